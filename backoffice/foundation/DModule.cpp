@@ -1,0 +1,331 @@
+#include "DModule.h"
+
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/OpenSQLServer.h"
+#include "common/ProgramEnd.h"
+#include "common/formNotify.h"
+#include "platform/InvertBits.h"
+#include "platform/MachineSettings.h"
+#include "platform/SchemaScript.h"
+#include "schema/SchemaTables.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace {
+
+const char *DatabaseNameFile = "CnctDbx.txt";
+const char *SchemaFile = "POS-Schema.txt";
+
+// Lets queued events run between seeding steps, as the original did.
+void letMessagesRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+int rowCount(const Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+} // namespace
+
+QString TDM::ReadDatabaseName(const QDir &folder)
+{
+    QFile file(folder.filePath(QLatin1String(DatabaseNameFile)));
+    QByteArray line;
+    if (!file.exists()) {
+        line = InvertBits(QByteArray(DefaultDatabaseName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(line + "\r\n") < 0)
+            throw std::runtime_error(("I/O error: cannot write " + file.fileName()).toStdString());
+        file.close();
+    } else {
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("I/O error: cannot read " + file.fileName()).toStdString());
+        const QByteArray all = file.readAll();
+        // The first line, without its line end. A complemented CR or LF is never 13 or 10 itself.
+        qsizetype end = all.indexOf('\n');
+        line = end < 0 ? all : all.left(end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return QString::fromLatin1(InvertBits(line));
+}
+
+bool TDM::IsValidDatabaseName(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return identifier.match(name).hasMatch();
+}
+
+void TDM::CreateDBOnly()
+{
+    if (!IsValidDatabaseName(GlobVars::DBName))
+        throw DbError(QStringLiteral("The database name \"%1\" in %2 is not valid: use letters, digits and _ only")
+                          .arg(GlobVars::DBName, QLatin1String(DatabaseNameFile)));
+    QString error;
+    ConnectionParams params = ConnectionString::parse(Utils::ConnectionString, &error);
+    if (!params.isValid())
+        throw DbError(error);
+    params.catalog = GlobVars::DBName;
+    SqlDialect::forProvider(params.provider)->createDatabaseIfMissing(params);
+}
+
+bool TDM::SetupServer(const QString &stationName)
+{
+    // A choice is stored only once it has connected: a wrong server never locks the station out,
+    // the dialog simply comes back.
+    for (;;) {
+        const QString chosen = SelectSQLServer();
+        if (chosen.isEmpty())
+            return false;
+        Utils::ConnectionString = chosen;
+        try {
+            CreateDBOnly();
+            Connect(stationName);
+        } catch (const DbError &e) {
+            Utils::ConnectionString.clear();
+            ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + e.message(), 1, 1, true);
+            continue;
+        }
+        Utils::WriteConnectionSettings();
+        return true;
+    }
+}
+
+void TDM::Connect(const QString &stationName)
+{
+    QString error;
+    ConnectionParams params = ConnectionString::parse(Utils::ConnectionString, &error);
+    if (!params.isValid())
+        throw DbError(error);
+    params.catalog = GlobVars::DBName;
+    DBConnect.open(params, stationName);
+}
+
+void TDM::CreateDatabase(const QDir &folder)
+{
+    if (DBConnect.dialect().tableExists(DBConnect.handle(), QStringLiteral("System")))
+        return;
+
+    QFile file(folder.filePath(QLatin1String(SchemaFile)));
+    if (!file.exists()) {
+        ShowNotify(GlobVars::ApplicationTitle + QStringLiteral("\r\rSYSTEM ERROR 01\r\rCannot create database.\rSchema not found\rApplication terminated"),
+                   1, 1, true);
+        throw ProgramEnd(1);
+    }
+    QString failure;
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = file.errorString();
+    } else {
+        const QString plain = QString::fromUtf8(InvertBits(file.readAll()));
+        const QStringList statements = SchemaScript::statementsFor(plain, DBConnect.dialect());
+        if (statements.isEmpty()) {
+            failure = QStringLiteral("%1 holds no schema for the %2").arg(QLatin1String(SchemaFile), DBConnect.dialect().displayName());
+        } else {
+            // One transaction: a script that fails part-way leaves no half-made schema behind.
+            try {
+                Transaction transaction(DBConnect);
+                for (const QString &statement : statements)
+                    DBConnect.execDirect(statement);
+                transaction.commit();
+            } catch (const DbError &e) {
+                failure = e.message();
+            }
+        }
+    }
+    if (!failure.isEmpty()) {
+        ShowNotify(QStringLiteral("Database create error\r") + failure, 1, 1, true);
+        throw ProgramEnd(1);
+    }
+}
+
+void TDM::CreateColumn(const QString &tableName, const QString &columnName, const QString &columnType)
+{
+    try {
+        const SqlDialect &dialect = DBConnect.dialect();
+        if (!dialect.columnExists(DBConnect.handle(), tableName, columnName))
+            DBConnect.execDirect(dialect.addColumnSql(tableName, columnName, dialect.translateType(columnType)));
+    } catch (const DbError &e) {
+        ShowNotify(QStringLiteral("Field CREATE Error: ") + e.message(), 1, 1, true);
+    }
+}
+
+void TDM::ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType)
+{
+    try {
+        const SqlDialect &dialect = DBConnect.dialect();
+        const QString sql = dialect.alterColumnTypeSql(tableName, columnName, dialect.translateType(columnType));
+        if (!sql.isEmpty())
+            DBConnect.execDirect(sql);
+    } catch (const DbError &e) {
+        ShowNotify(QStringLiteral("Field MODIFY Error: ") + e.message(), 1, 1, true);
+    }
+}
+
+void TDM::CreateModFields()
+{
+    struct Added {
+        const char *table, *column, *type;
+    };
+    static const Added added[] = {
+        {"System", "UpdBStock", "bit"},        {"System", "Loyalty", "bit"},         {"System", "LoyaltyRand", "float"},
+        {"System", "SysPrefix", "varchar(10)"}, {"System", "FullCashup", "bit"},      {"System", "TakeON", "bit"},
+        {"System", "AutoPLU", "bit"},           {"System", "XtraTip", "bit"},         {"System", "HoldMods", "bit"},
+        {"System", "RetDayEnd", "datetime"},    {"System", "DeferTime", "int"},       {"PosCfg", "PolePort", "varchar(10)"},
+        {"PosCfg", "FullCashup", "bit"},        {"PosCfg", "ShowImages", "bit"},      {"PosCfg", "FrameRate", "int"},
+        {"PosCfg", "IgnoreSuper", "bit"},       {"PosCfg", "CashDesk", "bit"},        {"PosCfg", "CashInstr", "bit"},
+        {"Debtors", "DbtPList", "int"},         {"UserProfile", "GrvQty", "bit"},     {"UserProfile", "AdminMain", "bit"},
+        {"Users", "Station", "varchar(10)"},    {"Stock", "StkPoints", "int"},        {"Stock", "StkLabel", "bit"},
+        {"InvHead", "InvPoints", "numeric(7,2)"}, {"InvHead", "InvClName", "varchar(25)"}, {"InvDetails", "InvDetLabel", "bit"},
+        {"InvDetails", "InvDetLines", "int"},   {"TemplTbl", "InvDetLabel", "bit"},   {"TemplTbl", "InvDetLines", "int"},
+        {"KdsCfg", "ItmSize", "int"},           {"KdsCfg", "ItmColor", "int"},        {"KdsCfg", "ModSize", "int"},
+        {"KdsCfg", "ModColor", "int"},          {"Dept", "DeptStartPLU", "int"},      {"Dept", "DeptCurrPLU", "int"},
+    };
+    for (const Added &a : added)
+        CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));
+
+    ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"));
+    ModifyColumn(QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)"));
+
+    const Database &db = DBConnect;
+    db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});
+    db.exec(QStringLiteral("UPDATE Stock SET StkLabel = 0 WHERE StkLabel IS NULL"));
+    db.exec(QStringLiteral("UPDATE PosCfg SET FullCashup = 0 WHERE FullCashup IS NULL"));
+    db.exec(QStringLiteral("UPDATE PosCfg SET CashInstr = 0 WHERE CashInstr IS NULL"));
+    db.exec(QStringLiteral("UPDATE System SET FullCashup = 0 WHERE FullCashup IS NULL"));
+    db.exec(QStringLiteral("UPDATE System SET OrderNo = 1 WHERE OrderNo IS NULL"));
+    db.exec(QStringLiteral("UPDATE System SET RetDayEnd = ? WHERE RetDayEnd IS NULL"), {QDate::currentDate().startOfDay()});
+    db.exec(QStringLiteral("UPDATE System SET KickIdx = 1 WHERE KickIdx IS NULL"));
+    db.exec(QStringLiteral("UPDATE System SET DeferTime = 30 WHERE DeferTime IS NULL"));
+    db.exec(QStringLiteral("UPDATE System SET HoldMods = 1 WHERE HoldMods IS NULL"));
+    db.exec(QStringLiteral("UPDATE UserProfile SET AdminMain = 0 WHERE AdminMain IS NULL"));
+    db.exec(QStringLiteral("UPDATE PosCfg SET ShowImages = 0 WHERE ShowImages IS NULL"));
+    db.exec(QStringLiteral("UPDATE PosCfg SET FrameRate = 5 WHERE FrameRate IS NULL"));
+}
+
+QString TDM::InitialPin()
+{
+    const auto value = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Marqueta\\Setup"),
+                                                  QStringLiteral("InitialPin"));
+    return value ? QString::fromLatin1(*value) : QStringLiteral("749");
+}
+
+void TDM::DBDefaultValues()
+{
+    const Database &db = DBConnect;
+
+    // 1. The first user.
+    if (rowCount(db, QStringLiteral("Users")) == 0)
+        db.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("Super")},
+                                            {QStringLiteral("uProfile"), QStringLiteral("Manager")},
+                                            {QStringLiteral("Pin"), InitialPin()}});
+    letMessagesRun();
+
+    // 2. The manager's profile with every right of the profile table (not those a later version added).
+    if (rowCount(db, QStringLiteral("UserProfile")) == 0) {
+        SqlValues values{{QStringLiteral("Name"), QStringLiteral("Manager")}, {QStringLiteral("UserLevel"), 10}};
+        for (const schema::ColumnDef &c : schema::findTable(u"UserProfile")->columns)
+            if (c.type == schema::ColumnType::Bit && !(c.flags & schema::ColumnFlag::Migrated))
+                values.push_back({QLatin1String(c.name), true});
+        db.insert(QStringLiteral("UserProfile"), values);
+    }
+    letMessagesRun();
+
+    // 3. The item buttons of the tills' touch screen.
+    if (rowCount(db, QStringLiteral("QTSelect")) == 0) {
+        Transaction t(DBConnect);
+        for (int i = 0; i <= 44; ++i)
+            db.insert(QStringLiteral("QTSelect"), {{QStringLiteral("QTIdx"), i}, {QStringLiteral("QTDesc"), QStringLiteral("---")},
+                                                   {QStringLiteral("QTCode"), QStringLiteral("0")}, {QStringLiteral("QTBtnColor"), 8544047},
+                                                   {QStringLiteral("QTFontColor"), 16777215}});
+        t.commit();
+    }
+    letMessagesRun();
+
+    // 4. Six kitchen displays.
+    for (int rows = rowCount(db, QStringLiteral("KdsCfg")); rows < 6; ++rows)
+        db.insert(QStringLiteral("KdsCfg"), {{QStringLiteral("KdsName"), QString(QLatin1String(""))}, {QStringLiteral("KdsRouting"), QString(QLatin1String(""))}});
+    letMessagesRun();
+
+    // 5. The department buttons.
+    if (rowCount(db, QStringLiteral("QTDSelect")) == 0) {
+        Transaction t(DBConnect);
+        for (int i = 1; i <= 48; ++i)
+            db.insert(QStringLiteral("QTDSelect"), {{QStringLiteral("QTdIdx"), i}, {QStringLiteral("QTdDesc"), QStringLiteral("---")},
+                                                    {QStringLiteral("QTdCode"), QStringLiteral("0")}, {QStringLiteral("QTdBtnColor"), 8544047},
+                                                    {QStringLiteral("QTdFontColor"), 16777215}});
+        t.commit();
+    }
+    letMessagesRun();
+
+    // 6-8. The settings row, and with it the first till and back-office station.
+    if (rowCount(db, QStringLiteral("System")) == 0) {
+        const QString empty(QLatin1String(""));
+        db.insert(QStringLiteral("System"),
+                  {{QStringLiteral("Company"), InvertBits(QStringLiteral("My Shop"))},
+                   {QStringLiteral("CompLine1"), empty}, {QStringLiteral("CompLine2"), empty},
+                   {QStringLiteral("CompLine3"), empty}, {QStringLiteral("CompLine4"), empty},
+                   {QStringLiteral("InvoiceNo"), 0}, {QStringLiteral("CreditNoteNo"), 0}, {QStringLiteral("ReceiptNo"), 0},
+                   {QStringLiteral("CUSerial"), 0}, {QStringLiteral("LaybyNo"), 0}, {QStringLiteral("OrdSeq"), 0},
+                   {QStringLiteral("OrderNo"), 0}, {QStringLiteral("ShiftSerial"), 0}, {QStringLiteral("QuoteNo"), 0},
+                   {QStringLiteral("IdleTimeout"), 60}, {QStringLiteral("CompImage"), QByteArray("")},
+                   {QStringLiteral("VatRate"), 15.0},
+                   {QStringLiteral("PT3Perc"), 0.0}, {QStringLiteral("PT4Perc"), 0.0}, {QStringLiteral("PT5Perc"), 0.0}, {QStringLiteral("PT6Perc"), 0.0},
+                   {QStringLiteral("DocFooter"), empty},
+                   {QStringLiteral("RetailPriceMode"), 0}, {QStringLiteral("CPMode"), 0}, {QStringLiteral("PeBcDecs"), 0},
+                   {QStringLiteral("OrdODMins"), 15}, {QStringLiteral("OrdChkMins"), 2}, {QStringLiteral("NoOfSlips"), 1},
+                   {QStringLiteral("SlipFeed"), 2}, {QStringLiteral("SaleMode"), 0}, {QStringLiteral("KickIdx"), 1},
+                   {QStringLiteral("LSUStat"), true},
+                   {QStringLiteral("KitchenPrinter"), QStringLiteral("Printer 1")}, {QStringLiteral("BarPrinter"), QStringLiteral("Printer 2")},
+                   {QStringLiteral("Printer3"), QStringLiteral("Printer 3")}, {QStringLiteral("Printer4"), QStringLiteral("Printer 4")},
+                   {QStringLiteral("Printer5"), QStringLiteral("Printer 5")}, {QStringLiteral("Printer6"), QStringLiteral("Printer 6")},
+                   {QStringLiteral("CutOffTime"), QStringLiteral("11:00")}});
+
+        if (rowCount(db, QStringLiteral("PosCfg")) == 0)
+            db.insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), empty}, {QStringLiteral("PosStn"), QStringLiteral("1")},
+                                                 {QStringLiteral("StartMode"), 2}, {QStringLiteral("SecScr"), false},
+                                                 {QStringLiteral("ScrNo"), 1}, {QStringLiteral("PolePort"), QStringLiteral("None")},
+                                                 {QStringLiteral("UsePole"), false}, {QStringLiteral("PriceList"), 1},
+                                                 {QStringLiteral("UseDefaultCats"), true}, {QStringLiteral("RepeatLogin"), false},
+                                                 {QStringLiteral("FullCashup"), true}, {QStringLiteral("PrintOpts"), false},
+                                                 {QStringLiteral("PrntDBCapList"), false}, {QStringLiteral("PrntPettyCapList"), false},
+                                                 {QStringLiteral("CorrelateCard"), false}});
+        if (rowCount(db, QStringLiteral("AdmCfg")) == 0)
+            db.insert(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmName"), empty}, {QStringLiteral("AdmStn"), QStringLiteral("1")}});
+    }
+    letMessagesRun();
+
+    // 9. The delivery area "None".
+    if (rowCount(db, QStringLiteral("Areas")) == 0)
+        db.insert(QStringLiteral("Areas"), {{QStringLiteral("AreaName"), QStringLiteral("None")}, {QStringLiteral("AreaAmt"), 0.0}});
+    letMessagesRun();
+
+    // 10. The program store's first row.
+    if (rowCount(db, QStringLiteral("Binaries")) == 0)
+        db.insert(QStringLiteral("Binaries"), {{QStringLiteral("BinName"), QStringLiteral("Marqueta POS")},
+                                               {QStringLiteral("BinVersion"), QStringLiteral("1.0.0.0")},
+                                               {QStringLiteral("BinData"), QByteArray("")}});
+    letMessagesRun();
+
+    // 11. The unit "Each", given to every item without a unit.
+    QVariant eachId = db.scalar(QStringLiteral("SELECT UOMId FROM UOM WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")) +
+                                    QStringLiteral(" ORDER BY UOMUnits, UOMId") + db.dialect().limitClause(1),
+                                {QStringLiteral("Each")});
+    if (!eachId.isValid())
+        eachId = db.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Each")}, {QStringLiteral("UOMSymbol"), QStringLiteral("ea")},
+                                                   {QStringLiteral("UOMUnits"), 1}});
+    db.exec(QStringLiteral("UPDATE Stock SET StkUOM = ? WHERE StkUOM IS NULL"), {eachId.toInt()});
+    letMessagesRun();
+
+    // 12-15. Values older tills left empty or spelt differently.
+    db.exec(QStringLiteral("UPDATE Stock SET StkAvail = ? WHERE StkAvail IS NULL"), {QStringLiteral("1111111")});
+    db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE PrTill IS NULL"), {QStringLiteral("TILL1")});
+    db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE InvTill = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+    db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE PayStation = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The one connection a program works on, with the few helpers every page uses: statements with bound
+// values that throw DbError on failure, inserts and updates that cut text to the column's width and store
+// values in the engine's form, and transactions that roll back unless committed.
+
+#include "ConnectionString.h"
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+#include <utility>
+
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A column name and the value to write.
+using SqlValues = QVector<std::pair<QString, QVariant>>;
+
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the connection described by params. Throws DbError with the server's text on failure.
+    void open(const ConnectionParams &params, const QString &applicationName = QString());
+    void open(const QString &connectionString, const QString &applicationName = QString());
+    void close();
+    bool isOpen() const;
+
+    const SqlDialect &dialect() const { return *m_dialect; }
+    const ConnectionParams &params() const { return m_params; }
+    QSqlDatabase handle() const;
+
+    // Prepares sql, binds values in order and runs it. Throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Runs a statement without preparing it (DDL, batches of one statement). Throws DbError.
+    void execDirect(const QString &sql) const;
+
+    // INSERT of one row; text is cut to the column width known from the schema. Returns the new
+    // identity value when the table has one (0 otherwise).
+    qint64 insert(const QString &table, const SqlValues &values) const;
+    // UPDATE table SET ... WHERE where; returns the rows changed.
+    int update(const QString &table, const SqlValues &values, const QString &where, const QVariantList &whereValues = {}) const;
+    // Cuts text to the column's width, as the old server's datasets did, and converts to stored form.
+    QVariant fitValue(const QString &table, const QString &column, const QVariant &value) const;
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+private:
+    QString m_connectionName;
+    ConnectionParams m_params;
+    const SqlDialect *m_dialect = nullptr;
+    int m_transactionDepth = 0;
+};
+
+// Rolls back unless commit() was called; nests inside an open transaction without committing it early.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Everything that differs between the database engines lives behind this class: creating a database,
+// the catalogue questions (does a table or column exist), column types, adding and widening columns,
+// row limits, date arithmetic and the stations connected. Everything else is plain SQL with bound values.
+// A third dialect (T-SQL through QODBC) would be one more subclass.
+
+#include "ConnectionString.h"
+#include "schema/SchemaTables.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class SqlDialect
+{
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    virtual ~SqlDialect() = default;
+
+    static const SqlDialect &sqlite();
+    static const SqlDialect &postgres();
+    // The dialect of a provider name ("QSQLITE", "QPSQL"); nullptr for an unknown one.
+    static const SqlDialect *forProvider(const QString &provider);
+
+    virtual Engine engine() const = 0;
+    virtual QString provider() const = 0;
+    // The name shown to people ("Embedded database", "PostgreSQL").
+    virtual QString displayName() const = 0;
+
+    // DDL
+    virtual QString columnTypeSql(const schema::ColumnDef &column) const = 0;
+    QString createTableSql(const schema::TableDef &table) const;
+    // The migration names types the way the old server did ("varchar(10)", "bit", "datetime", "numeric(7,2)").
+    virtual QString translateType(const QString &oldServerType) const = 0;
+    virtual QString addColumnSql(const QString &table, const QString &column, const QString &type) const = 0;
+    // Empty when the engine does not enforce the type (SQLite), so nothing needs to change.
+    virtual QString alterColumnTypeSql(const QString &table, const QString &column, const QString &type) const = 0;
+
+    // Catalogue, with bound names
+    virtual bool tableExists(const QSqlDatabase &db, const QString &table) const = 0;
+    virtual bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const = 0;
+
+    // Connecting
+    // Creates the database named in params.catalog when the server lacks it. Throws DbError.
+    virtual void createDatabaseIfMissing(const ConnectionParams &params) const = 0;
+    // Sets up an unopened QSqlDatabase for params; applicationName names this station to the server.
+    virtual void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const = 0;
+    // Runs once after a connection opened (pragmas, session settings).
+    virtual void afterOpen(QSqlDatabase &db) const {}
+
+    // SQL fragments
+    virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }
+    // An expression that is true when column equals the bound text, without regard to case.
+    virtual QString equalsIgnoringCase(const QString &column) const = 0;
+    // The query that lists the other stations connected to this database (hostname column),
+    // or empty when the engine has no such notion (one embedded file).
+    virtual QString otherStationsSql() const = 0;
+
+    // Values
+    // Converts a value to the form this engine stores: flags as 0/1, dates in the fixed text form on SQLite.
+    virtual QVariant toStored(const QVariant &value) const;
+
+    // Splits a batch into single statements: a statement ends with ";" at the end of a line.
+    static QStringList splitBatch(const QString &batch);
+};
+
+// The fixed text form of a date and time on SQLite, and how the system's SQL texts show a date.
+namespace SqlDates {
+inline const char *StoredForm = "yyyy-MM-dd HH:mm:ss";
+// Reads a stored date-time whichever engine it came from; an empty or unreadable value is invalid.
+QDateTime toDateTime(const QVariant &value);
+QDate toDate(const QVariant &value);
+}
+
+// Any non-zero value is true, as the tills always wrote flags.
+bool sqlFlag(const QVariant &value);

@@ -1,0 +1,144 @@
+// The embedded default: one database file per database name, "<name>.db" in the data folder.
+
+#include "Database.h"
+#include "SqlDialect.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class SqliteDialect final : public SqlDialect
+{
+public:
+    Engine engine() const override { return Engine::SQLite; }
+    QString provider() const override { return QStringLiteral("QSQLITE"); }
+    QString displayName() const override { return QStringLiteral("Embedded database"); }
+
+    QString columnTypeSql(const schema::ColumnDef &c) const override
+    {
+        using schema::ColumnType;
+        if (c.isIdentity())
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        switch (c.type) {
+        case ColumnType::Varchar:
+            return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width);
+        case ColumnType::Char:
+            return QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(c.width);
+        case ColumnType::Text:
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        case ColumnType::Int:
+        case ColumnType::Bit:
+            return QStringLiteral("INTEGER");
+        case ColumnType::Float:
+        case ColumnType::Money:
+        case ColumnType::Numeric:
+            return QStringLiteral("REAL");
+        case ColumnType::DateTime:
+            return QStringLiteral("DATETIME");
+        case ColumnType::Blob:
+            return QStringLiteral("BLOB");
+        }
+        return QStringLiteral("TEXT");
+    }
+
+    QString translateType(const QString &oldType) const override
+    {
+        const QString t = oldType.trimmed().toLower();
+        if (t.startsWith(QLatin1String("varchar")) || t.startsWith(QLatin1String("nvarchar")) || t.startsWith(QLatin1String("char")))
+            return oldType.trimmed().toUpper() + QStringLiteral(" COLLATE NOCASE");
+        if (t == QLatin1String("bit") || t == QLatin1String("int") || t == QLatin1String("integer"))
+            return QStringLiteral("INTEGER");
+        if (t == QLatin1String("float") || t.startsWith(QLatin1String("numeric")) || t == QLatin1String("money"))
+            return QStringLiteral("REAL");
+        if (t == QLatin1String("datetime") || t == QLatin1String("date"))
+            return QStringLiteral("DATETIME");
+        if (t == QLatin1String("image"))
+            return QStringLiteral("BLOB");
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    }
+
+    QString addColumnSql(const QString &table, const QString &column, const QString &type) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
+    }
+
+    QString alterColumnTypeSql(const QString &, const QString &, const QString &) const override
+    {
+        // SQLite keeps whatever is written; the width is enforced by Database::fitValue.
+        return QString();
+    }
+
+    bool tableExists(const QSqlDatabase &db, const QString &table) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        q.addBindValue(table);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        return q.next();
+    }
+
+    bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
+        q.addBindValue(table);
+        q.addBindValue(column);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        return q.next();
+    }
+
+    void createDatabaseIfMissing(const ConnectionParams &params) const override
+    {
+        // The file is created when it is first opened; the folder must exist.
+        if (!QDir().mkpath(params.dataSource))
+            throw DbError(QStringLiteral("Cannot create the data folder %1").arg(params.dataSource));
+    }
+
+    void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &) const override
+    {
+        db.setDatabaseName(QDir(params.dataSource).filePath(params.catalog + QStringLiteral(".db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+
+    void afterOpen(QSqlDatabase &db) const override
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+
+    QString equalsIgnoringCase(const QString &column) const override
+    {
+        return column + QStringLiteral(" = ? COLLATE NOCASE");
+    }
+
+    QString otherStationsSql() const override { return QString(); }
+
+    QVariant toStored(const QVariant &value) const override
+    {
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value.toDateTime().toString(QLatin1String(SqlDates::StoredForm)));
+        case QMetaType::QDate:
+            return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value.toDate().startOfDay().toString(QLatin1String(SqlDates::StoredForm)));
+        default:
+            return SqlDialect::toStored(value);
+        }
+    }
+};
+
+} // namespace
+
+const SqlDialect &SqlDialect::sqlite()
+{
+    static const SqliteDialect dialect;
+    return dialect;
+}

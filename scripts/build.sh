@@ -1,0 +1,8 @@
+#!/bin/bash
+# Configures and builds everything into ./build (incremental; ccache when installed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ ! -f build/build.ninja ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build --parallel "$(nproc)"

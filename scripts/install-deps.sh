@@ -1,0 +1,25 @@
+#!/bin/bash
+# Installs everything the programs and their tests need on Debian 12 (run as root, or with sudo).
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO=sudo
+packages=(
+    build-essential cmake ninja-build ccache pkg-config git
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev qt6-multimedia-dev
+    libxlsxwriter-dev libcups2-dev libcurl4-openssl-dev libzint-dev libssl-dev libfprint-2-dev libgtest-dev
+    fonts-crosextra-carlito fonts-dejavu-core
+    postgresql cups cups-bsd python3-aiosmtpd openssl poppler-utils xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The packaged services are not needed running: the tests start private ones of their own.
+for service in postgresql cups; do
+    if command -v systemctl >/dev/null && systemctl is-active --quiet "$service" 2>/dev/null; then :; fi
+done

@@ -1,0 +1,227 @@
+// The start-up bootstrap of the data module: database name file, schema script, seeds and migration.
+#include "backoffice/foundation/DModule.h"
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/ProgramEnd.h"
+#include "common/formNotify.h"
+#include "platform/InvertBits.h"
+#include "platform/SchemaScript.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DataModuleTest : ::testing::Test {
+    QTemporaryDir folder;
+    TestDatabase testDb;
+    TDM dm;
+    QStringList messages;
+
+    void SetUp() override
+    {
+        GlobVars::reset();
+        setNotifyAnswerHook([this](const NotifyRequest &r) {
+            messages << r.text;
+            return false;
+        });
+        GlobVars::DBName = testDb.params().catalog;
+        Utils::ConnectionString = testDb.connectionString();
+        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(folder.path()).filePath(QStringLiteral("POS-Schema.txt")));
+    }
+    void TearDown() override { setNotifyAnswerHook(nullptr); }
+
+    void startUp()
+    {
+        dm.CreateDBOnly();
+        dm.Connect(QStringLiteral("test"));
+        dm.CreateDatabase(QDir(folder.path()));
+        dm.DBDefaultValues();
+        dm.CreateModFields();
+    }
+
+    int count(const QString &sql) { return dm.DBConnect.scalar(sql).toInt(); }
+};
+
+} // namespace
+
+TEST(DatabaseNameFile, firstStartWritesTheComplementedDefaultAndASecondReadsItBack)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(TDM::ReadDatabaseName(QDir(folder.path())), QStringLiteral("Kelvoran"));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("CnctDbx.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), InvertBits(QByteArray("Kelvoran")) + "\r\n");
+    file.close();
+    EXPECT_EQ(TDM::ReadDatabaseName(QDir(folder.path())), QStringLiteral("Kelvoran"));
+}
+
+TEST(DatabaseNameFile, anEmptyFirstLineGivesAnEmptyNameThatIsRefused)
+{
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("CnctDbx.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\r\n" + InvertBits(QByteArray("Other")));
+    file.close();
+    EXPECT_EQ(TDM::ReadDatabaseName(QDir(folder.path())), QString());
+    EXPECT_FALSE(TDM::IsValidDatabaseName(QString()));
+    EXPECT_FALSE(TDM::IsValidDatabaseName(QStringLiteral("Shop; DROP TABLE x")));
+    EXPECT_FALSE(TDM::IsValidDatabaseName(QStringLiteral("../etc")));
+    EXPECT_TRUE(TDM::IsValidDatabaseName(QStringLiteral("Kelvoran")));
+}
+
+TEST_F(DataModuleTest, aFirstStartBuildsEveryTableAndSeedsTheDefaultRows)
+{
+    startUp();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    for (const schema::TableDef &t : schema::allTables())
+        EXPECT_TRUE(dm.DBConnect.dialect().tableExists(dm.DBConnect.handle(), QLatin1String(t.name))) << t.name;
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM System")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QTSelect")), 45);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QTDSelect")), 48);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg")), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PosCfg")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AdmCfg")), 1);
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT Pin FROM Users WHERE Name = 'Super'")).toString(), QStringLiteral("749"));
+    EXPECT_EQ(count(QStringLiteral("SELECT UserLevel FROM UserProfile WHERE Name = 'Manager'")), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT DayEnd + StockLevel + Menu FROM UserProfile")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT AdminMain FROM UserProfile")), 0);
+
+    QSqlQuery system = dm.DBConnect.exec(QStringLiteral("SELECT * FROM System"));
+    ASSERT_TRUE(system.next());
+    EXPECT_EQ(InvertBits(system.value(QStringLiteral("Company")).toString()), QStringLiteral("My Shop"));
+    EXPECT_EQ(system.value(QStringLiteral("VatRate")).toDouble(), 15.0);
+    EXPECT_EQ(system.value(QStringLiteral("KitchenPrinter")).toString(), QStringLiteral("Printer 1"));
+    EXPECT_EQ(system.value(QStringLiteral("CutOffTime")).toString(), QStringLiteral("11:00"));
+    EXPECT_EQ(system.value(QStringLiteral("OrderNo")).toInt(), 0);
+    EXPECT_EQ(system.value(QStringLiteral("DeferTime")).toInt(), 30);
+    EXPECT_EQ(system.value(QStringLiteral("HoldMods")).toInt(), 1);
+    EXPECT_EQ(SqlDates::toDate(system.value(QStringLiteral("RetDayEnd"))), QDate::currentDate());
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT UOMSymbol FROM UOM WHERE UOMName = 'Each'")).toString(), QStringLiteral("ea"));
+}
+
+TEST_F(DataModuleTest, aSecondStartChangesNothing)
+{
+    startUp();
+    auto snapshot = [this] {
+        QStringList rows;
+        for (const schema::TableDef &t : schema::allTables()) {
+            QSqlQuery q = dm.DBConnect.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(t.name));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                rows << QLatin1String(t.name) + QLatin1Char(':') + values.join(QLatin1Char(','));
+            }
+        }
+        return rows;
+    };
+    const QStringList before = snapshot();
+    dm.DBConnect.close();
+    startUp();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DataModuleTest, kitchenDisplayRowsAreToppedUpToSixAndNeverTrimmed)
+{
+    startUp();
+    dm.DBConnect.exec(QStringLiteral("DELETE FROM KdsCfg WHERE KDSID = (SELECT MAX(KDSID) FROM KdsCfg)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg")), 5);
+    dm.DBDefaultValues();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg")), 6);
+    dm.DBConnect.insert(QStringLiteral("KdsCfg"), {{QStringLiteral("KdsName"), QStringLiteral("X")}});
+    dm.DBDefaultValues();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg")), 7);
+}
+
+TEST_F(DataModuleTest, itemsWithoutAUnitGetTheEachRowAddedBesideOtherUnits)
+{
+    startUp();
+    dm.DBConnect.exec(QStringLiteral("DELETE FROM UOM"));
+    dm.DBConnect.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Kg")}, {QStringLiteral("UOMUnits"), 1}});
+    dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("A1")}});
+    dm.DBDefaultValues();
+    const int each = dm.DBConnect.scalar(QStringLiteral("SELECT UOMId FROM UOM WHERE UOMName = 'Each'")).toInt();
+    EXPECT_GT(each, 0);
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkUOM FROM Stock WHERE StkCode = 'A1'")).toInt(), each);
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkAvail FROM Stock WHERE StkCode = 'A1'")).toString(), QStringLiteral("1111111"));
+}
+
+TEST_F(DataModuleTest, stationRowsAreSeededOnlyWithTheSettingsRow)
+{
+    startUp();
+    dm.DBConnect.exec(QStringLiteral("DELETE FROM PosCfg"));
+    dm.DBDefaultValues();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PosCfg")), 0);
+}
+
+TEST_F(DataModuleTest, anExistingSystemTableIsNeverGivenTheScriptAgain)
+{
+    startUp();
+    dm.DBConnect.execDirect(QStringLiteral("DROP TABLE Areas"));
+    dm.CreateDatabase(QDir(folder.path()));
+    EXPECT_FALSE(dm.DBConnect.dialect().tableExists(dm.DBConnect.handle(), QStringLiteral("Areas")));
+}
+
+TEST_F(DataModuleTest, aMissingScriptIsReportedAndEndsTheProgram)
+{
+    dm.CreateDBOnly();
+    dm.Connect(QStringLiteral("test"));
+    QTemporaryDir empty;
+    EXPECT_THROW(dm.CreateDatabase(QDir(empty.path())), ProgramEnd);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Marqueta POS\r\rSYSTEM ERROR 01\r\rCannot create database.\rSchema not found\rApplication terminated"));
+}
+
+TEST_F(DataModuleTest, aFailingScriptLeavesNoHalfMadeSchema)
+{
+    dm.CreateDBOnly();
+    dm.Connect(QStringLiteral("test"));
+    QTemporaryDir bad;
+    QFile file(QDir(bad.path()).filePath(QStringLiteral("POS-Schema.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString marker = QStringLiteral("-- dialect: ") + dm.DBConnect.dialect().provider();
+    file.write(InvertBits((marker + QStringLiteral("\nCREATE TABLE System (Company VARCHAR(40));\nCREATE TABLE Broken (;\n")).toUtf8()));
+    file.close();
+    EXPECT_THROW(dm.CreateDatabase(QDir(bad.path())), ProgramEnd);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Database create error\r")));
+    EXPECT_FALSE(dm.DBConnect.dialect().tableExists(dm.DBConnect.handle(), QStringLiteral("System")));
+}
+
+TEST_F(DataModuleTest, theMigrationAddsAMissingColumnAndReportsAFailureWithoutStopping)
+{
+    startUp();
+    dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE Stock DROP COLUMN StkLabel"));
+    dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("B2")}});
+    dm.CreateModFields();
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkLabel FROM Stock WHERE StkCode = 'B2'")).toInt(), 0);
+
+    dm.CreateColumn(QStringLiteral("NoSuchTable"), QStringLiteral("X"), QStringLiteral("int"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Field CREATE Error: ")));
+}
+
+TEST_F(DataModuleTest, textIsCutToTheColumnWidthOnEveryEngine)
+{
+    startUp();
+    dm.DBConnect.insert(QStringLiteral("SysLog"), {{QStringLiteral("LogMsg"), QString(300, QLatin1Char('x'))},
+                                                   {QStringLiteral("LogTime"), QStringLiteral("12:34:56")}});
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT LogTime FROM SysLog")).toString(), QStringLiteral("12:34"));
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT LogMsg FROM SysLog")).toString().size(), 255);
+}
+
+TEST_F(DataModuleTest, aDeletedRowsIdentityIsNeverGivenAgain)
+{
+    startUp();
+    const qint64 first = dm.DBConnect.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("A")}});
+    dm.DBConnect.exec(QStringLiteral("DELETE FROM Users WHERE UId = ?"), {first});
+    const qint64 second = dm.DBConnect.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("B")}});
+    EXPECT_GT(second, first);
+}
