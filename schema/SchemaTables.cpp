@@ -1138,6 +1138,8 @@ const std::vector<TableDef> &allTables()
             {"BinName", ColumnType::Varchar, 30, 0},
             {"BinVersion", ColumnType::Varchar, 20, 0},
             {"BinData", ColumnType::Blob, 0, 0},
+            // The publisher's Ed25519 signature over BinData; the upgrader runs nothing unsigned.
+            {"BinSig", ColumnType::Blob, 0, 0, ColumnFlag::Migrated},
         }},
     };
     return tables;

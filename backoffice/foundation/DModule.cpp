@@ -186,6 +186,8 @@ void TDM::CreateModFields()
         {"InvDetails", "InvDetLines", "int"},   {"TemplTbl", "InvDetLabel", "bit"},   {"TemplTbl", "InvDetLines", "int"},
         {"KdsCfg", "ItmSize", "int"},           {"KdsCfg", "ItmColor", "int"},        {"KdsCfg", "ModSize", "int"},
         {"KdsCfg", "ModColor", "int"},          {"Dept", "DeptStartPLU", "int"},      {"Dept", "DeptCurrPLU", "int"},
+        // Added on Linux: the signature the upgrader checks before it runs a stored program.
+        {"Binaries", "BinSig", "image"},
     };
     for (const Added &a : added)
         CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));
