@@ -1,0 +1,196 @@
+// The stored connection of a station and the server dialog.
+#include "backoffice/foundation/DModule.h"
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/OpenSQLServer.h"
+#include "common/formNotify.h"
+#include "platform/ConnectionString.h"
+#include "platform/MachineSettings.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConnectionTest : ::testing::Test {
+    QTemporaryDir machine;
+    QStringList messages;
+    void SetUp() override
+    {
+        qputenv("MARQUETA_MACHINE_DIR", machine.path().toLocal8Bit());
+        GlobVars::reset();
+        GlobVars::DBName = QStringLiteral("Kelvoran");
+        Utils::ConnectionString.clear();
+        Utils::StartModeValue.clear();
+        setNotifyAnswerHook([this](const NotifyRequest &r) {
+            messages << r.text;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        setNotifyAnswerHook(nullptr);
+        setServerDialogHook(nullptr);
+    }
+};
+
+} // namespace
+
+TEST(InvertBits, undoesItselfForEveryByteAndKeepsTheLength)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(static_cast<char>(i));
+    EXPECT_EQ(InvertBits(InvertBits(all)), all);
+    EXPECT_EQ(InvertBits(QByteArray()), QByteArray());
+    EXPECT_EQ(InvertBits(QByteArray("A")), QByteArray("\xBE"));
+    EXPECT_EQ(InvertBits(InvertBits(QStringLiteral("Caf\u00e9 & Co"))), QStringLiteral("Caf\u00e9 & Co"));
+}
+
+TEST(ConnectionStrings, roundTripAndRefuseAPassword)
+{
+    struct Case {
+        const char *text;
+        bool valid;
+        const char *provider, *source;
+        int port;
+        const char *catalog;
+    };
+    const Case cases[] = {
+        {"Provider=QSQLITE;Data Source=/srv/shop;Initial Catalog=Kelvoran;", true, "QSQLITE", "/srv/shop", 0, "Kelvoran"},
+        {"Provider=QPSQL;Integrated Security=SSPI;Persist Security Info=False;Data Source=till-server:5433;Initial Catalog=Shop;", true, "QPSQL",
+         "till-server", 5433, "Shop"},
+        {"Provider=QPSQL;Data Source=/var/run/postgresql;", true, "QPSQL", "/var/run/postgresql", 0, ""},
+        {"Provider=QPSQL;Data Source=h;Password=secret;", false, "", "", 0, ""},
+        {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=OLDPC;", false, "SQLOLEDB.1", "OLDPC", 0, ""},
+    };
+    for (const Case &c : cases) {
+        const ConnectionParams p = ConnectionString::parse(QLatin1String(c.text));
+        EXPECT_EQ(p.isValid(), c.valid) << c.text;
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(p.provider, QLatin1String(c.provider));
+        EXPECT_EQ(p.dataSource, QLatin1String(c.source));
+        EXPECT_EQ(p.port, c.port);
+        EXPECT_EQ(p.catalog, QLatin1String(c.catalog));
+        const ConnectionParams again = ConnectionString::parse(ConnectionString::build(p));
+        EXPECT_EQ(again.dataSource, p.dataSource);
+        EXPECT_EQ(again.port, p.port);
+        EXPECT_EQ(again.catalog, p.catalog);
+    }
+}
+
+TEST_F(ConnectionTest, settingsAreStoredScrambledUnderTheDatabaseKeyAndReadBack)
+{
+    Utils::ReadConnectionSettings();
+    EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+    EXPECT_TRUE(Utils::StartModeValue.isEmpty());
+
+    Utils::ConnectionString = QStringLiteral("Provider=QSQLITE;Data Source=/tmp/x;Initial Catalog=Kelvoran;");
+    Utils::WriteConnectionSettings();
+    const auto raw = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Kelvoran"), QStringLiteral("Connection"));
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(*raw, InvertBits(Utils::ConnectionString.toLatin1()));
+    const auto startMode = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Kelvoran"), QStringLiteral("StartMode"));
+    ASSERT_TRUE(startMode.has_value());
+    EXPECT_TRUE(startMode->isEmpty());
+
+    Utils::ConnectionString.clear();
+    Utils::ReadConnectionSettings();
+    EXPECT_EQ(Utils::ConnectionString, QStringLiteral("Provider=QSQLITE;Data Source=/tmp/x;Initial Catalog=Kelvoran;"));
+
+    GlobVars::DBName = QStringLiteral("Other");
+    Utils::ReadConnectionSettings();
+    EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+}
+
+TEST_F(ConnectionTest, okWithAnEmptyServerAsksForOneAndStaysOpen)
+{
+    TOpenSQLServerForm form;
+    EXPECT_EQ(form.servers()->itemText(0), QStringLiteral("Embedded database"));
+    form.setServerText(QString());
+    form.btnOKClick();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Please select a SQL Server from the list")});
+}
+
+TEST_F(ConnectionTest, testReallyConnectsAndOkClosesEvenWhenTheServerDoesNotAnswer)
+{
+    TOpenSQLServerForm form;
+    form.setServerText(QStringLiteral("127.0.0.1:1"));
+    form.btnOKClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Database Connection Error: "))) << messages[0].toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.BuildConnectionString(),
+              QStringLiteral("Provider=QPSQL;Integrated Security=SSPI;Persist Security Info=False;Data Source=127.0.0.1:1;Initial Catalog=Kelvoran;"));
+}
+
+TEST_F(ConnectionTest, theEmbeddedDatabaseIsOfferedFirstAndTestsItsFolder)
+{
+    TOpenSQLServerForm form;
+    form.servers()->setCurrentIndex(0);
+    form.TestConButtonClick();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Connection successful")});
+    const ConnectionParams p = ConnectionString::parse(form.BuildConnectionString());
+    EXPECT_TRUE(p.isSqlite());
+    EXPECT_EQ(p.catalog, QStringLiteral("Kelvoran"));
+    EXPECT_EQ(p.dataSource, defaultDataFolder());
+}
+
+TEST_F(ConnectionTest, aChoiceIsStoredOnlyOnceItConnectsAndTheDialogComesBackOtherwise)
+{
+    TestDatabase target;
+    GlobVars::DBName = target.params().catalog;
+    QStringList offered;
+    int round = 0;
+    setServerDialogHook([&](TOpenSQLServerForm &form) {
+        ++round;
+        if (round == 1) {
+            form.setServerText(QStringLiteral("127.0.0.1:1")); // nothing listens there
+        } else if (TestDatabase::onPostgres()) {
+            form.setServerText(TestDatabase::postgresSocketDir() + QStringLiteral(":") + QString::number(TestDatabase::postgresPort()));
+        } else {
+            form.servers()->setCurrentIndex(0);
+        }
+        form.btnOKClick();
+        return true;
+    });
+    if (TestDatabase::onPostgres())
+        qputenv("PGUSER", "postgres");
+    else
+        qputenv("XDG_DATA_HOME", target.params().dataSource.toLocal8Bit());
+
+    TDM dm;
+    ASSERT_TRUE(dm.SetupServer(QStringLiteral("test")));
+    EXPECT_EQ(round, 2);
+    EXPECT_TRUE(dm.DBConnect.isOpen());
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Connection successful")));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [](const QString &m) { return m.startsWith(QStringLiteral("Database Create/Initialise Error\r\r")); }));
+
+    const QString stored = Utils::ConnectionString;
+    Utils::ConnectionString.clear();
+    Utils::ReadConnectionSettings();
+    EXPECT_EQ(Utils::ConnectionString, stored);
+    EXPECT_FALSE(stored.contains(QStringLiteral("127.0.0.1:1")));
+    dm.DBConnect.close();
+    qunsetenv("PGUSER");
+}
+
+TEST_F(ConnectionTest, aCancelledDialogStoresNothing)
+{
+    setServerDialogHook([](TOpenSQLServerForm &form) {
+        form.btnCancelClick();
+        return false;
+    });
+    TDM dm;
+    EXPECT_FALSE(dm.SetupServer(QStringLiteral("test")));
+    Utils::ReadConnectionSettings();
+    EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+}
