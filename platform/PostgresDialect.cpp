@@ -16,6 +16,27 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString serverText(const QSqlError &error)
+{
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+}
+
+// Creates the database on the maintenance connection db when it is missing; returns the error text.
+QString createOn(const QSqlDatabase &db, const QString &catalog)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    q.addBindValue(catalog);
+    if (!q.exec())
+        return serverText(q.lastError());
+    if (q.next())
+        return QString();
+    // The caller checked the name as an identifier; quoting keeps its case.
+    if (!q.exec(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(catalog)))
+        return serverText(q.lastError());
+    return QString();
+}
+
 class PostgresDialect final : public SqlDialect
 {
 public:
@@ -116,25 +137,12 @@ public:
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(provider(), name);
             configure(db, ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta setup"));
-            if (!db.open()) {
-                error = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
-            } else {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-                q.addBindValue(params.catalog);
-                if (!q.exec()) {
-                    error = q.lastError().text();
-                } else if (!q.next()) {
-                    // The name was checked as an identifier by the caller; quoting keeps its case.
-                    if (!q.exec(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(params.catalog)))
-                        error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-                }
-                db.close();
-            }
+            error = db.open() ? createOn(db, params.catalog) : serverText(db.lastError());
+            db.close();
         }
         QSqlDatabase::removeDatabase(name);
         if (!error.isEmpty())
-            throw DbError(error.trimmed());
+            throw DbError(error);
     }
 
     void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const override
