@@ -176,7 +176,7 @@ const std::vector<TableDef> &allTables()
             {"UOMIdx", ColumnType::Int, 0, 0},
         }},
         {"StkAdjustHist", {
-            {"AdjCode", ColumnType::Varchar, 10, 0},
+            {"AdjCode", ColumnType::Varchar, 20, 0},
             {"AdjDesc", ColumnType::Varchar, 30, 0},
             {"AdjQty", ColumnType::Float, 0, 0},
             {"AdjType", ColumnType::Varchar, 8, 0},
@@ -242,7 +242,7 @@ const std::vector<TableDef> &allTables()
         }},
         {"StkAdjust", {
             {"AdjID", ColumnType::Int, 0, 0, ColumnFlag::Identity},
-            {"AdjCode", ColumnType::Varchar, 10, 0},
+            {"AdjCode", ColumnType::Varchar, 20, 0},
             {"AdjDesc", ColumnType::Varchar, 30, 0},
             {"AdjQty", ColumnType::Float, 0, 0},
             {"AdjType", ColumnType::Varchar, 8, 0},
@@ -261,7 +261,7 @@ const std::vector<TableDef> &allTables()
             {"QTId", ColumnType::Int, 0, 0, ColumnFlag::Identity},
             {"QTIdx", ColumnType::Int, 0, 0},
             {"QTDesc", ColumnType::Varchar, 40, 0},
-            {"QTCode", ColumnType::Varchar, 10, 0},
+            {"QTCode", ColumnType::Varchar, 20, 0},
             {"QTBtnColor", ColumnType::Int, 0, 0},
             {"QTFontColor", ColumnType::Int, 0, 0},
             {"QTDIdx", ColumnType::Int, 0, 0},
@@ -280,7 +280,7 @@ const std::vector<TableDef> &allTables()
         }},
         {"Popups", {
             {"PopID", ColumnType::Int, 0, 0, ColumnFlag::Identity},
-            {"PopStock", ColumnType::Varchar, 10, 0},
+            {"PopStock", ColumnType::Varchar, 20, 0},
             {"PopModifiers", ColumnType::Varchar, 20, 0},
             {"PopHead", ColumnType::Int, 0, 0},
         }},
@@ -305,8 +305,8 @@ const std::vector<TableDef> &allTables()
         }},
         {"RMComps", {
             {"RMId", ColumnType::Int, 0, 0},
-            {"RMStock", ColumnType::Varchar, 15, 0},
-            {"RMRawItem", ColumnType::Varchar, 15, 0},
+            {"RMStock", ColumnType::Varchar, 20, 0},
+            {"RMRawItem", ColumnType::Varchar, 20, 0},
             {"RMQty", ColumnType::Float, 0, 0},
             {"RMCost", ColumnType::Float, 0, 0},
             {"RMRawDesc", ColumnType::Varchar, 25, 0},
@@ -314,8 +314,8 @@ const std::vector<TableDef> &allTables()
         }},
         {"RMUProd", {
             {"RMUId", ColumnType::Int, 0, 0},
-            {"RMUStkCode", ColumnType::Varchar, 15, 0},
-            {"RMUProduct", ColumnType::Varchar, 15, 0},
+            {"RMUStkCode", ColumnType::Varchar, 20, 0},
+            {"RMUProduct", ColumnType::Varchar, 20, 0},
             {"RMUProdDesc", ColumnType::Varchar, 25, 0},
             {"RMUDesc", ColumnType::Varchar, 25, 0},
             {"RMUQty", ColumnType::Float, 0, 0},
@@ -332,7 +332,7 @@ const std::vector<TableDef> &allTables()
         }},
         {"Specials", {
             {"SpId", ColumnType::Int, 0, 0, ColumnFlag::Identity},
-            {"SpCode", ColumnType::Varchar, 10, 0},
+            {"SpCode", ColumnType::Varchar, 20, 0},
             {"SpDesc", ColumnType::Varchar, 25, 0},
             {"SpStart", ColumnType::DateTime, 0, 0},
             {"SpEnd", ColumnType::DateTime, 0, 0},
@@ -580,8 +580,8 @@ const std::vector<TableDef> &allTables()
         }},
         {"StockSlave", {
             {"StkSlvId", ColumnType::Int, 0, 0, ColumnFlag::Identity},
-            {"StkSlvMaster", ColumnType::Varchar, 10, 0},
-            {"StkSlvCode", ColumnType::Varchar, 10, 0},
+            {"StkSlvMaster", ColumnType::Varchar, 20, 0},
+            {"StkSlvCode", ColumnType::Varchar, 20, 0},
             {"StkSlvQty", ColumnType::Float, 0, 0},
             {"StkSlvDesc", ColumnType::Varchar, 50, 0},
         }},
@@ -1019,7 +1019,7 @@ const std::vector<TableDef> &allTables()
         }},
         {"OrderAudit", {
             {"OrdNo", ColumnType::Int, 0, 0},
-            {"OrdPLU", ColumnType::Varchar, 10, 0},
+            {"OrdPLU", ColumnType::Varchar, 20, 0},
             {"OrdDesc", ColumnType::Varchar, 25, 0},
             {"OrdQty", ColumnType::Float, 0, 0},
             {"OrdTotal", ColumnType::Float, 0, 0},
@@ -1081,7 +1081,7 @@ const std::vector<TableDef> &allTables()
         }},
         {"KDSDets", {
             {"KDSID", ColumnType::Int, 0, 0, ColumnFlag::Identity},
-            {"KDSPLU", ColumnType::Varchar, 10, 0},
+            {"KDSPLU", ColumnType::Varchar, 20, 0},
             {"KDSDesc", ColumnType::Varchar, 40, 0},
             {"KDSQty", ColumnType::Numeric, 10, 3},
             {"KDSType", ColumnType::Char, 1, 0},

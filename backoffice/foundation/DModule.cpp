@@ -194,6 +194,15 @@ void TDM::CreateModFields()
 
     ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"));
     ModifyColumn(QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)"));
+    // Columns that hold an item code are as wide as Stock.StkCode, so a 16-character code is never cut.
+    static const char *const codeColumns[][2] = {
+        {"StkAdjustHist", "AdjCode"}, {"StkAdjust", "AdjCode"},      {"QTSelect", "QTCode"},      {"Popups", "PopStock"},
+        {"Specials", "SpCode"},       {"StockSlave", "StkSlvMaster"}, {"StockSlave", "StkSlvCode"}, {"OrderAudit", "OrdPLU"},
+        {"KDSDets", "KDSPLU"},        {"RMComps", "RMStock"},        {"RMComps", "RMRawItem"},    {"RMUProd", "RMUStkCode"},
+        {"RMUProd", "RMUProduct"},
+    };
+    for (const auto &column : codeColumns)
+        ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
 
     const Database &db = DBConnect;
     db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});
