@@ -41,6 +41,7 @@ void reset()
     FilterTill.clear();
     FilterAllTimes = false;
     TimeSalesByDate = 0.0;
+    PettyQueryText.clear();
     PettyReasonText.clear();
     StatementAcc.clear();
     MailNames = {};

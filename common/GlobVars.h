@@ -61,6 +61,7 @@ inline QString FilterItem;
 inline QString FilterTill;
 inline bool FilterAllTimes = false;
 inline double TimeSalesByDate = 0.0;
+inline QString PettyQueryText;  // the petty-cash summary's statement, built by its dialog
 inline QString PettyReasonText;
 inline QString StatementAcc;
 inline std::array<QString, 10> MailNames;

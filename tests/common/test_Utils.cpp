@@ -1,0 +1,239 @@
+// The small shared routines: slip padding and trimming, the address check, day numbers, the
+// running-process test, the message-pumping wait, field colours and the start-up requirement.
+#include "common/Utils.h"
+#include "common/formNotify.h"
+#include "platform/ProcessInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Utils;
+
+TEST(PadText, padsByModeAndNeverCutsALongerText)
+{
+    struct Case {
+        const char *text;
+        int width;
+        const char *mode;
+        const char *expected;
+    } cases[] = {
+        {"ab", 7, "C", "  ab"},         // (7 - 2) / 2 blanks, in front only
+        {"ab", 7, "L", "     ab"},      // right-aligned
+        {"ab", 7, "R", "ab     "},      // left-aligned
+        {"abcdefgh", 4, "R", "abcdefgh"},
+        {"abcdefgh", 4, "L", "abcdefgh"},
+        {"abcdefgh", 4, "C", "abcdefgh"},
+        {"abc", 4, "C", "abc"},         // one blank halved to none
+        {"ab", 7, "X", "ab"},           // unknown mode adds nothing
+        {"ab", 7, "l", "ab"},           // modes are upper-case letters
+        {"", 3, "L", "   "},
+        {"12.50", 8, "L", "   12.50"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PadText(QString::fromUtf8(c.text), c.width, QString::fromUtf8(c.mode)), QString::fromUtf8(c.expected))
+            << c.text << " " << c.width << " " << c.mode;
+}
+
+TEST(TrimAndStrip, stripTakesOnlyLeadingBlanksWhileTrimTakesControlCharactersOnBothSides)
+{
+    EXPECT_EQ(StripLeadingBlanks(QStringLiteral("   a b  ")), QStringLiteral("a b  "));
+    EXPECT_EQ(StripLeadingBlanks(QStringLiteral("\t a")), QStringLiteral("\t a"));
+    EXPECT_EQ(StripLeadingBlanks(QStringLiteral("    ")), QString());
+    EXPECT_EQ(TrimText(QStringLiteral(" \t\r\n a b \x01\r\n")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimText(QStringLiteral("\t\r\n ")), QString());
+    EXPECT_EQ(TrimText(QStringLiteral("x")), QStringLiteral("x"));
+}
+
+TEST(CountChar, countsLettersWithoutRegardToCase)
+{
+    EXPECT_EQ(CountChar(QStringLiteral("aAa"), QLatin1Char('a')), 3);
+    EXPECT_EQ(CountChar(QStringLiteral("aAa"), QLatin1Char('A')), 3);
+    EXPECT_EQ(CountChar(QStringLiteral("1,2,,3"), QLatin1Char(',')), 3);
+    EXPECT_EQ(CountChar(QString(), QLatin1Char('a')), 0);
+}
+
+TEST(IsBadEmailAddress, acceptsAPlainAddressAndRefusesEachMalformedOne)
+{
+    EXPECT_FALSE(IsBadEmailAddress(QStringLiteral("jo@ab.cd")));
+    EXPECT_FALSE(IsBadEmailAddress(QStringLiteral("Jo.Smith@Mail.Example.co.za")));
+    EXPECT_FALSE(IsBadEmailAddress(QStringLiteral("jo@a.b")));
+    const char *refused[] = {
+        "",            "   ",          "jo@ab.",      "jo@.ab.cd",  "@ab.cd",     "j o@ab.cd",
+        "jo@a@b.cd",   "jo@abcd",      "joab.cd",     "jo@",        "jo@a",       "jo @ab.cd ",
+        "jo@ab.cd ",   "j\xc3\xa4@ab.cd", "JO\xc3\x9c@ab.cd", "jo[1]@ab.cd", "jo(x)@ab.cd", "jo:x@ab.cd",
+        "jo@ab.cd\r\nRCPT TO:<x@y.z>", "jo@ab.cd\n", "jo\t@ab.cd",
+    };
+    for (const char *address : refused)
+        EXPECT_TRUE(IsBadEmailAddress(QString::fromUtf8(address))) << address;
+}
+
+TEST(DateToDayNumber, givesTheJulianDayNumber)
+{
+    EXPECT_EQ(DateToDayNumber(QStringLiteral("01/01/2000")), 2451545);
+    EXPECT_EQ(DateToDayNumber(QStringLiteral("01/03/2024")) - DateToDayNumber(QStringLiteral("28/02/2024")), 2);
+    EXPECT_EQ(DateToDayNumber(QStringLiteral("01/03/2023")) - DateToDayNumber(QStringLiteral("28/02/2023")), 1);
+    EXPECT_EQ(DateToDayNumber(QStringLiteral("01/01/2025")) - DateToDayNumber(QStringLiteral("31/12/2024")), 1);
+    // Agrees with Qt's own day numbers over a spread of dates.
+    for (QDate d(1999, 12, 25); d < QDate(2030, 1, 10); d = d.addDays(37))
+        EXPECT_EQ(DateToDayNumber(d.toString(QStringLiteral("dd/MM/yyyy"))), d.toJulianDay()) << d.toString().toStdString();
+    // An unreadable part counts as 0: the day number of day 0 is the day before the 1st.
+    EXPECT_EQ(DateToDayNumber(QStringLiteral("xx/01/2000")), 2451544);
+    EXPECT_EQ(DateToDayNumber(QString()), DateToDayNumber(QStringLiteral("00/00/0000")));
+}
+
+TEST(ProcessInfo, executableNamesMatchWithoutCaseAndWithOrWithoutExe)
+{
+    using ProcessInfo::sameExecutableName;
+    EXPECT_TRUE(sameExecutableName(QStringLiteral("Marqueta_Auto"), QStringLiteral("Marqueta_Auto.exe")));
+    EXPECT_TRUE(sameExecutableName(QStringLiteral("Marqueta_Auto"), QStringLiteral("marqueta_auto.EXE")));
+    EXPECT_TRUE(sameExecutableName(QStringLiteral("Marqueta_Auto.exe"), QStringLiteral("MARQUETA_AUTO")));
+    EXPECT_FALSE(sameExecutableName(QStringLiteral("Marqueta_Auto"), QStringLiteral("Marqueta_AutoX.exe")));
+    EXPECT_FALSE(sameExecutableName(QStringLiteral("Marqueta_Auto2"), QStringLiteral("Marqueta_Auto")));
+    EXPECT_FALSE(sameExecutableName(QString(), QString()));
+}
+
+TEST(IsProcessRunning, findsTheMailerStartedUnderItsMixedCaseNameByItsLowerCaseName)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleep.isEmpty());
+    QTemporaryDir folder;
+    const QString mailer = folder.filePath(QStringLiteral("Marqueta_Auto"));
+    ASSERT_TRUE(QFile::copy(sleep, mailer));
+    QFile(mailer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_FALSE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
+    QProcess process;
+    process.start(mailer, {QStringLiteral("30")});
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
+    EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_Auto")));
+    EXPECT_FALSE(IsProcessRunning(QStringLiteral("Marqueta_Aut")));
+    process.kill();
+    process.waitForFinished();
+    EXPECT_FALSE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
+}
+
+TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
+{
+    // The upgrader replaces the file of a running program; the link then reads "... (deleted)".
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    QTemporaryDir folder;
+    const QString kds = folder.filePath(QStringLiteral("Marqueta_KDS"));
+    ASSERT_TRUE(QFile::copy(sleep, kds));
+    QFile(kds).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess process;
+    process.start(kds, {QStringLiteral("30")});
+    ASSERT_TRUE(process.waitForStarted());
+    QFile::remove(kds);
+    EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_KDS.exe")));
+    process.kill();
+    process.waitForFinished();
+}
+
+TEST(WaitProcessingMessages, keepsTimersRunningForTheTimeAsked)
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    WaitProcessingMessages(60);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, 55);
+    EXPECT_LT(elapsed, 2000); // not the old 5 s when nothing else happens
+    EXPECT_GE(ticks, 3);
+}
+
+TEST(EditColours, colourTheEditorsAndLeaveOtherWidgetsAlone)
+{
+    EXPECT_EQ(colorFromWindows(13812125), QColor(0x9D, 0xC1, 0xD2));
+    EXPECT_EQ(colorFromWindows(255), QColor(Qt::red));
+    EXPECT_EQ(colorFromWindows(0xFF0000), QColor(Qt::blue));
+
+    const QColor active = colorFromWindows(ActiveFieldColour);
+    QLineEdit line;
+    QComboBox combo;
+    QComboBox editableCombo;
+    editableCombo.setEditable(true);
+    QSpinBox spin;
+    QDoubleSpinBox money;
+    QDateEdit date;
+    QCheckBox check;
+    QWidget *editors[] = {&line, &combo, &editableCombo, &spin, &money, &date, &check};
+    for (QWidget *editor : editors) {
+        EditEnterColour(editor);
+        const QPalette::ColorRole role = qobject_cast<QCheckBox *>(editor) ? QPalette::Window : QPalette::Base;
+        EXPECT_EQ(editor->palette().color(role), active) << editor->metaObject()->className();
+        EditExitColour(editor);
+        EXPECT_EQ(editor->palette().color(role), QColor(Qt::white)) << editor->metaObject()->className();
+    }
+    EditEnterColour(&editableCombo);
+    EXPECT_EQ(editableCombo.lineEdit()->palette().color(QPalette::Base), active);
+
+    QLabel label;
+    QPlainTextEdit memo;
+    const QPalette labelBefore = label.palette();
+    const QPalette memoBefore = memo.palette();
+    EditEnterColour(&label);
+    EditEnterColour(&memo);
+    EditEnterColour(nullptr);
+    EXPECT_EQ(label.palette(), labelBefore);
+    EXPECT_EQ(memo.palette(), memoBefore);
+}
+
+TEST(GetTerminalName, isTheHostNameCutTo20Characters)
+{
+    qputenv("MARQUETA_STATION_NAME", "BACKOFFICE-PC-NUMBER-TWELVE");
+    EXPECT_EQ(GetTerminalName(), QStringLiteral("BACKOFFICE-PC-NUMBER"));
+    qputenv("MARQUETA_STATION_NAME", "Till3");
+    EXPECT_EQ(GetTerminalName(), QStringLiteral("Till3"));
+    qunsetenv("MARQUETA_STATION_NAME");
+    EXPECT_FALSE(GetTerminalName().isEmpty());
+    EXPECT_LE(GetTerminalName().size(), 20);
+}
+
+TEST(CheckRequiredComponent, missingLibraryShowsTheSystemErrorAndPresentOnePasses)
+{
+    QList<NotifyRequest> shown;
+    setNotifyAnswerHook([&shown](const NotifyRequest &r) {
+        shown << r;
+        return false;
+    });
+    QTemporaryDir folder;
+    EXPECT_FALSE(CheckRequiredComponent(QDir(folder.path())));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("SYSTEM ERROR 01\rA critical required component was not found"));
+    EXPECT_EQ(shown[0].kind, 1);
+    EXPECT_EQ(shown[0].buttons, 1);
+    EXPECT_TRUE(shown[0].wait);
+
+    // A folder of that name is not the file.
+    QDir(folder.path()).mkdir(QStringLiteral("inpout32.dll"));
+    EXPECT_FALSE(CheckRequiredComponent(QDir(folder.path())));
+    QDir(folder.path()).rmdir(QStringLiteral("inpout32.dll"));
+
+    shown.clear();
+    for (const QString &name : {QStringLiteral("inpout32.dll"), QStringLiteral("InpOut32.DLL")}) {
+        QTemporaryDir install;
+        QFile file(QDir(install.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        EXPECT_TRUE(CheckRequiredComponent(QDir(install.path()))) << name.toStdString();
+    }
+    EXPECT_TRUE(shown.isEmpty());
+    setNotifyAnswerHook(nullptr);
+}
