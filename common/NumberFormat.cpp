@@ -1,0 +1,271 @@
+#include "NumberFormat.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A value as decimal digits: |value| = 0.digits x 10^pointPos.
+struct Decimal {
+    bool negative = false;
+    QByteArray digits;
+    int pointPos = 0;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const QByteArray text(buffer);
+    const int e = text.indexOf('e');
+    d.digits = text.left(1) + text.mid(2, e - 2);
+    d.pointPos = text.mid(e + 1).toInt() + 1;
+    return d;
+}
+
+// Rounds half away from zero, keeping `decimals` digits after the point.
+void roundDecimal(Decimal &d, int decimals)
+{
+    const int keep = d.pointPos + decimals;
+    if (keep >= d.digits.size())
+        return;
+    const bool up = keep >= 0 && d.digits.at(keep) >= '5';
+    d.digits = keep > 0 ? d.digits.left(keep) : QByteArray();
+    if (!up) {
+        if (d.digits.isEmpty())
+            d.pointPos = 0;
+        return;
+    }
+    int i = static_cast<int>(d.digits.size()) - 1;
+    while (i >= 0 && d.digits.at(i) == '9') {
+        d.digits[i] = '0';
+        --i;
+    }
+    if (i >= 0) {
+        d.digits[i] = static_cast<char>(d.digits.at(i) + 1);
+    } else {
+        d.digits.prepend('1');
+        ++d.pointPos;
+    }
+}
+
+bool isZero(const Decimal &d)
+{
+    for (const char c : d.digits)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+// The whole and fraction digits, the whole part without leading zeros.
+void splitDecimal(const Decimal &d, QByteArray *whole, QByteArray *fraction)
+{
+    if (d.pointPos <= 0) {
+        whole->clear();
+        *fraction = QByteArray(-d.pointPos, '0') + d.digits;
+    } else {
+        *whole = d.digits.left(d.pointPos);
+        if (whole->size() < d.pointPos)
+            whole->append(QByteArray(d.pointPos - whole->size(), '0'));
+        *fraction = d.digits.mid(d.pointPos);
+    }
+    qsizetype lead = 0;
+    while (lead < whole->size() && whole->at(lead) == '0')
+        ++lead;
+    whole->remove(0, lead);
+}
+
+struct Mask {
+    QString prefix;
+    QString suffix;
+    int minWhole = 0;    // '0's of the whole part, counted from the first one
+    int minDecimals = 0; // up to the last '0' after the point
+    int maxDecimals = 0; // every placeholder after the point
+    QChar groupSeparator; // null when the whole part is not grouped
+};
+
+bool isPlaceholder(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('0');
+}
+
+// Literal text with its quotes removed ('...' or "...").
+QString literal(const QString &text)
+{
+    QString result;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                result += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+Mask parseMask(const QString &mask)
+{
+    Mask m;
+    // The number runs from the first placeholder (or a point right before one) to the last placeholder.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (isPlaceholder(c)) {
+            if (first < 0)
+                first = (i > 0 && mask.at(i - 1) == QLatin1Char('.')) ? i - 1 : i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        m.prefix = literal(mask);
+        return m;
+    }
+    m.prefix = literal(mask.left(first));
+    m.suffix = literal(mask.mid(last + 1));
+
+    bool afterPoint = false;
+    bool seenZero = false;
+    int decimalCount = 0;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('.')) {
+            afterPoint = true;
+        } else if (isPlaceholder(c)) {
+            if (afterPoint) {
+                ++decimalCount;
+                if (c == QLatin1Char('0'))
+                    m.minDecimals = decimalCount;
+            } else {
+                seenZero = seenZero || c == QLatin1Char('0');
+                if (seenZero)
+                    ++m.minWhole;
+            }
+        } else if (c == QLatin1Char(',')) {
+            m.groupSeparator = c;
+        } else if (c == QLatin1Char(' ') && !afterPoint && m.groupSeparator.isNull()) {
+            m.groupSeparator = c;
+        }
+    }
+    m.maxDecimals = decimalCount;
+    return m;
+}
+
+QString grouped(const QByteArray &digits, QChar separator)
+{
+    QString result = QString::fromLatin1(digits);
+    if (separator.isNull())
+        return result;
+    for (qsizetype at = result.size() - 3; at > 0; at -= 3)
+        result.insert(at, separator);
+    return result;
+}
+
+} // namespace
+
+QString FormatFloat(const QString &mask, double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+
+    const Mask m = parseMask(mask);
+    Decimal d = toDecimal(value);
+    roundDecimal(d, m.maxDecimals);
+
+    QByteArray whole;
+    QByteArray fraction;
+    splitDecimal(d, &whole, &fraction);
+    if (whole.size() < m.minWhole)
+        whole.prepend(QByteArray(m.minWhole - whole.size(), '0'));
+    fraction = fraction.leftJustified(m.maxDecimals, '0', true);
+    while (fraction.size() > m.minDecimals && fraction.endsWith('0'))
+        fraction.chop(1);
+
+    QString result;
+    if (d.negative && !isZero(d))
+        result += QLatin1Char('-');
+    result += m.prefix;
+    result += grouped(whole, m.groupSeparator);
+    if (!fraction.isEmpty())
+        result += QLatin1Char('.') + QString::fromLatin1(fraction);
+    result += m.suffix;
+    return result;
+}
+
+double roundTo(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    decimals = qBound(0, decimals, 15);
+    Decimal d = toDecimal(value);
+    roundDecimal(d, decimals);
+    QByteArray whole;
+    QByteArray fraction;
+    splitDecimal(d, &whole, &fraction);
+    const QByteArray text = (d.negative ? "-" : "") + (whole.isEmpty() ? QByteArray("0") : whole) + '.'
+                            + (fraction.isEmpty() ? QByteArray("0") : fraction);
+    return text.toDouble();
+}
+
+qint64 roundCents(double amount)
+{
+    return std::llround(roundTo(amount, 2) * 100.0);
+}
+
+namespace DateText {
+
+QString format(const QDate &date, const QString &format)
+{
+    return QLocale::c().toString(date, format);
+}
+
+QString format(const QTime &time, const QString &format)
+{
+    return QLocale::c().toString(time, format);
+}
+
+QString format(const QDateTime &dateTime, const QString &format)
+{
+    return QLocale::c().toString(dateTime, format);
+}
+
+QDate parseDay(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDate date = QDate::fromString(trimmed, DayFormat);
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, SqlDayFormat);
+    return date;
+}
+
+QTime parseTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QTime time = QTime::fromString(trimmed, LongTimeFormat);
+    if (!time.isValid())
+        time = QTime::fromString(trimmed, ShortTimeFormat);
+    return time;
+}
+
+} // namespace DateText

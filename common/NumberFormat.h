@@ -1,0 +1,55 @@
+#pragma once
+// The one formatter of amounts, quantities and dates on slips, reports, grids and exports.
+//
+// Number masks are those of the old forms ("### ##0.00", "###,###,##0.00", "#####0.000", "0.00"):
+//   '0' a digit always shown, '#' a digit shown when there is one, '.' the decimal point;
+//   a comma or a blank between the digits of the whole part groups them in threes with that character
+//   ("1 234 567.50", "1,234,567.50"), written only between digits, never in front;
+//   text before the first or after the last digit is copied ("(0.00%)").
+// Values round half away from zero at the mask's last decimal, taken from the value's 15 significant
+// digits, so 2.675 gives "2.68" and not the binary neighbour's "2.67". Negative values carry a leading
+// minus unless they round to zero.
+//
+// Money is compared in whole cents everywhere: roundCents and moneyEquals.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QtGlobal>
+
+QString FormatFloat(const QString &mask, double value);
+
+// The value rounded half away from zero to a number of decimals (0 to 15).
+double roundTo(double value, int decimals);
+// The amount in whole cents, rounded half away from zero.
+qint64 roundCents(double amount);
+// The amount rounded to cents.
+inline double roundMoney(double amount) { return static_cast<double>(roundCents(amount)) / 100.0; }
+// True when both amounts come to the same cents.
+inline bool moneyEquals(double a, double b) { return roundCents(a) == roundCents(b); }
+
+// The date and time texts of the system. Qt's "MM" is the month and "mm" the minutes.
+namespace DateText {
+
+inline const QString DayFormat = QStringLiteral("dd/MM/yyyy");   // on screen and on slips
+inline const QString SqlDayFormat = QStringLiteral("yyyy-MM-dd"); // in files and filter texts
+inline const QString ShortTimeFormat = QStringLiteral("HH:mm");
+inline const QString LongTimeFormat = QStringLiteral("HH:mm:ss");
+
+// Always in the C locale: the same digits and English names on every station.
+QString format(const QDate &date, const QString &format);
+QString format(const QTime &time, const QString &format);
+QString format(const QDateTime &dateTime, const QString &format);
+
+inline QString dayText(const QDate &date) { return format(date, DayFormat); }
+inline QString sqlDayText(const QDate &date) { return format(date, SqlDayFormat); }
+inline QString shortTimeText(const QTime &time) { return format(time, ShortTimeFormat); }
+inline QString longTimeText(const QTime &time) { return format(time, LongTimeFormat); }
+
+// A "dd/MM/yyyy" or "yyyy-MM-dd" text as a date; invalid when it is neither.
+QDate parseDay(const QString &text);
+// "HH:mm" or "HH:mm:ss" as a time; invalid when it is neither.
+QTime parseTime(const QString &text);
+
+} // namespace DateText

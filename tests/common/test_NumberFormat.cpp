@@ -1,0 +1,133 @@
+// The masks the slips, reports and grids use, money in cents, and the system's date texts.
+#include "common/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MaskCase {
+    const char *mask;
+    double value;
+    const char *expected;
+};
+
+} // namespace
+
+TEST(FormatFloat, theMasksInUseFormatAsTheSlipsAndReportsShowThem)
+{
+    const MaskCase cases[] = {
+        // Space-grouped amounts of the slips.
+        {"### ##0.00", 0, "0.00"},
+        {"### ##0.00", 12.5, "12.50"},
+        {"### ##0.00", 999.999, "1 000.00"},
+        {"### ##0.00", 1234.5, "1 234.50"},
+        {"### ##0.00", 123456.78, "123 456.78"},
+        {"### ##0.00", 1234567.891, "1 234 567.89"},
+        {"### ##0.00", -1234.5, "-1 234.50"},
+        {"### ##0.00", -0.5, "-0.50"},
+        {"### ##0.00", -0.004, "0.00"},   // rounds to nothing: no minus
+        {"### ### ##0.00", 98765432.1, "98 765 432.10"},
+        {"### ##0.000", 1234.5678, "1 234.568"},
+        {"### ##0", 1234.5, "1 235"},
+        {"### ##0", 7, "7"},
+        {"### ### ##0", -1500000, "-1 500 000"},
+        {"# ### ##0.00", 1000, "1 000.00"},
+        // Comma-grouped amounts of the reports and the dashboard.
+        {"###,###,##0.00", 4567.5, "4,567.50"},
+        {"###,###,##0.00", 1234567.891, "1,234,567.89"},
+        {"###,###,##0.00", -0.125, "-0.13"},
+        {"###,##0.00", 999, "999.00"},
+        {"###,###,##0", 12345, "12,345"},
+        {"###,###,#0.00", 0.07, "0.07"},
+        {"###,###,#0.000", 1234.5, "1,234.500"},
+        {"###,###,##0.000", 2.0005, "2.001"},
+        // Ungrouped widths and quantities.
+        {"#####0.000", 12.3456, "12.346"},
+        {"#####0.000", -3, "-3.000"},
+        {"######0.00", 1234567.5, "1234567.50"},
+        {"#########0.00", 0.005, "0.01"},
+        {"##0.00", 15, "15.00"},
+        {"##0.00", 33.333333, "33.33"},
+        {"##0.00", 1234.5, "1234.50"}, // a longer value is never cut
+        {"##0", 14.5, "15"},
+        {"0.00", 2.675, "2.68"},       // the decimal value, not its binary neighbour 2.67499...
+        {"0.00", 1.005, "1.01"},
+        {"0.00", -2.675, "-2.68"},     // half away from zero
+        {"0.00", 0.1 + 0.2, "0.30"},
+        {"0.000", 0.0005, "0.001"},
+        {"0", 0.5, "1"},
+        {"0", -0.5, "-1"},
+        {"0", 0.49, "0"},
+        {"000.000", 1.5, "001.500"},
+        {"0000000", 42, "0000042"},
+        // Optional decimals and text around the number.
+        {"0.##", 1, "1"},
+        {"0.##", 1.5, "1.5"},
+        {"#.##", 0.25, ".25"},
+        {"GP (0.00%)", 45.678, "GP (45.68%)"},
+        {"0.00%", 50, "50.00%"},
+        {"R ###,##0.00", 4567.5, "R 4,567.50"},
+    };
+    for (const MaskCase &c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected))
+            << "mask \"" << c.mask << "\" value " << c.value;
+}
+
+TEST(FormatFloat, largeAndUnusualValuesStayReadable)
+{
+    EXPECT_EQ(FormatFloat(QStringLiteral("###,###,##0.00"), 1e12), QStringLiteral("1,000,000,000,000.00"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 1e-300), QStringLiteral("0.00"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -0.0), QStringLiteral("0.00"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), std::nan("")), QStringLiteral("NAN"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -INFINITY), QStringLiteral("-INF"));
+}
+
+TEST(Money, amountsRoundHalfAwayFromZeroAndCompareInCents)
+{
+    struct {
+        double amount;
+        qint64 cents;
+    } cases[] = {
+        {0, 0},          {1.005, 101},   {2.675, 268},   {-2.675, -268}, {0.125, 13},
+        {-0.125, -13},   {0.1 + 0.2, 30}, {19.999, 2000}, {-0.004, 0},    {1234567.895, 123456790},
+        {100.0 / 3, 3333}, {1.15 * 100 / 100, 115},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundCents(c.amount), c.cents) << c.amount;
+
+    EXPECT_TRUE(moneyEquals(0.1 + 0.2, 0.3));
+    EXPECT_TRUE(moneyEquals(380.0 - 20.0, 360.0));
+    EXPECT_TRUE(moneyEquals(10.004, 10.0));
+    EXPECT_FALSE(moneyEquals(10.005, 10.0));
+    EXPECT_FALSE(moneyEquals(-0.01, 0.0));
+    EXPECT_DOUBLE_EQ(roundMoney(2.675), 2.68);
+    EXPECT_DOUBLE_EQ(roundTo(22.95 * 1.1, 2), 25.25);
+    EXPECT_DOUBLE_EQ(roundTo(20.0 * 1.1, 0), 22.0);
+    EXPECT_DOUBLE_EQ(roundTo(-1.5, 0), -2.0);
+}
+
+TEST(DateText, formatsInTheSystemsFormsWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDateTime moment(QDate(2024, 3, 7), QTime(9, 5, 4));
+    EXPECT_EQ(DateText::dayText(moment.date()), QStringLiteral("07/03/2024"));
+    EXPECT_EQ(DateText::sqlDayText(moment.date()), QStringLiteral("2024-03-07"));
+    EXPECT_EQ(DateText::shortTimeText(moment.time()), QStringLiteral("09:05"));
+    EXPECT_EQ(DateText::longTimeText(moment.time()), QStringLiteral("09:05:04"));
+    EXPECT_EQ(DateText::format(moment, QStringLiteral("dd/MM/yyyy  HH:mm")), QStringLiteral("07/03/2024  09:05"));
+    EXPECT_EQ(DateText::format(moment.date(), QStringLiteral("dddd d MMMM")), QStringLiteral("Thursday 7 March"));
+    EXPECT_EQ(DateText::format(QTime(23, 59, 59), DateText::LongTimeFormat), QStringLiteral("23:59:59"));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(DateText, readsDayAndTimeTextsBack)
+{
+    EXPECT_EQ(DateText::parseDay(QStringLiteral("29/02/2024")), QDate(2024, 2, 29));
+    EXPECT_EQ(DateText::parseDay(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_FALSE(DateText::parseDay(QStringLiteral("29/02/2023")).isValid());
+    EXPECT_FALSE(DateText::parseDay(QStringLiteral("02/29/2024")).isValid());
+    EXPECT_FALSE(DateText::parseDay(QString()).isValid());
+    EXPECT_EQ(DateText::parseTime(QStringLiteral("07:30")), QTime(7, 30));
+    EXPECT_EQ(DateText::parseTime(QStringLiteral("23:59:59")), QTime(23, 59, 59));
+    EXPECT_FALSE(DateText::parseTime(QStringLiteral("24:00")).isValid());
+}
