@@ -202,6 +202,13 @@ MailRoute effectiveRoute(const QString &host, const SmtpOptions &options)
     return route;
 }
 
+QString mailUrl(const QString &host, const SmtpOptions &options)
+{
+    const MailRoute route = effectiveRoute(host, options);
+    return (route.tls == MailTls::Implicit ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + urlHost(host)
+           + QLatin1Char(':') + QString::number(route.port);
+}
+
 SmtpOptions SmtpOptions::fromMachineSettings()
 {
     using MachineSettings::Hive;
@@ -357,9 +364,7 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
     CURL *handle = curl.get();
 
     const MailRoute route = effectiveRoute(host, m_options);
-    const QByteArray url = ((route.tls == MailTls::Implicit ? QStringLiteral("smtps://") : QStringLiteral("smtp://"))
-                            + urlHost(host) + QLatin1Char(':') + QString::number(route.port))
-                               .toUtf8();
+    const QByteArray url = mailUrl(host, m_options).toUtf8();
     const QByteArray from = '<' + message.fromAddress.toLatin1() + '>';
     const QByteArray user = m_account.user.toUtf8();
     const QByteArray password = m_account.password.toUtf8();

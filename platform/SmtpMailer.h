@@ -57,6 +57,9 @@ struct SmtpOptions {
 // The rule's route after the options: the port override and the plain-text permission.
 MailRoute effectiveRoute(const QString &host, const SmtpOptions &options);
 
+// The address the connection is made to: "smtps://host:465" or "smtp://host:587" after the options.
+QString mailUrl(const QString &host, const SmtpOptions &options);
+
 // The account: host (System.SMTP), user (System.MailUser) and password (System.MailPW).
 struct SmtpAccount {
     QString host;

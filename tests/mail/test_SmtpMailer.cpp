@@ -36,6 +36,10 @@ TEST(MailRule, gmailHostsGetImplicitTlsOn465AndEveryOtherHostStartTlsOn587)
     };
     for (const Case &c : cases)
         EXPECT_EQ(mailRoute(QString::fromLatin1(c.host)), c.route) << c.host;
+
+    EXPECT_EQ(mailUrl(QStringLiteral("smtp.gmail.com"), {}), QStringLiteral("smtps://smtp.gmail.com:465"));
+    EXPECT_EQ(mailUrl(QStringLiteral("smtp.GMAIL.com"), {}), QStringLiteral("smtp://smtp.GMAIL.com:587"));
+    EXPECT_EQ(mailUrl(QStringLiteral("::1"), {}), QStringLiteral("smtp://[::1]:587"));
 }
 
 TEST(MailRule, settingsMoveThePortAndAllowPlainTextOnlyWhereStartTlsWouldBeUsed)
@@ -263,6 +267,28 @@ TEST_F(LoopbackMail, aGmailHostSpeaksTlsFromTheFirstByte)
     const SmtpResult wrongKind = SmtpMailer({QStringLiteral("smtp.gmail.test"), user, password}, reach(*startTls)).send(message);
     EXPECT_FALSE(wrongKind.ok);
     EXPECT_EQ(startTls->receivedCount(), starttlsBefore);
+}
+
+TEST_F(LoopbackMail, namesAndTextOutsideAsciiArriveIntact)
+{
+    MailMessage message = plainMessage();
+    message.fromName = QStringLiteral("Café Zürich");
+    message.subject = QStringLiteral("Umsätze März 🍕 – Woche 12, Filiale Süd");
+    message.body = QStringLiteral("Grüße\n.\nEine Zeile, die mit einem Punkt beginnt, steht darüber.");
+    message.attachments = {makePdf(folder.filePath(QStringLiteral("Umsätze März.pdf")), 1)};
+    const int before = startTls->receivedCount();
+    const SmtpResult result = SmtpMailer({QStringLiteral("mail.example.test"), user, password}, reach(*startTls)).send(message);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto mail = startTls->waitForMail(before + 1);
+    ASSERT_TRUE(mail.has_value());
+    const QJsonObject headers = mail->info.value("headers").toObject();
+    EXPECT_EQ(headers.value("Subject").toString(), message.subject);
+    EXPECT_EQ(headers.value("From").toString(), QStringLiteral("Café Zürich <shop@example.test>"));
+    EXPECT_EQ(mail->info.value("body").toString(), QStringLiteral("Grüße\r\n.\r\nEine Zeile, die mit einem Punkt beginnt, steht darüber."));
+    const QJsonObject pdf = mail->info.value("attachments").toArray().at(0).toObject();
+    EXPECT_EQ(pdf.value("filename").toString(), QStringLiteral("Umsätze März.pdf"));
+    EXPECT_EQ(pdf.value("sha256").toString().toLatin1(), sha256Hex(message.attachments[0]));
+    EXPECT_TRUE(mail->info.value("defects").toArray().isEmpty());
 }
 
 TEST_F(LoopbackMail, aServerWithoutStartTlsGetsNothingUnlessPlainTextIsAllowed)
