@@ -128,7 +128,6 @@ void TfrmNotify::FormCreate()
     grpTopBanner->setFont(bannerFont);
     grpTopBanner->setAutoFillBackground(true);
     grpTopBanner->setContentsMargins(6, 4, 6, 4);
-    grpTopBanner->setFrameShape(QFrame::Box);
     grpTopBanner->installEventFilter(this);
     outer->addWidget(grpTopBanner);
 

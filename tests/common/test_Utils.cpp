@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -109,7 +110,7 @@ TEST(IsProcessRunning, findsTheMailerStartedUnderItsMixedCaseNameByItsLowerCaseN
 {
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     ASSERT_FALSE(sleep.isEmpty());
-    QTemporaryDir folder;
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX")); // /tmp may be noexec
     const QString mailer = folder.filePath(QStringLiteral("Marqueta_Auto"));
     ASSERT_TRUE(QFile::copy(sleep, mailer));
     QFile(mailer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -130,7 +131,7 @@ TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
 {
     // The upgrader replaces the file of a running program; the link then reads "... (deleted)".
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    QTemporaryDir folder;
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
     const QString kds = folder.filePath(QStringLiteral("Marqueta_KDS"));
     ASSERT_TRUE(QFile::copy(sleep, kds));
     QFile(kds).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
