@@ -10,6 +10,7 @@
 #include "stationtools/UpgradeParams.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,7 +87,8 @@ struct UpgradeTest : ::testing::Test {
     }
 
     TestDatabase testDb;
-    QTemporaryDir station; // the program folder, also the current folder of the upgrade
+    // The program folder, also the current folder of the upgrade; in the build folder, since /tmp may be noexec.
+    QTemporaryDir station{QCoreApplication::applicationDirPath() + QStringLiteral("/station-XXXXXX")};
     LinuxStationProcesses processes;
     QStringList messages, errorBoxes;
 
@@ -158,6 +161,30 @@ TEST_F(UpgradeTest, theNewestSignedReleaseReplacesTheRunningProgramAndIsStarted)
     // Nothing left beside it but the program and its files.
     EXPECT_EQ(QDir(station.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "Marqueta_POS cctparams.txt started.txt");
+}
+
+TEST_F(UpgradeTest, anotherUsersCopyOfTheProgramIsLeftRunning)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a copy as another user";
+    store(TargetName, newProgram, publisher->sign(newProgram));
+    QFile::setPermissions(station.path(), QFile::permissions(station.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    QProcess theirs;
+    theirs.setWorkingDirectory(station.path());
+    theirs.start(QStringLiteral("/usr/bin/setpriv"), {QStringLiteral("--reuid=lp"), QStringLiteral("--regid=lp"), QStringLiteral("--clear-groups"),
+                                                      target(), QStringLiteral("--stay")});
+    ASSERT_TRUE(theirs.waitForStarted());
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(theirs.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(exe).symLinkTarget() == QFileInfo(target()).canonicalFilePath(); }, 10000));
+    EXPECT_TRUE(processes.runningCopies(target()).isEmpty());
+
+    EXPECT_EQ(upgrade(), ProgramUpgrade::Outcome::Installed);
+
+    EXPECT_FALSE(theirs.waitForFinished(300)) << "another user's process was ended";
+    EXPECT_EQ(readFile(target()), newProgram);
+    EXPECT_TRUE(waitForStart("new"));
+    theirs.kill();
+    theirs.waitForFinished();
 }
 
 TEST_F(UpgradeTest, anythingButASignedProgramIsRefusedAndTheOldOneStartsUnchanged)
