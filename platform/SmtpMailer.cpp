@@ -417,6 +417,13 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
         QString text = QString::fromUtf8(errorBuffer).trimmed();
         if (text.isEmpty())
             text = QString::fromUtf8(curl_easy_strerror(code));
+        // The two refusals of our own deserve words a manager can act on.
+        if (code == CURLE_USE_SSL_FAILED)
+            text = QStringLiteral("The mail server %1 does not offer an encrypted connection (STARTTLS); the message "
+                                  "was not sent in the clear")
+                       .arg(host);
+        else if (code == CURLE_PEER_FAILED_VERIFICATION)
+            text = QStringLiteral("The certificate of the mail server %1 cannot be trusted (%2)").arg(host, text);
         result.error = text;
         return result;
     }

@@ -297,7 +297,7 @@ TEST_F(LoopbackMail, aServerWithoutStartTlsGetsNothingUnlessPlainTextIsAllowed)
     SmtpOptions options = reach(*plain);
     const SmtpResult refused = SmtpMailer({QStringLiteral("mail.example.test"), {}, {}}, options).send(message);
     EXPECT_FALSE(refused.ok);
-    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_TRUE(refused.error.contains(QLatin1String("STARTTLS"))) << refused.error.toStdString();
     EXPECT_EQ(plain->receivedCount(), 0);
 
     options.allowPlainText = true;

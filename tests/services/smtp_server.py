@@ -17,11 +17,13 @@ import email
 import email.policy
 import hashlib
 import json
+import logging
 import os
 import signal
 import socket
 import ssl
 import sys
+import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -87,6 +89,9 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     args = parser.parse_args()
+    # Nobody reads the server's chatter; keep only real errors so its pipe never fills.
+    logging.basicConfig(level=logging.ERROR)
+    warnings.simplefilter("ignore")
 
     context = None
     if args.mode != "plain":
