@@ -71,4 +71,16 @@ TEST_F(RawPrintCupsTest, thePrinterListHoldsTheQueueAndAnUnknownNameFailsWithThe
     EXPECT_TRUE(queue.received().isEmpty());
 }
 
+TEST_F(RawPrintCupsTest, aPrinterThatRefusesJobsFailsBeginDocWithTheSpoolersText)
+{
+    ASSERT_TRUE(queue.rejectJobs()) << queue.error().toStdString();
+    auto raw = makePrinter();
+    EXPECT_FALSE(raw->BeginDoc());
+    EXPECT_FALSE(raw->documentOpen());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("not accepting jobs"), Qt::CaseInsensitive)) << errors[0].toStdString();
+    EXPECT_EQ(raw->lastError(), errors[0]);
+    EXPECT_EQ(queue.jobsOnServer(), 0);
+}
+
 } // namespace

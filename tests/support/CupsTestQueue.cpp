@@ -47,7 +47,7 @@ CupsTestQueue::CupsTestQueue(const QString &namePrefix)
         return;
     }
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_server.serverPort());
-    if (!runLpadmin({QStringLiteral("-p"), m_name, QStringLiteral("-v"), device, QStringLiteral("-E")}))
+    if (!runTool(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-v"), device, QStringLiteral("-E")}))
         return;
     m_ready = true;
 }
@@ -55,19 +55,24 @@ CupsTestQueue::CupsTestQueue(const QString &namePrefix)
 CupsTestQueue::~CupsTestQueue()
 {
     if (m_ready)
-        runLpadmin({QStringLiteral("-x"), m_name});
+        runTool(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-x"), m_name});
 }
 
-bool CupsTestQueue::runLpadmin(const QStringList &arguments)
+bool CupsTestQueue::rejectJobs()
+{
+    return runTool(QStringLiteral("/usr/sbin/cupsreject"), {m_name});
+}
+
+bool CupsTestQueue::runTool(const QString &tool, const QStringList &arguments)
 {
     QProcess lpadmin;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), serverSocket());
     lpadmin.setProcessEnvironment(env);
-    lpadmin.start(QStringLiteral("/usr/sbin/lpadmin"), arguments);
+    lpadmin.start(tool, arguments);
     if (!lpadmin.waitForFinished(30000) || lpadmin.exitStatus() != QProcess::NormalExit || lpadmin.exitCode() != 0) {
-        m_error = QStringLiteral("lpadmin %1: %2%3")
-                      .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(lpadmin.readAllStandardError()), lpadmin.errorString());
+        m_error = QStringLiteral("%1 %2: %3%4")
+                      .arg(tool, arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(lpadmin.readAllStandardError()), lpadmin.errorString());
         return false;
     }
     return true;

@@ -34,9 +34,11 @@ public:
     // The jobs the server holds or has held for this queue, whatever their state (no wait).
     int jobsOnServer() const;
     QList<QByteArray> received() const { return m_jobs; }
+    // Makes the queue refuse new jobs, as a printer taken out of service does.
+    bool rejectJobs();
 
 private:
-    bool runLpadmin(const QStringList &arguments);
+    bool runTool(const QString &tool, const QStringList &arguments);
 
     QTcpServer m_server;
     QString m_name;
