@@ -4,6 +4,7 @@
 #include "Utils.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,6 +90,15 @@ int wrappedLines(const QString &line, const QFont &font, qreal width)
     }
     layout.endLayout();
     return qMax(1, count);
+}
+
+// Without a window system (a console run) nobody could answer: the message goes to the log instead.
+bool canShowBoxes(const QString &text)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    qWarning().noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return false;
 }
 
 } // namespace
@@ -400,6 +410,8 @@ bool ShowNotify(const QString &text, int kind, int buttons, bool wait, int)
     const bool answer = answerThroughHook(request, &answered);
     if (answered)
         return answer;
+    if (!canShowBoxes(text))
+        return false;
 
     TfrmNotify form(notifyFlavour());
     form.prepare(text, kind, buttons, wait);
@@ -420,7 +432,7 @@ void ShowTimedNotice(const QString &text)
     const NotifyRequest request{text, 2, -1, false};
     bool answered = false;
     answerThroughHook(request, &answered);
-    if (answered)
+    if (answered || !canShowBoxes(text))
         return;
 
     CloseNotice();

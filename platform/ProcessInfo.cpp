@@ -17,8 +17,21 @@ QString withoutExeSuffix(QString name)
 
 // The file name of the program a process runs. A program replaced while it runs (the upgrader does
 // that) shows as "name (deleted)" in the link.
+// A process that has ended but was not yet reaped runs nothing.
+bool isZombie(const QString &procDir)
+{
+    QFile stat(procDir + QLatin1String("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.read(1024);
+    const qsizetype end = line.lastIndexOf(')'); // the name in parentheses may hold blanks
+    return end >= 0 && line.size() > end + 2 && line.at(end + 2) == 'Z';
+}
+
 QString executableNameOf(const QString &procDir)
 {
+    if (isZombie(procDir))
+        return QString();
     QString target = QFile::symLinkTarget(procDir + QLatin1String("/exe"));
     if (!target.isEmpty()) {
         const QLatin1String deleted(" (deleted)");

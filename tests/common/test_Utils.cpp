@@ -19,7 +19,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Utils;
 
@@ -142,6 +145,39 @@ TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_KDS.exe")));
     process.kill();
     process.waitForFinished();
+}
+
+TEST(IsProcessRunning, aProgramThatHasEndedButIsNotYetReapedIsNotRunning)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
+    const QString mailer = folder.filePath(QStringLiteral("Marqueta_Auto"));
+    ASSERT_TRUE(QFile::copy(sleep, mailer));
+    QFile(mailer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = mailer.toLocal8Bit();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(path.constData(), "Marqueta_Auto", "0", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Until we wait for it, the ended child stays in the process table as a zombie.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QElapsedTimer clock;
+    clock.start();
+    bool zombie = false;
+    while (!zombie && clock.elapsed() < 5000) {
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            stat.close();
+            zombie = line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        }
+        if (!zombie)
+            QThread::msleep(2);
+    }
+    ASSERT_TRUE(zombie);
+    EXPECT_FALSE(IsProcessRunning(QStringLiteral("Marqueta_Auto.exe")));
+    waitpid(pid, nullptr, 0);
 }
 
 TEST(WaitProcessingMessages, keepsTimersRunningForTheTimeAsked)
