@@ -2,6 +2,7 @@
 
 #include "GlobVars.h"
 #include "RepVars.h"
+#include "Utils.h"
 #include "formNotify.h"
 
 #include <QButtonGroup>
@@ -25,33 +26,12 @@ const QString missingAddress = QStringLiteral("Please type in a \"Mail To\" addr
 const QString missingMessage = QStringLiteral("Please type in a \"Message\"");
 const QString badAddress = QStringLiteral("Invalid e-mail address format");
 
-// The shared address rule of the system's utilities, kept here until that unit is on hand.
-bool isBadEmailAddress(const QString &address)
-{
-    if (address.trimmed().isEmpty())
-        return true;
-    const QString lower = address.toLower();
-    for (const QString &refused : {QStringLiteral(" "), QStringLiteral("ä"), QStringLiteral("ö"), QStringLiteral("ü"),
-                                   QStringLiteral("ß"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("("),
-                                   QStringLiteral(")"), QStringLiteral(":")})
-        if (lower.contains(refused))
-            return true;
-    const qsizetype at = address.indexOf(QLatin1Char('@'));
-    if (at <= 0 || at == address.size() - 1)
-        return true;
-    const QString domain = address.mid(at + 1);
-    if (domain.contains(QLatin1Char('@')) || domain.size() < 2)
-        return true;
-    const qsizetype dot = domain.indexOf(QLatin1Char('.'));
-    return dot <= 0 || dot == domain.size() - 1;
-}
-
 } // namespace
 
 bool isUnacceptableRecipient(const QString &address)
 {
     // The mailer's own rule as well: it refuses what could bend the message's headers.
-    return isBadEmailAddress(address) || !isPlainMailbox(address);
+    return Utils::IsBadEmailAddress(address) || !isPlainMailbox(address);
 }
 
 TfrmSendMail::TfrmSendMail(QWidget *parent) : QDialog(parent)

@@ -81,7 +81,7 @@ bool hasSendMailAnswerHook();
 // Creates the dialog, shows it modally and frees it; true when the user pressed "Send".
 bool ShowSendMail(QWidget *parent = nullptr);
 
-// True when the dialog refuses the address; one place, so the shared utility can take over.
+// True when the dialog refuses the address: the system's address check and the mailer's own rule.
 bool isUnacceptableRecipient(const QString &address);
 
 // What the senders build from the program-wide mail values once the dialog returned OK: the account
