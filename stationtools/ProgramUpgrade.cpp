@@ -90,6 +90,11 @@ QString ProgramUpgrade::resolveTarget(QString *refusal) const
         *refusal = QStringLiteral("Upgrade refused: \"%1\" is not a program in %2").arg(UpgradeTargetFile, QDir::toNativeSeparators(folder));
         return QString();
     }
+    // Replaced and started again, the upgrader would read the same parameters and never stop.
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()) {
+        *refusal = QStringLiteral("Upgrade refused: \"%1\" is the upgrader itself").arg(UpgradeTargetFile);
+        return QString();
+    }
     return QDir(folder).filePath(fileName);
 }
 

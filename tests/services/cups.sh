@@ -3,7 +3,7 @@
 # ($2/cups/cups.sock, the CUPS_SERVER of the printing tests) and keeps its spool, cache, state and logs there,
 # so it never meets the machine's own print system. Tests add socket:// queues of their own.
 #
-# cupsd refuses to hand its jobs to root, so filters and backends run as lp; the folder is lp's.
+# cupsd refuses to hand its jobs to root, so under root filters and backends run as lp and the folder is lp's.
 set -euo pipefail
 action=$1
 root=$2
@@ -26,6 +26,9 @@ stop_server() {
     fi
 }
 
+# As root the jobs go to lp; a plain user's cupsd keeps them as that user.
+if [ "$(id -u)" = 0 ]; then run_user=lp run_group=lp; else run_user=$(id -un) run_group=$(id -gn); fi
+
 case $action in
 start)
     stop_server
@@ -43,8 +46,8 @@ ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
 ServerBin /usr/lib/cups
 DataDir /usr/share/cups
-User lp
-Group lp
+User $run_user
+Group $run_group
 SystemGroup root
 FileDevice No
 Sandboxing relaxed

@@ -271,6 +271,12 @@ TEST_F(UpgradeTest, onlyAFileOfTheProgramsOwnFolderIsATarget)
         EXPECT_EQ(refusal.isEmpty(), !c.resolved.isEmpty()) << c.target.toStdString();
     }
 
+    ProgramUpgrade itself(processes, {QCoreApplication::applicationDirPath(), station.path(), publisher->publicKey, 5000});
+    itself.UpgradeTargetFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString refusal;
+    EXPECT_TRUE(itself.resolveTarget(&refusal).isEmpty());
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("is the upgrader itself")));
+
     // Refused before anything is read, ended or written; nothing is started.
     store(TargetName, newProgram, publisher->sign(newProgram));
     writeParams(testDb.connectionString(), elsewhere.filePath(TargetName));
