@@ -109,6 +109,12 @@ TfrmNotify::TfrmNotify(NotifyFlavour flavour, QWidget *parent)
     FormCreate();
 }
 
+int TfrmNotify::formWidth(int screenHeight, NotifyFlavour flavour)
+{
+    const double scale = flavour == NotifyFlavour::AutoMailer || screenHeight <= 0 ? 1.0 : screenHeight / 768.0;
+    return qMax(MinimumWidth, qRound(DesignWidth * scale));
+}
+
 void TfrmNotify::FormCreate()
 {
     setWindowTitle(GlobVars::ApplicationTitle);
@@ -234,7 +240,8 @@ void TfrmNotify::prepare(const QString &text, int kind, int buttons, bool wait)
     lines.prepend(QString());
     lblMsg->setPlainText(lines.join(QLatin1Char('\n')));
 
-    const int width = qMax(MinimumWidth, qRound(DesignWidth * m_scale));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int width = formWidth(screen ? screen->geometry().height() : 0, m_flavour);
     const int messageWidth = width - 2 - cxGroupBox2->width();
     const qreal wrapWidth = messageWidth - 2 * TextMargin - 1;
     m_lines = 0;

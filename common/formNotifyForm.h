@@ -26,6 +26,10 @@ public:
     // program does that. Called right before the box is shown.
     void start();
 
+    // The width of the box on a screen of that height: the design width scaled by the height over 768
+    // (the mailer keeps the design width), never below 315.
+    static int formWidth(int screenHeight, NotifyFlavour flavour);
+
     // True only after Yes (or, in the upgrader, Enter).
     bool answer() const { return m_answer; }
     NotifyFlavour flavour() const { return m_flavour; }

@@ -5,7 +5,9 @@
 #include "common/formWorking.h"
 #include "common/Utils.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -193,7 +195,7 @@ TEST_F(NotifyBoxTest, theMessageAreaHoldsTheLinesAndTwoSpareAndTheBoxIsNeverNarr
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->text, QStringLiteral("\none\ntwo\nthree\nfour\nfive"));
     EXPECT_EQ(seen->messageHeight, 8 * (seen->cellHeight + 1));
-    EXPECT_GE(seen->width, 315);
+    EXPECT_EQ(seen->width, TfrmNotify::formWidth(QGuiApplication::primaryScreen()->geometry().height(), NotifyFlavour::BackOffice));
 
     show(QString(), 2, 1, true, pressNo);
     EXPECT_EQ(seen->text, QStringLiteral("\n"));
@@ -205,6 +207,22 @@ TEST_F(NotifyBoxTest, theMessageAreaHoldsTheLinesAndTwoSpareAndTheBoxIsNeverNarr
     show(longLine, 2, 1, true, pressNo);
     EXPECT_GT(seen->messageHeight, 4 * (seen->cellHeight + 1));
     EXPECT_GE(seen->width, 315);
+}
+
+TEST(NotifyBoxWidth, scalesWithTheScreenHeightButNeverBelow315AndNotInTheMailer)
+{
+    struct {
+        int screenHeight;
+        NotifyFlavour flavour;
+        int width;
+    } cases[] = {
+        {768, NotifyFlavour::BackOffice, 317},  {600, NotifyFlavour::BackOffice, 315},
+        {762, NotifyFlavour::BackOffice, 315},  {1080, NotifyFlavour::BackOffice, 446},
+        {1080, NotifyFlavour::KitchenDisplay, 446}, {1080, NotifyFlavour::Upgrader, 446},
+        {1080, NotifyFlavour::AutoMailer, 317}, {600, NotifyFlavour::AutoMailer, 317},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmNotify::formWidth(c.screenHeight, c.flavour), c.width) << c.screenHeight;
 }
 
 TEST_F(NotifyBoxTest, theOtherProgramsCloseAfterFiveSecondsAndTheUpgraderTakesEnterForYes)
