@@ -207,7 +207,7 @@ ProgramUpgrade::Outcome ProgramUpgrade::FormShow()
 
     QString error;
     if (!writeBeside(targetPath, m_stored.data, &error)) {
-        showError(error);
+        showError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(targetPath), error));
         if (QFileInfo(targetPath).isFile())
             startOld(targetPath);
         return Outcome::WriteFailed;

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -235,6 +236,23 @@ TEST_F(UpgradeTest, anythingButASignedProgramIsRefusedAndTheOldOneStartsUnchange
         EXPECT_TRUE(waitForStart("old"));
         EXPECT_FALSE(started().contains(QLatin1String("new")));
     }
+}
+
+TEST_F(UpgradeTest, aNewFileThatCannotBeWrittenLeavesTheOldProgramInPlaceAndStartsIt)
+{
+    store(TargetName, newProgram, publisher->sign(newProgram));
+    // The place the new file is written to first is taken by a folder.
+    const QString part = QStringLiteral(".%1.upgrade-%2").arg(TargetName).arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir(station.path()).mkdir(part));
+
+    EXPECT_EQ(upgrade(), ProgramUpgrade::Outcome::WriteFailed);
+
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_EQ(errorBoxes[0], QStringLiteral("Cannot create file \"%1\". %2").arg(target(), QString::fromLocal8Bit(strerror(EEXIST))));
+    EXPECT_EQ(readFile(target()), oldProgram);
+    EXPECT_TRUE(QFileInfo(target()).isExecutable());
+    EXPECT_TRUE(waitForStart("old"));
+    EXPECT_FALSE(started().contains(QLatin1String("new")));
 }
 
 TEST_F(UpgradeTest, onlyAFileOfTheProgramsOwnFolderIsATarget)
