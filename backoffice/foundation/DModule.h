@@ -5,8 +5,11 @@
 
 #include "platform/Database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class TDM
 {
@@ -41,4 +44,76 @@ public:
 
     // The PIN the first user is seeded with: a machine setting whose shipped value is "749".
     static QString InitialPin();
+
+    // ---- Document counters, the event log and the stored slips (DModuleCounters.cpp) ----
+
+    // The clock of the log rows and stored slips; tests pin it.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // The station written into the log rows and stored slips (the computer name when empty).
+    QString StationName;
+    QString TerminalName() const;
+
+    // The running numbers of the settings row. Get reads the current value (null reads as 0);
+    // Set advances it by one in a single statement, a null value becoming 1. Errors are thrown as
+    // DbError, except SetCUSerNo, which shows "Cashup CU Update Error: " and goes on.
+    int GetInvNo();
+    void SetInvNo();
+    int GetCrnNo();
+    void SetCrnNo();
+    int GetCUSerNo();
+    void SetCUSerNo();
+    int GetDESerNo();
+    void SetDESerNo();
+    int GetCarcSeq();
+    void SetCarcSeq();
+    // Reads and advances a counter as one step, so two stations never get the same number:
+    // returns the value before the advance. Joins the caller's transaction when one is open.
+    enum class Counter { InvoiceNo, CreditNoteNo, CUSerial, DESerial, CarcSeq };
+    int TakeCounter(Counter counter);
+
+    // One SysLog row: the station, today's date and the time "HH:mm" are added; every text is cut to
+    // its column. Errors are thrown.
+    void AddLogEntry(int LogType, const QString &LogMsg, const QString &LogUser, const QString &LogAuth, const QString &LogFunc);
+
+    // The preset recipients: MailNames, MailAddresses (first ten rows of MailAddy) and MailTo.
+    void LoadMailArray();
+
+    // One line of a stored waiter cash-up (CUReport) or day end (DEReport), under the serial, waiter,
+    // user and trading date of the program-wide values.
+    void WriteCashup(const QString &CUDesc, const QString &CUFld1, const QString &CUFld2 = QString(),
+                     const QString &CUFld3 = QString(), const QString &CUFld4 = QString());
+    void WriteDayEnd(const QString &DEDesc, const QString &DEFld1, const QString &DEFld2 = QString(),
+                     const QString &DEFld3 = QString(), const QString &DEFld4 = QString());
+    // Stores the raw-print line buffer (markup unexpanded) as one DOPrint row of type PrType: every
+    // non-empty line, joined by CR LF. Returns the row's PrID.
+    qint64 UpdatePrintXFile(const QString &PrType);
+    qint64 UpdatePrintXFile(const QString &PrType, const QStringList &lines);
+
+    // ---- Rules of the data module's datasets, as plain checks (DModuleCounters.cpp) ----
+    // Each check returns the refusal text, empty when the row may be posted. RefusePost shows a
+    // refusal the way every dataset did (an Error box that waits) and returns true when there was one.
+    static bool RefusePost(const QString &refusal);
+    // ownId: the user's own UId when an existing user is edited (-1 for a new one).
+    QString qUsersBeforePost(const QString &name, const QString &pin, int ownId = -1);
+    static QString qUoMBeforePost(const QString &name, const QString &units, const QString &symbol);
+    // UOMIdx of a new unit: the highest in use plus one (1 on an empty table).
+    int qUoMNewRecord();
+    static QString qModDetBeforePost(const QString &modHeadName);
+    static constexpr double NewModAmt = 0.0;  // qModDetNewRecord
+    static constexpr double NewInstrAmt = 0.0; // qGenInstrNewRecord
+    static double qRMCompBeforePost(double qty, double unitCost) { return qty * unitCost; }
+    // WkType and WkWtr of a captured slip: the slip kind and waiter being captured.
+    static std::pair<QString, QString> qCapWorkBeforePost();
+    // The item a stock adjustment names: StkCode and StkS2Level of the item whose StkDesc equals desc
+    // exactly; without one, the fallback's values come back.
+    struct AdjItem {
+        QString code;
+        double prevLevel = 0;
+    };
+    AdjItem qStkAdjBeforePost(const QString &desc, const AdjItem &fallback);
+    // False when MailAddy already holds ten rows: the new address is dropped without a message.
+    bool qEmailsBeforeInsert();
+    static double qDBPaymentsCalcFields(double DbtHistAmount) { return DbtHistAmount < 0 ? -DbtHistAmount : DbtHistAmount; }
+    static double qDBCreditNotesCalcFields(double DbtHistAmount) { return qDBPaymentsCalcFields(DbtHistAmount); }
+    static QString qGrvsCalcFields(const QDateTime &PurDate) { return PurDate.toString(QStringLiteral("dd/MM/yyyy")); }
 };

@@ -1,0 +1,817 @@
+#include "uCashupDayend.h"
+
+#include "SlipFormat.h"
+#include "common/GlobVars.h"
+#include "common/ProgramEnd.h"
+#include "common/RawPrint.h"
+#include "common/formNotify.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+using namespace SlipFormat;
+
+namespace {
+
+const QString Dashes39(39, QLatin1Char('-'));
+QString dashes(int n) { return QString(n, QLatin1Char('-')); }
+QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+QString none() { return QString(QLatin1String("")); }
+QString dayText(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString timeText(const QDateTime &when) { return when.toString(QStringLiteral("HH:mm")); }
+double fromCents(qint64 cents) { return double(cents) / 100.0; }
+// Money shown without sign.
+QString unsignedMoney(double value) { return money(std::fabs(value)); }
+
+// The bounds of a trading day, bound as values: [day, day + 1).
+QVariantList dayRange(const QDate &day)
+{
+    return {day.startOfDay(), day.addDays(1).startOfDay()};
+}
+
+// Collects a slip's printed lines and its stored rows side by side.
+struct SlipBuilder {
+    ComposedSlip slip;
+    void line(const QString &text) { slip.lines << text; }
+    void row(const QString &desc, const QString &f1 = QString(), const QString &f2 = QString(), const QString &f3 = QString(),
+             const QString &f4 = QString())
+    {
+        slip.rows.push_back({desc, f1.isNull() ? none() : f1, f2.isNull() ? none() : f2, f3.isNull() ? none() : f3,
+                             f4.isNull() ? none() : f4});
+    }
+    // A printed line stored as it reads.
+    void both(const QString &text)
+    {
+        line(text);
+        row(text);
+    }
+};
+
+const char *const CashupFunction = "Cashup";
+const char *const DayEndFunction = "Day-End";
+
+} // namespace
+
+CashupDayend::CashupDayend(TDM &dm, TRawPrint &printer) : m_dm(dm), m_printer(printer) {}
+
+QStringList CashupDayend::WaitersToCashUp()
+{
+    QStringList waiters;
+    QSqlQuery rows = m_dm.DBConnect.exec(
+        QStringLiteral("SELECT DISTINCT PayWaiter FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0 ORDER BY PayWaiter"));
+    while (rows.next())
+        waiters << rows.value(0).toString();
+    return waiters;
+}
+
+int CashupDayend::slipFeed()
+{
+    return m_dm.DBConnect.scalar(QStringLiteral("SELECT COALESCE(SlipFeed, 0) FROM System")).toInt();
+}
+
+// ---- Takings ----
+
+namespace {
+
+void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QDate &day, const QString *waiter)
+{
+    QVariantList values = dayRange(day);
+    const QString oneWaiter = waiter ? QStringLiteral(" AND PayWaiter = ?") : QString();
+    if (waiter)
+        values << *waiter;
+
+    QSqlQuery modes = db.exec(QStringLiteral("SELECT PayWaiter, PayMode, SUM(PayAmount), SUM(PayChange) FROM InvTender "
+                                             "WHERE PayDate >= ? AND PayDate < ?") +
+                                  oneWaiter + QStringLiteral(" GROUP BY PayWaiter, PayMode ORDER BY PayWaiter, PayMode"),
+                              values);
+    while (modes.next()) {
+        WaiterTakings &t = all[modes.value(0).toString()];
+        const QString mode = modes.value(1).toString();
+        const double tendered = modes.value(2).toDouble();
+        const double change = modes.value(3).toDouble();
+        t.totalTendered += tendered;
+        t.totalChange += change;
+        // Exactly these spellings: the tills write them so, and another spelling is another mode.
+        WaiterTakings::Mode *known = mode == QLatin1String("Cash") ? &t.cash
+                                     : mode == QLatin1String("Card") ? &t.card
+                                     : mode == QLatin1String("EFT")  ? &t.eft
+                                                                     : nullptr;
+        if (known) {
+            known->tendered = tendered;
+            known->change = change;
+        }
+    }
+
+    QSqlQuery tenders = db.exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange FROM InvTender "
+                                               "WHERE PayDate >= ? AND PayDate < ?") +
+                                    oneWaiter + QStringLiteral(" ORDER BY PayWaiter, PayInvNo, PayMode, PayId"),
+                                values);
+    while (tenders.next())
+        all[tenders.value(0).toString()].tenders.push_back(
+            {tenders.value(1).toString(), tenders.value(2).toString(), tenders.value(3).toDouble(), tenders.value(4).toDouble()});
+
+    QVariantList lineValues{QStringLiteral("I")};
+    lineValues << dayRange(day);
+    if (waiter)
+        lineValues << *waiter;
+    QSqlQuery credits = db.exec(QStringLiteral("SELECT H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetQty, D.InvDetTotal "
+                                               "FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
+                                               "WHERE D.InvDetTrnType <> ? AND H.InvDate >= ? AND H.InvDate < ?") +
+                                    (waiter ? QStringLiteral(" AND H.InvCashier = ?") : QString()) +
+                                    QStringLiteral(" ORDER BY H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetID"),
+                                lineValues);
+    while (credits.next())
+        all[credits.value(0).toString()].credits.push_back(
+            {credits.value(1).toString(), credits.value(2).toString(), credits.value(3).toDouble(), credits.value(4).toDouble()});
+
+    for (auto it = all.begin(); it != all.end(); ++it)
+        it->waiter = it.key();
+}
+
+} // namespace
+
+WaiterTakings CashupDayend::LoadTakings(const QDate &tradingDate, const QString &waiter)
+{
+    QHash<QString, WaiterTakings> all;
+    addTakings(all, m_dm.DBConnect, tradingDate, &waiter);
+    WaiterTakings takings = all.value(waiter);
+    takings.waiter = waiter;
+    return takings;
+}
+
+QHash<QString, WaiterTakings> CashupDayend::LoadAllTakings(const QDate &tradingDate)
+{
+    QHash<QString, WaiterTakings> all;
+    addTakings(all, m_dm.DBConnect, tradingDate, nullptr);
+    return all;
+}
+
+// ---- The waiter cash-up slip ----
+
+ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, const QDate &tradingDate, const QDateTime &now, int feed)
+{
+    SlipBuilder s;
+    s.line(QStringLiteral("<BoldLarge><JCentre>") + GlobVars::CompanyName);
+    s.row(none(), none(), none(), none());
+    s.line(QStringLiteral(" "));
+    s.line(QStringLiteral("WAITER CASHUP<Normal>"));
+    s.both(QStringLiteral("Date: ") + dayText(tradingDate) + QStringLiteral("   Time: ") + timeText(now));
+    s.both(QStringLiteral("Waiter: ") + t.waiter);
+    s.both(QStringLiteral("Serial No: ") + QString::number(serial));
+    s.line(QStringLiteral("<JLeft>"));
+    s.row(QStringLiteral(" "));
+    s.line(QStringLiteral("<NormalBold>TENDER SUMMARY<Normal>"));
+    s.row(QStringLiteral("TENDER SUMMARY"));
+    s.line(QStringLiteral("Type       Bill Tot  Tendered  Chng/Tip"));
+    s.row(QStringLiteral("Type"), QStringLiteral("Bill Tot"), QStringLiteral("Tendered"), QStringLiteral("Change"));
+    const QString rule9 = dashes(9);
+    const QString summaryRule = rule9 + QLatin1Char(' ') + rule9 + QLatin1Char(' ') + rule9 + QLatin1Char(' ') + rule9;
+    s.line(summaryRule);
+    s.row(rule9, rule9, rule9, rule9);
+
+    // Net figures are the difference of the rounded amounts, so each line adds up as printed.
+    auto net = [](double tendered, double change) { return fromCents(cents(tendered) - cents(change)); };
+    auto modeLine = [&](const QString &label, double tendered, double change) {
+        const double n = net(tendered, change);
+        s.line(left(label, 10) + right(unsignedMoney(n), 9) + QLatin1Char(' ') + right(unsignedMoney(tendered), 9) + QLatin1Char(' ') +
+               right(unsignedMoney(change), 9));
+        s.row(label, unsignedMoney(n), unsignedMoney(tendered), unsignedMoney(change));
+    };
+    modeLine(QStringLiteral("CASH"), t.cash.tendered, t.cash.change);
+    modeLine(QStringLiteral("CARD"), t.card.tendered, t.card.change);
+    modeLine(QStringLiteral("EFT"), t.eft.tendered, t.eft.change);
+    s.line(summaryRule);
+    s.row(rule9, rule9, rule9, rule9);
+    modeLine(QStringLiteral("TOTALS"), t.totalTendered, t.totalChange);
+    s.line(QStringLiteral("  "));
+    s.row(QStringLiteral(" "));
+    s.line(Dashes39);
+    s.row(Dashes39);
+    s.line(QStringLiteral("  "));
+    s.row(QStringLiteral(" "));
+
+    s.line(QStringLiteral("<NormalBold>TENDER DETAILS<Normal>"));
+    s.row(QStringLiteral("TENDER DETAILS"));
+    s.line(QStringLiteral("Invoice#  Type      Tendered   Chng/Tip"));
+    s.row(QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Tendered"), QStringLiteral("Chng/Tip"));
+    s.line(QStringLiteral("--------  --------  ---------  --------"));
+    s.row(dashes(8), dashes(8), dashes(10), dashes(9));
+    const QString detailMask = QStringLiteral("#### ##0.00");
+    for (const WaiterTakings::Tender &tender : t.tenders) {
+        const QString amount = mask(detailMask, tender.amount);
+        const QString change = mask(detailMask, tender.change);
+        s.line(left(tender.invNo, 10) + left(tender.mode, 10) + right(amount, 9) + QStringLiteral("  ") + right(change, 8));
+        s.row(tender.invNo, tender.mode, amount, change);
+    }
+    s.line(Dashes39);
+    s.row(Dashes39);
+    s.line(QStringLiteral("  "));
+    s.row(QStringLiteral(" "));
+
+    s.line(QStringLiteral("<NormalBold>VOIDS/DISCOUNT SUMMARY<Normal>"));
+    s.row(QStringLiteral("VOIDS/DISCOUNT SUMMARY"));
+    s.line(QStringLiteral("Invoice#    Type  Qty     Amount"));
+    s.row(QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Qty"), QStringLiteral("Amount"));
+    s.line(dashes(10) + blanks(2) + dashes(4) + blanks(2) + dashes(3) + blanks(2) + dashes(10));
+    s.row(dashes(10), dashes(4), dashes(3), dashes(10));
+    if (t.credits.isEmpty()) {
+        s.both(QStringLiteral("      * No Voids/Discounts *           "));
+    } else {
+        const QString qtyMask = QStringLiteral("### ### ##0");
+        double qtySum = 0;
+        qint64 amountSum = 0;
+        for (const WaiterTakings::Credit &credit : t.credits) {
+            // The column is four wide: price overrides read "Ovrd", anything else its own letter.
+            const QString word = credit.trnType == QLatin1String("V")   ? QStringLiteral("Void")
+                                 : credit.trnType == QLatin1String("D") ? QStringLiteral("Disc")
+                                 : credit.trnType == QLatin1String("O") ? QStringLiteral("Ovrd")
+                                                                        : left(credit.trnType, 4);
+            const QString qty = mask(qtyMask, std::fabs(credit.qty));
+            const QString amount = unsignedMoney(credit.total);
+            qtySum += std::fabs(credit.qty);
+            amountSum += std::llabs(cents(credit.total));
+            s.line(right(credit.invNo, 10) + QStringLiteral("  ") + word + QStringLiteral("  ") + right(qty, 3) + QStringLiteral("  ") +
+                   right(amount, 10));
+            s.row(credit.invNo, word, qty, amount);
+        }
+        s.line(QStringLiteral("                  ---  ----------"));
+        s.row(none(), none(), dashes(3), dashes(10));
+        const QString qty = mask(qtyMask, qtySum);
+        const QString amount = money(fromCents(amountSum));
+        s.line(QStringLiteral("TOTALS            ") + right(qty, 3) + QStringLiteral("  ") + right(amount, 10));
+        s.row(QStringLiteral("TOTALS"), none(), qty, amount);
+    }
+    s.line(QStringLiteral("  "));
+    s.row(QStringLiteral(" "));
+    s.line(Dashes39);
+    s.row(Dashes39);
+
+    s.line(QStringLiteral("<NormalBold>SUMMARY<Normal>"));
+    s.row(QStringLiteral("SUMMARY"));
+    s.line(QStringLiteral("-------"));
+    s.row(QStringLiteral("-------"));
+    // (a) cash brought in, (b) card and EFT tips the waiter was paid out in cash, (c) petty cash paid.
+    const qint64 a = cents(t.cash.tendered) - cents(t.cash.change);
+    const qint64 b = cents(t.card.change) + cents(t.eft.change);
+    const qint64 c = 0;
+    const qint64 r = a - b - c;
+    auto summaryLine = [&](const QString &printed, const QString &stored, qint64 amount) {
+        const QString text = unsignedMoney(fromCents(amount));
+        s.line(printed + right(text, 9));
+        s.row(stored, text);
+    };
+    summaryLine(QStringLiteral("  CASH Turnover (a)           "), QStringLiteral("CASH Turnover (a)"), a);
+    summaryLine(QStringLiteral("  NON-CASH tips payable (b)   "), QStringLiteral("NON-CASH tips payable (b)"), b);
+    summaryLine(QStringLiteral("  Petty Cash Paid (c)         "), QStringLiteral("Petty Cash Paid (c)"), c);
+    s.line(Dashes39);
+    s.row(Dashes39);
+    if (r > 0)
+        summaryLine(QStringLiteral("Cash due BY waitron [a-b-c]   "), QStringLiteral("Cash due BY waitron (a-b-c)"), r);
+    else if (r < 0)
+        summaryLine(QStringLiteral("Cash due TO waitron [a-b-c]   "), QStringLiteral("Cash due TO waitron (a-b-c)"), r);
+    else
+        summaryLine(QStringLiteral("CASH BALANCED OUT [a-b-c]    "), QStringLiteral("CASH BALANCED OUT (a-b-c)"), r);
+    s.line(Dashes39);
+    s.row(Dashes39);
+    s.line(QStringLiteral(" "));
+    s.line(blanks(std::max(feed, 0)));
+    s.line(QStringLiteral("<CutPaper>"));
+    return s.slip;
+}
+
+ComposedSlip CashupDayend::storeCashup(const WaiterTakings &takings, const QDate &tradingDate)
+{
+    const QDateTime now = m_dm.Now();
+    GlobVars::SlipDate = now;
+    GlobVars::SlipTime = now;
+    GlobVars::CashupWaiter = takings.waiter;
+    GlobVars::CashupSerial = m_dm.TakeCounter(TDM::Counter::CUSerial);
+    ComposedSlip slip = ComposeCashup(takings, GlobVars::CashupSerial, tradingDate, now, slipFeed());
+    for (const ComposedSlip::Row &row : slip.rows)
+        m_dm.WriteCashup(row.desc, row.fld1, row.fld2, row.fld3, row.fld4);
+    m_dm.UpdatePrintXFile(QStringLiteral("C"), slip.lines);
+    m_dm.AddLogEntry(1, QStringLiteral("Waiter: ") + takings.waiter + QStringLiteral(" cashed up. Serial#") + QString::number(GlobVars::CashupSerial),
+                     GlobVars::CurrentUser, none(), QLatin1String(CashupFunction));
+    return slip;
+}
+
+bool CashupDayend::PrintWaiterCashup()
+{
+    const QString waiter = GlobVars::CashupWaiter;
+    ComposedSlip slip;
+    {
+        Transaction transaction(m_dm.DBConnect);
+        slip = storeCashup(LoadTakings(GlobVars::TradingDate, waiter), GlobVars::TradingDate);
+        transaction.commit();
+    }
+    m_printer.ClearLines();
+    for (const QString &line : slip.lines)
+        m_printer.AddLine(line);
+    const QString failure = SendToPrinter(slip.lines, QStringLiteral("Waiter Cashup"));
+    if (failure.isEmpty())
+        return true;
+    ShowNotify(QStringLiteral("Waiter Cashup slip of ") + waiter + QStringLiteral(" not printed, can be reprinted\r\r") + failure, 1, 1, true);
+    return false;
+}
+
+QString CashupDayend::SendToPrinter(const QStringList &lines, const QString &jobName)
+{
+    m_printer.DeviceName = SlipPrinterName;
+    m_printer.JobName = jobName;
+    auto failure = [this] {
+        const QString text = m_printer.lastError().trimmed();
+        return text.isEmpty() ? QStringLiteral("The printer \"%1\" did not take the slip").arg(SlipPrinterName) : text;
+    };
+    if (!m_printer.BeginDoc())
+        return failure();
+    // Every line prints, however long the slip.
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (!m_printer.PrintLine(GlobVars::NarrowSlips, line)) {
+            const QString text = failure();
+            m_printer.EndDoc();
+            return text;
+        }
+    }
+    if (!m_printer.EndDoc())
+        return failure();
+    return QString();
+}
+
+// ---- The day-end slip ----
+
+ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipDate, const QDateTime &now)
+{
+    const Database &db = m_dm.DBConnect;
+    const QVariantList day = dayRange(slipDate);
+    const QString lines = QStringLiteral(" FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE H.InvDate >= ? AND H.InvDate < ?");
+    SlipBuilder s;
+
+    s.line(QStringLiteral("<BoldLarge><JCentre>") + GlobVars::CompanyName);
+    s.line(QStringLiteral("<Chrs21>"));
+    s.line(mode == QLatin1String("D") ? QStringLiteral("DAY END<Normal>") : QStringLiteral("X-REPORT<Normal>"));
+    s.both(QStringLiteral("Date: ") + dayText(now.date()) + QStringLiteral("       Time: ") + timeText(now));
+    s.both(QStringLiteral("Trading Date: ") + dayText(slipDate));
+    GlobVars::SlipTime = now;
+    s.line(QStringLiteral("<JLeft>"));
+    s.row(QStringLiteral(" "));
+
+    // Turnover by department, modifiers and discounts.
+    s.line(QStringLiteral("<NormalBold>TURNOVER BY DEPARTMENT (Excl AutoTip)<Normal>"));
+    s.row(QStringLiteral("TURNOVER BY DEPARTMENT (Excl AutoTip)"));
+    s.line(QStringLiteral("Department             Qty        Amount"));
+    s.row(QStringLiteral("Department"), QStringLiteral("   Qty"), QStringLiteral("      Amount"));
+    s.line(dashes(18) + blanks(2) + dashes(6) + blanks(2) + dashes(12) + QStringLiteral("<Normal>"));
+    s.row(dashes(18), dashes(6), dashes(12));
+    double qtyTotal = 0;
+    qint64 turnoverTotal = 0;
+    auto turnoverLine = [&](const QString &label, double qty, double amount) {
+        const QString q = right(mask(QStringLiteral("#####0"), qty), 6);
+        const QString a = right(money(amount), 12);
+        s.line(left(label, 20) + q + QStringLiteral("  ") + a);
+        s.row(label, q, a);
+        qtyTotal += qty;
+        turnoverTotal += cents(amount);
+    };
+    {
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
+                                                "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON D.InvDetStkMast = S.StkCode "
+                                                "WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept ORDER BY S.StkDept"),
+                                 day);
+        while (rows.next())
+            turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
+    }
+    {
+        QVariantList values = day;
+        values << none();
+        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(ABS(D.InvDetQty)), SUM(D.InvDetTotal)") + lines + QStringLiteral(" AND D.InvDetPLU = ?"), values);
+        row.next();
+        turnoverLine(QStringLiteral("MODIFIERS"), row.value(0).toDouble(), row.value(1).toDouble());
+    }
+    {
+        QVariantList values = day;
+        values << QStringLiteral("%disc%");
+        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(ABS(D.InvDetQty)), SUM(D.InvDetTotal)") + lines + QStringLiteral(" AND LOWER(D.InvDetPLU) LIKE ?"),
+                                values);
+        row.next();
+        turnoverLine(QStringLiteral("DISCOUNTS"), row.value(0).toDouble(), row.value(1).toDouble());
+    }
+    s.line(QStringLiteral("                   -------  ------------"));
+    s.row(QStringLiteral(" "), dashes(6), dashes(12));
+    {
+        const QString q = right(mask(QStringLiteral("######0"), qtyTotal), 7);
+        const QString a = right(money(fromCents(turnoverTotal)), 12);
+        s.line(QStringLiteral(" TOTAL (ex A/Tip) ") + q + QStringLiteral("  ") + a);
+        s.row(QStringLiteral("TOTAL (ex A/Tip) "), q, a);
+    }
+    s.line(QStringLiteral("                   =======  ============"));
+    s.row(QStringLiteral(" "), QStringLiteral("======"), QStringLiteral("============"));
+    s.both(QStringLiteral(" "));
+
+    // Invoice credits: price overrides, discounts and voids. Amounts compare in cents.
+    s.line(QStringLiteral("<NormalBold>INVOICE CREDITS<Normal>"));
+    s.row(QStringLiteral("INVOICE CREDITS"));
+    s.line(QStringLiteral("Description               Amount  Number"));
+    s.row(QStringLiteral("Description"), QStringLiteral("      Amount"), QStringLiteral("Number"));
+    s.line(dashes(16) + blanks(2) + dashes(14) + blanks(2) + dashes(6));
+    s.row(dashes(16), dashes(12), dashes(6));
+    auto creditLine = [&](const QString &label, double amount, int count) {
+        const QString n = right(mask(QStringLiteral("### ##0"), count), 6);
+        s.line(left(label, 18) + right(mask(QStringLiteral("#########0.00"), amount), 14) + QStringLiteral("  ") + n);
+        s.row(label, right(mask(QStringLiteral("########0.00"), amount), 12), n);
+    };
+    {
+        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal), SUM(D.InvDetOrigPrice * D.InvDetQty), COUNT(*)") + lines +
+                                    QStringLiteral(" AND ROUND(D.InvDetPrice * 100) <> ROUND(D.InvDetOrigPrice * 100) AND ROUND(D.InvDetDiscount * 100) = 0"),
+                                day);
+        row.next();
+        creditLine(QStringLiteral("Price Overrides"), fromCents(cents(row.value(1).toDouble()) - cents(row.value(0).toDouble())), row.value(2).toInt());
+    }
+    {
+        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal) * -1, COUNT(*)") + lines + QStringLiteral(" AND ROUND(D.InvDetDiscount * 100) <> 0"), day);
+        row.next();
+        creditLine(QStringLiteral("Discounts"), row.value(0).toDouble(), row.value(1).toInt());
+    }
+    {
+        QVariantList values = day;
+        values << QStringLiteral("V");
+        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal) * -1, COUNT(*)") + lines + QStringLiteral(" AND D.InvDetTrnType = ?"), values);
+        row.next();
+        creditLine(QStringLiteral("Voids"), row.value(0).toDouble(), row.value(1).toInt());
+    }
+    s.both(QStringLiteral(" "));
+
+    // Petty cash and cash removed.
+    s.line(QStringLiteral("<NormalBold>PETTY CASH/CASH REMOVED<Normal>"));
+    s.row(QStringLiteral("PETTY CASH/CASH REMOVED"));
+    s.line(QStringLiteral("Tracking#                Time     Amount"));
+    s.row(QStringLiteral("Tracking#"), QStringLiteral("Time"), QStringLiteral("   Amount"));
+    s.line(dashes(24) + QLatin1Char(' ') + dashes(5) + QLatin1Char(' ') + dashes(9));
+    s.row(dashes(24), dashes(5), dashes(9));
+    {
+        qint64 removed = 0;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT CpTrackNo, CPTime, CPAmount FROM CashRemove WHERE CPDate >= ? AND CPDate < ? ORDER BY CpID"), day);
+        while (rows.next()) {
+            const QString time = left(rows.value(1).toString(), 6);
+            const QString amount = right(money(rows.value(2).toDouble()), 9);
+            s.line(left(rows.value(0).toString(), 25) + time + amount);
+            s.row(rows.value(0).toString(), time, amount);
+            removed += cents(rows.value(2).toDouble());
+        }
+        s.line(QStringLiteral("                               ---------"));
+        s.row(none(), none(), dashes(9));
+        s.line(QStringLiteral("                    Sub-Total  ") + right(money(fromCents(removed)), 9));
+    }
+    s.line(QStringLiteral(" "));
+    s.row(none());
+
+    // Account sales.
+    s.line(QStringLiteral("<NormalBold>ACCOUNT SALES<Comp>"));
+    s.row(QStringLiteral("ACCOUNT SALES"));
+    s.line(QStringLiteral("Debtor/Company                Inv#      Amount   Disc"));
+    s.row(QStringLiteral("Debtor/Company"), QStringLiteral("Inv#"), QStringLiteral("  Amount"), QStringLiteral("  Disc"));
+    s.line(dashes(29) + QLatin1Char(' ') + dashes(7) + QLatin1Char(' ') + dashes(8) + QLatin1Char(' ') + dashes(6));
+    s.row(dashes(29), dashes(7), dashes(8), dashes(6));
+    {
+        qint64 totals = 0, discounts = 0;
+        QVariantList values{QStringLiteral("CASH")};
+        values << day;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT I.InvTotal, I.InvNo, I.InvDisc, D.DbtCompany FROM InvHead I JOIN Debtors D ON D.DbtAcc = I.InvDebtor "
+                                                "WHERE I.InvDebtor <> ? AND I.InvDate >= ? AND I.InvDate < ? ORDER BY I.InvNo"),
+                                 values);
+        while (rows.next()) {
+            const QString company = rows.value(3).toString().left(35);
+            const QString invNo = rows.value(1).toString();
+            const QString total = right(mask(QStringLiteral("###0.00"), rows.value(0).toDouble()), 8);
+            const QString disc = right(mask(QStringLiteral("##0.00"), std::fabs(rows.value(2).toDouble())), 6);
+            s.line(left(company, 30) + left(invNo, 8) + total + QLatin1Char(' ') + disc);
+            s.row(company, invNo, total, disc);
+            totals += cents(rows.value(0).toDouble());
+            discounts += cents(rows.value(2).toDouble());
+        }
+        s.line(QStringLiteral("                                      -------- ------"));
+        s.row(none(), none(), dashes(8), dashes(6));
+        const QString total = right(mask(QStringLiteral("####0.00"), fromCents(totals)), 8);
+        const QString disc = right(mask(QStringLiteral("####0.00"), std::fabs(fromCents(discounts))), 6);
+        s.line(QStringLiteral("                            Sub-Total ") + total + QLatin1Char(' ') + disc);
+        s.row(none(), QStringLiteral("Sub-Total "), total, disc);
+    }
+    s.line(QStringLiteral(" "));
+    s.row(none());
+
+    // Orders cancelled at the tills.
+    s.line(QStringLiteral("<NormalBold>ORDERS CANCELLED<Normal>"));
+    s.row(QStringLiteral("ORDERS CANCELLED"));
+    s.line(QStringLiteral("Ord# Desc                     Qty Amount"));
+    s.row(QStringLiteral("Ord#"), QStringLiteral("Desc"), QStringLiteral("Qty"), QStringLiteral(" Amount"));
+    s.line(QStringLiteral("---- ------------------------ --- ------"));
+    s.row(dashes(4), dashes(24), dashes(3), dashes(6));
+    {
+        qint64 cancelled = 0;
+        bool first = true;
+        QString previous;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT OrdNo, OrdPLU, OrdDesc, OrdQty, OrdTotal, Reason FROM OrderAudit WHERE OrdDate >= ? AND OrdDate < ? ORDER BY OrdID"), day);
+        while (rows.next()) {
+            const QString ordNo = rows.value(0).toString();
+            if (first || ordNo != previous) {
+                if (!first)
+                    s.both(QStringLiteral(" "));
+                const QString reason = rows.value(5).toString().left(35);
+                s.line(QStringLiteral("<NormalBold>") + left(ordNo, 5) + reason + QStringLiteral("<Normal>"));
+                s.row(ordNo, reason);
+                s.row(QStringLiteral("ORDERS CANCELLED"));
+                previous = ordNo;
+                first = false;
+            }
+            const QString desc = QStringLiteral("     ") + rows.value(2).toString().left(35);
+            const QString qty = left(mask(QStringLiteral("##0"), rows.value(3).toDouble()), 5);
+            const QString total = right(mask(QStringLiteral("####0.00"), rows.value(4).toDouble()), 6);
+            s.line(left(desc, 29) + qty + total);
+            s.row(desc.left(40), qty, total);
+            cancelled += cents(rows.value(4).toDouble());
+        }
+        s.line(QStringLiteral("                            ------------"));
+        s.row(none(), none(), none(), dashes(12));
+        const QString total = right(money(fromCents(cancelled)), 12);
+        s.line(QStringLiteral("                 Sub-Total  ") + total);
+        s.row(none(), none(), QStringLiteral("Sub-Total  "), total);
+    }
+    s.both(QStringLiteral(" "));
+
+    // Payment modes by station, then over all stations.
+    s.line(QStringLiteral("<NormalBold>PAYMENT MODE TOTALS (Incl A/Tip)<Normal>"));
+    s.row(QStringLiteral("PAYMENT MODE TOTALS (Incl A/Tip)"));
+    s.line(QStringLiteral("Station  Mode                     Amount"));
+    s.row(QStringLiteral("Station"), QStringLiteral("Mode"), QStringLiteral("     Amount"));
+    s.line(QStringLiteral("-------  ------------------  -----------"));
+    s.row(dashes(7), dashes(18), dashes(11));
+    {
+        auto subTotal = [&](qint64 amount) {
+            s.line(QStringLiteral("                            ------------"));
+            s.row(none(), none(), dashes(12));
+            const QString text = right(money(fromCents(amount)), 12);
+            s.line(QStringLiteral("                 Sub-Total  ") + text);
+            s.row(none(), QStringLiteral("Sub-Total  "), text);
+            s.both(QStringLiteral(" "));
+        };
+        qint64 stationSum = 0;
+        bool first = true;
+        QString station;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayStation, PayMode, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY PayStation, PayMode ORDER BY PayStation, PayMode"),
+                                 day);
+        while (rows.next()) {
+            const QString thisStation = rows.value(0).toString();
+            const bool newStation = first || thisStation != station;
+            if (newStation && !first) {
+                subTotal(stationSum);
+                stationSum = 0;
+            }
+            station = thisStation;
+            first = false;
+            const qint64 amount = cents(rows.value(2).toDouble()) - cents(rows.value(3).toDouble());
+            const QString shown = newStation ? station : QStringLiteral(" ");
+            const QString text = right(money(fromCents(amount)), 11);
+            s.line(left(shown, 9) + left(rows.value(1).toString(), 20) + text);
+            s.row(shown, rows.value(1).toString(), text);
+            stationSum += amount;
+        }
+        subTotal(stationSum);
+    }
+    {
+        qint64 total = 0;
+        bool first = true;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayMode, COALESCE(PayStat, ''), SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY PayMode, COALESCE(PayStat, '') ORDER BY 1, 2"),
+                                 day);
+        while (rows.next()) {
+            const QString heading = first ? QStringLiteral("SUMMARY") : none();
+            first = false;
+            QString modeText = rows.value(0).toString();
+            if (rows.value(1).toString() == QLatin1String("P"))
+                modeText.prepend(QStringLiteral("Debtor Pay-in - "));
+            const qint64 amount = cents(rows.value(2).toDouble()) - cents(rows.value(3).toDouble());
+            const QString text = right(money(fromCents(amount)), 11);
+            s.line(left(heading, 9) + left(modeText, 20) + text);
+            s.row(heading, modeText, text);
+            total += amount;
+        }
+        s.line(QStringLiteral("                            ============"));
+        s.row(none(), none(), QStringLiteral("============"));
+        const QString text = right(money(fromCents(total)), 12);
+        s.line(QStringLiteral("                     TOTAL  ") + text);
+        s.row(none(), QStringLiteral("TOTAL  "), text);
+    }
+    s.both(QStringLiteral(" "));
+
+    // The tills' own cash-ups: system figure (T) against counted (B) per payment type.
+    s.line(QStringLiteral("<NormalBold>CASHUP SUMMARIES<Normal>"));
+    s.row(QStringLiteral("CASHUP SUMMARIES"));
+    s.line(QStringLiteral("   Mode              Bill   Tender   Diff"));
+    s.row(QStringLiteral("   Mode"), QStringLiteral("    Bill"), QStringLiteral("  Tender"), QStringLiteral("  Diff"));
+    s.line(QStringLiteral("   ------------- -------- -------- ------"));
+    s.row(QStringLiteral("   -------------"), dashes(8), dashes(8), dashes(6));
+    {
+        static const char *const labels[6] = {"Cash", "Card", "EFT", "Voucher", "PT5", "PT6"};
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT SuCashier, SuDate, SuTime, SuCashT, SuCashB, SuCardT, SuCardB, SuPT3T, SuPT3B, SuPT4T, SuPT4B, "
+                                                "SuPT5T, SuPT5B, SuPT6T, SuPT6B FROM SuAudit WHERE SuDate >= ? AND SuDate < ? ORDER BY SuCashier, SuId"),
+                                 day);
+        while (rows.next()) {
+            const QString cashier = rows.value(0).toString();
+            s.line(QStringLiteral("<NormalBold>") + cashier + QStringLiteral(" (") + dayText(SqlDates::toDate(rows.value(1))) + QLatin1Char(' ') +
+                   rows.value(2).toString() + QStringLiteral(")<Normal>"));
+            s.row(cashier);
+            for (int i = 0; i < 6; ++i) {
+                const qint64 bill = cents(rows.value(3 + 2 * i).toDouble());
+                if (bill == 0)
+                    continue;
+                const qint64 counted = cents(rows.value(4 + 2 * i).toDouble());
+                const QString label = QStringLiteral("   ") + QLatin1String(labels[i]);
+                const QString t = mask(QStringLiteral("####0.00"), fromCents(bill));
+                const QString b = mask(QStringLiteral("####0.00"), fromCents(counted));
+                const QString d = mask(QStringLiteral("####0.00"), fromCents(counted - bill));
+                s.line(QStringLiteral("   ") + left(QLatin1String(labels[i]), 14) + right(t, 8) + QLatin1Char(' ') + right(b, 8) + QLatin1Char(' ') + right(d, 6));
+                s.row(label, t, b, d);
+            }
+        }
+    }
+    s.line(QStringLiteral(" "));
+    for (int i = 0; i < GlobVars::SlipFeedLines; ++i)
+        s.line(QStringLiteral(" "));
+    s.line(QStringLiteral("<CutPaper>"));
+    return s.slip;
+}
+
+ComposedSlip CashupDayend::storeDayEnd(const QString &mode, const QDate &slipDate)
+{
+    GlobVars::SlipDate = slipDate.startOfDay();
+    GlobVars::DayEndSerial = m_dm.TakeCounter(TDM::Counter::DESerial);
+    ComposedSlip slip = ComposeDayEnd(mode, slipDate, m_dm.Now());
+    for (const ComposedSlip::Row &row : slip.rows)
+        m_dm.WriteDayEnd(row.desc, row.fld1, row.fld2, row.fld3, row.fld4);
+    m_dm.UpdatePrintXFile(mode, slip.lines);
+    return slip;
+}
+
+bool CashupDayend::PrintDayEndReport(const QString &mode)
+{
+    QDate slipDate = GlobVars::TradingDate;
+    if (mode != QLatin1String("D")) {
+        slipDate = GlobVars::SlipDate.date();
+        if (!AskReportDate || !AskReportDate(slipDate))
+            return false;
+    }
+    ComposedSlip slip;
+    try {
+        Transaction transaction(m_dm.DBConnect);
+        slip = storeDayEnd(mode, slipDate);
+        transaction.commit();
+    } catch (const std::exception &e) {
+        ShowNotify(QStringLiteral("Printing Error: ") + QString::fromStdString(e.what()), 1, 1, true);
+        return false;
+    }
+    const QString failure = SendToPrinter(slip.lines, QStringLiteral("Day-End"));
+    if (SummarySlipAfterDayEnd)
+        PrintSummarySales();
+    if (failure.isEmpty())
+        return true;
+    ShowNotify((mode == QLatin1String("D") ? QStringLiteral("Day End") : QStringLiteral("X-Report")) +
+                   QStringLiteral(" slip not printed, can be reprinted\r\r") + failure,
+               1, 1, true);
+    return false;
+}
+
+bool CashupDayend::PrintSummarySales()
+{
+    return false;
+}
+
+// ---- The day end ----
+
+void CashupDayend::dayEndLog(const QString &message)
+{
+    m_dm.AddLogEntry(1, message, GlobVars::CurrentUser, GlobVars::CurrentUser, QLatin1String(DayEndFunction));
+}
+
+CashupDayend::DayEndResult CashupDayend::DoDayEnd()
+{
+    Database &db = m_dm.DBConnect;
+    const QDate today = m_dm.Now().date();
+
+    // 1-3: the trading date, a warning when it lies ahead, and the question.
+    const QDate stored = SqlDates::toDate(db.scalar(QStringLiteral("SELECT TradeDate FROM System")));
+    // A database whose trading date was never set closes today.
+    const QDate closing = stored.isValid() ? stored : today;
+    GlobVars::TradingDate = closing;
+    if (closing > today)
+        ShowNotify(QStringLiteral("Trading Date sequence error\r\rSystem Date: ") + dayText(today) + QStringLiteral("\r") +
+                       QStringLiteral("Current Trading Date: ") + dayText(closing) + QStringLiteral("\r\r") +
+                       QStringLiteral("You are setting the Trading Date to a date greater than the next day"),
+                   1, 1, false);
+    if (!ShowNotify(QStringLiteral("Are you sure you want to execute a Day End?"), 3, 2, true))
+        return DayEndResult::Cancelled;
+
+    // 4-8: the pre-audit.
+    dayEndLog(QStringLiteral("Day End Started"));
+    dayEndLog(QStringLiteral("Day End Audit Started"));
+    QString problem;
+    const QString stationsSql = db.dialect().otherStationsSql();
+    QStringList stations;
+    if (!stationsSql.isEmpty()) {
+        QSqlQuery rows = db.exec(stationsSql, {m_dm.TerminalName()});
+        while (rows.next()) {
+            const QString host = rows.value(0).toString().trimmed();
+            if (!host.isEmpty())
+                stations << host;
+        }
+    }
+    if (!stations.isEmpty()) {
+        problem = QStringLiteral("Day End Error\r\rPOS stations connected to Server:\r") + stations.join(QStringLiteral(", "));
+        dayEndLog(QStringLiteral("Day End Error: POS Stations still connected to Server"));
+    } else {
+        dayEndLog(QStringLiteral("   All stations are logged out"));
+        QStringList tabs;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT TblName, TblWName FROM OpenTables"));
+        while (rows.next())
+            tabs << rows.value(0).toString() + QStringLiteral(" (") + rows.value(1).toString() + QLatin1Char(')');
+        if (!tabs.isEmpty()) {
+            problem = QStringLiteral("Day End Error\r\rThere are open tabs:\r") + tabs.join(QStringLiteral(", "));
+            dayEndLog(QStringLiteral("Day End Error: There are open tabs"));
+        } else {
+            dayEndLog(QStringLiteral("   There are no open tabs"));
+        }
+    }
+    dayEndLog(QStringLiteral("Day End Audit End"));
+    if (!problem.isEmpty()) {
+        ShowNotify(problem + QStringLiteral("\r") + QStringLiteral("Day end cannot continue"), 1, 1, true);
+        dayEndLog(QStringLiteral("Day End aborted: ") + problem);
+        return DayEndResult::Blocked;
+    }
+    if (!ShowNotify(QStringLiteral("Day End pre-audit successful\r\rConfirm continuing with Day End?"), 3, 2, true))
+        return DayEndResult::Cancelled;
+
+    // 10-16 as one transaction: every waiter's cash-up, the trading date, the tenders, the day-end slip.
+    QVector<std::pair<QString, ComposedSlip>> cashups;
+    ComposedSlip dayEnd;
+    try {
+        Transaction transaction(db);
+        const QStringList waiters = WaitersToCashUp();
+        const QHash<QString, WaiterTakings> takings = LoadAllTakings(closing);
+        for (const QString &waiter : waiters) {
+            WaiterTakings t = takings.value(waiter);
+            t.waiter = waiter;
+            cashups.push_back({waiter, storeCashup(t, closing)});
+        }
+        dayEndLog(QStringLiteral("Day-End Reset"));
+        db.exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {closing.addDays(1).startOfDay()});
+        dayEndLog(QStringLiteral("   Trading date rolled over to ") + dayText(closing.addDays(1)));
+        db.exec(QStringLiteral("UPDATE InvTender SET PayCsu = 1 WHERE PayCsu IS NULL OR PayCsu = 0"));
+        dayEndLog(QStringLiteral("   Cashups reset"));
+        dayEnd = storeDayEnd(QStringLiteral("D"), closing);
+        transaction.commit();
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromStdString(e.what());
+        GlobVars::TradingDate = closing;
+        ShowNotify(QStringLiteral("Day End failed: nothing was changed\r\r") + reason, 1, 1, true);
+        try {
+            dayEndLog(QStringLiteral("Day End aborted: ") + reason);
+        } catch (const std::exception &) {
+            // The log is on the same database that just failed; the user has been told.
+        }
+        return DayEndResult::Failed;
+    }
+
+    // The slips print only now that all of it is stored; one the printer misses can be reprinted.
+    QStringList failures;
+    for (const auto &[waiter, slip] : cashups) {
+        const QString failure = SendToPrinter(slip.lines, QStringLiteral("Waiter Cashup"));
+        if (!failure.isEmpty())
+            failures << QStringLiteral("Waiter Cashup slip of ") + waiter + QStringLiteral(" not printed, can be reprinted: ") + failure;
+    }
+    m_printer.ClearLines();
+    for (const QString &line : dayEnd.lines)
+        m_printer.AddLine(line);
+    const QString failure = SendToPrinter(dayEnd.lines, QStringLiteral("Day-End"));
+    if (!failure.isEmpty())
+        failures << QStringLiteral("Day End slip not printed, can be reprinted: ") + failure;
+    if (SummarySlipAfterDayEnd)
+        PrintSummarySales();
+    for (const QString &text : failures)
+        dayEndLog(text);
+    dayEndLog(QStringLiteral("Day End completed"));
+    if (failures.isEmpty())
+        ShowNotify(QStringLiteral("Day End completed\r\rThe system will shut down"), 2, 1, true);
+    else
+        ShowNotify(QStringLiteral("Day End completed\r\r") + failures.join(QStringLiteral("\r")) + QStringLiteral("\r\rThe system will shut down"), 1, 1, true);
+    return DayEndResult::Completed;
+}
+
+void DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName)
+{
+    CashupDayend dayEnd(dm, printer);
+    dayEnd.SlipPrinterName = slipPrinterName;
+    if (dayEnd.DoDayEnd() == CashupDayend::DayEndResult::Completed)
+        throw ProgramEnd(0);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The waiter cash-up and the day end with their slips.
+//
+// A waiter's cash-up sums what the waiter took in on the trading date, lists every tender, the voids
+// and discounts, and says how much cash the waiter owes the house (or the house owes the waiter). The
+// day end checks that no till is connected and no tab is open, cashes up every waiter with open tenders,
+// moves the trading date on, marks the tenders cashed up, and prints the day-end slip.
+//
+// Every slip is stored line by line (CUReport / DEReport) and as raw slip text (DOPrint) before it
+// prints, so a slip the printer missed can be reprinted. All that a day end changes — the cash-ups,
+// the trading date, the tenders, the stored slips and the serials — is committed as one transaction;
+// the slips print after the commit.
+
+#include "backoffice/foundation/DModule.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class TRawPrint;
+
+// A slip as it prints (lines with markup tokens) and as it is stored for the A4 reprint (rows).
+struct ComposedSlip {
+    struct Row {
+        QString desc, fld1, fld2, fld3, fld4;
+        bool operator==(const Row &) const = default;
+    };
+    QStringList lines;
+    QVector<Row> rows;
+};
+
+// What one waiter took in on a trading date.
+struct WaiterTakings {
+    struct Mode {
+        double tendered = 0, change = 0;
+    };
+    struct Tender {
+        QString invNo, mode;
+        double amount = 0, change = 0;
+    };
+    struct Credit { // a void, discount or other non-item line of the waiter's invoices
+        QString invNo, trnType;
+        double qty = 0, total = 0;
+    };
+    QString waiter;
+    Mode cash, card, eft;
+    double totalTendered = 0, totalChange = 0;
+    QVector<Tender> tenders;
+    QVector<Credit> credits;
+};
+
+class CashupDayend
+{
+public:
+    CashupDayend(TDM &dm, TRawPrint &printer);
+
+    // The receipt printer the slips go to (the station's slip printer).
+    QString SlipPrinterName;
+    // Asks the date of an X-report; false cancels. Without one no X-report is printed.
+    std::function<bool(QDate &date)> AskReportDate;
+    // Prints the department summary slip after the day-end slip.
+    bool SummarySlipAfterDayEnd = false;
+
+    // The waiters with tenders not yet cashed up, in name order (the cashier picker's list).
+    QStringList WaitersToCashUp();
+
+    // Cashes up GlobVars::CashupWaiter for GlobVars::TradingDate: stores the slip, advances the
+    // serial and logs it in one transaction, then prints. A database error is thrown (DbError) and
+    // nothing is stored. A printer that fails is reported; the stored slip can be reprinted.
+    // Returns true when the slip printed.
+    bool PrintWaiterCashup();
+
+    enum class DayEndResult { Cancelled, Blocked, Failed, Completed };
+    // The whole day end. Completed means the program is to end now.
+    DayEndResult DoDayEnd();
+
+    // Mode "D": the day-end slip of TradingDate; any other mode an X-report of a date AskReportDate
+    // gives, stored under that mode. Stored and serial advanced in one transaction, then printed.
+    // A failure is shown as "Printing Error: " and nothing is stored. True when it printed.
+    bool PrintDayEndReport(const QString &mode);
+    // The slip of item quantities by department for GlobVars::SlipDate (not stored).
+    bool PrintSummarySales();
+
+    // ---- The pieces, for the forms and the tests ----
+    WaiterTakings LoadTakings(const QDate &tradingDate, const QString &waiter);
+    // Every waiter's takings of the date in one pass (the day end cashes up all of them).
+    QHash<QString, WaiterTakings> LoadAllTakings(const QDate &tradingDate);
+    // The cash-up slip of these takings under serial, dated now.
+    ComposedSlip ComposeCashup(const WaiterTakings &takings, int serial, const QDate &tradingDate, const QDateTime &now, int slipFeed);
+    // The day-end (mode "D") or X-report slip of slipDate, dated now.
+    ComposedSlip ComposeDayEnd(const QString &mode, const QDate &slipDate, const QDateTime &now);
+    // Sends the non-empty lines as one job; returns the spooler's text when it failed, else empty.
+    QString SendToPrinter(const QStringList &lines, const QString &jobName);
+
+private:
+    ComposedSlip storeCashup(const WaiterTakings &takings, const QDate &tradingDate);
+    ComposedSlip storeDayEnd(const QString &mode, const QDate &slipDate);
+    void dayEndLog(const QString &message);
+    int slipFeed();
+
+    TDM &m_dm;
+    TRawPrint &m_printer;
+};
+
+// The main window's "Day-End" command: runs the day end and ends the program (ProgramEnd(0)) when it
+// completed.
+void DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName);
