@@ -317,11 +317,11 @@ bool CashupDayend::PrintWaiterCashup()
 
 QString CashupDayend::SendToPrinter(const QStringList &lines, const QString &jobName)
 {
-    m_printer.DeviceName = SlipPrinterName;
+    m_printer.DeviceName = SlipPrinterName.isEmpty() ? Utils::SlipPrinterName : SlipPrinterName;
     m_printer.JobName = jobName;
     auto failure = [this] {
         const QString text = m_printer.lastError().trimmed();
-        return text.isEmpty() ? QStringLiteral("The printer \"%1\" did not take the slip").arg(SlipPrinterName) : text;
+        return text.isEmpty() ? QStringLiteral("The printer \"%1\" did not take the slip").arg(m_printer.DeviceName) : text;
     };
     if (!m_printer.BeginDoc())
         return failure();

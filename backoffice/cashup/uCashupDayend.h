@@ -57,7 +57,7 @@ class CashupDayend
 public:
     CashupDayend(TDM &dm, TRawPrint &printer);
 
-    // The receipt printer the slips go to (the station's slip printer).
+    // The receipt printer the slips go to; Utils::SlipPrinterName when empty.
     QString SlipPrinterName;
     // Asks the date of an X-report; false cancels. Without one no X-report is printed.
     std::function<bool(QDate &date)> AskReportDate;

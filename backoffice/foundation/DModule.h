@@ -49,7 +49,7 @@ public:
 
     // The clock of the log rows and stored slips; tests pin it.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // The station written into the log rows and stored slips (the computer name when empty).
+    // The station written into the log rows and stored slips (Utils::TerminalName when empty).
     QString StationName;
     QString TerminalName() const;
 

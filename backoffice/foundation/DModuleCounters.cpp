@@ -6,7 +6,7 @@
 #include "common/RawPrint.h"
 #include "common/RepVars.h"
 #include "common/formNotify.h"
-#include "platform/HostInfo.h"
+#include "common/Utils.h"
 
 #include <QSqlQuery>
 
@@ -42,7 +42,7 @@ void advanceCounter(const Database &db, TDM::Counter counter)
 
 QString TDM::TerminalName() const
 {
-    return StationName.isEmpty() ? HostInfo::computerName() : StationName;
+    return StationName.isEmpty() ? Utils::TerminalName : StationName;
 }
 
 int TDM::GetInvNo() { return readCounter(DBConnect, Counter::InvoiceNo); }
@@ -204,12 +204,12 @@ std::pair<QString, QString> TDM::qCapWorkBeforePost()
 
 TDM::AdjItem TDM::qStkAdjBeforePost(const QString &desc, const AdjItem &fallback)
 {
-    QSqlQuery row = DBConnect.exec(QStringLiteral("SELECT StkCode, StkS2Level FROM Stock WHERE StkDesc = ? ORDER BY ID") +
-                                       DBConnect.dialect().limitClause(1),
-                                   {desc});
-    if (!row.next())
-        return fallback;
-    return {row.value(0).toString(), row.value(1).toDouble()};
+    // The description must match exactly, capitals too, whatever the engine's collation.
+    QSqlQuery rows = DBConnect.exec(QStringLiteral("SELECT StkCode, StkS2Level, StkDesc FROM Stock WHERE LOWER(StkDesc) = LOWER(?) ORDER BY ID"), {desc});
+    while (rows.next())
+        if (rows.value(2).toString() == desc)
+            return {rows.value(0).toString(), rows.value(1).toDouble()};
+    return fallback;
 }
 
 bool TDM::qEmailsBeforeInsert()

@@ -1,0 +1,621 @@
+// The waiter cash-up and the day end on the rows a till writes: the slips line for line, what is stored
+// for the reprint, the serials, the log, and that a day end commits all of its work or none of it.
+#include "CashupFixture.h"
+#include "backoffice/cashup/uCashupDayend.h"
+#include "common/ProgramEnd.h"
+#include "tests/support/TillSimulator.h"
+
+#include "common/NumberFormat.h"
+
+
+namespace {
+
+const QDate Day(2026, 5, 10);
+
+using Line = TillSimulator::Line;
+using Tender = TillSimulator::Tender;
+
+Line item(const char *plu, const char *desc, double qty, double price, const char *type = "I", double origPrice = 0)
+{
+    Line l;
+    l.plu = QLatin1String(plu);
+    l.desc = QLatin1String(desc);
+    l.qty = qty;
+    l.price = price;
+    l.origPrice = origPrice;
+    l.trnType = QLatin1String(type);
+    return l;
+}
+
+TillSimulator::Sale sale(int invNo, const char *cashier, const char *till, QVector<Line> lines, QVector<Tender> tenders,
+                         const char *debtor = "CASH")
+{
+    TillSimulator::Sale s;
+    s.invNo = invNo;
+    s.tradingDate = Day;
+    s.when = QDateTime(Day, QTime(12, 0).addSecs(invNo * 60));
+    s.cashier = QLatin1String(cashier);
+    s.till = QLatin1String(till);
+    s.debtor = QLatin1String(debtor);
+    s.lines = std::move(lines);
+    s.tenders = std::move(tenders);
+    return s;
+}
+
+// One small trading day, every section of the slips with something in it.
+void writeDay(Database &db)
+{
+    TillSimulator till(db, 7);
+    till.writeCatalogue();
+    db.insert(QStringLiteral("Debtors"), {{QStringLiteral("DbtAcc"), QStringLiteral("ACC01")}, {QStringLiteral("DbtCompany"), QStringLiteral("Harbour Lodge")}});
+
+    Line cheese = item("", "Extra cheese", 2, 5.00);
+    Line disc = item("DISC", "Discount 10%", 1, -5.00, "D");
+    disc.discount = 5.00;
+    till.writeSale(sale(1001, "Anna", "TILL1", {item("1001", "Beef Burger", 2, 185.00), cheese}, {{QStringLiteral("Cash"), 500, 120}}));
+    till.writeSale(sale(1002, "Anna", "TILL1",
+                        {item("1003", "Rump Steak 300g", 1, 180.00), item("4001", "Coca-Cola 330ml", 1, 45.00), item("4001", "Coca-Cola 330ml", -1, 45.00, "V")},
+                        {{QStringLiteral("Card"), 200, 20}}));
+    till.writeSale(sale(1003, "Anna", "TILL1", {item("4001", "Coca-Cola 330ml", 2, 25.00), disc}, {{QStringLiteral("Voucher"), 45, 0}}));
+    till.writeSale(sale(1004, "Ben", "TILL2", {item("4001", "Coca-Cola 330ml", 4, 25.00), item("1001", "Beef Burger", 1, 150.00, "O", 185.00)},
+                        {{QStringLiteral("Cash"), 300, 50}}));
+    till.writeSale(sale(1005, "Ben", "TILL2", {item("1003", "Rump Steak 300g", 1, 180.00)}, {{QStringLiteral("Account"), 180, 0}}, "ACC01"));
+    till.writeSale(sale(1006, "Ben", "TILL2", {}, {{QStringLiteral("Cash"), 250, 0, QStringLiteral("P")}}));
+
+    till.writePayout(Day, QTime(14, 5), QStringLiteral("TILL1"), QStringLiteral("Anna"), 60.00, QStringLiteral("Petty cash"), QStringLiteral("Milk"),
+                     QString(), QStringLiteral("TRK-0001"));
+    const auto &items = till.catalogue();
+    auto byCode = [&](const char *code) {
+        for (const auto &i : items)
+            if (i.code == QLatin1String(code))
+                return i;
+        return items.front();
+    };
+    till.writeCancelledLine(77, QDateTime(Day, QTime(13, 0)), QStringLiteral("Anna"), byCode("1001"), 1, 1, QStringLiteral("Customer changed mind"));
+    till.writeCancelledLine(77, QDateTime(Day, QTime(13, 0)), QStringLiteral("Anna"), byCode("4001"), 2, 2, QStringLiteral("Customer changed mind"));
+    till.writeCancelledLine(78, QDateTime(Day, QTime(18, 0)), QStringLiteral("Ben"), byCode("1003"), 1, 1, QStringLiteral("Burnt"));
+
+    TillSimulator::Audit anna;
+    anna.when = QDateTime(Day, QTime(21, 0));
+    anna.cashier = QStringLiteral("Anna");
+    anna.cashT = 380, anna.cashB = 390, anna.cardT = 180, anna.cardB = 180, anna.pt3T = 45, anna.pt3B = 40;
+    till.writeAudit(anna);
+    TillSimulator::Audit ben;
+    ben.when = QDateTime(Day, QTime(20, 45));
+    ben.cashier = QStringLiteral("Ben");
+    ben.cashT = 0.004; // not a cent: nothing to list
+    ben.cashB = 0.004;
+    till.writeAudit(ben);
+}
+
+const QStringList AnnaCashupSlip = {
+    QStringLiteral("<BoldLarge><JCentre>Marqueta Deli"),
+    QStringLiteral(" "),
+    QStringLiteral("WAITER CASHUP<Normal>"),
+    QStringLiteral("Date: 10/05/2026   Time: 21:30"),
+    QStringLiteral("Waiter: Anna"),
+    QStringLiteral("Serial No: 0"),
+    QStringLiteral("<JLeft>"),
+    QStringLiteral("<NormalBold>TENDER SUMMARY<Normal>"),
+    QStringLiteral("Type       Bill Tot  Tendered  Chng/Tip"),
+    QStringLiteral("--------- --------- --------- ---------"),
+    QStringLiteral("CASH         380.00    500.00    120.00"),
+    QStringLiteral("CARD         180.00    200.00     20.00"),
+    QStringLiteral("EFT            0.00      0.00      0.00"),
+    QStringLiteral("--------- --------- --------- ---------"),
+    QStringLiteral("TOTALS       605.00    745.00    140.00"),
+    QStringLiteral("  "),
+    QStringLiteral("---------------------------------------"),
+    QStringLiteral("  "),
+    QStringLiteral("<NormalBold>TENDER DETAILS<Normal>"),
+    QStringLiteral("Invoice#  Type      Tendered   Chng/Tip"),
+    QStringLiteral("--------  --------  ---------  --------"),
+    QStringLiteral("1001      Cash         500.00    120.00"),
+    QStringLiteral("1002      Card         200.00     20.00"),
+    QStringLiteral("1003      Voucher       45.00      0.00"),
+    QStringLiteral("---------------------------------------"),
+    QStringLiteral("  "),
+    QStringLiteral("<NormalBold>VOIDS/DISCOUNT SUMMARY<Normal>"),
+    QStringLiteral("Invoice#    Type  Qty     Amount"),
+    QStringLiteral("----------  ----  ---  ----------"),
+    QStringLiteral("      1002  Void    1       45.00"),
+    QStringLiteral("      1003  Disc    1        5.00"),
+    QStringLiteral("                  ---  ----------"),
+    QStringLiteral("TOTALS              2       50.00"),
+    QStringLiteral("  "),
+    QStringLiteral("---------------------------------------"),
+    QStringLiteral("<NormalBold>SUMMARY<Normal>"),
+    QStringLiteral("-------"),
+    QStringLiteral("  CASH Turnover (a)              380.00"),
+    QStringLiteral("  NON-CASH tips payable (b)       20.00"),
+    QStringLiteral("  Petty Cash Paid (c)              0.00"),
+    QStringLiteral("---------------------------------------"),
+    QStringLiteral("Cash due BY waitron [a-b-c]      360.00"),
+    QStringLiteral("---------------------------------------"),
+    QStringLiteral(" "),
+    QStringLiteral("  "),
+    QStringLiteral("<CutPaper>"),
+};
+
+const QStringList DayEndSlip = {
+    QStringLiteral("<BoldLarge><JCentre>Marqueta Deli"),
+    QStringLiteral("<Chrs21>"),
+    QStringLiteral("DAY END<Normal>"),
+    QStringLiteral("Date: 10/05/2026       Time: 21:30"),
+    QStringLiteral("Trading Date: 10/05/2026"),
+    QStringLiteral("<JLeft>"),
+    QStringLiteral("<NormalBold>TURNOVER BY DEPARTMENT (Excl AutoTip)<Normal>"),
+    QStringLiteral("Department             Qty        Amount"),
+    QStringLiteral("------------------  ------  ------------<Normal>"),
+    QStringLiteral("Cold Drinks              6        150.00"),
+    QStringLiteral("Grill                    5        880.00"),
+    QStringLiteral("MODIFIERS                2         10.00"),
+    QStringLiteral("DISCOUNTS                1         -5.00"),
+    QStringLiteral("                   -------  ------------"),
+    QStringLiteral(" TOTAL (ex A/Tip)      14      1 035.00"),
+    QStringLiteral("                   =======  ============"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>INVOICE CREDITS<Normal>"),
+    QStringLiteral("Description               Amount  Number"),
+    QStringLiteral("----------------  --------------  ------"),
+    QStringLiteral("Price Overrides            35.00       1"),
+    QStringLiteral("Discounts                   5.00       1"),
+    QStringLiteral("Voids                      45.00       1"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>PETTY CASH/CASH REMOVED<Normal>"),
+    QStringLiteral("Tracking#                Time     Amount"),
+    QStringLiteral("------------------------ ----- ---------"),
+    QStringLiteral("TRK-0001                 14:05     60.00"),
+    QStringLiteral("                               ---------"),
+    QStringLiteral("                    Sub-Total      60.00"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>ACCOUNT SALES<Comp>"),
+    QStringLiteral("Debtor/Company                Inv#      Amount   Disc"),
+    QStringLiteral("----------------------------- ------- -------- ------"),
+    QStringLiteral("Harbour Lodge                 1005      180.00   0.00"),
+    QStringLiteral("                                      -------- ------"),
+    QStringLiteral("                            Sub-Total   180.00   0.00"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>ORDERS CANCELLED<Normal>"),
+    QStringLiteral("Ord# Desc                     Qty Amount"),
+    QStringLiteral("---- ------------------------ --- ------"),
+    QStringLiteral("<NormalBold>77   Customer changed mind<Normal>"),
+    QStringLiteral("     Beef Burger             1     89.90"),
+    QStringLiteral("     Coca-Cola 330ml         2     44.00"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>78   Burnt<Normal>"),
+    QStringLiteral("     Rump Steak 300g         1    189.00"),
+    QStringLiteral("                            ------------"),
+    QStringLiteral("                 Sub-Total        322.90"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>PAYMENT MODE TOTALS (Incl A/Tip)<Normal>"),
+    QStringLiteral("Station  Mode                     Amount"),
+    QStringLiteral("-------  ------------------  -----------"),
+    QStringLiteral("TILL1    Card                     180.00"),
+    QStringLiteral("         Cash                     380.00"),
+    QStringLiteral("         Voucher                   45.00"),
+    QStringLiteral("                            ------------"),
+    QStringLiteral("                 Sub-Total        605.00"),
+    QStringLiteral(" "),
+    QStringLiteral("TILL2    Account                  180.00"),
+    QStringLiteral("         Cash                     500.00"),
+    QStringLiteral("                            ------------"),
+    QStringLiteral("                 Sub-Total        680.00"),
+    QStringLiteral(" "),
+    QStringLiteral("SUMMARY  Account                  180.00"),
+    QStringLiteral("         Card                     180.00"),
+    QStringLiteral("         Cash                     630.00"),
+    QStringLiteral("         Debtor Pay-in - Cash     250.00"),
+    QStringLiteral("         Voucher                   45.00"),
+    QStringLiteral("                            ============"),
+    QStringLiteral("                     TOTAL      1 285.00"),
+    QStringLiteral(" "),
+    QStringLiteral("<NormalBold>CASHUP SUMMARIES<Normal>"),
+    QStringLiteral("   Mode              Bill   Tender   Diff"),
+    QStringLiteral("   ------------- -------- -------- ------"),
+    QStringLiteral("<NormalBold>Anna (10/05/2026 21:00)<Normal>"),
+    QStringLiteral("   Cash            380.00   390.00  10.00"),
+    QStringLiteral("   Card            180.00   180.00   0.00"),
+    QStringLiteral("   EFT              45.00    40.00  -5.00"),
+    QStringLiteral("<NormalBold>Ben (10/05/2026 20:45)<Normal>"),
+    QStringLiteral(" "),
+    QStringLiteral(" "),
+    QStringLiteral(" "),
+    QStringLiteral("<CutPaper>"),
+};
+
+struct CashupDayendTest : CashupFixture {
+    std::unique_ptr<CashupDayend> cashup;
+
+    void SetUp() override
+    {
+        CashupFixture::SetUp();
+        cashup = std::make_unique<CashupDayend>(dm, raw);
+        GlobVars::TradingDate = Day;
+    }
+
+    QStringList storedSlip(const char *type, int serial)
+    {
+        const QString memo = db().scalar(QStringLiteral("SELECT PrMemo FROM DOPrint WHERE PrType = ? AND PrSerial = ?"), {QLatin1String(type), serial}).toString();
+        return memo.split(QStringLiteral("\r\n"));
+    }
+    QStringList logMessages() { return column(QStringLiteral("SELECT LogMsg FROM SysLog ORDER BY LogID")); }
+    int serial(const char *column)
+    {
+        return db().scalar(QStringLiteral("SELECT COALESCE(") + QLatin1String(column) + QStringLiteral(", 0) FROM System")).toInt();
+    }
+    QVector<ComposedSlip::Row> cashupRows(int serialNo)
+    {
+        QVector<ComposedSlip::Row> rows;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT CUDesc, CUFld1, CUFld2, CUFld3, CUFld4 FROM CUReport WHERE CUSerial = ?"), {serialNo});
+        while (q.next())
+            rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        return rows;
+    }
+    struct Before {
+        QVariant tradeDate;
+        int open, cu, de, cuRows, slips;
+    };
+    Before snapshot()
+    {
+        return {db().scalar(QStringLiteral("SELECT TradeDate FROM System")),
+                count(QStringLiteral("SELECT COUNT(*) FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0")),
+                serial("CUSerial"),
+                serial("DESerial"),
+                count(QStringLiteral("SELECT COUNT(*) FROM CUReport")),
+                count(QStringLiteral("SELECT COUNT(*) FROM DOPrint"))};
+    }
+};
+
+} // namespace
+
+TEST_F(CashupDayendTest, waiterCashupSlipMatchesTheLayoutAndIsStoredSerialledAndLogged)
+{
+    writeDay(db());
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    EXPECT_TRUE(cashup->PrintWaiterCashup());
+
+    ASSERT_EQ(fakePrinter->jobs.size(), 1);
+    EXPECT_EQ(fakePrinter->jobs[0].name, QStringLiteral("Waiter Cashup"));
+    EXPECT_EQ(fakePrinter->jobs[0].printer, QStringLiteral("Invoices"));
+    EXPECT_EQ(fakePrinter->jobs[0].data, expanded(AnnaCashupSlip));
+    EXPECT_EQ(storedSlip("C", 0), AnnaCashupSlip);
+
+    // The rows the A4 reprint reads, in the order they were written.
+    const QVector<ComposedSlip::Row> rows = cashupRows(0);
+    ASSERT_EQ(rows.size(), 41);
+    EXPECT_EQ(rows[0], (ComposedSlip::Row{"", "", "", "", ""}));
+    EXPECT_EQ(rows[1], (ComposedSlip::Row{"Date: 10/05/2026   Time: 21:30", "", "", "", ""}));
+    EXPECT_EQ(rows[6], (ComposedSlip::Row{"Type", "Bill Tot", "Tendered", "Change", ""}));
+    EXPECT_EQ(rows[8], (ComposedSlip::Row{"CASH", "380.00", "500.00", "120.00", ""}));
+    EXPECT_EQ(rows[18], (ComposedSlip::Row{"--------", "--------", "----------", "---------", ""}));
+    EXPECT_EQ(rows[21], (ComposedSlip::Row{"1003", "Voucher", "45.00", "0.00", ""}));
+    EXPECT_EQ(rows[27], (ComposedSlip::Row{"1002", "Void", "1", "45.00", ""}));
+    EXPECT_EQ(rows[39], (ComposedSlip::Row{"Cash due BY waitron (a-b-c)", "360.00", "", "", ""}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUReport WHERE CUUser = ? AND CUType = ? AND CUDateTime = ?"),
+                    {QStringLiteral("Anna"), QString(QLatin1String("")), Day.startOfDay()}),
+              41);
+
+    QSqlQuery slip = db().exec(QStringLiteral("SELECT PrDate, PrTill, PrUser, PrSuper FROM DOPrint WHERE PrType = 'C'"));
+    ASSERT_TRUE(slip.next());
+    EXPECT_EQ(SqlDates::toDateTime(slip.value(0)), QDateTime(QDate(2026, 5, 10), QTime(21, 30, 15)));
+    EXPECT_EQ(slip.value(1).toString(), QStringLiteral("OFFICE1"));
+    EXPECT_EQ(slip.value(2).toString(), QString());
+    EXPECT_EQ(slip.value(3).toString(), QStringLiteral("Manager"));
+
+    EXPECT_EQ(serial("CUSerial"), 1);
+    QSqlQuery log = db().exec(QStringLiteral("SELECT LogType, LogMsg, LogUser, LogAuth, LogFunc, LogTerm, LogTime FROM SysLog"));
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toInt(), 1);
+    EXPECT_EQ(log.value(1).toString(), QStringLiteral("Waiter: Anna cashed up. Serial#0"));
+    EXPECT_EQ(log.value(2).toString(), QStringLiteral("Manager"));
+    EXPECT_EQ(log.value(3).toString(), QString());
+    EXPECT_EQ(log.value(4).toString(), QStringLiteral("Cashup"));
+    EXPECT_EQ(log.value(5).toString(), QStringLiteral("OFFICE1"));
+    EXPECT_EQ(log.value(6).toString(), QStringLiteral("21:30"));
+    EXPECT_FALSE(log.next());
+    EXPECT_TRUE(notices.isEmpty());
+
+    // A second cash-up of the same waiter repeats the figures under the next serial; tenders stay open.
+    EXPECT_TRUE(cashup->PrintWaiterCashup());
+    QStringList second = AnnaCashupSlip;
+    second[5] = QStringLiteral("Serial No: 1");
+    EXPECT_EQ(storedSlip("C", 1), second);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM InvTender WHERE PayCsu = 1")), 0);
+}
+
+TEST_F(CashupDayendTest, cashDueIsDecidedInCentsAndOnlyExactModeNamesCount)
+{
+    struct Case {
+        const char *name;
+        QVector<Tender> tenders;
+        const char *summary; // line 39
+        const char *cashLine;
+    };
+    const QVector<Case> cases = {
+        {"card tips only", {{QStringLiteral("Card"), 120, 15}, {QStringLiteral("EFT"), 80, 5}}, "Cash due TO waitron [a-b-c]       20.00",
+         "CASH           0.00      0.00      0.00"},
+        // 10.10 - 0.10 is 9.999999999999998 in binary: it is still exactly the 10.00 tip.
+        {"cash covers the tips exactly", {{QStringLiteral("Cash"), 10.10, 0.10}, {QStringLiteral("Card"), 60, 10}}, "CASH BALANCED OUT [a-b-c]         0.00",
+         "CASH          10.00     10.10      0.10"},
+        {"another spelling of cash is another mode", {{QStringLiteral("CASH"), 100, 0}, {QStringLiteral("Voucher"), 50, 0}},
+         "CASH BALANCED OUT [a-b-c]         0.00", "CASH           0.00      0.00      0.00"},
+        {"nothing on the trading date", {}, "CASH BALANCED OUT [a-b-c]         0.00", "CASH           0.00      0.00      0.00"},
+    };
+    TillSimulator till(db(), 1);
+    int invNo = 2000;
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString waiter = QStringLiteral("W%1").arg(i);
+        for (const Tender &t : c.tenders) {
+            auto s = sale(++invNo, "x", "TILL1", {item("1001", "Beef Burger", 1, t.amount)}, {t});
+            s.cashier = waiter;
+            till.writeSale(s);
+        }
+        const WaiterTakings takings = cashup->LoadTakings(Day, waiter);
+        const ComposedSlip slip = cashup->ComposeCashup(takings, 5, Day, clock, 0);
+        EXPECT_EQ(slip.lines[10], QLatin1String(c.cashLine));
+        EXPECT_EQ(slip.lines[slip.lines.size() - 5], QLatin1String(c.summary));
+        EXPECT_TRUE(slip.lines.contains(QStringLiteral("      * No Voids/Discounts *           ")));
+    }
+    // The TOTALS line counts every mode, the voucher too.
+    const WaiterTakings other = cashup->LoadTakings(Day, QStringLiteral("W2"));
+    EXPECT_EQ(cashup->ComposeCashup(other, 5, Day, clock, 0).lines[14], QStringLiteral("TOTALS       150.00    150.00      0.00"));
+}
+
+TEST_F(CashupDayendTest, aCashupThePrinterMissesIsStoredAndReportedAsReprintable)
+{
+    writeDay(db());
+    fakePrinter->failAt = QStringLiteral("open");
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    EXPECT_FALSE(cashup->PrintWaiterCashup());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Waiter Cashup slip of Anna not printed, can be reprinted\r\rThe printer is not responding."));
+    EXPECT_EQ(notices[0].kind, 1);
+    EXPECT_EQ(storedSlip("C", 0), AnnaCashupSlip);
+    EXPECT_EQ(serial("CUSerial"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog")), 1);
+}
+
+TEST_F(CashupDayendTest, aFailingCashupStoresNothingAndKeepsTheSerial)
+{
+    writeDay(db());
+    db().execDirect(QStringLiteral("DROP TABLE DOPrint"));
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    EXPECT_THROW(cashup->PrintWaiterCashup(), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUReport")), 0);
+    EXPECT_EQ(serial("CUSerial"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog")), 0);
+    EXPECT_TRUE(fakePrinter->jobs.isEmpty());
+}
+
+TEST_F(CashupDayendTest, dayEndCashesUpEveryWaiterRollsTheDateAndPrintsTheSlipAfterStoringIt)
+{
+    writeDay(db());
+    // A tender of an earlier date not yet cashed up: its waiter is cashed up too (with nothing today).
+    TillSimulator till(db(), 3);
+    auto old = sale(900, "Cara", "TILL1", {item("1001", "Beef Burger", 1, 10)}, {{QStringLiteral("Cash"), 10, 0}});
+    old.tradingDate = Day.addDays(-1);
+    till.writeSale(old);
+
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+
+    EXPECT_EQ(noticeTexts(), (QStringList{QStringLiteral("Are you sure you want to execute a Day End?"),
+                                          QStringLiteral("Day End pre-audit successful\r\rConfirm continuing with Day End?"),
+                                          QStringLiteral("Day End completed\r\rThe system will shut down")}));
+    EXPECT_EQ(notices.last().kind, 2);
+    EXPECT_EQ(SqlDates::toDate(db().scalar(QStringLiteral("SELECT TradeDate FROM System"))), Day.addDays(1));
+    EXPECT_EQ(GlobVars::TradingDate, Day);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM InvTender WHERE PayCsu IS NULL OR PayCsu <> 1")), 0);
+
+    // Waiters in name order, each with its own serial, then the day end.
+    EXPECT_EQ(column(QStringLiteral("SELECT PrType || ':' || CAST(PrSerial AS VARCHAR(10)) FROM DOPrint ORDER BY PrID")),
+              (QStringList{"C:0", "C:1", "C:2", "D:0"}));
+    EXPECT_EQ(storedSlip("C", 0), AnnaCashupSlip);
+    EXPECT_EQ(storedSlip("D", 0), DayEndSlip);
+    EXPECT_EQ(serial("CUSerial"), 3);
+    EXPECT_EQ(serial("DESerial"), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT CUUser FROM CUReport ORDER BY CUUser")), (QStringList{"Anna", "Ben", "Cara"}));
+    const QStringList cara = storedSlip("C", 2);
+    EXPECT_TRUE(cara.contains(QStringLiteral("CASH BALANCED OUT [a-b-c]         0.00")));
+    EXPECT_TRUE(cara.contains(QStringLiteral("      * No Voids/Discounts *           ")));
+
+    // The day-end rows for the reprint.
+    QVector<ComposedSlip::Row> rows;
+    QSqlQuery q = db().exec(QStringLiteral("SELECT DEDesc, DEFld1, DEFld2, DEFld3, DEFld4, DEUser, DESerial FROM DEReport ORDER BY DEID"));
+    while (q.next()) {
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        EXPECT_EQ(q.value(5).toString(), QStringLiteral("Manager"));
+        EXPECT_EQ(q.value(6).toInt(), 0);
+    }
+    ASSERT_GE(rows.size(), 70);
+    EXPECT_EQ(rows[0], (ComposedSlip::Row{"Date: 10/05/2026       Time: 21:30", "", "", "", ""}));
+    EXPECT_EQ(rows[5], (ComposedSlip::Row{"------------------", "------", "------------", "", ""}));
+    EXPECT_EQ(rows[6], (ComposedSlip::Row{"Cold Drinks", "     6", "      150.00", "", ""}));
+    EXPECT_EQ(rows[14], (ComposedSlip::Row{"INVOICE CREDITS", "", "", "", ""}));
+    EXPECT_EQ(rows[17], (ComposedSlip::Row{"Price Overrides", "       35.00", "     1", "", ""}));
+    EXPECT_TRUE(rows.contains(ComposedSlip::Row{"Harbour Lodge", "1005", "  180.00", "  0.00", ""}));
+    EXPECT_TRUE(rows.contains(ComposedSlip::Row{"     Beef Burger", "1    ", " 89.90", "", ""}));
+    EXPECT_TRUE(rows.contains(ComposedSlip::Row{"", "Sub-Total  ", "      605.00", "", ""}));
+    EXPECT_TRUE(rows.contains(ComposedSlip::Row{"   EFT", "45.00", "40.00", "-5.00", ""}));
+    EXPECT_EQ(rows.last(), (ComposedSlip::Row{"Ben", "", "", "", ""}));
+
+    // Printed after the commit: three cash-ups, then the day end, byte for byte what was stored.
+    ASSERT_EQ(fakePrinter->jobs.size(), 4);
+    EXPECT_EQ(fakePrinter->jobs[0].data, expanded(AnnaCashupSlip));
+    EXPECT_EQ(fakePrinter->jobs[3].name, QStringLiteral("Day-End"));
+    EXPECT_EQ(fakePrinter->jobs[3].data, expanded(DayEndSlip));
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("Day End Started"), QStringLiteral("Day End Audit Started"),
+                                          QStringLiteral("   All stations are logged out"), QStringLiteral("   There are no open tabs"),
+                                          QStringLiteral("Day End Audit End"), QStringLiteral("Waiter: Anna cashed up. Serial#0"),
+                                          QStringLiteral("Waiter: Ben cashed up. Serial#1"), QStringLiteral("Waiter: Cara cashed up. Serial#2"),
+                                          QStringLiteral("Day-End Reset"), QStringLiteral("   Trading date rolled over to 11/05/2026"),
+                                          QStringLiteral("   Cashups reset"), QStringLiteral("Day End completed")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE LogFunc = 'Day-End' AND LogUser = 'Manager' AND LogAuth = 'Manager' AND LogType = 1")), 9);
+
+    // The next day starts with no one to cash up.
+    EXPECT_TRUE(cashup->WaitersToCashUp().isEmpty());
+}
+
+TEST_F(CashupDayendTest, aFailureInTheMiddleOfTheDayEndLeavesEverythingAsItWas)
+{
+    writeDay(db());
+    const Before before = snapshot();
+    // The cash-ups and the date roll go through; storing the day-end slip then fails.
+    db().execDirect(QStringLiteral("DROP TABLE DEReport"));
+
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Failed);
+
+    const Before after = snapshot();
+    EXPECT_EQ(SqlDates::toDateTime(after.tradeDate), SqlDates::toDateTime(before.tradeDate));
+    EXPECT_EQ(after.open, before.open);
+    EXPECT_GT(after.open, 0);
+    EXPECT_EQ(after.cu, before.cu);
+    EXPECT_EQ(after.de, before.de);
+    EXPECT_EQ(after.cuRows, 0);
+    EXPECT_EQ(after.slips, 0);
+    EXPECT_TRUE(fakePrinter->jobs.isEmpty());
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().text.startsWith(QStringLiteral("Day End failed: nothing was changed\r\r"))) << notices.last().text.toStdString();
+    EXPECT_EQ(notices.last().kind, 1);
+    const QStringList log = logMessages();
+    EXPECT_EQ(log.mid(0, 5), (QStringList{QStringLiteral("Day End Started"), QStringLiteral("Day End Audit Started"),
+                                          QStringLiteral("   All stations are logged out"), QStringLiteral("   There are no open tabs"),
+                                          QStringLiteral("Day End Audit End")}));
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_TRUE(log[5].startsWith(QStringLiteral("Day End aborted: ")));
+}
+
+TEST_F(CashupDayendTest, aDayEndSlipThePrinterMissesIsNamedInTheClosingMessage)
+{
+    writeDay(db());
+    fakePrinter->printers = {QStringLiteral("Kitchen")};
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+    const QString last = notices.last().text;
+    EXPECT_EQ(notices.last().kind, 1);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Day End completed\r\r")));
+    EXPECT_TRUE(last.contains(QStringLiteral("Day End slip not printed, can be reprinted: The printer name is invalid.")));
+    EXPECT_TRUE(last.contains(QStringLiteral("Waiter Cashup slip of Anna not printed, can be reprinted")));
+    EXPECT_TRUE(last.endsWith(QStringLiteral("\r\rThe system will shut down")));
+    EXPECT_EQ(storedSlip("D", 0), DayEndSlip);
+    EXPECT_EQ(serial("DESerial"), 1);
+    EXPECT_EQ(logMessages().last(), QStringLiteral("Day End completed"));
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Day End slip not printed, can be reprinted: The printer name is invalid.")));
+}
+
+TEST_F(CashupDayendTest, openTabsBlockTheDayEndAndChangeNothingButTheLog)
+{
+    writeDay(db());
+    TillSimulator till(db(), 2);
+    till.writeOpenTable(QStringLiteral("T4"), QStringLiteral("Anna"));
+    till.writeOpenTable(QStringLiteral("Bar 2"), QStringLiteral("Ben"));
+    const Before before = snapshot();
+
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Blocked);
+
+    EXPECT_EQ(noticeTexts().last(), QStringLiteral("Day End Error\r\rThere are open tabs:\rT4 (Anna), Bar 2 (Ben)\rDay end cannot continue"));
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("Day End Started"), QStringLiteral("Day End Audit Started"),
+                                          QStringLiteral("   All stations are logged out"), QStringLiteral("Day End Error: There are open tabs"),
+                                          QStringLiteral("Day End Audit End"),
+                                          QStringLiteral("Day End aborted: Day End Error\r\rThere are open tabs:\rT4 (Anna), Bar 2 (Ben)")}));
+    const Before after = snapshot();
+    EXPECT_EQ(after.open, before.open);
+    EXPECT_EQ(after.cu, before.cu);
+    EXPECT_EQ(SqlDates::toDate(after.tradeDate), Day);
+    EXPECT_TRUE(fakePrinter->jobs.isEmpty());
+}
+
+TEST_F(CashupDayendTest, anotherStationConnectedToTheServerBlocksTheDayEnd)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an embedded database has no other stations";
+    writeDay(db());
+    Database tillConnection;
+    tillConnection.open(testDb.params(), QStringLiteral("TILL2"));
+    Database ownMailer; // this station's own second connection does not count
+    ownMailer.open(testDb.params(), QStringLiteral("OFFICE1"));
+
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Blocked);
+    EXPECT_EQ(noticeTexts().last(), QStringLiteral("Day End Error\r\rPOS stations connected to Server:\rTILL2\rDay end cannot continue"));
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Day End Error: POS Stations still connected to Server")));
+    EXPECT_EQ(SqlDates::toDate(db().scalar(QStringLiteral("SELECT TradeDate FROM System"))), Day);
+}
+
+TEST_F(CashupDayendTest, noAtEitherQuestionStopsWithoutChangingAnything)
+{
+    writeDay(db());
+    answer = [](const NotifyRequest &r) { return !r.text.startsWith(QStringLiteral("Are you sure")); };
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Cancelled);
+    EXPECT_TRUE(logMessages().isEmpty());
+
+    answer = [](const NotifyRequest &r) { return !r.text.startsWith(QStringLiteral("Day End pre-audit")); };
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Cancelled);
+    EXPECT_EQ(logMessages().size(), 5);
+    EXPECT_EQ(serial("CUSerial"), 0);
+    EXPECT_EQ(SqlDates::toDate(db().scalar(QStringLiteral("SELECT TradeDate FROM System"))), Day);
+
+    // A trading date ahead of today is warned about, and the day end still asks to go on.
+    db().exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {Day.addDays(1).startOfDay()});
+    notices.clear();
+    answer = [](const NotifyRequest &) { return false; };
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Cancelled);
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Trading Date sequence error\r\rSystem Date: 10/05/2026\rCurrent Trading Date: 11/05/2026\r\r"
+                                              "You are setting the Trading Date to a date greater than the next day"));
+    EXPECT_FALSE(notices[0].wait);
+}
+
+TEST_F(CashupDayendTest, theMainWindowsCommandEndsTheProgramAfterACompletedDayEnd)
+{
+    writeDay(db());
+    EXPECT_THROW(DoDayEnd(dm, raw, QStringLiteral("Invoices")), ProgramEnd);
+    answer = [](const NotifyRequest &) { return false; };
+    EXPECT_NO_THROW(DoDayEnd(dm, raw, QStringLiteral("Invoices")));
+}
+
+TEST_F(CashupDayendTest, everyLineOfALongSlipIsPrintedAndStored)
+{
+    TillSimulator till(db(), 5);
+    till.writeCatalogue();
+    const auto burger = till.catalogue().front();
+    for (int order = 1; order <= 700; ++order)
+        till.writeCancelledLine(order, QDateTime(Day, QTime(10, 0)), QStringLiteral("Anna"), burger, 1, 1, QStringLiteral("Test"));
+    GlobVars::TradingDate = Day;
+    EXPECT_TRUE(cashup->PrintDayEndReport(QStringLiteral("D")));
+    const QStringList stored = storedSlip("D", 0);
+    EXPECT_GT(stored.size(), 2000);
+    EXPECT_EQ(stored.last(), QStringLiteral("<CutPaper>"));
+    ASSERT_EQ(fakePrinter->jobs.size(), 1);
+    EXPECT_EQ(fakePrinter->jobs[0].data, expanded(stored));
+    EXPECT_EQ(serial("DESerial"), 1);
+}
+
+TEST_F(CashupDayendTest, aSimulatedDayAddsUpOnTheDayEndSlip)
+{
+    TillSimulator till(db(), 42);
+    till.writeCatalogue();
+    TillSimulator::DayOptions options;
+    options.invoices = 120;
+    options.openTables = 0;
+    const TillSimulator::Totals totals = till.simulateDay(Day, options);
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+
+    const QStringList slip = storedSlip("D", 0);
+    double net = 0;
+    for (double v : totals.net)
+        net += v;
+    qsizetype total = 0;
+    while (total < slip.size() && !slip[total].startsWith(QStringLiteral("                     TOTAL  ")))
+        ++total;
+    ASSERT_LT(total, slip.size());
+    EXPECT_EQ(slip[total], QStringLiteral("                     TOTAL  ") + Utils::PadText(FormatFloat(QStringLiteral("### ### ##0.00"), net), 12, QStringLiteral("L")));
+    for (const QString &waiter : options.waiters) {
+        const QString cash = FormatFloat(QStringLiteral("### ### ##0.00"), totals.netByWaiter.value(waiter).value(QStringLiteral("Cash")));
+        const int serialNo = db().scalar(QStringLiteral("SELECT MIN(CUSerial) FROM CUReport WHERE CUUser = ?"), {waiter}).toInt();
+        EXPECT_TRUE(storedSlip("C", serialNo).contains(QStringLiteral("  CASH Turnover (a)           ") + Utils::PadText(cash, 9, QStringLiteral("L"))))
+            << waiter.toStdString();
+    }
+    EXPECT_EQ(fakePrinter->jobs.size(), options.waiters.size() + 1);
+}
