@@ -1,0 +1,119 @@
+#include "CatalogueSearch.h"
+
+#include <QStringList>
+
+namespace CatalogueSearch {
+
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString likeClause(const Database &db, const QString &column)
+{
+    const bool postgres = db.dialect().engine() == SqlDialect::Engine::PostgreSQL;
+    return column + (postgres ? QStringLiteral(" ILIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+}
+
+SqlStatement anyColumnContains(const Database &db, const QStringList &columns, const QString &text)
+{
+    SqlStatement s;
+    QStringList parts;
+    const QString pattern = containsPattern(text);
+    for (const QString &column : columns) {
+        parts << QLatin1Char('(') + likeClause(db, column) + QLatin1Char(')');
+        s.values << pattern;
+    }
+    s.sql = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return s;
+}
+
+QString filterCondition(ItemFilter filter)
+{
+    switch (filter) {
+    case ItemFilter::All:
+        return QString();
+    case ItemFilter::Purchase:
+        return QStringLiteral("StkPurch <> 0");
+    case ItemFilter::Retail:
+        return QStringLiteral("StkRetail <> 0");
+    case ItemFilter::Recipe:
+        return QStringLiteral("StkRecipe <> 0");
+    case ItemFilter::Counted:
+        return QStringLiteral("StkSCount <> 0");
+    }
+    return QString();
+}
+
+QString itemListColumns()
+{
+    return QStringLiteral("ID, StkCode, StkBarCode, StkDesc, StkDept, StkCost, StkPrice1, StkPrice2, StkPrice3, StkBLevel, StkLevel, "
+                          "StkS2Level, StkS3Level, StkS4Level, StkS5Level, StkRetail, StkPurch, StkRecipe, StkSCount, StkStatus");
+}
+
+namespace {
+
+SqlStatement selectWhere(const QString &columns, const SqlStatement &condition, const QString &extra, const QString &order)
+{
+    SqlStatement s;
+    s.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Stock");
+    QStringList where;
+    if (!condition.sql.isEmpty()) {
+        where << condition.sql;
+        s.values = condition.values;
+    }
+    if (!extra.isEmpty())
+        where << extra;
+    if (!where.isEmpty())
+        s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    s.sql += order;
+    return s;
+}
+
+const QString byDescription = QStringLiteral(" ORDER BY StkDesc, StkCode");
+
+} // namespace
+
+SqlStatement itemList(const Database &db, const QString &text, ItemFilter filter)
+{
+    SqlStatement condition;
+    if (text.size() > 2)
+        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
+    return selectWhere(itemListColumns(), condition, filterCondition(filter), byDescription);
+}
+
+SqlStatement priceQuickEdit(const Database &db, const QString &text)
+{
+    SqlStatement condition;
+    if (!text.isEmpty())
+        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+    return selectWhere(QStringLiteral("ID, StkCode, StkDesc, StkRMode, StkCost, StkPrice1, StkPrice2, StkPrice3"), condition, QString(),
+                       byDescription);
+}
+
+SqlStatement itemQuickEdit(const Database &db, const QString &text)
+{
+    SqlStatement condition;
+    if (text.size() > 2)
+        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
+    return selectWhere(QStringLiteral("ID, StkCode, StkDesc, StkDept, StkRetail, StkPurch, StkWeigh, StkSCount, StkPoints, StkVAT, StkStatus, "
+                                      "StkRetailPrompt, StkLabel, StkPrintKit, StkPrintBar, StkPrint3, StkPrint4, StkPrint5, StkPrint6, StkRecipe"),
+                       condition, QString(), byDescription);
+}
+
+SqlStatement masterItems(const Database &db, const QString &text)
+{
+    SqlStatement condition;
+    if (text.size() >= 3)
+        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+    return selectWhere(QStringLiteral("ID, StkCode, StkBarCode, StkDesc, StkDept, StkCost, StkMode"), condition, QString(), byDescription);
+}
+
+} // namespace CatalogueSearch

@@ -1,0 +1,95 @@
+#include "Groupings.h"
+
+#include "common/formNotify.h"
+
+#include <QSqlQuery>
+
+bool Groupings::open()
+{
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock")).toInt() == 0) {
+        ShowNotify(QStringLiteral("No Inventory Items on file"), 1, 1, false);
+        return false;
+    }
+    return true;
+}
+
+QVector<Groupings::Member> Groupings::members(const QString &masterCode) const
+{
+    QVector<Member> list;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkSlvId, StkSlvMaster, StkSlvCode, StkSlvQty, StkSlvDesc FROM StockSlave "
+                                                "WHERE StkSlvMaster = ? ORDER BY StkSlvCode"),
+                                 {masterCode});
+         q.next();)
+        list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(), q.value(3).toDouble()});
+    return list;
+}
+
+QVector<Groupings::Item> Groupings::available(const QString &masterCode, const QString &searchText, int minChars) const
+{
+    QString sql = QStringLiteral("SELECT ID, StkCode, StkBarCode, StkDesc, StkCost FROM Stock S WHERE "
+                                 "(NOT EXISTS (SELECT 1 FROM StockSlave WHERE StkSlvCode = S.StkCode AND StkSlvMaster = ?)) AND (S.StkCode <> ?)");
+    QVariantList values{masterCode, masterCode};
+    if (!searchText.isEmpty() && searchText.size() >= minChars) {
+        const SqlStatement match = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, searchText);
+        sql += QStringLiteral(" AND ") + match.sql;
+        values += match.values;
+    }
+    sql += QStringLiteral(" ORDER BY StkDesc, StkCode");
+    QVector<Item> list;
+    for (QSqlQuery q = m_db.exec(sql, values); q.next();)
+        list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble()});
+    return list;
+}
+
+QVector<Groupings::Item> Groupings::masters(const QString &searchText) const
+{
+    const SqlStatement s = CatalogueSearch::masterItems(m_db, searchText);
+    QVector<Item> list;
+    for (QSqlQuery q = m_db.exec(s.sql, s.values); q.next();)
+        list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(5).toDouble()});
+    return list;
+}
+
+bool Groupings::addMember(const QString &masterCode, const QString &memberCode)
+{
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockSlave WHERE StkSlvMaster = ? AND StkSlvCode = ?"), {masterCode, memberCode}).toInt() > 0) {
+        ShowNotify(QStringLiteral("Item is already on the group"), 1, 1, false);
+        return false;
+    }
+    const QString desc = m_db.scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE StkCode = ?"), {memberCode}).toString();
+    m_db.insert(QStringLiteral("StockSlave"), {{QStringLiteral("StkSlvMaster"), masterCode},
+                                               {QStringLiteral("StkSlvCode"), memberCode},
+                                               {QStringLiteral("StkSlvDesc"), desc.isNull() ? QString(QLatin1String("")) : desc},
+                                               {QStringLiteral("StkSlvQty"), 1.0}});
+    markLookup(masterCode);
+    return true;
+}
+
+bool Groupings::removeMember(qint64 memberId)
+{
+    const QString master = m_db.scalar(QStringLiteral("SELECT StkSlvMaster FROM StockSlave WHERE StkSlvId = ?"), {memberId}).toString();
+    if (master.isNull())
+        return false;
+    if (!ShowNotify(QStringLiteral("Delete selected Slave item?"), 3, 2, true))
+        return false;
+    // Only this group's row goes: the same item stays a member of every other group.
+    m_db.exec(QStringLiteral("DELETE FROM StockSlave WHERE StkSlvId = ?"), {memberId});
+    markLookup(master);
+    return true;
+}
+
+void Groupings::markLookup(const QString &masterCode)
+{
+    if (m_keepRetailMode)
+        return;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkMode, StkDesc FROM Stock WHERE StkCode = ?"), {masterCode});
+    if (!q.next())
+        return;
+    const QString mode = q.value(0).toString();
+    const QString desc = q.value(1).toString();
+    q.finish();
+    if (mode == QLatin1String("Lookup"))
+        return;
+    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkMode"), QStringLiteral("Lookup")}}, QStringLiteral("StkCode = ?"), {masterCode});
+    ShowNotify(QStringLiteral("Master Inventory Item:\r") + desc + QStringLiteral("\r") + QStringLiteral("Retail Mode changed to \"Lookup\""), 3, 1, false);
+}

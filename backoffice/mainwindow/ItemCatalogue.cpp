@@ -1,0 +1,627 @@
+#include "ItemCatalogue.h"
+
+#include "common/formNotify.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace {
+
+const QString FreeButton = QStringLiteral("---");
+const int ButtonsPerPage = 44;
+const int FaceColour = 8544047;  // 825F2F
+const int FontColour = 16777215; // white
+
+void refuse(const QString &text)
+{
+    ShowNotify(text, 1, 1, false);
+}
+
+void notice(const QString &text)
+{
+    ShowNotify(text, 2, 1, false);
+}
+
+bool ask(const QString &text)
+{
+    return ShowNotify(text, 3, 2, true);
+}
+
+QString text(const QString &value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+// The index Stock.StkUOM holds: UOMIdx, or the row's own id where the seeded row has no index.
+const QString PackIndex = QStringLiteral("COALESCE(UOMIdx, UOMId)");
+
+const char *const LowLevelColumns[6] = {"StkBLowLevel", "StkLowLevel", "StkS2LowLevel", "StkS3LowLevel", "StkS4LowLevel", "StkS5LowLevel"};
+const char *const LevelColumns[6] = {"StkBLevel", "StkLevel", "StkS2Level", "StkS3Level", "StkS4Level", "StkS5Level"};
+const char *const PrinterColumns[6] = {"StkPrintKit", "StkPrintBar", "StkPrint3", "StkPrint4", "StkPrint5", "StkPrint6"};
+
+} // namespace
+
+CatalogueSettings CatalogueSettings::load(const Database &db)
+{
+    CatalogueSettings s;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT AutoPLU, Loyalty, VatRate, KitchenPrinter, BarPrinter, Printer3, Printer4, Printer5, Printer6, "
+                                         "BackPoint, SPoint1, SPoint2, SPoint3, SPoint4, SPoint5 FROM System"));
+    if (!q.next())
+        return s;
+    s.autoPlu = sqlFlag(q.value(0));
+    s.loyalty = sqlFlag(q.value(1));
+    s.vatFactor = GlobVars::VatFactor > 0 ? GlobVars::VatFactor : 1.0 + q.value(2).toDouble() / 100.0;
+    for (int i = 0; i < 6; ++i) {
+        s.printerNames[i] = q.value(3 + i).toString();
+        s.stockPointNames[i] = q.value(9 + i).toString();
+    }
+    return s;
+}
+
+ItemCatalogue::Buttons ItemCatalogue::listButtons(const GlobVars::Rights &rights, bool listEmpty)
+{
+    Buttons b;
+    b.add = rights.RAdd;
+    b.edit = !listEmpty && rights.REdit;
+    b.rawMaterial = b.edit;
+    b.del = !listEmpty && rights.RDel;
+    b.print = !listEmpty && rights.RPrnt;
+    b.purchasesHistory = !listEmpty;
+    b.writeOff = !listEmpty;
+    return b;
+}
+
+bool ItemCatalogue::isCodeCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-';
+}
+
+QString ItemCatalogue::cleanCode(const QString &typed)
+{
+    QString code;
+    for (const QChar c : typed)
+        if (isCodeCharacter(c) && code.size() < CodeLength)
+            code += c.toUpper();
+    return code;
+}
+
+QColor ItemCatalogue::statusColour(bool active)
+{
+    // The colours are stored blue-green-red, as the system's colour values always were.
+    const int value = active ? 15400917 : 13816575;
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QString ItemCatalogue::formatPrice(double value)
+{
+    // Cents rounded half away from zero; the nudge keeps 17.249999... (10 x 1.5 x 1.15) at 17.25.
+    const double cents = std::round(value * 100.0 + (value >= 0 ? 1e-7 : -1e-7));
+    return QString::number(cents / 100.0, 'f', 2);
+}
+
+std::array<QString, 3> ItemCatalogue::retailPrices(double cost, const std::array<double, 3> &markups, const std::array<QString, 3> &prices,
+                                                   double vatFactor)
+{
+    std::array<QString, 3> result = prices;
+    if (cost == 0)
+        return result;
+    for (int i = 0; i < 3; ++i)
+        if (markups[i] != 0)
+            result[i] = formatPrice(cost * (1.0 + markups[i] / 100.0) * vatFactor);
+    return result;
+}
+
+ItemCatalogue::ItemCatalogue(Database &db, CatalogueSettings settings) : m_db(db), m_settings(std::move(settings)) {}
+
+std::optional<ItemRecord> ItemCatalogue::newItem()
+{
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dept")).toInt() == 0) {
+        refuse(QStringLiteral("Please set up at least 1 Department"));
+        return std::nullopt;
+    }
+    return ItemRecord();
+}
+
+QString ItemCatalogue::proposedCode(const QString &dept, Mode mode) const
+{
+    if (mode != Mode::Add || !m_settings.autoPlu || dept.trimmed().isEmpty())
+        return QString();
+    const QVariant current = m_db.scalar(QStringLiteral("SELECT COALESCE(DeptCurrPLU, DeptStartPLU, 0) FROM Dept WHERE ") +
+                                             m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")),
+                                         {dept});
+    if (!current.isValid())
+        return QString();
+    return QString::number(current.toLongLong() + 1);
+}
+
+std::optional<ItemRecord> ItemCatalogue::load(qint64 id) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM Stock WHERE ID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    ItemRecord r;
+    r.id = q.value(QStringLiteral("ID")).toLongLong();
+    r.code = q.value(QStringLiteral("StkCode")).toString();
+    r.barCode = q.value(QStringLiteral("StkBarCode")).toString();
+    r.desc = q.value(QStringLiteral("StkDesc")).toString();
+    r.dept = q.value(QStringLiteral("StkDept")).toString();
+    r.cost = q.value(QStringLiteral("StkCost")).toDouble();
+    r.vat = sqlFlag(q.value(QStringLiteral("StkVAT")));
+    for (int i = 0; i < 6; ++i) {
+        r.levels[i] = q.value(QLatin1String(LevelColumns[i])).toDouble();
+        r.lowLevels[i] = q.value(QLatin1String(LowLevelColumns[i])).toInt();
+        r.printers[i] = sqlFlag(q.value(QLatin1String(PrinterColumns[i])));
+    }
+    r.purch = sqlFlag(q.value(QStringLiteral("StkPurch")));
+    r.retail = sqlFlag(q.value(QStringLiteral("StkRetail")));
+    r.recipe = sqlFlag(q.value(QStringLiteral("StkRecipe")));
+    const QString avail = q.value(QStringLiteral("StkAvail")).toString();
+    r.avail = avail.size() == 7 ? avail : QStringLiteral("0000000");
+    r.uom = q.value(QStringLiteral("StkUOM")).isNull() ? -1 : q.value(QStringLiteral("StkUOM")).toInt();
+    r.uomUnits = q.value(QStringLiteral("StkUomUnits")).toInt();
+    r.linkCode = q.value(QStringLiteral("StkLinkCode")).toString();
+    r.linkDesc = q.value(QStringLiteral("StkLinkDesc")).toString();
+    r.sCount = sqlFlag(q.value(QStringLiteral("StkSCount")));
+    r.weigh = sqlFlag(q.value(QStringLiteral("StkWeigh")));
+    r.scaleMode = q.value(QStringLiteral("StkScaleMode")).toInt();
+    r.getWeight = sqlFlag(q.value(QStringLiteral("StkGetWeight")));
+    r.retailPrompt = sqlFlag(q.value(QStringLiteral("StkRetailPrompt")));
+    r.status = sqlFlag(q.value(QStringLiteral("StkStatus")));
+    r.binLoc = q.value(QStringLiteral("StkBinLoc")).toString();
+    r.points = q.value(QStringLiteral("StkPoints")).toInt();
+    for (int i = 0; i < 3; ++i) {
+        r.prices[i] = q.value(QStringLiteral("StkPrice%1").arg(i + 1)).toDouble();
+        r.markups[i] = q.value(QStringLiteral("StkMU%1").arg(i + 1)).toDouble();
+    }
+    r.rMode = sqlFlag(q.value(QStringLiteral("StkRMode")));
+    r.label = sqlFlag(q.value(QStringLiteral("StkLabel")));
+    r.stkMode = q.value(QStringLiteral("StkMode")).toString();
+    return r;
+}
+
+double ItemCatalogue::recipeCost(const QString &code) const
+{
+    if (code.isEmpty())
+        return 0;
+    return m_db.scalar(QStringLiteral("SELECT SUM(RMCost) FROM RMComps WHERE RMStock = ?"), {code}).toDouble();
+}
+
+QStringList ItemCatalogue::departments() const
+{
+    QStringList names;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+        names << q.value(0).toString();
+    return names;
+}
+
+QVector<PackSize> ItemCatalogue::packSizes() const
+{
+    QVector<PackSize> sizes;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + PackIndex + QStringLiteral(", UOMName, UOMSymbol, UOMUnits FROM UOM ORDER BY UOMUnits, UOMId"));
+         q.next();)
+        sizes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+    return sizes;
+}
+
+PackSize ItemCatalogue::packSizeOf(int index) const
+{
+    const QVector<PackSize> sizes = packSizes();
+    for (const PackSize &size : sizes)
+        if (size.index == index)
+            return size;
+    for (const PackSize &size : sizes)
+        if (size.name.compare(QLatin1String("Each"), Qt::CaseInsensitive) == 0)
+            return size;
+    return PackSize{index, QStringLiteral("Each"), QStringLiteral("ea"), 1};
+}
+
+QString ItemCatalogue::packUnitsText(const PackSize &size, bool afterChoice)
+{
+    if (afterChoice)
+        return QString::number(size.units) + QStringLiteral(" units in pack");
+    if (size.units == 1)
+        return QStringLiteral("1 unit in pack");
+    return QString::number(size.units) + QStringLiteral(" unit(s) in pack");
+}
+
+bool ItemCatalogue::codeOnFile(const QString &code, qint64 exceptId) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkCode")) +
+                           QStringLiteral(" AND ID <> ?"),
+                       {code, exceptId})
+               .toInt() > 0;
+}
+
+bool ItemCatalogue::barcodeOnFile(const QString &barcode, qint64 exceptId) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkBarCode")) +
+                           QStringLiteral(" AND ID <> ?"),
+                       {barcode, exceptId})
+               .toInt() > 0;
+}
+
+QString ItemCatalogue::checkCodeOnLeave(const QString &code) const
+{
+    QString message;
+    if (code.trimmed().isEmpty())
+        message = QStringLiteral("Please enter a PLU/Inventory Code");
+    else if (codeOnFile(code.trimmed(), 0))
+        message = QStringLiteral("Inventory Code is already on file");
+    if (!message.isEmpty())
+        refuse(message);
+    return message;
+}
+
+QString ItemCatalogue::takeAutomaticCode(const QString &dept)
+{
+    // Inside the save's transaction: the counter row stays locked until the item is stored, so two
+    // stations never take the same number; numbers already on file are passed over.
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        const int changed = m_db.exec(QStringLiteral("UPDATE Dept SET DeptCurrPLU = COALESCE(DeptCurrPLU, DeptStartPLU, 0) + 1 WHERE ") +
+                                          m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")),
+                                      {dept})
+                                .numRowsAffected();
+        if (changed <= 0)
+            throw DbError(QStringLiteral("Department \"%1\" not found").arg(dept));
+        const QString code = QString::number(m_db.scalar(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE ") +
+                                                             m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")),
+                                                         {dept})
+                                                 .toLongLong());
+        if (!codeOnFile(code, 0))
+            return code;
+    }
+    throw DbError(QStringLiteral("No free automatic code left in department \"%1\"").arg(dept));
+}
+
+SqlValues ItemCatalogue::storedValues(const ItemRecord &item, bool adding) const
+{
+    SqlValues v{{QStringLiteral("StkCode"), text(item.code)},
+                {QStringLiteral("StkBarCode"), text(item.barCode.trimmed())},
+                {QStringLiteral("StkDesc"), text(item.desc)},
+                {QStringLiteral("StkDept"), text(item.dept)},
+                {QStringLiteral("StkCost"), item.cost},
+                {QStringLiteral("StkVAT"), item.vat},
+                {QStringLiteral("StkPurch"), item.purch},
+                {QStringLiteral("StkRetail"), item.retail},
+                {QStringLiteral("StkRecipe"), item.recipe},
+                {QStringLiteral("StkAvail"), item.avail},
+                {QStringLiteral("StkUOM"), item.uom},
+                {QStringLiteral("StkUomUnits"), item.uomUnits},
+                {QStringLiteral("StkLinkCode"), text(item.linkCode)},
+                {QStringLiteral("StkLinkDesc"), text(item.linkDesc)},
+                {QStringLiteral("StkSCount"), item.sCount},
+                {QStringLiteral("StkWeigh"), item.weigh},
+                {QStringLiteral("StkScaleMode"), item.scaleMode},
+                {QStringLiteral("StkGetWeight"), item.getWeight},
+                {QStringLiteral("StkRetailPrompt"), item.retailPrompt},
+                {QStringLiteral("StkStatus"), item.status},
+                {QStringLiteral("StkBinLoc"), text(item.binLoc)},
+                {QStringLiteral("StkPoints"), item.points},
+                {QStringLiteral("StkRMode"), item.rMode},
+                {QStringLiteral("StkLabel"), item.label}};
+    for (int i = 0; i < 6; ++i) {
+        v.push_back({QLatin1String(LowLevelColumns[i]), item.lowLevels[i]});
+        v.push_back({QLatin1String(PrinterColumns[i]), item.printers[i]});
+    }
+    for (int i = 0; i < 3; ++i) {
+        v.push_back({QStringLiteral("StkPrice%1").arg(i + 1), item.prices[i]});
+        v.push_back({QStringLiteral("StkMU%1").arg(i + 1), item.markups[i]});
+    }
+    if (adding) {
+        // The levels belong to the stock operations and the tills: a new item starts at 0, an edit never touches them.
+        for (int i = 0; i < 6; ++i)
+            v.push_back({QLatin1String(LevelColumns[i]), 0.0});
+        v.push_back({QStringLiteral("StkBCount"), 0.0});
+        v.push_back({QStringLiteral("StkMMAdd"), 0});
+        v.push_back({QStringLiteral("StkFoodItm"), false});
+    }
+    return v;
+}
+
+ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const QString &costText)
+{
+    auto refusal = [](const QString &message, Field field, Tab tab) {
+        refuse(message);
+        SaveResult r;
+        r.message = message;
+        r.field = field;
+        r.tab = tab;
+        return r;
+    };
+    const bool adding = mode == Mode::Add;
+    const bool manualCode = adding && !m_settings.autoPlu; // the code field is enabled only then
+
+    // 1. Code and barcode.
+    if (manualCode) {
+        item.code = cleanCode(item.code);
+        if (item.code.isEmpty())
+            return refusal(QStringLiteral("Please enter a PLU/Inventory Code"), Field::Code, Tab::StockItem);
+        if (codeOnFile(item.code, 0))
+            return refusal(QStringLiteral("This inventory code is already on file"), Field::Code, Tab::StockItem);
+    }
+    // A barcode names one item: checked on every save, the item's own row excluded.
+    if (!item.barCode.trimmed().isEmpty() && barcodeOnFile(item.barCode.trimmed(), adding ? 0 : item.id))
+        return refusal(QStringLiteral("This inventory barcode is already on file"), Field::Barcode, Tab::StockItem);
+    // 2.-4.
+    if (item.desc.trimmed().isEmpty())
+        return refusal(QStringLiteral("Please enter a Description"), Field::Description, Tab::StockItem);
+    if (item.dept.trimmed().isEmpty())
+        return refusal(QStringLiteral("Please select a Department "), Field::Department, Tab::StockItem);
+    QString costDigits = costText;
+    costDigits.remove(QLatin1Char(' '));
+    if (costDigits.isEmpty())
+        return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
+    // 5.
+    if (item.rMode && !item.linkCode.isEmpty()) {
+        item.rMode = false;
+        return refusal(QStringLiteral("Item cannot be controlled if it has a Bulk Link"), Field::Controlled, Tab::StockItem);
+    }
+    // 6.
+    bool number = false;
+    const double cost = costDigits.toDouble(&number);
+    if (!number)
+        return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
+    const double rawCost = adding ? 0.0 : recipeCost(item.code);
+    if (rawCost != 0 && cost < rawCost && !ask(QStringLiteral("Cost Price is lower than Raw Material Cost. Continue?"))) {
+        SaveResult r;
+        r.field = Field::Cost;
+        r.tab = Tab::PriceLevels;
+        return r;
+    }
+    // 7.
+    if (item.uom < 0 || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE ") + PackIndex + QStringLiteral(" = ?"), {item.uom}).toInt() == 0)
+        return refusal(QStringLiteral("Please select a pack size"), Field::PackSize, Tab::PriceLevels);
+
+    // 8.-9. Store; a new item with an automatic code takes the department's next free number in the same transaction.
+    ItemRecord stored = item;
+    stored.cost = cost;
+    stored.avail = stored.avail.leftJustified(7, QLatin1Char('0'), true);
+    try {
+        Transaction transaction(m_db);
+        if (adding) {
+            if (m_settings.autoPlu)
+                stored.code = takeAutomaticCode(stored.dept);
+            stored.id = m_db.insert(QStringLiteral("Stock"), storedValues(stored, true));
+        } else {
+            m_db.update(QStringLiteral("Stock"), storedValues(stored, false), QStringLiteral("ID = ?"), {stored.id});
+        }
+        transaction.commit();
+    } catch (const DbError &e) {
+        const QString message = QStringLiteral("An error has occurred on save. Please retry\r") + e.message();
+        refuse(message);
+        SaveResult r;
+        r.message = message;
+        return r;
+    }
+    item = stored;
+
+    // 10. Recipes that use the item as a raw material.
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE RMRawItem = ?"), {item.code}).toInt() > 0 &&
+        ask(QStringLiteral("This item is part of a recipe\r\rDo you want to update the recipe costing?")) && recostRecipes)
+        recostRecipes(item.code);
+
+    // 11. The touch screen.
+    if (item.retail)
+        placeOnTouchScreen(item);
+
+    SaveResult r;
+    r.saved = true;
+    r.code = item.code;
+    return r;
+}
+
+void ItemCatalogue::placeOnTouchScreen(const ItemRecord &item)
+{
+    const QString eqDesc = m_db.dialect().equalsIgnoringCase(QStringLiteral("QTdDesc"));
+    // 1. The touch-screen department captioned with the item's department.
+    QVariant index;
+    try {
+        index = m_db.scalar(QStringLiteral("SELECT QTdIdx FROM QTDSelect WHERE ") + eqDesc + QStringLiteral(" ORDER BY QTdIdx") +
+                                m_db.dialect().limitClause(1),
+                            {item.dept});
+    } catch (const DbError &e) {
+        ShowNotify(e.message(), 1, 1, true);
+        index = QVariant();
+    }
+    // 2. None: the first free department button becomes the department's page, with 44 empty item buttons.
+    if (!index.isValid()) {
+        index = m_db.scalar(QStringLiteral("SELECT QTdIdx FROM QTDSelect WHERE QTdDesc = ? ORDER BY QTdIdx") + m_db.dialect().limitClause(1),
+                            {FreeButton});
+        if (!index.isValid()) {
+            notice(QStringLiteral("Department Quicktouch buttons are all assigned"));
+            return;
+        }
+        const QVariant deptId = m_db.scalar(QStringLiteral("SELECT ID FROM Dept WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")),
+                                            {item.dept});
+        Transaction transaction(m_db);
+        m_db.update(QStringLiteral("QTDSelect"),
+                    {{QStringLiteral("QTdName"), item.dept}, {QStringLiteral("QTdDesc"), item.dept}, {QStringLiteral("QTdCode"), deptId.toString()}},
+                    QStringLiteral("QTdIdx = ?"), {index});
+        // A page reused after its department was taken off keeps the buttons it still has: only missing ones are made.
+        QSet<int> present;
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTIdx FROM QTSelect WHERE QTDIdx = ?"), {index}); q.next();)
+            present.insert(q.value(0).toInt());
+        QStringList groups;
+        QVariantList values;
+        for (int k = 1; k <= ButtonsPerPage; ++k) {
+            if (present.contains(k))
+                continue;
+            groups << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            values << k << FreeButton << QString(QLatin1String("")) << FaceColour << FontColour << index;
+        }
+        if (!groups.isEmpty())
+            m_db.exec(QStringLiteral("INSERT INTO QTSelect (QTIdx, QTDesc, QTCode, QTBtnColor, QTFontColor, QTDIdx) VALUES ") + groups.join(QStringLiteral(", ")),
+                      values);
+        transaction.commit();
+    }
+    // 3. An item on no button yet goes onto the page's first free button, when the user agrees.
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM QTSelect WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTCode")), {item.code})
+            .toInt() > 0)
+        return;
+    if (!ask(QStringLiteral("Auto-populate this item onto the touch screen?")))
+        return;
+    const QVariant button = m_db.scalar(QStringLiteral("SELECT QTId FROM QTSelect WHERE QTDIdx = ? AND QTDesc = ? ORDER BY QTIdx") +
+                                            m_db.dialect().limitClause(1),
+                                        {index, FreeButton});
+    if (!button.isValid())
+        return;
+    m_db.update(QStringLiteral("QTSelect"), {{QStringLiteral("QTDesc"), item.desc}, {QStringLiteral("QTCode"), item.code}, {QStringLiteral("QTDIdx"), index}},
+                QStringLiteral("QTId = ?"), {button});
+    notice(QStringLiteral("Item set onto the ") + item.dept + QStringLiteral(" page"));
+}
+
+QVector<ItemCatalogue::BulkItem> ItemCatalogue::bulkItems() const
+{
+    QVector<BulkItem> items;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkCode, StkDesc FROM Stock ORDER BY StkDesc")); q.next();)
+        items.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return items;
+}
+
+bool ItemCatalogue::linkBulk(ItemRecord &item, qint64 bulkId) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkCost, StkUomUnits FROM Stock WHERE ID = ?"), {bulkId});
+    if (!q.next())
+        return false;
+    const QString code = q.value(0).toString();
+    if ((item.id != 0 && bulkId == item.id) || (!item.code.isEmpty() && code.compare(item.code, Qt::CaseInsensitive) == 0)) {
+        refuse(QStringLiteral("You cannot link an item to itself"));
+        item.linkCode.clear();
+        item.linkDesc.clear();
+        return false;
+    }
+    item.linkCode = code;
+    item.linkDesc = q.value(1).toString();
+    // The cost of one unit of the bulk pack; a bulk item without units per pack leaves the cost as it is.
+    const int units = q.value(3).toInt();
+    if (units > 0)
+        item.cost = q.value(2).toDouble() / units;
+    return true;
+}
+
+bool ItemCatalogue::clearBulkLink(ItemRecord &item) const
+{
+    if (item.linkCode.isEmpty() && item.linkDesc.isEmpty())
+        return false;
+    if (!ask(QStringLiteral("Clear this link?")))
+        return false;
+    item.linkCode.clear();
+    item.linkDesc.clear();
+    item.cost = 0;
+    return true;
+}
+
+int ItemCatalogue::deleteItems(const QStringList &codes, const GlobVars::Rights &rights)
+{
+    if (!rights.RDel || codes.isEmpty())
+        return 0;
+    if (!ask(QStringLiteral("Delete this/these record(s)?")))
+        return 0;
+    int deleted = 0;
+    Transaction transaction(m_db);
+    for (const QString &code : codes) {
+        deleted += m_db.exec(QStringLiteral("DELETE FROM Stock WHERE StkCode = ?"), {code}).numRowsAffected();
+        m_db.exec(QStringLiteral("UPDATE QTSelect SET QTCode = ?, QTDesc = ? WHERE QTCode = ?"), {QString(QLatin1String("")), FreeButton, code});
+    }
+    transaction.commit();
+    return deleted;
+}
+
+ItemCatalogue::ImportResult ItemCatalogue::importFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ImportResult r;
+        r.failed = true;
+        r.message = QStringLiteral("Import failed:\r") + file.errorString();
+        ShowNotify(r.message, 1, 1, true);
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString content = utf8.decode(bytes);
+    if (utf8.hasError())
+        content = QString::fromLatin1(bytes); // files saved by spreadsheet programs on the shop's PC
+    return importText(content);
+}
+
+ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
+{
+    ImportResult r;
+    QStringList lines = content.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    auto leftTrimmed = [](const QString &s) {
+        qsizetype i = 0;
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+        return s.mid(i);
+    };
+    for (qsizetype n = 1; n < lines.size(); ++n) { // the first line is the heading
+        const QString line = leftTrimmed(lines[n]);
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QStringList fields = line.split(QLatin1Char(';'));
+        const QString code = fields.value(0).trimmed();
+        try {
+            if (code.isEmpty() || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkCode = ?"), {code}).toInt() == 0) {
+                ++r.skipped;
+                continue;
+            }
+            const QString desc = fields.value(1);
+            const QString packName = leftTrimmed(fields.value(2));
+            const QString bulkDesc = fields.size() >= 5 ? leftTrimmed(fields.value(3)) : QString();
+            QSqlQuery pack = m_db.exec(QStringLiteral("SELECT ") + PackIndex + QStringLiteral(", UOMUnits FROM UOM WHERE ") +
+                                           m_db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")),
+                                       {packName});
+            if (!pack.next())
+                throw DbError(QStringLiteral("Unknown pack size \"%1\"").arg(packName));
+            const int packIndex = pack.value(0).toInt();
+            const int packUnits = pack.value(1).toInt();
+            pack.finish();
+            QString bulkCode, linkDesc;
+            if (bulkDesc != desc) {
+                linkDesc = bulkDesc;
+                if (!bulkDesc.isEmpty())
+                    bulkCode = m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE StkDesc = ? ORDER BY ID") + m_db.dialect().limitClause(1),
+                                           {bulkDesc})
+                                   .toString();
+            }
+            m_db.update(QStringLiteral("Stock"),
+                        {{QStringLiteral("StkUOM"), packIndex}, {QStringLiteral("StkUomUnits"), packUnits},
+                         {QStringLiteral("StkLinkCode"), text(bulkCode)}, {QStringLiteral("StkLinkDesc"), text(linkDesc)}},
+                        QStringLiteral("StkCode = ?"), {code});
+            ++r.updated;
+        } catch (const DbError &e) {
+            r.failed = true;
+            r.message = QStringLiteral("Import failed:\r") + e.message() + QStringLiteral("\r\r") + QStringLiteral("Code: ") + code +
+                        QStringLiteral("\r\r") + line;
+            ShowNotify(r.message, 1, 1, true);
+            return r;
+        }
+    }
+    return r;
+}
+
+int ItemCatalogue::repairBulkLinks()
+{
+    QVector<std::pair<qint64, QString>> linked;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkLinkDesc FROM Stock WHERE StkLinkDesc IS NOT NULL AND StkLinkDesc <> ''")); q.next();)
+        linked.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    int repaired = 0;
+    Transaction transaction(m_db);
+    for (const auto &[id, desc] : linked) {
+        const QVariant code = m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE StkDesc = ? ORDER BY ID") + m_db.dialect().limitClause(1), {desc});
+        if (code.isValid())
+            repaired += m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkLinkCode"), code.toString()}}, QStringLiteral("ID = ?"), {id});
+    }
+    transaction.commit();
+    return repaired;
+}
