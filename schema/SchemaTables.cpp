@@ -591,7 +591,7 @@ const std::vector<TableDef> &allTables()
             {"PrPrice", ColumnType::Float, 0, 0},
             {"PrPrice2", ColumnType::Float, 0, 0},
             {"PrPrice3", ColumnType::Float, 0, 0},
-            {"PrDept", ColumnType::Int, 0, 0},
+            {"PrDept", ColumnType::Varchar, 20, 0},
         }},
         {"PayHistory", {
             {"PayHistId", ColumnType::Int, 0, 0, ColumnFlag::Identity},

@@ -203,6 +203,8 @@ void TDM::CreateModFields()
     };
     for (const auto &column : codeColumns)
         ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
+    // The price lists name their department, as the items do.
+    ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
 
     const Database &db = DBConnect;
     db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});
