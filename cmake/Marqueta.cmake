@@ -11,6 +11,18 @@ function(marqueta_library name)
     endif()
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    # When the glob finds a new file, moc must look again. Its step only re-runs when a file it scanned
+    # before changes, so a new Q_OBJECT header would link without its vtable: forget its timestamp instead.
+    string(REPLACE ";" "\n" source_list "${sources}")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.sources)
+    set(previous_list "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} previous_list)
+    endif()
+    if(NOT previous_list STREQUAL "${source_list}")
+        file(WRITE ${list_file} "${source_list}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
 endfunction()
 
 # marqueta_test(NAME SOURCES ... LIBS ... [DATABASE] [PRINTER]):
