@@ -46,6 +46,10 @@ void reset()
     StatementAcc.clear();
     MailNames = {};
     MailAddresses = {};
+    AutoPLUEnabled = false;
+    LoyaltyEnabled = false;
+    ScaleExportFolder.clear();
+    ExportDelimiterIndex = 0;
 }
 
 } // namespace GlobVars

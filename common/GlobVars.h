@@ -15,6 +15,10 @@ namespace GlobVars {
 struct Rights {
     bool Menu = false;
     bool RAdd = false, REdit = false, RDel = false, RPrnt = false;
+    // The till rights the login copies as well, and the five rights of the main window's top bar.
+    bool LockTill = false, PrOn = false, Drawer = false, Lookup = false, Reprint = false, Tender = false;
+    bool Void = false, xPLU = false, PriceOver = false, Disc = false, CnclTran = false, RSys = false;
+    bool MMasterFl = false, MSetup = false, MPurchases = false, MReports = false, MSystem = false;
     // The remaining rights are kept by column name of the profile table.
     QStringList granted;
     bool has(const QString &right) const { return granted.contains(right, Qt::CaseInsensitive); }
@@ -66,6 +70,11 @@ inline QString PettyReasonText;
 inline QString StatementAcc;
 inline std::array<QString, 10> MailNames;
 inline std::array<QString, 10> MailAddresses;
+// Settings row values that single pages read, copied at start-up and after the parameters are saved.
+inline bool AutoPLUEnabled = false;
+inline bool LoyaltyEnabled = false;
+inline QString ScaleExportFolder;
+inline int ExportDelimiterIndex = 0;
 
 // Back to the start-of-run values; tests call it between cases.
 void reset();

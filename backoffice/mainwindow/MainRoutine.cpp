@@ -1,0 +1,97 @@
+#include "MainRoutine.h"
+
+#include "MainForm.h"
+#include "StartupSequence.h"
+#include "backoffice/foundation/DModule.h"
+#include "backoffice/foundation/DateSelect.h"
+#include "backoffice/foundation/EmailSendInfo.h"
+#include "backoffice/foundation/formEndBackup.h"
+#include "backoffice/foundation/formNumber.h"
+#include "backoffice/foundation/formSPlash.h"
+#include "common/GlobVars.h"
+#include "common/ProgramEnd.h"
+#include "common/RepVars.h"
+#include "common/UnitLogin.h"
+#include "common/formNotify.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+const char *RequiredComponent = "inpout32.dll";
+
+// The start-up requirement: the component file must lie in the current folder. It is never loaded.
+bool requiredComponentPresent()
+{
+    if (QFileInfo::exists(QDir::current().filePath(QLatin1String(RequiredComponent))))
+        return true;
+    ShowNotify(QStringLiteral("SYSTEM ERROR 01\rA critical required component was not found"), 1, 1, true);
+    return false;
+}
+
+} // namespace
+
+int runBackOffice(QApplication &app)
+{
+    if (!requiredComponentPresent())
+        return 1;
+    // The data module's unit start: the database name, before any window.
+    try {
+        GlobVars::DBName = TDM::ReadDatabaseName(QDir::current());
+    } catch (const std::exception &e) {
+        ShowNotify(QLatin1String(StartupSequence::CriticalError) + QString::fromLocal8Bit(e.what()), 1, 0, false);
+        return 1;
+    }
+
+    // 2-3. The splash and the title.
+    auto splash = std::make_unique<TfrmSplash>();
+    RepVars::MailFromName = GlobVars::ApplicationTitle;
+    splash->show();
+    splash->repaint();
+    QApplication::setApplicationName(GlobVars::ApplicationTitle);
+    QApplication::setApplicationDisplayName(GlobVars::ApplicationTitle);
+
+    // 4-5. The data module and the forms that live for the whole run, in this order. Forms of
+    // pages not built yet join the list where the start-up order puts them.
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TfrmMain> frmMain;
+    std::unique_ptr<TfrmEndBackup> frmEndBackup;
+    std::unique_ptr<TfrmEmailInfo> frmEmailInfo;
+    std::unique_ptr<TfrmNumber> frmNumber;
+    std::unique_ptr<TLogin> login;
+    std::unique_ptr<TfrmDateSelect> dateSelect;
+    try {
+        dm = std::make_unique<TDM>();
+        frmMain = std::make_unique<TfrmMain>(*dm);
+        frmEndBackup = std::make_unique<TfrmEndBackup>(frmMain.get());
+        frmEmailInfo = std::make_unique<TfrmEmailInfo>(frmMain.get());
+        frmNumber = std::make_unique<TfrmNumber>(frmMain.get());
+        login = std::make_unique<TLogin>(dm->DBConnect);
+        dateSelect = std::make_unique<TfrmDateSelect>(frmMain.get());
+    } catch (const std::exception &e) {
+        ShowNotify(QLatin1String(StartupSequence::CriticalError) + QString::fromLocal8Bit(e.what()), 1, 0, false);
+        return 1;
+    }
+    frmMain->setEndBackupForm(frmEndBackup.get());
+    setFrmDateSelect(dateSelect.get());
+
+    // 6. The main window's show handler: the start-up itself.
+    StartupSequence startup(*dm, *frmMain, *login);
+    startup.letMessagesRun = [&] {
+        splash->step();
+        QApplication::processEvents();
+    };
+    startup.closeSplash = [&] { splash.reset(); };
+    try {
+        startup.run();
+    } catch (const ProgramEnd &end) {
+        return end.exitCode;
+    }
+    frmMain->showMaximized();
+    const int code = app.exec();
+    dm->DBConnect.close();
+    return code;
+}

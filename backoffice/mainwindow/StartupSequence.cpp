@@ -1,0 +1,191 @@
+#include "StartupSequence.h"
+
+#include "MailerRule.h"
+#include "MainForm.h"
+#include "backoffice/foundation/Artwork.h"
+#include "backoffice/foundation/DModule.h"
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/ProgramEnd.h"
+#include "common/RepVars.h"
+#include "common/UnitLogin.h"
+#include "common/formNotify.h"
+#include "platform/HostInfo.h"
+#include "platform/InvertBits.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace {
+
+QString text(const QSqlRecord &r, const char *column)
+{
+    return r.value(QLatin1String(column)).toString();
+}
+
+bool flag(const QSqlRecord &r, const char *column)
+{
+    return sqlFlag(r.value(QLatin1String(column)));
+}
+
+} // namespace
+
+StartupSequence::StartupSequence(TDM &dm, TfrmMain &mainWindow, TLogin &login, const QDir &folder)
+    : m_dm(dm), m_main(mainWindow), m_login(login), m_folder(folder)
+{
+    setupServer = [this] { return m_dm.SetupServer(HostInfo::computerName()); };
+    applyMailerRule = [](bool autoSend) { MailerRule().apply(autoSend); };
+}
+
+void StartupSequence::step(const char *name)
+{
+    m_steps << QLatin1String(name);
+    if (beforeStep)
+        beforeStep(QLatin1String(name));
+}
+
+void StartupSequence::fail(const QString &message)
+{
+    ShowNotify(message, 1, 0, false);
+    throw ProgramEnd(1);
+}
+
+void StartupSequence::run()
+{
+    try {
+        runSteps();
+    } catch (const ProgramEnd &) {
+        throw;
+    } catch (const DbError &e) {
+        fail(QLatin1String(CriticalError) + e.message());
+    } catch (const std::exception &e) {
+        fail(QLatin1String(CriticalError) + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(QLatin1String(CriticalError) + QStringLiteral("Unknown error"));
+    }
+}
+
+void StartupSequence::runSteps()
+{
+    Database &db = m_dm.DBConnect;
+    const QString station = HostInfo::computerName();
+
+    // 1-2. A closed connection, then the stored connection string.
+    step("ReadConnectionSettings");
+    db.close();
+    Utils::ReadConnectionSettings();
+
+    // 3-5. The server dialog on a new station; the database made and connected.
+    try {
+        if (Utils::ConnectionString.isEmpty()) {
+            step("SetupServer");
+            if (!setupServer())
+                throw ProgramEnd(0);
+        }
+        if (letMessagesRun)
+            letMessagesRun();
+        step("CreateDBOnly");
+        m_dm.CreateDBOnly();
+        step("Connect");
+        m_dm.Connect(station);
+    } catch (const ProgramEnd &) {
+        throw;
+    } catch (const DbError &e) {
+        fail(QLatin1String(DatabaseError) + e.message());
+    } catch (const std::exception &e) {
+        fail(QLatin1String(DatabaseError) + QString::fromLocal8Bit(e.what()));
+    }
+
+    // 6. Schema, seeds and migration.
+    step("CreateDatabase");
+    m_dm.CreateDatabase(m_folder);
+    step("DBDefaultValues");
+    m_dm.DBDefaultValues();
+    step("CreateModFields");
+    m_dm.CreateModFields();
+
+    // 7. The station.
+    step("Station");
+    m_terminalName = HostInfo::computerName(20);
+    GlobVars::FPPath = m_main.GetFPPath(m_terminalName);
+
+    // 8. Top bar off; the settings row.
+    step("OpenSystem");
+    m_main.DisButtons();
+    {
+        QSqlQuery system = db.exec(QStringLiteral("SELECT * FROM System") + db.dialect().limitClause(1));
+        if (!system.next())
+            throw std::runtime_error("The settings row of table System is missing");
+        m_system = system.record();
+    }
+
+    // 9. The splash goes.
+    step("CloseSplash");
+    if (letMessagesRun)
+        letMessagesRun();
+    if (closeSplash)
+        closeSplash();
+
+    // 10. The login; Exit ends the program.
+    step("Login");
+    if (!m_login.ShowLogin(true))
+        throw ProgramEnd(0);
+
+    // 11. The home page.
+    step("HomePage");
+    m_terminalName = HostInfo::computerName(20);
+    m_main.setDebtorsEnabled(flag(m_system, "UseDebtors"));
+    m_main.showHomePage();
+
+    // 12-14. Company and status bar.
+    step("StatusBar");
+    GlobVars::CompanyName = InvertBits(text(m_system, "Company"));
+    m_main.statusPanel(0)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_main.statusPanel(1)->setText(GlobVars::CurrentUser + QStringLiteral(" / ") + HostInfo::computerName());
+    m_main.statusPanel(2)->setText(QLatin1String(Artwork::Edition));
+    m_main.statusPanel(4)->setText(QStringLiteral("ver ") + QLatin1String(Artwork::ProgramVersion));
+
+    // 15. The logo. One that cannot be read is cleared and the start-up goes on.
+    step("Logo");
+    if (!m_main.LoadMainScrLogo(m_system.value(QStringLiteral("CompImage")).toByteArray()))
+        ShowNotify(QStringLiteral("The company logo stored in the parameters is not a picture this program can show.\r"
+                                  "The home page shows no logo until a new one is saved."),
+                   1, 0, false);
+
+    // 16. The top bar by rights.
+    step("EnButtons");
+    m_main.EnButtons();
+
+    // 17. Program-wide values from the settings row.
+    step("Settings");
+    GlobVars::AutoPLUEnabled = flag(m_system, "AutoPLU");
+    RepVars::MailHost = InvertBits(text(m_system, "SMTP"));
+    RepVars::MailFrom = InvertBits(text(m_system, "MailUser"));
+    RepVars::MailPassword = InvertBits(text(m_system, "MailPW"));
+    GlobVars::TradingDate = SqlDates::toDateTime(m_system.value(QStringLiteral("TradeDate"))).date();
+    if (loadMailArray)
+        loadMailArray();
+    GlobVars::LoyaltyEnabled = flag(m_system, "Loyalty");
+    GlobVars::ScaleExportFolder = text(m_system, "ScaleDir");
+    m_slipPrinterName = text(m_system, "SlipPrinter").left(30);
+    for (int i = 0; i < 4; ++i)
+        GlobVars::CompanyLines[size_t(i)] = text(m_system, QStringLiteral("CompLine%1").arg(i + 1).toLatin1().constData()).left(40);
+    for (int i = 0; i < 4; ++i)
+        GlobVars::PTypeNames[size_t(i)] = text(m_system, QStringLiteral("PType%1").arg(i + 3).toLatin1().constData());
+    GlobVars::SlipFeedLines = m_system.value(QStringLiteral("SlipFeed")).toInt();
+    GlobVars::VatPercent = m_system.value(QStringLiteral("VatRate")).toDouble();
+    GlobVars::VatFactor = GlobVars::VatPercent / 100.0 + 1.0;
+
+    // 18-21. Menus by the trading date, the mailer, the export delimiter, the top bar again.
+    step("Menus");
+    m_main.setTradingDateMenus(flag(m_system, "UseTradDate"));
+    step("Mailer");
+    if (applyMailerRule)
+        applyMailerRule(flag(m_system, "AutoSend"));
+    step("ExportDelimiter");
+    GlobVars::ExportDelimiterIndex = m_system.value(QStringLiteral("ExpDelim")).toInt();
+    step("Rights");
+    m_main.EnButtons();
+}
