@@ -287,7 +287,9 @@ void TfrmMain::buildTopBar()
 
 QMenu *TfrmMain::addMenu(QToolButton *button, const QString &root)
 {
-    auto *menu = new QMenu(button);
+    // Owned by the window, not the button: a button's enabling would otherwise re-enable every
+    // item of its menu, undoing the settings that switch single items off.
+    auto *menu = new QMenu(this);
     menu->setObjectName(root);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
