@@ -18,13 +18,6 @@ namespace {
 const QByteArray CloseRequest = "close\n";
 const QByteArray CloseHandled = "done\n";
 
-QString withoutExe(QString name)
-{
-    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-}
-
 // The peer of a connected local socket runs as this user.
 bool peerIsThisUser(QLocalSocket *socket)
 {
@@ -36,30 +29,6 @@ bool peerIsThisUser(QLocalSocket *socket)
 }
 
 } // namespace
-
-bool isProcessRunning(const QString &exeName)
-{
-    const QString wanted = withoutExe(exeName);
-    if (wanted.isEmpty())
-        return false;
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        // Other users' processes cannot be read, which keeps the test to our own programs.
-        QString target = QFile::symLinkTarget(proc.filePath(entry + QStringLiteral("/exe")));
-        if (target.isEmpty())
-            continue;
-        if (target.endsWith(QLatin1String(" (deleted)")))
-            target.chop(10);
-        if (withoutExe(QFileInfo(target).fileName()).compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder, QString *error)
 {

@@ -1,8 +1,8 @@
 #pragma once
-// Finding, starting and closing our own programs. Stands in for the process snapshot, ShellExecute
-// and WM_CLOSE to a window caption: processes are found through /proc, started detached with an
-// absolute path and an argument list (never a shell), and asked to close over a local socket that
-// lives in this user's private runtime folder and answers this user only.
+// Starting and closing our own programs. Stands in for ShellExecute and WM_CLOSE to a window
+// caption: programs are started detached with an absolute path and an argument list (never a
+// shell), and asked to close over a local socket that lives in this user's private runtime folder
+// and answers this user only. Finding a running program is ProcessInfo's.
 
 #include <QObject>
 #include <QString>
@@ -11,10 +11,6 @@
 class QLocalServer;
 
 namespace ProcessControl {
-
-// True when a running process of this user has that executable file name, compared without
-// regard to case ("marqueta_auto" finds "Marqueta_Auto"). A ".exe" ending on either side is ignored.
-bool isProcessRunning(const QString &exeName);
 
 // Starts program (an absolute path) detached, with arguments, in workingFolder. False when the file
 // is missing, not an absolute path, not executable, or the start fails; error then says why.

@@ -1,5 +1,6 @@
 #include "EmailSendInfo.h"
 
+#include "common/Utils.h"
 #include "common/formNotify.h"
 
 #include <QDialogButtonBox>
@@ -8,30 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The address check of the utilities, in its order of tests.
-bool isBadEmailAddress(const QString &address)
-{
-    if (address.trimmed().isEmpty())
-        return true;
-    const QString lower = address.toLower();
-    for (const QString &bad : {QStringLiteral(" "), QStringLiteral("ä"), QStringLiteral("ö"), QStringLiteral("ü"), QStringLiteral("ß"),
-                               QStringLiteral("["), QStringLiteral("]"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral(":")})
-        if (lower.contains(bad))
-            return true;
-    const qsizetype at = address.indexOf(QLatin1Char('@'));
-    if (at <= 0 || at == address.size() - 1)
-        return true;
-    const QString domain = address.mid(at + 1);
-    if (domain.contains(QLatin1Char('@')) || domain.size() < 2)
-        return true;
-    const qsizetype dot = domain.indexOf(QLatin1Char('.'));
-    return dot <= 0 || dot == domain.size() - 1;
-}
-
-} // namespace
 
 TfrmEmailInfo::TfrmEmailInfo(QWidget *parent) : QDialog(parent)
 {
@@ -61,7 +38,7 @@ TfrmEmailInfo::TfrmEmailInfo(QWidget *parent) : QDialog(parent)
 
 void TfrmEmailInfo::btnOKClick()
 {
-    if (isBadEmailAddress(edtSendAddy->text())) {
+    if (Utils::IsBadEmailAddress(edtSendAddy->text())) {
         ShowNotify(QStringLiteral("Invalid e-mail address format"), 1, 0, false);
         edtSendAddy->setFocus();
         return;

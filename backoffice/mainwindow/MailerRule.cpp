@@ -1,5 +1,6 @@
 #include "MailerRule.h"
 
+#include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/ProcessControl.h"
 
@@ -15,7 +16,7 @@ QString MailerRule::programPath() const
 
 MailerRule::Outcome MailerRule::apply(bool autoSend) const
 {
-    const bool running = ProcessControl::isProcessRunning(programName);
+    const bool running = Utils::IsProcessRunning(programName);
     if (autoSend) {
         if (running)
             return Outcome::NothingToDo;

@@ -12,31 +12,17 @@
 #include "common/ProgramEnd.h"
 #include "common/RepVars.h"
 #include "common/UnitLogin.h"
+#include "common/Utils.h"
 #include "common/formNotify.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <memory>
-
-namespace {
-
-const char *RequiredComponent = "inpout32.dll";
-
-// The start-up requirement: the component file must lie in the current folder. It is never loaded.
-bool requiredComponentPresent()
-{
-    if (QFileInfo::exists(QDir::current().filePath(QLatin1String(RequiredComponent))))
-        return true;
-    ShowNotify(QStringLiteral("SYSTEM ERROR 01\rA critical required component was not found"), 1, 1, true);
-    return false;
-}
-
-} // namespace
 
 int runBackOffice(QApplication &app)
 {
-    if (!requiredComponentPresent())
+    // The utilities' start-up requirement, before any window of our own.
+    if (!Utils::CheckRequiredComponent(QDir::current()))
         return 1;
     // The data module's unit start: the database name, before any window.
     try {

@@ -9,6 +9,7 @@
 #include "common/ProgramEnd.h"
 #include "common/RepVars.h"
 #include "common/UnitLogin.h"
+#include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/HostInfo.h"
 #include "platform/InvertBits.h"
@@ -108,8 +109,8 @@ void StartupSequence::runSteps()
 
     // 7. The station.
     step("Station");
-    m_terminalName = HostInfo::computerName(20);
-    GlobVars::FPPath = m_main.GetFPPath(m_terminalName);
+    Utils::TerminalName = Utils::GetTerminalName();
+    GlobVars::FPPath = m_main.GetFPPath(Utils::TerminalName);
 
     // 8. Top bar off; the settings row.
     step("OpenSystem");
@@ -135,7 +136,7 @@ void StartupSequence::runSteps()
 
     // 11. The home page.
     step("HomePage");
-    m_terminalName = HostInfo::computerName(20);
+    Utils::TerminalName = Utils::GetTerminalName();
     m_main.setDebtorsEnabled(flag(m_system, "UseDebtors"));
     m_main.showHomePage();
 
@@ -169,7 +170,7 @@ void StartupSequence::runSteps()
         loadMailArray();
     GlobVars::LoyaltyEnabled = flag(m_system, "Loyalty");
     GlobVars::ScaleExportFolder = text(m_system, "ScaleDir");
-    m_slipPrinterName = text(m_system, "SlipPrinter").left(30);
+    Utils::SlipPrinterName = text(m_system, "SlipPrinter").left(30);
     for (int i = 0; i < 4; ++i)
         GlobVars::CompanyLines[size_t(i)] = text(m_system, QStringLiteral("CompLine%1").arg(i + 1).toLatin1().constData()).left(40);
     for (int i = 0; i < 4; ++i)

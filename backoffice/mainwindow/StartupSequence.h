@@ -33,8 +33,6 @@ public:
 
     // The steps reached, in order (the last one is the one that ended the start-up, if any).
     const QStringList &stepsRun() const { return m_steps; }
-    const QString &terminalName() const { return m_terminalName; }
-    const QString &slipPrinterName() const { return m_slipPrinterName; }
 
     static inline const char *CriticalError = "Marqueta POS\rCritical Error\r\r";
     static inline const char *DatabaseError = "Database Create/Initialise Error\r\r";
@@ -50,6 +48,4 @@ private:
     QDir m_folder;
     QSqlRecord m_system;
     QStringList m_steps;
-    QString m_terminalName;
-    QString m_slipPrinterName;
 };

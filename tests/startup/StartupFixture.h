@@ -11,6 +11,7 @@
 #include "common/ProgramEnd.h"
 #include "common/RepVars.h"
 #include "common/UnitLogin.h"
+#include "common/Utils.h"
 #include "common/formNotify.h"
 #include "tests/support/TestDatabase.h"
 
@@ -51,6 +52,7 @@ struct StartupFixture : ::testing::Test {
     {
         GlobVars::reset();
         RepVars::reset();
+        Utils::reset();
         setNotifyAnswerHook([this](const NotifyRequest &r) {
             messages << r.text;
             return answer;

@@ -1,5 +1,6 @@
 // The mailer rule through the platform layer, against a stand-in mailer process.
 #include "backoffice/mainwindow/MailerRule.h"
+#include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/ProcessControl.h"
 
@@ -47,7 +48,7 @@ struct MailerControlTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (ProcessControl::isProcessRunning(rule.programName))
+        if (Utils::IsProcessRunning(rule.programName))
             ProcessControl::requestClose(rule.channelName, 2000);
         setNotifyAnswerHook(nullptr);
         qunsetenv("MARQUETA_RUNTIME_DIR");
@@ -56,13 +57,13 @@ struct MailerControlTest : ::testing::Test {
 
 TEST_F(MailerControlTest, autoSendStartsTheMailerOnceAndTurningItOffClosesIt)
 {
-    ASSERT_FALSE(ProcessControl::isProcessRunning(rule.programName));
+    ASSERT_FALSE(Utils::IsProcessRunning(rule.programName));
     EXPECT_EQ(rule.apply(false), MailerRule::Outcome::NothingToDo);
 
     EXPECT_EQ(rule.apply(true), MailerRule::Outcome::Started);
-    ASSERT_TRUE(eventually([&] { return ProcessControl::isProcessRunning(rule.programName) && channelAnswers(); }));
+    ASSERT_TRUE(eventually([&] { return Utils::IsProcessRunning(rule.programName) && channelAnswers(); }));
     // Found whatever the case of the name, with or without the old ending.
-    EXPECT_TRUE(ProcessControl::isProcessRunning(rule.programName.toUpper() + QStringLiteral(".EXE")));
+    EXPECT_TRUE(Utils::IsProcessRunning(rule.programName.toUpper() + QStringLiteral(".EXE")));
     EXPECT_EQ(rule.apply(true), MailerRule::Outcome::NothingToDo);
 
     // Only this user may reach the channel.
@@ -71,7 +72,7 @@ TEST_F(MailerControlTest, autoSendStartsTheMailerOnceAndTurningItOffClosesIt)
               QFileDevice::Permissions());
 
     EXPECT_EQ(rule.apply(false), MailerRule::Outcome::CloseRequested);
-    EXPECT_TRUE(eventually([&] { return !ProcessControl::isProcessRunning(rule.programName); }));
+    EXPECT_TRUE(eventually([&] { return !Utils::IsProcessRunning(rule.programName); }));
     EXPECT_EQ(rule.apply(false), MailerRule::Outcome::NothingToDo);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 
 #include "backoffice/foundation/Artwork.h"
+#include "common/Utils.h"
 #include "platform/HostInfo.h"
 #include "platform/InvertBits.h"
 
@@ -234,7 +235,7 @@ TEST_F(StartupFixture, theStationsFingerprintFolderComesFromItsOwnRow)
     auto s = sequence();
     ASSERT_EQ(start(*s), -1);
     EXPECT_EQ(GlobVars::FPPath, QStringLiteral("/srv/fp/"));
-    EXPECT_EQ(s->terminalName(), HostInfo::computerName(20));
+    EXPECT_EQ(Utils::TerminalName, HostInfo::computerName(20));
 }
 
 } // namespace
