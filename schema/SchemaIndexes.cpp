@@ -14,6 +14,15 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_KDSHead_Open", "KDSHead", "KdsComplete, KDSStation"},
         {"IX_KDSDets_KDSOrdNo", "KDSDets", "KDSOrdNo"},
         {"IX_SysLog_LogDate", "SysLog", "LogDate"},
+        // The catalogue's look-ups on save, delete and the touch-screen placing.
+        {"IX_Stock_StkDept", "Stock", "StkDept"},
+        {"IX_Dept_DeptName", "Dept", "DeptName"},
+        {"IX_QTSelect_QTCode", "QTSelect", "QTCode"},
+        {"IX_QTSelect_Page", "QTSelect", "QTDIdx, QTIdx"},
+        {"IX_QTDSelect_QTdDesc", "QTDSelect", "QTdDesc"},
+        {"IX_StockSlave_Master", "StockSlave", "StkSlvMaster, StkSlvCode"},
+        {"IX_RMComps_RMStock", "RMComps", "RMStock"},
+        {"IX_RMComps_RMRawItem", "RMComps", "RMRawItem"},
     };
     return indexes;
 }

@@ -205,6 +205,17 @@ void TDM::CreateModFields()
         ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
+    // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
+    // trigram index answers them without reading every item; where the server lacks the extension the
+    // searches still work, only slower, so a failure here is not reported.
+    if (DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL) {
+        try {
+            DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            DBConnect.execDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Stock_Search ON Stock USING gin "
+                                                "(StkDesc gin_trgm_ops, StkCode gin_trgm_ops, StkDept gin_trgm_ops) WITH (fastupdate = off)"));
+        } catch (const DbError &) {
+        }
+    }
 
     const Database &db = DBConnect;
     db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});
