@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -189,6 +190,28 @@ QList<MenuLine> parseMenu(const char *text)
     return lines;
 }
 
+// The home page: a quiet background with the product mark in its corner, the company logo centred.
+class HomePage : public QWidget
+{
+public:
+    explicit HomePage(QWidget *parent) : QWidget(parent), m_mark(Artwork::productMark(QSize(300, 86))) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient background(0, 0, 0, height());
+        background.setColorAt(0, QColor(250, 251, 253));
+        background.setColorAt(1, QColor(226, 232, 240));
+        p.fillRect(rect(), background);
+        p.setOpacity(0.55);
+        p.drawPixmap(width() - m_mark.width() - 24, height() - m_mark.height() - 18, m_mark);
+    }
+
+private:
+    QPixmap m_mark;
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
@@ -207,12 +230,8 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 
     PageControl1 = new QStackedWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    HomeSheet = new QWidget(PageControl1);
+    HomeSheet = new HomePage(PageControl1);
     HomeSheet->setObjectName(QStringLiteral("HomeSheet"));
-    HomeSheet->setAutoFillBackground(true);
-    QPalette homePalette = HomeSheet->palette();
-    homePalette.setColor(QPalette::Window, Qt::white);
-    HomeSheet->setPalette(homePalette);
     auto *homeLayout = new QVBoxLayout(HomeSheet);
     Image1 = new QLabel(HomeSheet);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -235,6 +254,9 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
         m_panels[size_t(i)] = panel;
     }
     statusBar()->setSizeGripEnabled(false);
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar { background: #ececec; border-top: 1px solid #c4c4c4; }"
+                                              "QStatusBar::item { border: none; }"
+                                              "QStatusBar QLabel { border-right: 1px solid #c4c4c4; color: #2a3444; }"));
 
     // FormCreate: the home page first, with the program's own picture until the logo is loaded.
     showDefaultPicture();
@@ -251,11 +273,12 @@ void TfrmMain::buildTopBar()
     menuGroup->setAutoFillBackground(true);
     menuGroup->setStyleSheet(QStringLiteral(
         "#menuGroup { background: #e0e0e0; border-bottom: 1px solid #b8b8b8; }"
-        "#menuGroup QToolButton { padding: 3px 10px 3px 6px; border: 1px solid transparent; border-radius: 3px; color: #1d2a3a; }"
+        "#menuGroup QToolButton { padding: 3px 6px; border: 1px solid transparent; border-radius: 3px; color: #1d2a3a; }"
+        "#menuGroup QToolButton[popupMode=\"InstantPopup\"] { padding-right: 18px; }"
         "#menuGroup QToolButton:hover { background: #f4f4f4; border-color: #a9b6c6; }"
         "#menuGroup QToolButton:pressed { background: #cfd9e6; }"
         "#menuGroup QToolButton:disabled { color: #8c8c8c; }"
-        "#menuGroup QToolButton::menu-indicator { subcontrol-position: right center; subcontrol-origin: padding; right: 2px; }"));
+        "#menuGroup QToolButton[popupMode=\"InstantPopup\"]::menu-indicator { subcontrol-position: right center; subcontrol-origin: padding; right: 4px; }"));
     auto *bar = new QHBoxLayout(menuGroup);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
@@ -280,6 +303,9 @@ void TfrmMain::buildTopBar()
     btnSetup = add(QStringLiteral("btnSetup"), QStringLiteral("Setup"), QStyle::SP_FileDialogContentsView);
     btnGeneral = add(QStringLiteral("btnGeneral"), QStringLiteral("General"), QStyle::SP_DesktopIcon);
     bar->addStretch();
+    // Buttons without a menu take their text's width: the style sheet would keep room for an arrow.
+    for (QToolButton *plain : {btnCloseApp, btnAbout})
+        plain->setFixedWidth(plain->fontMetrics().horizontalAdvance(plain->text()) + plain->iconSize().width() + 24);
     connect(btnCloseApp, &QToolButton::clicked, this, &TfrmMain::btnCloseAppClick);
     connect(btnAbout, &QToolButton::clicked, this, &TfrmMain::btnAboutClick);
     buildMenus();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <memory>
 
 int runBackOffice(QApplication &app)
@@ -76,6 +77,9 @@ int runBackOffice(QApplication &app)
     } catch (const ProgramEnd &end) {
         return end.exitCode;
     }
+    // Maximized; the screen's whole work area also where no window manager maximizes.
+    if (QScreen *screen = frmMain->screen())
+        frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
     const int code = app.exec();
     dm->DBConnect.close();

@@ -166,8 +166,7 @@ void StartupSequence::runSteps()
     RepVars::MailFrom = InvertBits(text(m_system, "MailUser"));
     RepVars::MailPassword = InvertBits(text(m_system, "MailPW"));
     GlobVars::TradingDate = SqlDates::toDateTime(m_system.value(QStringLiteral("TradeDate"))).date();
-    if (loadMailArray)
-        loadMailArray();
+    m_dm.LoadMailArray();
     GlobVars::LoyaltyEnabled = flag(m_system, "Loyalty");
     GlobVars::ScaleExportFolder = text(m_system, "ScaleDir");
     Utils::SlipPrinterName = text(m_system, "SlipPrinter").left(30);

@@ -24,7 +24,6 @@ public:
     std::function<void(bool autoSend)> applyMailerRule;
     std::function<void()> closeSplash;
     std::function<void()> letMessagesRun;
-    std::function<void()> loadMailArray;
     // Called with each step's name before it runs; tests throw from it to fail that step.
     std::function<void(const QString &step)> beforeStep;
 

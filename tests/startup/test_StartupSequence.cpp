@@ -164,6 +164,8 @@ TEST_F(StartupFixture, theSettingsRowReachesTheProgramWideValuesMenusAndMailerRu
                          {QStringLiteral("PType3"), QStringLiteral("Voucher")}, {QStringLiteral("PType6"), QStringLiteral("Account")},
                          {QStringLiteral("VatRate"), 14.0}, {QStringLiteral("CompImage"), bmp}},
                         QStringLiteral("1 = 1"));
+    dm.DBConnect.insert(QStringLiteral("MailAddy"), {{QStringLiteral("MailName"), QStringLiteral("Accountant")},
+                                                     {QStringLiteral("MailAddy"), QStringLiteral("books@example.org")}});
     std::optional<bool> mailer;
     auto s = sequence(&mailer);
     ASSERT_EQ(start(*s), -1) << messages.join(QLatin1Char('|')).toStdString();
@@ -172,6 +174,8 @@ TEST_F(StartupFixture, theSettingsRowReachesTheProgramWideValuesMenusAndMailerRu
     EXPECT_EQ(RepVars::MailHost, QStringLiteral("smtp.example.org"));
     EXPECT_EQ(RepVars::MailFrom, QStringLiteral("shop@example.org"));
     EXPECT_EQ(RepVars::MailPassword, QStringLiteral("s3cret"));
+    EXPECT_EQ(GlobVars::MailNames[0], QStringLiteral("Accountant"));
+    EXPECT_EQ(GlobVars::MailAddresses[0], QStringLiteral("books@example.org"));
     EXPECT_EQ(GlobVars::TradingDate, QDate(2026, 3, 14));
     EXPECT_TRUE(GlobVars::AutoPLUEnabled);
     EXPECT_TRUE(GlobVars::LoyaltyEnabled);
