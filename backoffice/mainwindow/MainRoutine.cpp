@@ -5,6 +5,7 @@
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DateSelect.h"
 #include "backoffice/foundation/EmailSendInfo.h"
+#include "backoffice/foundation/formAbout.h"
 #include "backoffice/foundation/formEndBackup.h"
 #include "backoffice/foundation/formNumber.h"
 #include "backoffice/foundation/formSPlash.h"
@@ -42,11 +43,13 @@ int runBackOffice(QApplication &app)
     QApplication::setApplicationDisplayName(GlobVars::ApplicationTitle);
 
     // 4-5. The data module and the forms that live for the whole run, in this order. Forms of
-    // pages not built yet join the list where the start-up order puts them.
+    // pages not built yet join the list where the start-up order puts them; the message box and
+    // the working panel make their own instance whenever they show.
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmEndBackup> frmEndBackup;
     std::unique_ptr<TfrmEmailInfo> frmEmailInfo;
+    std::unique_ptr<TfrmAbout> frmAbout;
     std::unique_ptr<TfrmNumber> frmNumber;
     std::unique_ptr<TLogin> login;
     std::unique_ptr<TfrmDateSelect> dateSelect;
@@ -55,6 +58,7 @@ int runBackOffice(QApplication &app)
         frmMain = std::make_unique<TfrmMain>(*dm);
         frmEndBackup = std::make_unique<TfrmEndBackup>(frmMain.get());
         frmEmailInfo = std::make_unique<TfrmEmailInfo>(frmMain.get());
+        frmAbout = std::make_unique<TfrmAbout>(dm->DBConnect, frmMain.get());
         frmNumber = std::make_unique<TfrmNumber>(frmMain.get());
         login = std::make_unique<TLogin>(dm->DBConnect);
         dateSelect = std::make_unique<TfrmDateSelect>(frmMain.get());
