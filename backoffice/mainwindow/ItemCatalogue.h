@@ -90,6 +90,7 @@ public:
     ItemCatalogue(Database &db, CatalogueSettings settings);
 
     const CatalogueSettings &settings() const { return m_settings; }
+    void setSettings(CatalogueSettings settings) { m_settings = std::move(settings); }
 
     // Presets of a new item; nullopt (after "Please set up at least 1 Department") without departments.
     std::optional<ItemRecord> newItem();

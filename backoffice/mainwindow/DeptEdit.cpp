@@ -1,0 +1,45 @@
+#include "DeptEdit.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_departments(db)
+{
+    setObjectName(QStringLiteral("frmDeptEdit"));
+    auto *form = new QFormLayout(this);
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(Departments::NameLength);
+    m_start = new QSpinBox(this);
+    m_start->setRange(0, Departments::MaxStart);
+    form->addRow(QStringLiteral("Department Name"), m_name);
+    form->addRow(QStringLiteral("Starting PLU#"), m_start);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmDeptEdit::BtnOKClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TfrmDeptEdit::setDepartment(const QString &name, const QString &startText, qint64 id)
+{
+    m_editingName = name;
+    m_id = id;
+    setWindowTitle(id < 0 ? QStringLiteral("New Department") : QStringLiteral("Edit Department"));
+    m_name->setText(name);
+    m_start->setValue(startText.toInt());
+    m_savedName = name;
+    m_savedStart = startText;
+}
+
+void TfrmDeptEdit::BtnOKClick()
+{
+    const Departments::SaveResult r = m_departments.save(m_name->text(), m_start->text(), m_editingName, m_id);
+    if (!r.saved)
+        return; // the refusal was shown; the dialog stays open
+    m_savedName = r.name;
+    m_savedStart = QString::number(r.start);
+    accept();
+}

@@ -1,0 +1,184 @@
+#include "ItemListPage.h"
+
+#include "common/GlobVars.h"
+#include "common/formNotify.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("StockPage"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<b>Inventory</b>"), this);
+    layout->addWidget(title);
+
+    auto *searchRow = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edtStockSrch"));
+    m_search->setPlaceholderText(QStringLiteral("Search description, code or department"));
+    m_search->setClearButtonEnabled(true);
+    searchRow->addWidget(new QLabel(QStringLiteral("Search"), this));
+    searchRow->addWidget(m_search, 1);
+    auto *group = new QButtonGroup(this);
+    const std::pair<const char *, CatalogueSearch::ItemFilter> filters[] = {
+        {"All", CatalogueSearch::ItemFilter::All}, {"Purchase", CatalogueSearch::ItemFilter::Purchase},
+        {"Retail", CatalogueSearch::ItemFilter::Retail}, {"Recipe", CatalogueSearch::ItemFilter::Recipe},
+        {"Counted", CatalogueSearch::ItemFilter::Counted}};
+    for (const auto &[caption, filter] : filters) {
+        auto *button = new QRadioButton(QLatin1String(caption), this);
+        group->addButton(button);
+        searchRow->addWidget(button);
+        m_filters << button;
+        const CatalogueSearch::ItemFilter f = filter;
+        connect(button, &QRadioButton::clicked, this, [this, f] { setFilter(f); });
+    }
+    m_filters.first()->setChecked(true);
+    layout->addLayout(searchRow);
+
+    m_model = new RowsModel(this);
+    using C = RowsModel::Column;
+    m_model->setColumns({{QStringLiteral("StkCode"), QStringLiteral("Code")},
+                         {QStringLiteral("StkDesc"), QStringLiteral("Description")},
+                         {QStringLiteral("StkDept"), QStringLiteral("Department")},
+                         {QStringLiteral("StkCost"), QStringLiteral("Cost"), C::Amount},
+                         {QStringLiteral("StkPrice1"), QStringLiteral("Price 1"), C::Amount},
+                         {QStringLiteral("StkBLevel"), QString(), C::Quantity},
+                         {QStringLiteral("StkLevel"), QString(), C::Quantity},
+                         {QStringLiteral("StkS2Level"), QString(), C::Quantity},
+                         {QStringLiteral("StkS3Level"), QString(), C::Quantity},
+                         {QStringLiteral("StkS4Level"), QString(), C::Quantity},
+                         {QStringLiteral("StkS5Level"), QString(), C::Quantity}});
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("grdStock"));
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_view->verticalHeader()->hide();
+    layout->addWidget(m_view, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QStringLiteral("Add new"), this);
+    m_edit = new QPushButton(QStringLiteral("Edit"), this);
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
+    m_priceModify = new QPushButton(QStringLiteral("Price Modify"), this);
+    m_exit = new QPushButton(QStringLiteral("Exit"), this);
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_exit);
+    layout->addLayout(buttons);
+
+    // Each key rebuilds the list at once, as the shop's staff are used to.
+    connect(m_search, &QLineEdit::textChanged, this, &ItemListPage::rebuild);
+    connect(m_add, &QPushButton::clicked, this, &ItemListPage::StockNewClick);
+    connect(m_edit, &QPushButton::clicked, this, &ItemListPage::StockEditClick);
+    connect(m_view, &QTableView::doubleClicked, this, &ItemListPage::StockEditClick);
+    connect(m_delete, &QPushButton::clicked, this, &ItemListPage::StockDelClick);
+    connect(m_priceModify, &QPushButton::clicked, this, &ItemListPage::priceModifyRequested);
+    connect(m_exit, &QPushButton::clicked, this, &ItemListPage::exitRequested);
+}
+
+void ItemListPage::showPage()
+{
+    m_settings = CatalogueSettings::load(m_db);
+    for (int i = 0; i < 6; ++i) {
+        const QString name = m_settings.stockPointNames[i];
+        m_model->setHeading(5 + i, name.isEmpty() ? QString() : name + QStringLiteral("\n level"));
+    }
+    const QSignalBlocker block(m_search);
+    m_search->clear();
+    rebuild();
+}
+
+void ItemListPage::setFilter(CatalogueSearch::ItemFilter filter)
+{
+    m_filter = filter;
+    const int index = int(filter);
+    if (index >= 0 && index < m_filters.size() && !m_filters[index]->isChecked())
+        m_filters[index]->setChecked(true);
+    rebuild();
+}
+
+void ItemListPage::rebuild()
+{
+    const qint64 current = currentId();
+    try {
+        m_model->load(m_db, CatalogueSearch::itemList(m_db, m_search->text(), m_filter));
+    } catch (const DbError &e) {
+        ShowNotify(e.message(), 1, 1, false);
+    }
+    if (current)
+        selectItem(current);
+    applyRights();
+}
+
+void ItemListPage::selectItem(qint64 id)
+{
+    const int row = m_model->rowOfKey(id);
+    if (row >= 0) {
+        m_view->selectRow(row);
+        m_view->setCurrentIndex(m_model->index(row, 0));
+    }
+}
+
+qint64 ItemListPage::currentId() const
+{
+    const QModelIndex index = m_view->currentIndex();
+    return index.isValid() ? m_model->keyAt(index.row()) : 0;
+}
+
+QStringList ItemListPage::selectedCodes() const
+{
+    QStringList codes;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+        codes << m_model->valueAt(index.row(), QStringLiteral("StkCode")).toString();
+    if (codes.isEmpty() && m_view->currentIndex().isValid())
+        codes << m_model->valueAt(m_view->currentIndex().row(), QStringLiteral("StkCode")).toString();
+    return codes;
+}
+
+void ItemListPage::applyRights()
+{
+    const ItemCatalogue::Buttons b = ItemCatalogue::listButtons(GlobVars::UserRights, m_model->rowCount() == 0);
+    m_add->setEnabled(b.add);
+    m_edit->setEnabled(b.edit);
+    m_delete->setEnabled(b.del);
+}
+
+void ItemListPage::StockEditClick()
+{
+    if (m_view->selectionModel()->selectedRows().size() > 1) {
+        ShowNotify(QStringLiteral("Multiple items selected. Please select the individual item to be edited."), 1, 1, false);
+        return;
+    }
+    if (!GlobVars::UserRights.REdit)
+        return;
+    const qint64 id = currentId();
+    if (id)
+        emit editRequested(id);
+}
+
+void ItemListPage::StockDelClick()
+{
+    ItemCatalogue catalogue(m_db, m_settings);
+    try {
+        if (catalogue.deleteItems(selectedCodes(), GlobVars::UserRights) > 0) {
+            const QSignalBlocker block(m_search);
+            m_search->clear();
+        }
+    } catch (const DbError &e) {
+        ShowNotify(e.message(), 1, 1, false);
+    }
+    rebuild();
+}

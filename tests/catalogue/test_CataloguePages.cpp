@@ -1,0 +1,327 @@
+// The catalogue pages offscreen, along their main paths: what a manager clicks and types.
+#include "CatalogueFixture.h"
+#include "backoffice/mainwindow/DepartmentsPage.h"
+#include "backoffice/mainwindow/DeptEdit.h"
+#include "backoffice/mainwindow/GroupingsPage.h"
+#include "backoffice/mainwindow/ItemEditPage.h"
+#include "backoffice/mainwindow/ItemListPage.h"
+#include "backoffice/mainwindow/PriceIncrease.h"
+#include "backoffice/mainwindow/QuickEditPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+struct CataloguePages : CatalogueFixture {
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = GlobVars::UserRights.RDel = GlobVars::UserRights.RPrnt = true;
+        db().insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), QStringLiteral("Grill")}, {QStringLiteral("DeptStartPLU"), 1000},
+                                             {QStringLiteral("DeptCurrPLU"), 1000}});
+        db().exec(QStringLiteral("UPDATE System SET BackPoint = 'Store', SPoint1 = 'Bar'"));
+    }
+    void item(const char *code, const char *desc, double cost = 1)
+    {
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QLatin1String(desc)},
+                                              {QStringLiteral("StkDept"), QStringLiteral("Grill")}, {QStringLiteral("StkCost"), cost},
+                                              {QStringLiteral("StkPurch"), true}, {QStringLiteral("StkUOM"), 1}, {QStringLiteral("StkRMode"), false}});
+    }
+    static void choose(QComboBox *box, const QString &text)
+    {
+        box->setCurrentIndex(box->findText(text));
+        emit box->activated(box->currentIndex());
+    }
+};
+
+TEST_F(CataloguePages, theItemListSearchesAsYouTypeAndFollowsTheRights)
+{
+    item("B1", "Beef Burger");
+    item("C1", "Chicken Wrap");
+    item("C2", "Cheese Burger");
+    ItemListPage page(db());
+    page.show();
+    page.showPage();
+    EXPECT_EQ(page.model()->rowCount(), 3);
+    EXPECT_EQ(page.model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Store\n level"));
+    EXPECT_EQ(page.model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Bar\n level"));
+    EXPECT_EQ(page.model()->headerData(7, Qt::Horizontal).toString(), QString());
+    QTest::keyClicks(page.searchBox(), QStringLiteral("bur"));
+    EXPECT_EQ(page.model()->rowCount(), 2);
+    EXPECT_EQ(page.model()->valueAt(0, QStringLiteral("StkDesc")).toString(), QStringLiteral("Beef Burger"));
+    EXPECT_TRUE(page.editButton()->isEnabled());
+    QTest::keyClicks(page.searchBox(), QStringLiteral("xx"));
+    EXPECT_EQ(page.model()->rowCount(), 0);
+    EXPECT_FALSE(page.editButton()->isEnabled()) << "nothing to edit";
+    EXPECT_TRUE(page.addButton()->isEnabled());
+    page.searchBox()->clear();
+    EXPECT_EQ(page.model()->rowCount(), 3);
+
+    GlobVars::UserRights.REdit = false;
+    GlobVars::UserRights.RDel = false;
+    page.rebuild();
+    EXPECT_FALSE(page.editButton()->isEnabled());
+    EXPECT_FALSE(page.deleteButton()->isEnabled());
+
+    GlobVars::UserRights.REdit = true;
+    page.rebuild();
+    QSignalSpy edit(&page, &ItemListPage::editRequested);
+    page.list()->selectRow(1);
+    page.editButton()->click();
+    ASSERT_EQ(edit.size(), 1);
+    EXPECT_EQ(edit[0][0].toLongLong(), page.model()->keyAt(1));
+
+    page.list()->selectAll();
+    page.editButton()->click();
+    EXPECT_EQ(edit.size(), 1);
+    EXPECT_EQ(texts().last(), QStringLiteral("Multiple items selected. Please select the individual item to be edited."));
+
+    GlobVars::UserRights.RDel = true;
+    page.rebuild();
+    page.list()->selectAll();
+    answer = true;
+    page.deleteButton()->click();
+    EXPECT_EQ(page.model()->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 0);
+}
+
+TEST_F(CataloguePages, addingItemsOnTheEditPageOneAfterTheOther)
+{
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    EXPECT_TRUE(page.codeEdit()->isEnabled());
+    EXPECT_EQ(page.packUnitsLabel()->text(), QStringLiteral("1 unit in pack"));
+    EXPECT_EQ(page.statusCombo()->currentText(), QStringLiteral("Active"));
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+
+    // A refusal shows its message and the tab of the wrong field.
+    QTest::keyClicks(page.codeEdit(), QStringLiteral("bb-1!x"));
+    EXPECT_EQ(page.codeEdit()->text(), QStringLiteral("BB-1X"));
+    page.tabs()->setCurrentIndex(1);
+    page.saveButton()->click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a Description"));
+    EXPECT_EQ(page.tabs()->currentIndex(), 0);
+    EXPECT_EQ(saved.size(), 0);
+
+    page.descEdit()->setText(QStringLiteral("Beef Burger"));
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    page.costEdit()->setText(QStringLiteral("10"));
+    page.markupEdit(0)->setText(QStringLiteral("50"));
+    page.findChild<QPushButton *>(QString(), Qt::FindChildrenRecursively); // the page is built
+    for (QPushButton *b : page.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Calculate retail prices"))
+            b->click();
+    EXPECT_EQ(page.priceEdit(0)->text(), QStringLiteral("17.25"));
+    page.retailCheck()->setChecked(false);
+    notices.clear();
+    page.saveButton()->click();
+    EXPECT_TRUE(notices.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0][1].toBool());
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkPrice1 FROM Stock WHERE StkCode = 'BB-1X'")).toDouble(), 17.25);
+    // The next new item starts at once, empty.
+    EXPECT_EQ(page.mode(), ItemCatalogue::Mode::Add);
+    EXPECT_TRUE(page.descEdit()->text().isEmpty());
+    EXPECT_TRUE(page.codeEdit()->text().isEmpty());
+}
+
+TEST_F(CataloguePages, withAutomaticCodesTheDepartmentProposesTheCodeAndAnEditKeepsIt)
+{
+    db().exec(QStringLiteral("UPDATE System SET AutoPLU = 1"));
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    EXPECT_FALSE(page.codeEdit()->isEnabled());
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    EXPECT_EQ(page.codeEdit()->text(), QStringLiteral("1001"));
+    page.descEdit()->setText(QStringLiteral("Steak"));
+    page.costEdit()->setText(QStringLiteral("50"));
+    page.retailCheck()->setChecked(false);
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+    page.saveButton()->click();
+    ASSERT_EQ(saved.size(), 1);
+    const qint64 id = saved[0][0].toLongLong();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE ID = ?"), {id}).toString(), QStringLiteral("1001"));
+
+    QSignalSpy closed(&page, &ItemEditPage::closed);
+    ASSERT_TRUE(page.startEdit(id));
+    EXPECT_EQ(page.mode(), ItemCatalogue::Mode::Edit);
+    EXPECT_FALSE(page.codeEdit()->isEnabled());
+    EXPECT_EQ(page.descEdit()->text(), QStringLiteral("Steak"));
+    EXPECT_EQ(page.costEdit()->text(), QStringLiteral("50.00"));
+    page.statusCombo()->setCurrentIndex(1);
+    page.saveButton()->click();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(sqlFlag(db().scalar(QStringLiteral("SELECT StkStatus FROM Stock WHERE ID = ?"), {id})));
+    EXPECT_EQ(count(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE DeptName = 'Grill'")), 1001);
+}
+
+TEST_F(CataloguePages, theBulkLinkOnTheEditPageSetsTheCost)
+{
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("BOX")}, {QStringLiteral("StkDesc"), QStringLiteral("Cola x12")},
+                                          {QStringLiteral("StkCost"), 24.0}, {QStringLiteral("StkUomUnits"), 12}});
+    ItemEditPage page(db());
+    ASSERT_TRUE(page.startNew());
+    choose(page.bulkCombo(), QStringLiteral("Cola x12"));
+    EXPECT_EQ(page.costEdit()->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(page.record().linkCode, QStringLiteral("BOX"));
+    answer = true;
+    for (QPushButton *b : page.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Clear link to Bulk item"))
+            b->click();
+    EXPECT_TRUE(page.record().linkCode.isEmpty());
+    EXPECT_EQ(page.costEdit()->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(CataloguePages, theDepartmentDialogStaysOpenOnARefusalAndSavesOnOk)
+{
+    DepartmentsPage page(db());
+    page.showPage();
+    EXPECT_EQ(page.model()->rowCount(), 1);
+    QString typedName = QStringLiteral("");
+    int typedStart = 0;
+    int runs = 0;
+    page.execDialog = [&](TfrmDeptEdit *dialog) {
+        ++runs;
+        dialog->nameEdit()->setText(typedName);
+        dialog->startEdit()->setValue(typedStart);
+        dialog->BtnOKClick();
+        return dialog->result();
+    };
+    page.cxButton28Click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a Department name"));
+    EXPECT_EQ(page.dialog()->windowTitle(), QStringLiteral("New Department"));
+    typedName = QStringLiteral("Bakery");
+    page.cxButton28Click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a valid starting PLU"));
+    typedStart = 500;
+    page.cxButton28Click();
+    EXPECT_EQ(page.model()->rowCount(), 2);
+    EXPECT_EQ(page.dialog()->departmentName(), QStringLiteral("Bakery"));
+    EXPECT_EQ(page.dialog()->startingPlu(), QStringLiteral("500"));
+    EXPECT_EQ(count(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE DeptName = 'Bakery'")), 500);
+
+    // Edit the current row: the dialog gets its name, start and id.
+    page.grid()->setCurrentIndex(page.model()->index(0, 0)); // Bakery sorts first
+    page.execDialog = [&](TfrmDeptEdit *dialog) {
+        EXPECT_EQ(dialog->nameEdit()->text(), QStringLiteral("Bakery"));
+        EXPECT_EQ(dialog->startEdit()->value(), 500);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Department"));
+        dialog->startEdit()->setValue(600);
+        dialog->BtnOKClick();
+        return dialog->result();
+    };
+    page.cxButton33Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE DeptName = 'Bakery'")), 600);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept")), 2);
+}
+
+TEST_F(CataloguePages, thePriceDialogUpdatesTheChosenListAndCloses)
+{
+    db().insert(QStringLiteral("PriceMatrix"), {{QStringLiteral("PrPrice"), 20.0}, {QStringLiteral("PrPrice2"), 20.0}, {QStringLiteral("PrDept"), QStringLiteral("Grill")}});
+    TfrmPriceIncrease dialog(db());
+    EXPECT_TRUE(dialog.allItems()->isChecked());
+    EXPECT_FALSE(dialog.deptList()->isEnabled());
+    EXPECT_TRUE(dialog.decimalEdit()->isEnabled());
+    dialog.roundingButton(2)->setChecked(true);
+    EXPECT_FALSE(dialog.decimalEdit()->isEnabled());
+    dialog.roundingButton(3)->setChecked(true);
+    EXPECT_TRUE(dialog.decimalEdit()->isEnabled());
+    dialog.selectDept()->setChecked(true);
+    EXPECT_TRUE(dialog.deptList()->isEnabled());
+    dialog.percentEdit()->setText(QStringLiteral("10"));
+    dialog.priceListButton(2)->setChecked(true);
+    dialog.decimalEdit()->setText(QStringLiteral("95"));
+    dialog.btnUpdateClick();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please select a Department"));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.deptList()->setCurrentIndex(0);
+    answer = true;
+    dialog.btnUpdateClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT PrPrice2 FROM PriceMatrix")).toDouble(), 22.95);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT PrPrice FROM PriceMatrix")).toDouble(), 20.0);
+}
+
+TEST_F(CataloguePages, quickEditGridsWriteInPlaceOnlyWithTheEditRight)
+{
+    item("B1", "Beef Burger", 10);
+    item("C1", "Chips", 3);
+    GlobVars::UserRights.REdit = false;
+    QuickEditPage prices(db(), QuickEditModel::Kind::Prices);
+    prices.showPage();
+    QuickEditModel *model = prices.model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const QModelIndex cost = model->index(0, 2);
+    EXPECT_FALSE(model->flags(cost) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(cost, QStringLiteral("12.50")));
+    EXPECT_EQ(prices.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE StkCode = 'B1'")).toDouble(), 10.0);
+
+    GlobVars::UserRights.REdit = true;
+    prices.showPage();
+    model = prices.model();
+    EXPECT_TRUE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(model->index(0, 2), QStringLiteral("12.50")));
+    EXPECT_FALSE(model->setData(model->index(0, 3), QStringLiteral("abc"))) << "a price must be a number";
+    EXPECT_TRUE(model->setData(model->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE StkCode = 'B1'")).toDouble(), 12.5);
+    EXPECT_TRUE(sqlFlag(db().scalar(QStringLiteral("SELECT StkRMode FROM Stock WHERE StkCode = 'B1'"))));
+    EXPECT_EQ(model->data(model->index(0, 2)).toString(), QStringLiteral("12.50"));
+    QTest::keyClicks(prices.searchBox(), QStringLiteral("c"));
+    EXPECT_EQ(model->rowCount(), 1) << "any text searches description or code";
+
+    QuickEditPage info(db(), QuickEditModel::Kind::InventoryInfo);
+    info.showPage();
+    QuickEditModel *infoModel = info.model();
+    ASSERT_EQ(infoModel->rowCount(), 2);
+    EXPECT_FALSE(infoModel->setData(infoModel->index(0, 0), QStringLiteral("X"))) << "codes are not changed in place";
+    EXPECT_TRUE(infoModel->setData(infoModel->index(0, 7), QStringLiteral("25")));
+    EXPECT_FALSE(infoModel->setData(infoModel->index(0, 7), QStringLiteral("12345"))) << "at most 4 digits";
+    EXPECT_EQ(count(QStringLiteral("SELECT StkPoints FROM Stock WHERE StkCode = 'B1'")), 25);
+}
+
+TEST_F(CataloguePages, theGroupingsPageAddsAndRemovesMembers)
+{
+    item("M1", "Combo Meal");
+    item("I1", "Burger");
+    item("I2", "Chips");
+    GroupingsPage page(db());
+    ASSERT_TRUE(page.showPage());
+    // Masters are listed by description: Burger, Chips, Combo Meal.
+    page.masters()->setCurrentRow(2);
+    EXPECT_EQ(page.currentMaster(), QStringLiteral("M1"));
+    EXPECT_EQ(page.available()->count(), 2);
+    page.addAvailable(0);
+    EXPECT_EQ(page.members()->rowCount(), 1);
+    EXPECT_EQ(page.members()->item(0, 0)->text(), QStringLiteral("I1"));
+    EXPECT_EQ(page.members()->item(0, 2)->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(page.available()->count(), 1);
+    EXPECT_EQ(texts().last(), QStringLiteral("Master Inventory Item:\rCombo Meal\rRetail Mode changed to \"Lookup\""));
+    answer = true;
+    page.removeMember(0);
+    EXPECT_EQ(page.members()->rowCount(), 0);
+    EXPECT_EQ(page.available()->count(), 2);
+}
+
+TEST_F(CataloguePages, theGroupingsPageNeedsItems)
+{
+    GroupingsPage page(db());
+    EXPECT_FALSE(page.showPage());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No Inventory Items on file")});
+}
+
+} // namespace
