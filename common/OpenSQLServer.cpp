@@ -75,6 +75,8 @@ TOpenSQLServerForm::TOpenSQLServerForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("SQL Server Connection Properties"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("TOpenSQLServerForm"));
+    // Without a window frame the dialog draws its own edge.
+    setStyleSheet(QStringLiteral("#TOpenSQLServerForm { border: 1px solid #2f5f8f; background: palette(window); }"));
 
     auto *layout = new QVBoxLayout(this);
     auto *banner = new QLabel(QStringLiteral("SQL Server Properties"), this);
@@ -83,7 +85,7 @@ TOpenSQLServerForm::TOpenSQLServerForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Point of Sale System"), this));
     layout->addWidget(new QLabel(QStringLiteral("Marqueta POS for Linux"), this));
 
-    auto *group = new QGroupBox(QStringLiteral(" Server Connection & Login"), this);
+    auto *group = new QGroupBox(QStringLiteral(" Server Connection && Login"), this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(new QLabel(QStringLiteral("Server name"), group));
     cboServers = new QComboBox(group);
