@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "CataloguePages.h"
+
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
@@ -261,6 +263,9 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     // FormCreate: the home page first, with the program's own picture until the logo is loaded.
     showDefaultPicture();
     PageControl1->setCurrentWidget(HomeSheet);
+
+    // The catalogue's pages and their menu commands.
+    registerCataloguePages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -325,3 +325,47 @@ TEST_F(CataloguePages, theGroupingsPageNeedsItems)
 }
 
 } // namespace
+
+#include "backoffice/mainwindow/CataloguePages.h"
+#include "backoffice/mainwindow/MainForm.h"
+
+#include <QAction>
+
+namespace {
+
+TEST_F(CataloguePages, theMainWindowOpensTheCataloguePagesFromItsMenu)
+{
+    item("B1", "Beef Burger");
+    TfrmMain main(dm);
+    main.show();
+    QAction *manage = main.menuCommand(QStringLiteral("Master File/Inventory/Manage Inventory"));
+    ASSERT_NE(manage, nullptr);
+    manage->trigger();
+    auto *pages = qobject_cast<ItemPages *>(main.currentPage());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentWidget(), pages->list());
+    EXPECT_EQ(pages->list()->model()->rowCount(), 1);
+    emit pages->list()->addRequested();
+    EXPECT_EQ(pages->currentWidget(), pages->edit());
+    pages->edit()->StockCancelClick();
+    EXPECT_EQ(pages->currentWidget(), pages->list());
+    emit pages->list()->exitRequested();
+    EXPECT_TRUE(main.onHomePage());
+
+    main.menuCommand(QStringLiteral("Master File/Inventory/Department Setup"))->trigger();
+    auto *departments = qobject_cast<DepartmentsPage *>(main.currentPage());
+    ASSERT_NE(departments, nullptr);
+    EXPECT_EQ(departments->model()->rowCount(), 1);
+    emit departments->exitRequested();
+    EXPECT_TRUE(main.onHomePage());
+
+    main.menuCommand(QStringLiteral("Master File/Inventory/Quick Edit/Prices"))->trigger();
+    auto *prices = qobject_cast<QuickEditPage *>(main.currentPage());
+    ASSERT_NE(prices, nullptr);
+    EXPECT_EQ(prices->model()->kind(), QuickEditModel::Kind::Prices);
+    emit prices->exitRequested();
+    main.menuCommand(QStringLiteral("Master File/Inventory/Combos/Groupings"))->trigger();
+    EXPECT_NE(qobject_cast<GroupingsPage *>(main.currentPage()), nullptr);
+}
+
+} // namespace
