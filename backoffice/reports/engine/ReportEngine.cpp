@@ -1,0 +1,717 @@
+#include "ReportEngine.h"
+
+#include "ReportFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+
+// ---------------------------------------------------------------------------------------------- data
+
+ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows) : m_fields(fields), m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_index.insert(m_fields.at(i).toLower(), i);
+}
+
+ReportData ReportData::fromQuery(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields << record.fieldName(i);
+    ReportData data(fields);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << query.value(i);
+        data.m_rows.append(std::move(row));
+    }
+    return data;
+}
+
+ReportData ReportData::fromQuery(const Database &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = db.exec(sql, values);
+    return fromQuery(query);
+}
+
+int ReportData::fieldIndex(const QString &name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+QVariant ReportData::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0)
+        return {};
+    const QVariantList &values = m_rows.at(row);
+    return field < values.size() ? values.at(field) : QVariant();
+}
+
+// ---------------------------------------------------------------------------------------------- bands
+
+BandItem &Band::add(BandItem item)
+{
+    m_items.push_back(std::move(item));
+    return m_items.back();
+}
+
+BandItem &Band::text(const QRectF &rect, const QString &text)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_literal = text;
+    return add(std::move(item));
+}
+
+BandItem &Band::field(const QRectF &rect, const QString &field)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_source = BandItem::Source::Field;
+    item.m_field = field;
+    return add(std::move(item));
+}
+
+BandItem &Band::expr(const QRectF &rect, ReportExpression expression)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_source = BandItem::Source::Expression;
+    item.m_expression = std::move(expression);
+    return add(std::move(item));
+}
+
+BandItem &Band::sum(const QRectF &rect, const QString &name)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_source = BandItem::Source::Sum;
+    item.m_field = name;
+    return add(std::move(item));
+}
+
+BandItem &Band::pageNumbers(const QRectF &rect)
+{
+    return pageText(rect, [](int page, int pages) {
+        return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") + QString::number(pages);
+    });
+}
+
+BandItem &Band::pageText(const QRectF &rect, std::function<QString(int, int)> text)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_source = BandItem::Source::PageText;
+    item.m_pageText = std::move(text);
+    return add(std::move(item));
+}
+
+BandItem &Band::line(double x1, double y1, double x2, double y2, double widthMm)
+{
+    BandItem item;
+    item.m_kind = BandItem::Kind::Line;
+    item.m_rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    item.m_penWidth = widthMm;
+    return add(std::move(item));
+}
+
+BandItem &Band::rect(const QRectF &rect, double penWidthMm)
+{
+    BandItem item;
+    item.m_kind = BandItem::Kind::Rect;
+    item.m_rect = rect;
+    item.m_penWidth = penWidthMm;
+    return add(std::move(item));
+}
+
+BandItem &Band::ellipse(const QRectF &rect, double penWidthMm)
+{
+    BandItem item;
+    item.m_kind = BandItem::Kind::Ellipse;
+    item.m_rect = rect;
+    item.m_penWidth = penWidthMm;
+    return add(std::move(item));
+}
+
+BandItem &Band::image(const QRectF &rect, const QImage &image)
+{
+    BandItem item;
+    item.m_kind = BandItem::Kind::Image;
+    item.m_rect = rect;
+    item.m_image = int(m_images.size());
+    m_images.push_back(image);
+    return add(std::move(item));
+}
+
+Band &Band::alternate(const QColor &shade, const QColor &designColour)
+{
+    m_shade = shade.rgba();
+    m_designColour = designColour.rgba();
+    return *this;
+}
+
+Band &ReportGroup::header(double heightMm)
+{
+    if (!m_header)
+        m_header = std::make_unique<Band>(BandKind::GroupHeader, heightMm);
+    return *m_header;
+}
+
+Band &ReportGroup::footer(double heightMm)
+{
+    if (!m_footer)
+        m_footer = std::make_unique<Band>(BandKind::GroupFooter, heightMm);
+    return *m_footer;
+}
+
+// ---------------------------------------------------------------------------------------------- report
+
+void Report::setMargins(double left, double top, double right, double bottom)
+{
+    m_margins[0] = left;
+    m_margins[1] = top;
+    m_margins[2] = right;
+    m_margins[3] = bottom;
+}
+
+Band &Report::makeBand(std::unique_ptr<Band> &slot, BandKind kind, double heightMm)
+{
+    if (!slot)
+        slot = std::make_unique<Band>(kind, heightMm);
+    return *slot;
+}
+
+Band &Report::titleBand(double h) { return makeBand(m_title_, BandKind::Title, h); }
+Band &Report::pageHeader(double h) { return makeBand(m_pageHeader, BandKind::PageHeader, h); }
+Band &Report::columnHeader(double h) { return makeBand(m_columnHeader, BandKind::ColumnHeader, h); }
+Band &Report::detail(double h) { return makeBand(m_detail, BandKind::Detail, h); }
+Band &Report::summary(double h) { return makeBand(m_summary, BandKind::Summary, h); }
+Band &Report::pageFooter(double h) { return makeBand(m_pageFooter, BandKind::PageFooter, h); }
+
+Band &Report::subDetail(double h, std::function<ReportData(const ReportContext &)> rows)
+{
+    m_subRows = std::move(rows);
+    return makeBand(m_subDetail, BandKind::SubDetail, h);
+}
+
+ReportGroup &Report::group(const QString &field)
+{
+    return group([field](const ReportContext &context) { return context.value(field); });
+}
+
+ReportGroup &Report::group(ReportExpression key)
+{
+    m_groups.emplace_back();
+    m_groups.back().m_key = std::move(key);
+    return m_groups.back();
+}
+
+void Report::runningSum(const QString &name, const QString &field, bool overSubDetail)
+{
+    runningSum(name, [field](const ReportContext &context) { return context.number(field); }, overSubDetail);
+}
+
+void Report::runningSum(const QString &name, std::function<double(const ReportContext &)> value, bool overSubDetail)
+{
+    m_sums.push_back({name, std::move(value), overSubDetail});
+}
+
+double Report::contentWidth() const
+{
+    const QSizeF page = m_orientation == PageOrientation::Landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+    return page.width() - m_margins[0] - m_margins[2];
+}
+
+// ---------------------------------------------------------------------------------------------- layout
+
+class ReportLayouter
+{
+public:
+    ReportLayouter(const Report &report, const QDateTime &printedAt);
+    ReportDocument run();
+
+    double sumValue(const QString &name, int scope) const;
+    int countValue(int scope) const;
+
+private:
+    struct Accumulator {
+        double report = 0;
+        double page = 0;
+        std::vector<double> groups;
+    };
+    struct Deferred {
+        int page;
+        int item;
+        int row;
+        int text;
+        const BandItem *source;
+    };
+
+    ReportContext context(BandKind band, int scope) const;
+    void addDetailToSums(const ReportContext &rowContext, bool subDetail);
+    void resetGroupSums(int fromLevel);
+    void startPage();
+    void finishPage();
+    // Breaks the page when the band does not fit; false when the band does not print for this row.
+    bool makeRoom(const Band &band, int scope);
+    void put(const Band &band, int scope, int groupLevel = -1);
+    void place(const Band &band, int scope, int groupLevel = -1);
+    void emitBand(const Band &band, const ReportContext &context, int groupLevel);
+    quint16 fontIndex(const ReportFont &font);
+    int imageIndex(const Band &band, const BandItem &item);
+
+    const Report &m_report;
+    QDateTime m_printedAt;
+    ReportDocument m_doc;
+    std::vector<Report::Sum> m_sums;
+    QHash<QString, int> m_sumIndex;
+    std::vector<Accumulator> m_accumulators;
+    Accumulator m_counts;
+    QHash<const Band *, QRgb> m_shadeState;
+    QHash<const void *, int> m_imageIndex;
+    QVector<Deferred> m_deferred;
+
+    QSizeF m_pageSize;
+    double m_left = 0, m_top = 0, m_contentBottom = 0, m_footerTop = 0, m_contentWidth = 0;
+    double m_y = 0;
+    bool m_pageFresh = true;
+    bool m_firstPage = true;
+    int m_row = -1;
+    const ReportData *m_subData = nullptr;
+    int m_subRow = -1;
+    int m_openGroups = 0;
+};
+
+QVariant ReportContext::value(const QString &field) const
+{
+    if (m_subData && m_subRow >= 0) {
+        const int index = m_subData->fieldIndex(field);
+        if (index >= 0)
+            return m_subData->value(m_subRow, index);
+    }
+    return m_data ? m_data->value(m_row, field) : QVariant();
+}
+
+double ReportContext::sum(const QString &name) const
+{
+    return m_layouter ? m_layouter->sumValue(name, m_scope) : 0.0;
+}
+
+int ReportContext::count() const
+{
+    return m_layouter ? m_layouter->countValue(m_scope) : 0;
+}
+
+ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt)
+    : m_report(report), m_printedAt(printedAt), m_sums(report.m_sums)
+{
+    // A sum item naming no declared sum totals the field of that name.
+    auto collect = [this](const Band *band) {
+        if (!band)
+            return;
+        for (const BandItem &item : band->items()) {
+            if (item.source() == BandItem::Source::Sum && !m_sumIndex.contains(item.fieldName().toLower())) {
+                bool declared = false;
+                for (const Report::Sum &sum : m_sums)
+                    declared = declared || sum.name.compare(item.fieldName(), Qt::CaseInsensitive) == 0;
+                if (!declared) {
+                    const QString field = item.fieldName();
+                    m_sums.push_back({field, [field](const ReportContext &c) { return c.number(field); }, false});
+                }
+            }
+        }
+    };
+    for (const Band *band : {report.m_title_.get(), report.m_pageHeader.get(), report.m_columnHeader.get(),
+                             report.m_detail.get(), report.m_subDetail.get(), report.m_summary.get(),
+                             report.m_pageFooter.get()})
+        collect(band);
+    for (const ReportGroup &group : report.m_groups) {
+        collect(group.m_header.get());
+        collect(group.m_footer.get());
+    }
+    for (int i = 0; i < int(m_sums.size()); ++i)
+        m_sumIndex.insert(m_sums[i].name.toLower(), i);
+    const size_t levels = report.m_groups.size();
+    m_accumulators.resize(m_sums.size());
+    for (Accumulator &accumulator : m_accumulators)
+        accumulator.groups.assign(levels, 0.0);
+    m_counts.groups.assign(levels, 0.0);
+
+    m_doc.title = report.m_title;
+    m_doc.orientation = report.m_orientation;
+    m_doc.preview = report.m_preview;
+    m_pageSize = m_doc.pageSizeMm();
+    m_left = report.m_margins[0];
+    m_top = report.m_margins[1];
+    m_contentWidth = m_pageSize.width() - report.m_margins[0] - report.m_margins[2];
+    const double footer = report.m_pageFooter ? report.m_pageFooter->heightMm() : 0.0;
+    m_footerTop = m_pageSize.height() - report.m_margins[3] - footer;
+    m_contentBottom = m_footerTop;
+}
+
+double ReportLayouter::sumValue(const QString &name, int scope) const
+{
+    const int index = m_sumIndex.value(name.toLower(), -1);
+    if (index < 0)
+        return 0.0;
+    const Accumulator &accumulator = m_accumulators[index];
+    if (scope == -2)
+        return accumulator.page;
+    if (scope >= 0 && scope < int(accumulator.groups.size()))
+        return accumulator.groups[scope];
+    return accumulator.report;
+}
+
+int ReportLayouter::countValue(int scope) const
+{
+    if (scope == -2)
+        return int(m_counts.page);
+    if (scope >= 0 && scope < int(m_counts.groups.size()))
+        return int(m_counts.groups[scope]);
+    return int(m_counts.report);
+}
+
+ReportContext ReportLayouter::context(BandKind band, int scope) const
+{
+    ReportContext context;
+    context.m_data = &m_report.m_data;
+    context.m_subData = m_subData;
+    context.m_row = m_row;
+    context.m_subRow = m_subRow;
+    context.m_page = m_doc.pageCount();
+    context.m_printedAt = m_printedAt;
+    context.m_band = band;
+    context.m_layouter = this;
+    context.m_scope = scope;
+    return context;
+}
+
+void ReportLayouter::addDetailToSums(const ReportContext &rowContext, bool subDetail)
+{
+    for (size_t i = 0; i < m_sums.size(); ++i) {
+        if (m_sums[i].overSubDetail != subDetail)
+            continue;
+        const double value = m_sums[i].value(rowContext);
+        Accumulator &accumulator = m_accumulators[i];
+        accumulator.report += value;
+        accumulator.page += value;
+        for (double &group : accumulator.groups)
+            group += value;
+    }
+    if (!subDetail) {
+        m_counts.report += 1;
+        m_counts.page += 1;
+        for (double &group : m_counts.groups)
+            group += 1;
+    }
+}
+
+void ReportLayouter::resetGroupSums(int fromLevel)
+{
+    for (Accumulator &accumulator : m_accumulators)
+        for (size_t level = fromLevel; level < accumulator.groups.size(); ++level)
+            accumulator.groups[level] = 0;
+    for (size_t level = fromLevel; level < m_counts.groups.size(); ++level)
+        m_counts.groups[level] = 0;
+}
+
+void ReportLayouter::startPage()
+{
+    if (!m_doc.pages.isEmpty())
+        finishPage();
+    m_doc.pages.append(ReportPage());
+    m_y = m_top;
+    m_pageFresh = true;
+    auto put = [this](const Band *band, int groupLevel = -1) {
+        if (!band || (band->m_when && !band->m_when(context(band->kind(), -1))))
+            return;
+        emitBand(*band, context(band->kind(), -1), groupLevel);
+        m_y += band->heightMm();
+    };
+    put(m_report.m_pageHeader.get());
+    if (m_firstPage) {
+        m_firstPage = false;
+        put(m_report.m_title_.get());
+    }
+    put(m_report.m_columnHeader.get());
+    for (int level = 0; level < m_openGroups; ++level) {
+        const ReportGroup &group = m_report.m_groups[level];
+        if (group.m_repeatHeader && group.m_header)
+            put(group.m_header.get(), level);
+    }
+    m_pageFresh = true;
+}
+
+void ReportLayouter::finishPage()
+{
+    if (const Band *footer = m_report.m_pageFooter.get()) {
+        const ReportContext footerContext = context(BandKind::PageFooter, -2);
+        if (!footer->m_when || footer->m_when(footerContext)) {
+            m_y = m_footerTop;
+            if (footer->m_onPrint)
+                footer->m_onPrint(footerContext);
+            emitBand(*footer, footerContext, -1);
+        }
+    }
+    for (Accumulator &accumulator : m_accumulators)
+        accumulator.page = 0;
+    m_counts.page = 0;
+}
+
+bool ReportLayouter::makeRoom(const Band &band, int scope)
+{
+    if (band.m_when && !band.m_when(context(band.kind(), scope)))
+        return false;
+    if (m_doc.pages.isEmpty())
+        startPage();
+    if (!m_pageFresh && (band.m_newPage || m_y + band.heightMm() > m_contentBottom + 1e-6))
+        startPage();
+    return true;
+}
+
+void ReportLayouter::put(const Band &band, int scope, int groupLevel)
+{
+    const ReportContext bandContext = context(band.kind(), scope);
+    if (band.m_onPrint)
+        band.m_onPrint(bandContext);
+    emitBand(band, bandContext, groupLevel);
+    m_y += band.heightMm();
+    m_pageFresh = false;
+}
+
+void ReportLayouter::place(const Band &band, int scope, int groupLevel)
+{
+    if (makeRoom(band, scope))
+        put(band, scope, groupLevel);
+}
+
+quint16 ReportLayouter::fontIndex(const ReportFont &font)
+{
+    for (int i = 0; i < m_doc.fonts.size(); ++i)
+        if (m_doc.fonts.at(i) == font)
+            return quint16(i);
+    m_doc.fonts.append(font);
+    return quint16(m_doc.fonts.size() - 1);
+}
+
+int ReportLayouter::imageIndex(const Band &band, const BandItem &item)
+{
+    auto found = m_imageIndex.constFind(&item);
+    if (found != m_imageIndex.constEnd())
+        return found.value();
+    m_doc.images.append(band.m_images.at(item.m_image));
+    const int index = int(m_doc.images.size() - 1);
+    m_imageIndex.insert(&item, index);
+    return index;
+}
+
+void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext, int groupLevel)
+{
+    ReportPage &page = m_doc.pages.last();
+    const int pageIndex = int(m_doc.pages.size() - 1);
+    const QPointF origin(m_left, m_y);
+
+    QRgb background = band.m_background;
+    if (band.m_shade) {
+        QRgb &state = m_shadeState[&band];
+        if (!state)
+            state = band.m_designColour;
+        state = (state == 0xffffffff) ? band.m_shade : 0xffffffff;
+        background = state;
+    }
+    if (background && background != 0xffffffff) {
+        DrawItem fill;
+        fill.kind = DrawItem::Kind::Rect;
+        fill.rect = QRectF(origin, QSizeF(m_contentWidth, band.heightMm()));
+        fill.fill = background;
+        fill.penWidth = 0;
+        page.items.append(fill);
+    }
+
+    LaidRow row;
+    row.band = band.kind();
+    row.page = pageIndex + 1;
+    row.groupLevel = groupLevel;
+    row.top = m_y;
+    row.background = background;
+    const int rowIndex = int(m_doc.rows.size());
+    QVector<const BandItem *> rowSources;
+
+    for (const BandItem &item : band.m_items) {
+        if (item.m_when && !item.m_when(bandContext))
+            continue;
+        DrawItem draw;
+        draw.rect = item.m_rect.translated(origin);
+        draw.color = item.m_color;
+        draw.fill = item.m_fill;
+        draw.penWidth = float(item.m_penWidth);
+        switch (item.m_kind) {
+        case BandItem::Kind::Line: draw.kind = DrawItem::Kind::Line; break;
+        case BandItem::Kind::Rect: draw.kind = DrawItem::Kind::Rect; break;
+        case BandItem::Kind::Ellipse: draw.kind = DrawItem::Kind::Ellipse; break;
+        case BandItem::Kind::Image:
+            draw.kind = DrawItem::Kind::Image;
+            draw.image = imageIndex(band, item);
+            break;
+        case BandItem::Kind::Text: {
+            draw.kind = DrawItem::Kind::Text;
+            draw.font = fontIndex(item.m_font);
+            draw.alignment = int(item.m_alignment);
+            draw.clip = item.m_clip;
+            QVariant value;
+            switch (item.m_source) {
+            case BandItem::Source::Literal: value = item.m_literal; break;
+            case BandItem::Source::Field: value = bandContext.value(item.m_field); break;
+            case BandItem::Source::Expression: value = item.m_expression(bandContext); break;
+            case BandItem::Source::Sum: value = bandContext.sum(item.m_field); break;
+            case BandItem::Source::PageText: break;
+            }
+            const FormattedValue formatted = formatReportValue(value, item.m_mask, item.m_dateFormat);
+            draw.text = formatted.text;
+            if (item.m_source == BandItem::Source::PageText)
+                m_deferred.append({pageIndex, int(page.items.size()), item.m_exported ? rowIndex : -1,
+                                   item.m_exported ? int(row.texts.size()) : -1, &item});
+            if (item.m_exported) {
+                row.texts << formatted.text;
+                row.values << formatted.value;
+                row.rects << item.m_rect;
+                row.masks << item.m_mask;
+                rowSources << &item;
+            }
+            break;
+        }
+        }
+        page.items.append(std::move(draw));
+    }
+
+    // Left to right, then top to bottom; deferred page texts follow their entry.
+    QVector<int> order(row.texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&row](int a, int b) {
+        const QRectF &ra = row.rects.at(a), &rb = row.rects.at(b);
+        if (qAbs(ra.left() - rb.left()) > 0.01)
+            return ra.left() < rb.left();
+        return ra.top() < rb.top();
+    });
+    bool sorted = true;
+    for (int i = 0; i < order.size(); ++i)
+        sorted = sorted && order[i] == i;
+    if (!sorted) {
+        LaidRow ordered;
+        ordered.band = row.band;
+        ordered.page = row.page;
+        ordered.groupLevel = row.groupLevel;
+        ordered.top = row.top;
+        ordered.background = row.background;
+        QVector<int> newPlace(order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            const int from = order[i];
+            newPlace[from] = i;
+            ordered.texts << row.texts.at(from);
+            ordered.values << row.values.at(from);
+            ordered.rects << row.rects.at(from);
+            ordered.masks << row.masks.at(from);
+        }
+        for (Deferred &deferred : m_deferred)
+            if (deferred.row == rowIndex && deferred.text >= 0)
+                deferred.text = newPlace[deferred.text];
+        row = std::move(ordered);
+    }
+    m_doc.rows.append(std::move(row));
+}
+
+ReportDocument ReportLayouter::run()
+{
+    const ReportData &data = m_report.m_data;
+    const int rows = data.rowCount();
+    if (rows == 0 && !m_report.m_printIfEmpty)
+        return std::move(m_doc);
+
+    const int levels = int(m_report.m_groups.size());
+    QVariantList keys(levels);
+    startPage();
+
+    for (int i = 0; i < rows; ++i) {
+        // The outermost group whose key changed with this row.
+        m_row = i;
+        const ReportContext rowContext = context(BandKind::Detail, -1);
+        int changed = levels;
+        QVariantList rowKeys(levels);
+        for (int level = 0; level < levels; ++level) {
+            rowKeys[level] = m_report.m_groups[level].m_key(rowContext);
+            if (changed == levels && (i == 0 || rowKeys[level] != keys[level]))
+                changed = level;
+        }
+        if (i > 0 && changed < levels) {
+            m_row = i - 1; // footers show their group's last row
+            for (int level = levels - 1; level >= changed; --level) {
+                m_openGroups = level;
+                if (const Band *footer = m_report.m_groups[level].m_footer.get())
+                    place(*footer, level, level);
+            }
+            resetGroupSums(changed);
+            m_row = i;
+        }
+        for (int level = changed; level < levels; ++level) {
+            const ReportGroup &group = m_report.m_groups[level];
+            if (group.m_header)
+                place(*group.m_header, level, level);
+            m_openGroups = level + 1;
+            if (group.m_restartShading && m_report.m_detail && m_report.m_detail->m_shade)
+                m_shadeState[m_report.m_detail.get()] = m_report.m_detail->m_shade;
+        }
+        keys = rowKeys;
+
+        // The row counts on the page it lands on, and its own band already sees it in the sums.
+        const bool printed = m_report.m_detail && makeRoom(*m_report.m_detail, -1);
+        addDetailToSums(rowContext, false);
+        if (printed)
+            put(*m_report.m_detail, -1);
+        if (m_report.m_subDetail && m_report.m_subRows) {
+            const ReportData children = m_report.m_subRows(context(BandKind::SubDetail, -1));
+            m_subData = &children;
+            for (int j = 0; j < children.rowCount(); ++j) {
+                m_subRow = j;
+                const bool subPrinted = makeRoom(*m_report.m_subDetail, -1);
+                addDetailToSums(context(BandKind::SubDetail, -1), true);
+                if (subPrinted)
+                    put(*m_report.m_subDetail, -1);
+            }
+            m_subData = nullptr;
+            m_subRow = -1;
+        }
+    }
+    if (rows > 0) {
+        m_row = rows - 1;
+        for (int level = levels - 1; level >= 0; --level) {
+            m_openGroups = level;
+            if (const Band *footer = m_report.m_groups[level].m_footer.get())
+                place(*footer, level, level);
+        }
+    }
+    if (m_report.m_summary)
+        place(*m_report.m_summary, -1);
+    finishPage();
+
+    const int pages = m_doc.pageCount();
+    for (const Deferred &deferred : m_deferred) {
+        const QString text = deferred.source->m_pageText(deferred.page + 1, pages);
+        m_doc.pages[deferred.page].items[deferred.item].text = text;
+        if (deferred.row >= 0 && deferred.text >= 0) {
+            m_doc.rows[deferred.row].texts[deferred.text] = text;
+            m_doc.rows[deferred.row].values[deferred.text] = text;
+        }
+    }
+    return std::move(m_doc);
+}
+
+ReportDocument Report::layout(const QDateTime &printedAt) const
+{
+    ReportLayouter layouter(*this, printedAt);
+    return layouter.run();
+}

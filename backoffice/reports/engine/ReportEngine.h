@@ -1,0 +1,295 @@
+#pragma once
+// The band report engine. A report is its rows (a bound query or rows given directly) and bands of items:
+// title, page header, column header, group headers and footers, detail, sub-detail, summary and page
+// footer. layout() runs once and turns it into a ReportDocument: pages of draw items and the printed rows.
+// The page count, the preview, printing, PDF, Excel and the tests all read that one document.
+//
+// Geometry is in millimetres from the top left of a band; the page is A4 in either orientation.
+//
+// A short report:
+//     Report report(QStringLiteral("Item Detail Turnover"));
+//     report.setData(ReportData::fromQuery(db, sql, values));
+//     auto &header = report.pageHeader(20);
+//     header.text({0, 0, 120, 6}, CompanyName).bold();
+//     auto &detail = report.detail(5).alternate(QColor(0xEEEEEE));
+//     detail.field({0, 0, 60, 5}, QStringLiteral("InvDetDesc"));
+//     detail.field({60, 0, 30, 5}, QStringLiteral("Turnover")).mask(QStringLiteral("### ##0.00")).right();
+//     report.summary(6).sum({60, 0, 30, 6}, QStringLiteral("Turnover")).mask(QStringLiteral("### ##0.00")).right();
+//     report.pageFooter(6).pageNumbers({150, 0, 40, 5}).right();
+//     ReportDocument document = report.layout();
+// ReportColumns (ReportColumns.h) builds the usual column captions, detail fields and totals in one go.
+
+#include "ReportDocument.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class Database;
+class QSqlQuery;
+
+// The rows a report prints: field names (found without regard to case, since PostgreSQL folds aliases to
+// lower case) and their values.
+class ReportData
+{
+public:
+    ReportData() = default;
+    explicit ReportData(const QStringList &fields, QVector<QVariantList> rows = {});
+
+    // Reads every row of an executed query.
+    static ReportData fromQuery(QSqlQuery &query);
+    // Runs the statement with its bound values and reads every row. Throws DbError.
+    static ReportData fromQuery(const Database &db, const QString &sql, const QVariantList &values = {});
+
+    const QStringList &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const;
+    int rowCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &name) const { return value(row, fieldIndex(name)); }
+    void append(const QVariantList &row) { m_rows.append(row); }
+
+private:
+    QStringList m_fields;
+    QHash<QString, int> m_index;
+    QVector<QVariantList> m_rows;
+};
+
+// What an expression, a before-print handler or a print condition sees while a band is laid out.
+class ReportContext
+{
+public:
+    // The current row's value: the sub-detail row first, then the master row. Invalid when absent.
+    QVariant value(const QString &field) const;
+    double number(const QString &field) const { return value(field).toDouble(); }
+    QString text(const QString &field) const { return value(field).toString(); }
+    // A running sum in the scope of the band being printed: its group in a group footer, the page in
+    // the page footer, the whole report elsewhere. Undeclared names sum the field of that name.
+    double sum(const QString &name) const;
+    // Rows counted in the same scope.
+    int count() const;
+    // The master row (0-based), -1 before the first.
+    int row() const { return m_row; }
+    int pageNumber() const { return m_page; }
+    const QDateTime &printedAt() const { return m_printedAt; }
+    BandKind band() const { return m_band; }
+
+private:
+    friend class ReportLayouter;
+    const ReportData *m_data = nullptr;
+    const ReportData *m_subData = nullptr;
+    int m_row = -1;
+    int m_subRow = -1;
+    int m_page = 0;
+    QDateTime m_printedAt;
+    BandKind m_band = BandKind::Detail;
+    const class ReportLayouter *m_layouter = nullptr;
+    int m_scope = -1; // -1 report, -2 page, k group level k
+};
+
+using ReportExpression = std::function<QVariant(const ReportContext &)>;
+
+// One item of a band: a text (fixed, a field, an expression, a running sum or a page text), a line, a
+// rectangle, an ellipse or an image. The setters return the item so a declaration reads as one line.
+class BandItem
+{
+public:
+    enum class Kind { Text, Line, Rect, Ellipse, Image };
+    enum class Source { Literal, Field, Expression, Sum, PageText };
+
+    // Number mask for FormatFloat ("### ##0.00"); numbers without a mask print as they are.
+    BandItem &mask(const QString &mask) { m_mask = mask; return *this; }
+    // Qt date format for date and date-time values (default "dd/MM/yyyy" and "dd/MM/yyyy HH:mm").
+    BandItem &dateFormat(const QString &format) { m_dateFormat = format; return *this; }
+    BandItem &bold(bool on = true) { m_font.bold = on; return *this; }
+    BandItem &italic(bool on = true) { m_font.italic = on; return *this; }
+    BandItem &underline(bool on = true) { m_font.underline = on; return *this; }
+    BandItem &size(double points) { m_font.pointSize = points; return *this; }
+    BandItem &family(const QString &family) { m_font.family = family; return *this; }
+    BandItem &font(const ReportFont &font) { m_font = font; return *this; }
+    BandItem &align(Qt::Alignment alignment) { m_alignment = alignment; return *this; }
+    BandItem &right() { return align(Qt::AlignRight | Qt::AlignVCenter); }
+    BandItem &center() { return align(Qt::AlignHCenter | Qt::AlignVCenter); }
+    BandItem &color(const QColor &color) { m_color = color.rgba(); return *this; }
+    BandItem &fill(const QColor &color) { m_fill = color.rgba(); return *this; }
+    BandItem &pen(double widthMm) { m_penWidth = widthMm; return *this; }
+    // Cut the text at the item's edges instead of letting it run on.
+    BandItem &clip(bool on = true) { m_clip = on; return *this; }
+    // Leave the item out of the Excel export and the row model (it still prints).
+    BandItem &notExported() { m_exported = false; return *this; }
+    BandItem &printWhen(std::function<bool(const ReportContext &)> condition) { m_when = std::move(condition); return *this; }
+
+    Kind kind() const { return m_kind; }
+    Source source() const { return m_source; }
+    const QRectF &rect() const { return m_rect; }
+    const QString &fieldName() const { return m_field; }
+
+private:
+    friend class Band;
+    friend class ReportLayouter;
+    Kind m_kind = Kind::Text;
+    Source m_source = Source::Literal;
+    QRectF m_rect;
+    QString m_literal;
+    QString m_field; // a field, or the running sum's name
+    ReportExpression m_expression;
+    std::function<QString(int page, int pages)> m_pageText;
+    std::function<bool(const ReportContext &)> m_when;
+    QString m_mask;
+    QString m_dateFormat;
+    ReportFont m_font;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QRgb m_color = 0xff000000;
+    QRgb m_fill = 0;
+    double m_penWidth = 0.25;
+    bool m_clip = false;
+    bool m_exported = true;
+    int m_image = -1;
+};
+
+class Band
+{
+public:
+    Band(BandKind kind, double heightMm) : m_kind(kind), m_height(heightMm) {}
+
+    BandItem &text(const QRectF &rect, const QString &text);
+    BandItem &field(const QRectF &rect, const QString &field);
+    BandItem &expr(const QRectF &rect, ReportExpression expression);
+    // The running sum of that name (or, when no sum has that name, of the field) in this band's scope.
+    BandItem &sum(const QRectF &rect, const QString &name);
+    // "Page n of N".
+    BandItem &pageNumbers(const QRectF &rect);
+    // A text made from the page number and the page count once the layout knows both.
+    BandItem &pageText(const QRectF &rect, std::function<QString(int page, int pages)> text);
+    BandItem &line(double x1, double y1, double x2, double y2, double widthMm = 0.25);
+    BandItem &rect(const QRectF &rect, double penWidthMm = 0.25);
+    BandItem &ellipse(const QRectF &rect, double penWidthMm = 0.25);
+    BandItem &image(const QRectF &rect, const QImage &image);
+
+    // Flips the background between white and `shade` before each print, starting from the design colour:
+    // with a white design colour the first row is shaded; give the shade as design colour to start white.
+    Band &alternate(const QColor &shade, const QColor &designColour = Qt::white);
+    Band &background(const QColor &colour) { m_background = colour.rgba(); return *this; }
+    // The band starts on a fresh page (nothing is broken when the page is still empty).
+    Band &newPage(bool on = true) { m_newPage = on; return *this; }
+    // Runs before each print of the band, after the row is current: the place for figures worked out of
+    // several values (a percentage change) that the band's expressions then read.
+    Band &onPrint(std::function<void(const ReportContext &)> handler) { m_onPrint = std::move(handler); return *this; }
+    Band &printWhen(std::function<bool(const ReportContext &)> condition) { m_when = std::move(condition); return *this; }
+    Band &height(double heightMm) { m_height = heightMm; return *this; }
+
+    BandKind kind() const { return m_kind; }
+    double heightMm() const { return m_height; }
+    const std::deque<BandItem> &items() const { return m_items; }
+
+private:
+    friend class Report;
+    friend class ReportLayouter;
+    BandItem &add(BandItem item);
+
+    BandKind m_kind;
+    double m_height;
+    std::deque<BandItem> m_items;
+    std::vector<QImage> m_images;
+    QRgb m_background = 0;
+    QRgb m_shade = 0;
+    QRgb m_designColour = 0xffffffff;
+    bool m_newPage = false;
+    std::function<void(const ReportContext &)> m_onPrint;
+    std::function<bool(const ReportContext &)> m_when;
+};
+
+// A group: a key per row; when it changes, the footers of this and the inner groups close and the
+// headers open again. Running sums shown in its footer cover its own rows only.
+class ReportGroup
+{
+public:
+    Band &header(double heightMm);
+    Band &footer(double heightMm);
+    // Each group's first detail row is white again (the shading restarts after the header).
+    ReportGroup &restartShading(bool on = true) { m_restartShading = on; return *this; }
+    // The header prints again at the top of a page that continues the group.
+    ReportGroup &repeatHeader(bool on = true) { m_repeatHeader = on; return *this; }
+
+private:
+    friend class Report;
+    friend class ReportLayouter;
+    ReportExpression m_key;
+    std::unique_ptr<Band> m_header;
+    std::unique_ptr<Band> m_footer;
+    bool m_restartShading = false;
+    bool m_repeatHeader = false;
+};
+
+class Report
+{
+public:
+    explicit Report(const QString &title = QString()) : m_title(title) {}
+
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    void setOrientation(PageOrientation orientation) { m_orientation = orientation; }
+    PageOrientation orientation() const { return m_orientation; }
+    void setLandscape(bool on = true) { m_orientation = on ? PageOrientation::Landscape : PageOrientation::Portrait; }
+    // Margins in mm (10 all round unless set).
+    void setMargins(double left, double top, double right, double bottom);
+    // With no rows the report still prints its headers, summary and footer (on unless switched off);
+    // off, an empty report has no pages.
+    void setPrintIfEmpty(bool on) { m_printIfEmpty = on; }
+    PreviewOptions &previewOptions() { return m_preview; }
+
+    void setData(ReportData data) { m_data = std::move(data); }
+    const ReportData &data() const { return m_data; }
+
+    Band &titleBand(double heightMm);
+    Band &pageHeader(double heightMm);
+    Band &columnHeader(double heightMm);
+    Band &detail(double heightMm);
+    Band &summary(double heightMm);
+    Band &pageFooter(double heightMm);
+    // Rows printed under each detail row, from the rows the function gives for the current master row.
+    Band &subDetail(double heightMm, std::function<ReportData(const ReportContext &)> rows);
+
+    // Groups nest in the order they are added (the first is the outermost).
+    ReportGroup &group(const QString &field);
+    ReportGroup &group(ReportExpression key);
+
+    // A running sum over the detail rows (or, with overSubDetail, over the sub-detail rows).
+    void runningSum(const QString &name, const QString &field, bool overSubDetail = false);
+    void runningSum(const QString &name, std::function<double(const ReportContext &)> value, bool overSubDetail = false);
+
+    // The usable width between the margins, for placing items.
+    double contentWidth() const;
+
+    // Lays the report out once. The time is what "Printed:" texts show.
+    ReportDocument layout(const QDateTime &printedAt = QDateTime::currentDateTime()) const;
+
+private:
+    friend class ReportLayouter;
+    struct Sum {
+        QString name;
+        std::function<double(const ReportContext &)> value;
+        bool overSubDetail = false;
+    };
+    Band &makeBand(std::unique_ptr<Band> &slot, BandKind kind, double heightMm);
+
+    QString m_title;
+    PageOrientation m_orientation = PageOrientation::Portrait;
+    double m_margins[4] = {10, 10, 10, 10};
+    bool m_printIfEmpty = true;
+    PreviewOptions m_preview;
+    ReportData m_data;
+    std::unique_ptr<Band> m_title_, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter, m_subDetail;
+    std::function<ReportData(const ReportContext &)> m_subRows;
+    std::deque<ReportGroup> m_groups;
+    std::vector<Sum> m_sums;
+};

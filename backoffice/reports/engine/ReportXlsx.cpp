@@ -1,0 +1,203 @@
+#include "ReportXlsx.h"
+
+#include "ReportFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <xlsxwriter.h>
+
+namespace {
+
+struct Column {
+    double left;
+    double right;
+};
+
+// The columns of the sheet: the places of the detail (and sub-detail) items, left to right.
+QVector<Column> sheetColumns(const ReportDocument &document)
+{
+    QVector<QRectF> rects;
+    bool detail = false, subDetail = false;
+    for (const LaidRow &row : document.rows) {
+        if ((row.band == BandKind::Detail && !detail) || (row.band == BandKind::SubDetail && !subDetail)) {
+            (row.band == BandKind::Detail ? detail : subDetail) = true;
+            rects << row.rects;
+        }
+    }
+    if (rects.isEmpty())
+        for (const LaidRow &row : document.rows)
+            if (row.band == BandKind::ColumnHeader || row.band == BandKind::PageHeader) {
+                rects << row.rects;
+                break;
+            }
+    std::sort(rects.begin(), rects.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    QVector<Column> columns;
+    for (const QRectF &rect : rects) {
+        if (!columns.isEmpty() && qAbs(columns.last().left - rect.left()) < 0.5) {
+            columns.last().right = qMax(columns.last().right, rect.right());
+            continue;
+        }
+        columns.append({rect.left(), rect.right()});
+    }
+    return columns;
+}
+
+int columnFor(const QVector<Column> &columns, const QRectF &rect)
+{
+    int best = -1;
+    double bestOverlap = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (qAbs(columns[i].left - rect.left()) < 1.0)
+            return i;
+        const double overlap = qMin(columns[i].right, rect.right()) - qMax(columns[i].left, rect.left());
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = i;
+        }
+    }
+    if (best >= 0)
+        return best;
+    double nearest = 1e9;
+    for (int i = 0; i < columns.size(); ++i) {
+        const double distance = qAbs((columns[i].left + columns[i].right) / 2 - rect.center().x());
+        if (distance < nearest) {
+            nearest = distance;
+            best = i;
+        }
+    }
+    return qMax(best, 0);
+}
+
+QByteArray sheetName(const QString &title)
+{
+    QString name = title;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        name.replace(c, QLatin1Char(' '));
+    name = name.trimmed().left(31);
+    return (name.isEmpty() ? QStringLiteral("Report") : name).toUtf8();
+}
+
+bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
+{
+    switch (row.band) {
+    case BandKind::PageFooter:
+        return false;
+    case BandKind::PageHeader:
+        if (pageHeaderDone)
+            return false;
+        pageHeaderDone = true;
+        return true;
+    case BandKind::ColumnHeader:
+        if (columnHeaderDone)
+            return false;
+        columnHeaderDone = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.dir().exists())
+        return {false, QStringLiteral("The folder %1 does not exist").arg(target.dir().path())};
+    // Written beside the target first, so a failed export leaves no broken workbook under its name.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QByteArray partialName = QFile::encodeName(partial);
+    lxw_workbook *workbook = workbook_new(partialName.constData());
+    if (!workbook)
+        return {false, QStringLiteral("Cannot create %1").arg(path)};
+    const QByteArray name = sheetName(document.title);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.constData());
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+
+    QHash<QString, lxw_format *> numberFormats;
+    auto numberFormat = [&](const QString &mask, bool isBold) {
+        const QString key = mask + (isBold ? QStringLiteral("|b") : QString());
+        auto found = numberFormats.constFind(key);
+        if (found != numberFormats.constEnd())
+            return found.value();
+        lxw_format *format = workbook_add_format(workbook);
+        const QByteArray text = excelNumberFormat(mask).toUtf8();
+        format_set_num_format(format, text.constData());
+        if (isBold)
+            format_set_bold(format);
+        numberFormats.insert(key, format);
+        return format;
+    };
+
+    const QVector<Column> columns = sheetColumns(document);
+    for (int i = 0; i < columns.size(); ++i)
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), qMax(8.0, (columns[i].right - columns[i].left) / 1.8), nullptr);
+
+    bool pageHeaderDone = false, columnHeaderDone = false;
+    lxw_row_t sheetRow = 0;
+    for (const LaidRow &row : document.rows) {
+        if (!exported(row, pageHeaderDone, columnHeaderDone))
+            continue;
+        const bool isBold = row.band != BandKind::Detail && row.band != BandKind::SubDetail;
+        // A band with several lines of text (a page header) gives a sheet row per line.
+        QVector<int> order;
+        for (int i = 0; i < row.texts.size(); ++i)
+            if (!row.texts.at(i).trimmed().isEmpty())
+                order << i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&row](int a, int b) { return row.rects.at(a).top() < row.rects.at(b).top(); });
+        int start = 0;
+        while (start < order.size()) {
+            int end = start + 1;
+            while (end < order.size() && row.rects.at(order[end]).top() < row.rects.at(order[start]).top() + 1.0)
+                ++end;
+            QVector<int> line = order.mid(start, end - start);
+            std::stable_sort(line.begin(), line.end(),
+                             [&row](int a, int b) { return row.rects.at(a).left() < row.rects.at(b).left(); });
+            QVector<bool> used(columns.size() + line.size(), false);
+            for (int place = 0; place < line.size(); ++place) {
+                const int i = line.at(place);
+                int column = columns.isEmpty() ? place : columnFor(columns, row.rects.at(i));
+                while (column < used.size() && used[column])
+                    ++column;
+                if (column >= used.size())
+                    used.resize(column + 1);
+                used[column] = true;
+                const QVariant &value = row.values.at(i);
+                lxw_error error;
+                if (value.typeId() == QMetaType::Double)
+                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), value.toDouble(),
+                                                   numberFormat(row.masks.at(i), isBold));
+                else
+                    error = worksheet_write_string(sheet, sheetRow, lxw_col_t(column),
+                                                   row.texts.at(i).toUtf8().constData(), isBold ? bold : nullptr);
+                if (error != LXW_NO_ERROR) {
+                    workbook_close(workbook);
+                    QFile::remove(partial);
+                    return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)))};
+                }
+            }
+            ++sheetRow;
+            start = end;
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(partial);
+        return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed)))};
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        QFile::remove(partial);
+        return {false, QStringLiteral("Cannot replace %1").arg(path)};
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return {false, QStringLiteral("Cannot write %1").arg(path)};
+    }
+    return {true, QString()};
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The Excel export: an .xlsx workbook with one sheet, one row per printed title, header, detail, sub-detail
+// and total row (the page header and column captions once, page footers never). Each text goes into the
+// column of the detail item it stands under; numbers are written as numbers in the mask's format.
+
+#include "ReportDocument.h"
+
+#include <QString>
+
+struct XlsxResult {
+    bool ok = false;
+    QString error;
+};
+
+XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path);

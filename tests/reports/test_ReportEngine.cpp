@@ -1,0 +1,350 @@
+// The band engine: what a report prints row by row, how it breaks into pages, and the PDF and Excel
+// files made from that one layout.
+
+#include "backoffice/reports/engine/ReportEngine.h"
+#include "backoffice/reports/engine/ReportRender.h"
+#include "backoffice/reports/engine/ReportXlsx.h"
+#include "backoffice/reports/engine/StandardReport.h"
+#include "ReportFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime PrintedAt(QDate(2025, 3, 10), QTime(14, 5, 30));
+
+ReportData salesRows()
+{
+    return ReportData({QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Total")},
+                      {{QStringLiteral("Bakery"), QStringLiteral("Bread"), 2, 30.0},
+                       {QStringLiteral("Bakery"), QStringLiteral("Rolls"), 1, 1234.5},
+                       {QStringLiteral("Deli"), QStringLiteral("Ham"), 3, 12.25},
+                       {QStringLiteral("Drinks"), QStringLiteral("Cola"), 4, 20.0},
+                       {QStringLiteral("Drinks"), QStringLiteral("Water"), 5, 5.0}});
+}
+
+// The report form every back-office report shares, with a group per department.
+StandardReport departmentReport(ReportData rows)
+{
+    StandardReport report(QStringLiteral("Department Sales"), QStringLiteral("Corner Deli"),
+                          QStringLiteral("Department Sales from 01/03/2025 to 31/03/2025"));
+    report.setData(std::move(rows));
+    report.columns({
+        ReportColumn(QStringLiteral("Item"), QStringLiteral("Item"), 60),
+        ReportColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 25).withMask(QStringLiteral("### ##0")).totalled(),
+        ReportColumn(QStringLiteral("Nett Total"), QStringLiteral("Total"), 35).withMask(QStringLiteral("### ##0.00")).totalled(),
+    });
+    report.groupBy(QStringLiteral("Dept"), QStringLiteral("SUB-TOTAL"));
+    report.totals(QStringLiteral("TOTAL FOR PERIOD"));
+    return report;
+}
+
+QStringList rowTexts(const ReportDocument &document, std::initializer_list<BandKind> bands)
+{
+    QStringList lines;
+    for (const LaidRow &row : document.rows)
+        if (std::find(bands.begin(), bands.end(), row.band) != bands.end())
+            lines << row.texts.join(QLatin1Char('|'));
+    return lines;
+}
+
+ReportData numberedRows(int count)
+{
+    ReportData data({QStringLiteral("Item"), QStringLiteral("Total")});
+    for (int i = 1; i <= count; ++i)
+        data.append({QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')), double(i)});
+    return data;
+}
+
+} // namespace
+
+TEST(ReportLayout, groupsPrintTheirRowsAndSubTotalsThatResetPerGroup)
+{
+    const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);
+
+    EXPECT_EQ(rowTexts(document, {BandKind::GroupHeader, BandKind::Detail, BandKind::GroupFooter, BandKind::Summary}),
+              (QStringList{
+                  "Bakery", "Bread|2|30.00", "Rolls|1|1 234.50", "SUB-TOTAL|3|1 264.50",
+                  "Deli", "Ham|3|12.25", "SUB-TOTAL|3|12.25",
+                  "Drinks", "Cola|4|20.00", "Water|5|5.00", "SUB-TOTAL|9|25.00",
+                  "TOTAL FOR PERIOD|15|1 301.75",
+              }));
+    // The values behind the texts stay numbers for the Excel export.
+    const LaidRow total = document.rowsOf(BandKind::Summary).first();
+    EXPECT_EQ(total.values.at(2).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(total.values.at(2).toDouble(), 1301.75);
+
+    ASSERT_EQ(document.pageCount(), 1);
+    const QStringList page = document.pageTexts(1);
+    EXPECT_TRUE(page.contains("Corner Deli"));
+    EXPECT_TRUE(page.contains("Page 1 of 1"));
+    EXPECT_TRUE(page.contains("Printed: 10/03/2025  14:05"));
+}
+
+TEST(ReportLayout, nestedGroupsCloseTheInnerGroupFirstAndSumsFollowTheirScope)
+{
+    Report report(QStringLiteral("Nested"));
+    report.setData(ReportData({"Till", "Dept", "Total"},
+                              {{"1", "A", 1.0}, {"1", "A", 2.0}, {"1", "B", 4.0}, {"2", "B", 8.0}}));
+    ReportGroup &till = report.group(QStringLiteral("Till"));
+    till.header(5).field({0, 0, 20, 5}, "Till");
+    till.footer(5).text({0, 0, 20, 5}, "till").notExported();
+    till.footer(5).sum({20, 0, 20, 5}, "Total").mask("0.00");
+    ReportGroup &dept = report.group(QStringLiteral("Dept"));
+    dept.header(5).field({0, 0, 20, 5}, "Dept");
+    dept.footer(5).sum({20, 0, 20, 5}, "Total").mask("0.00");
+    // A running sum in the detail band counts the whole report so far; count() the rows of the scope.
+    Band &detail = report.detail(5);
+    detail.field({0, 0, 20, 5}, "Total").mask("0.00");
+    detail.expr({20, 0, 20, 5}, [](const ReportContext &c) { return c.sum("Total"); }).mask("0.00");
+    report.summary(5).expr({0, 0, 20, 5}, [](const ReportContext &c) { return c.count(); });
+
+    const ReportDocument document = report.layout(PrintedAt);
+    EXPECT_EQ(rowTexts(document, {BandKind::GroupHeader, BandKind::Detail, BandKind::GroupFooter, BandKind::Summary}),
+              (QStringList{"1", "A", "1.00|1.00", "2.00|3.00", "3.00", "B", "4.00|7.00", "4.00", "7.00",
+                           "2", "B", "8.00|15.00", "8.00", "8.00", "4"}));
+}
+
+TEST(ReportLayout, rowsAlternateTheirShadeAndRestartAfterEachGroupHeader)
+{
+    const QRgb grey = QColor(0xEA, 0xEA, 0xEA).rgba();
+    auto shades = [&](bool restart, const QColor &design) {
+        Report report;
+        report.setData(salesRows());
+        report.group(QStringLiteral("Dept")).restartShading(restart).header(5).field({0, 0, 30, 5}, "Dept");
+        report.detail(5).alternate(QColor(grey), design).field({0, 0, 30, 5}, "Item");
+        QString pattern;
+        for (const LaidRow &row : report.layout(PrintedAt).rowsOf(BandKind::Detail))
+            pattern += row.background == grey ? QLatin1Char('g') : QLatin1Char('w');
+        return pattern;
+    };
+    // Flipped before each row from the band's design colour.
+    EXPECT_EQ(shades(false, Qt::white), QStringLiteral("gwgwg"));
+    EXPECT_EQ(shades(false, QColor(grey)), QStringLiteral("wgwgw"));
+    EXPECT_EQ(shades(true, Qt::white), QStringLiteral("wgwwg"));
+}
+
+TEST(ReportLayout, pagesBreakBeforeTheFooterAndEveryPageSaysPageNOfN)
+{
+    StandardReport report(QStringLiteral("Long List"), QStringLiteral("Corner Deli"), QStringLiteral("Long List"));
+    report.setData(numberedRows(130));
+    report.columns({ReportColumn("Item", "Item", 60),
+                    ReportColumn("Total", "Total", 30).withMask("### ##0.00").totalled()});
+    report.totals(QStringLiteral("TOTAL"));
+    const ReportDocument document = report.layout(PrintedAt);
+
+    const QVector<LaidRow> details = document.rowsOf(BandKind::Detail);
+    ASSERT_EQ(details.size(), 130);
+    const int pages = document.pageCount();
+    ASSERT_GE(pages, 3);
+    const double footerTop = 297 - 10 - 6;
+    int previousPage = 1;
+    QVector<int> perPage(pages + 1, 0);
+    for (const LaidRow &row : details) {
+        EXPECT_GE(row.page, previousPage);
+        EXPECT_LE(row.top + StandardReport::RowHeight, footerTop + 1e-6) << row.texts.join(' ').toStdString();
+        previousPage = row.page;
+        ++perPage[row.page];
+    }
+    // Every full page holds the same number of rows; the rows run on in order across the break.
+    for (int page = 2; page < pages; ++page)
+        EXPECT_EQ(perPage[page], perPage[1]);
+    EXPECT_EQ(details.at(perPage[1]).texts.first(), QStringLiteral("Item %1").arg(perPage[1] + 1, 3, 10, QLatin1Char('0')));
+
+    const QVector<LaidRow> footers = document.rowsOf(BandKind::PageFooter);
+    const QVector<LaidRow> headers = document.rowsOf(BandKind::PageHeader);
+    ASSERT_EQ(footers.size(), pages);
+    ASSERT_EQ(headers.size(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(footers.at(page - 1).page, page);
+        EXPECT_TRUE(footers.at(page - 1).texts.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
+        EXPECT_EQ(headers.at(page - 1).texts.first(), QStringLiteral("Corner Deli"));
+    }
+    const LaidRow total = document.rowsOf(BandKind::Summary).first();
+    EXPECT_EQ(total.page, pages);
+    EXPECT_EQ(total.texts.last(), QStringLiteral("8 515.00"));
+}
+
+TEST(ReportLayout, aBandMarkedNewPageStartsOneAndPageSumsResetPerPage)
+{
+    Report report(QStringLiteral("Breaks"));
+    report.setData(numberedRows(3));
+    report.detail(100).field({0, 0, 40, 5}, "Item");
+    report.summary(10).newPage().text({0, 0, 80, 5}, "COMPARATIVES SUMMARY");
+    report.pageFooter(5).sum({0, 0, 40, 5}, "Total").mask("0.00");
+    const ReportDocument document = report.layout(PrintedAt);
+
+    ASSERT_EQ(document.pageCount(), 3);
+    EXPECT_EQ(rowTexts(document, {BandKind::PageFooter}), (QStringList{"3.00", "3.00", "0.00"}));
+    EXPECT_EQ(document.rowsOf(BandKind::Summary).first().page, 3);
+}
+
+TEST(ReportLayout, anEmptyReportPrintsItsHeadersAndZeroTotalsUnlessPrintIfEmptyIsOff)
+{
+    StandardReport report = departmentReport(ReportData({"Dept", "Item", "Qty", "Total"}));
+    const ReportDocument document = report.layout(PrintedAt);
+    ASSERT_EQ(document.pageCount(), 1);
+    EXPECT_TRUE(document.rowsOf(BandKind::Detail).isEmpty());
+    EXPECT_EQ(rowTexts(document, {BandKind::Summary}), QStringList{"TOTAL FOR PERIOD|0|0.00"});
+    EXPECT_TRUE(document.pageTexts(1).contains("Page 1 of 1"));
+
+    report.setPrintIfEmpty(false);
+    EXPECT_EQ(report.layout(PrintedAt).pageCount(), 0);
+}
+
+TEST(ReportLayout, subDetailRowsPrintUnderTheirMasterAndSumOnTheirOwn)
+{
+    Report report(QStringLiteral("Invoices"));
+    report.setData(ReportData({"InvNo"}, {{101}, {102}}));
+    report.detail(5).field({0, 0, 20, 5}, "InvNo");
+    report.subDetail(5, [](const ReportContext &c) {
+        ReportData lines({"Desc", "Amount"});
+        for (int i = 1; i <= c.value("InvNo").toInt() - 100; ++i)
+            lines.append({QStringLiteral("line %1.%2").arg(c.value("InvNo").toInt()).arg(i), 1.5 * i});
+        return lines;
+    }).field({10, 0, 30, 5}, "Desc");
+    report.runningSum("Lines", "Amount", true);
+    report.summary(5).sum({40, 0, 20, 5}, "Lines").mask("0.00");
+
+    const ReportDocument document = report.layout(PrintedAt);
+    EXPECT_EQ(rowTexts(document, {BandKind::Detail, BandKind::SubDetail, BandKind::Summary}),
+              (QStringList{"101", "line 101.1", "102", "line 102.1", "line 102.2", "6.00"}));
+}
+
+TEST(ReportLayout, valuesFormatByTheirType)
+{
+    Report report;
+    report.setData(ReportData({"Day", "Stamp", "Count", "Decimal"},
+                              {{QDate(2025, 3, 9), QDateTime(QDate(2025, 3, 9), QTime(23, 59, 30)), 7, QStringLiteral("1234.5")}}));
+    Band &detail = report.detail(5);
+    detail.field({0, 0, 10, 5}, "day");
+    detail.field({10, 0, 10, 5}, "STAMP");
+    detail.field({20, 0, 10, 5}, "Stamp").dateFormat("HH:mm:ss");
+    detail.field({30, 0, 10, 5}, "Count");
+    detail.field({40, 0, 10, 5}, "Decimal").mask("###,###,##0.00"); // a driver's decimal as text
+    detail.field({50, 0, 10, 5}, "Missing");
+    const LaidRow row = report.layout(PrintedAt).rowsOf(BandKind::Detail).first();
+    EXPECT_EQ(row.texts, (QStringList{"09/03/2025", "09/03/2025 23:59", "23:59:30", "7", "1,234.50", ""}));
+    EXPECT_EQ(row.values.at(4).typeId(), QMetaType::Double);
+}
+
+TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)
+{
+    Report report;
+    report.setLandscape();
+    report.setMargins(15, 12, 15, 12);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    Band &title = report.titleBand(30);
+    title.image({0, 0, 40, 20}, logo);
+    title.line(0, 25, 267, 25, 0.5);
+    title.ellipse({50, 0, 10, 10});
+    title.rect({70, 0, 10, 10}).fill(Qt::yellow);
+    const ReportDocument document = report.layout(PrintedAt);
+    ASSERT_EQ(document.pageCount(), 1);
+    EXPECT_EQ(document.pageSizeMm(), QSizeF(297, 210));
+    const QVector<DrawItem> &items = document.pages.first().items;
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Image);
+    EXPECT_EQ(document.images.at(items[0].image).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(items[0].rect, QRectF(15, 12, 40, 20));
+    EXPECT_EQ(items[1].kind, DrawItem::Kind::Line);
+    EXPECT_EQ(items[1].rect, QRectF(QPointF(15, 37), QPointF(282, 37)));
+    EXPECT_EQ(items[2].kind, DrawItem::Kind::Ellipse);
+    EXPECT_EQ(items[3].fill, QColor(Qt::yellow).rgba());
+}
+
+class ReportFilesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString file(const QString &name) const { return folder.filePath(name); }
+};
+
+TEST_F(ReportFilesTest, thePdfHoldsTheTitleRowsTotalsAndPageNOfNOnEveryPage)
+{
+    StandardReport report(QStringLiteral("Sales VAT"), QStringLiteral("Corner Deli"),
+                          QStringLiteral("Sales VAT from 01/03/2025 to 31/03/2025"));
+    report.setData(numberedRows(130));
+    report.columns({ReportColumn("Item", "Item", 60),
+                    ReportColumn("Total", "Total", 30).withMask("### ##0.00").totalled()});
+    report.totals(QStringLiteral("TOTAL FOR PERIOD"));
+    const ReportDocument document = report.layout(PrintedAt);
+    const int pages = document.pageCount();
+    ASSERT_GE(pages, 3);
+
+    const QString path = file(QStringLiteral("Sales VAT.PDF"));
+    const RenderResult written = writeReportPdf(document, path);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const QStringList text = pdfPages(path);
+    ASSERT_EQ(text.size(), pages);
+    EXPECT_TRUE(text.first().contains("Sales VAT from 01/03/2025 to 31/03/2025"));
+    EXPECT_TRUE(text.first().contains("Corner Deli"));
+    EXPECT_TRUE(text.first().contains("Item 001"));
+    EXPECT_TRUE(text.first().contains(QStringLiteral("Page 1 of %1").arg(pages)));
+    // pdftotext gives the two blanks between date and time as one; the row model holds them exactly.
+    EXPECT_TRUE(text.first().contains(QRegularExpression("Printed: 10/03/2025 +14:05"))) << text.first().toStdString();
+    EXPECT_TRUE(text.last().contains("Item 130"));
+    EXPECT_TRUE(text.last().contains("TOTAL FOR PERIOD"));
+    EXPECT_TRUE(text.last().contains("8 515.00"));
+    EXPECT_TRUE(text.last().contains(QStringLiteral("Page %1 of %1").arg(pages)));
+
+    // A second export replaces the first; a folder that is not there fails and leaves no file.
+    report.setData(numberedRows(2));
+    ASSERT_TRUE(writeReportPdf(report.layout(PrintedAt), path).ok);
+    EXPECT_EQ(pdfPages(path).size(), 1);
+    const QString missing = file(QStringLiteral("no such folder/Sales VAT.PDF"));
+    const RenderResult failed = writeReportPdf(document, missing);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(ReportFilesTest, printingGoesThroughTheSameLayout)
+{
+    const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file(QStringLiteral("printed.pdf")));
+    const RenderResult printed = printReport(document, printer);
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    const QStringList text = pdfPages(file(QStringLiteral("printed.pdf")));
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_TRUE(text.first().contains("1 234.50"));
+    EXPECT_TRUE(text.first().contains("Page 1 of 1"));
+}
+
+TEST_F(ReportFilesTest, theWorkbookHasOneRowPerPrintedRowWithNumbersAsNumbers)
+{
+    const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);
+    const QString path = file(QStringLiteral("sales.xlsx"));
+    const XlsxResult written = writeReportXlsx(document, path);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+
+    const QMap<QString, QVariant> cells = xlsxCells(path);
+    // The page header once: company, title line, captions in their columns.
+    EXPECT_EQ(cells.value("A1"), QVariant(QStringLiteral("Corner Deli")));
+    EXPECT_EQ(cells.value("A2"), QVariant(QStringLiteral("Department Sales from 01/03/2025 to 31/03/2025")));
+    EXPECT_EQ(cells.value("A3"), QVariant(QStringLiteral("Item")));
+    EXPECT_EQ(cells.value("B3"), QVariant(QStringLiteral("Qty")));
+    EXPECT_EQ(cells.value("C3"), QVariant(QStringLiteral("Nett Total")));
+    EXPECT_EQ(cells.value("A4"), QVariant(QStringLiteral("Bakery")));
+    EXPECT_EQ(cells.value("A6"), QVariant(QStringLiteral("Rolls")));
+    EXPECT_EQ(cells.value("B6"), QVariant(1.0));
+    EXPECT_EQ(cells.value("C6"), QVariant(1234.5));
+    EXPECT_EQ(cells.value("A7"), QVariant(QStringLiteral("SUB-TOTAL")));
+    EXPECT_EQ(cells.value("C7"), QVariant(1264.5));
+    EXPECT_EQ(cells.value("A15"), QVariant(QStringLiteral("TOTAL FOR PERIOD")));
+    EXPECT_EQ(cells.value("C15"), QVariant(1301.75));
+    // Page footers are not rows of the sheet.
+    for (const QVariant &value : cells)
+        EXPECT_FALSE(value.toString().startsWith("Page ")) << value.toString().toStdString();
+    EXPECT_FALSE(cells.contains("A16"));
+
+    EXPECT_FALSE(writeReportXlsx(document, file(QStringLiteral("missing/sales.xlsx"))).ok);
+}
