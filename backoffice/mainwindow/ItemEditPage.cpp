@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -144,9 +147,17 @@ void ItemEditPage::build()
         grid->addWidget(m_lowLevels[i], 11 + i, 2);
     }
 
+    // "Recipe / Bill of Materials": the item's recipe lines, shown only (the recipe pages keep them).
+    m_recipeLines = new QTableWidget(0, 4, this);
+    m_recipeLines->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Qty Req"), QStringLiteral("Cost Price")});
+    m_recipeLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recipeLines->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_recipeLines->verticalHeader()->hide();
+
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(stockTab, QStringLiteral("Stock Item"));
     m_tabs->addTab(priceTab, QStringLiteral("Price && Levels"));
+    m_tabs->addTab(m_recipeLines, QStringLiteral("Recipe / Bill of Materials"));
     layout->addWidget(m_tabs, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -245,9 +256,26 @@ bool ItemEditPage::startEdit(qint64 id)
     return true;
 }
 
+void ItemEditPage::showRecipe(const QString &code)
+{
+    m_recipeLines->setRowCount(0);
+    if (code.isEmpty())
+        return;
+    QVector<QStringList> rows;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT RMRawItem, RMRawDesc, RMQty, RMCost FROM RMComps WHERE RMStock = ? ORDER BY RMRawItem"), {code});
+         q.next();)
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble(), 'f', 3),
+                        ItemCatalogue::formatPrice(q.value(3).toDouble())});
+    m_recipeLines->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            m_recipeLines->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+}
+
 void ItemEditPage::showItem(const ItemRecord &item)
 {
     m_item = item;
+    showRecipe(item.id ? item.code : QString());
     m_code->setText(item.code);
     m_barcode->setText(item.barCode);
     m_desc->setText(item.desc);

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 
 class ItemEditPage : public QWidget
 {
@@ -45,6 +46,7 @@ public:
     QLabel *packUnitsLabel() const { return m_packUnits; }
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *saveButton() const { return m_save; }
+    QTableWidget *recipeGrid() const { return m_recipeLines; }
 
     // Reads the fields into a record (what Save stores).
     ItemRecord record() const;
@@ -92,4 +94,6 @@ private:
     QSpinBox *m_points;
     QLabel *m_pointsLabel, *m_packUnits;
     QPushButton *m_save, *m_exit, *m_calc, *m_clearLink;
+    QTableWidget *m_recipeLines;
+    void showRecipe(const QString &code);
 };

@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/ItemListPage.h"
 #include "backoffice/mainwindow/PriceIncrease.h"
 #include "backoffice/mainwindow/QuickEditPage.h"
+#include "backoffice/mainwindow/SelectDept.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,6 +316,47 @@ TEST_F(CataloguePages, theGroupingsPageAddsAndRemovesMembers)
     page.removeMember(0);
     EXPECT_EQ(page.members()->rowCount(), 0);
     EXPECT_EQ(page.available()->count(), 2);
+}
+
+TEST_F(CataloguePages, theEditPageShowsTheItemsRecipeLines)
+{
+    item("R1", "Burger Meal");
+    db().insert(QStringLiteral("RMComps"), {{QStringLiteral("RMStock"), QStringLiteral("R1")}, {QStringLiteral("RMRawItem"), QStringLiteral("BUN")},
+                                            {QStringLiteral("RMRawDesc"), QStringLiteral("Bun")}, {QStringLiteral("RMQty"), 1.0}, {QStringLiteral("RMCost"), 2.5}});
+    ItemEditPage page(db());
+    ASSERT_TRUE(page.startEdit(db().scalar(QStringLiteral("SELECT ID FROM Stock WHERE StkCode = 'R1'")).toLongLong()));
+    ASSERT_EQ(page.recipeGrid()->rowCount(), 1);
+    EXPECT_EQ(page.recipeGrid()->item(0, 0)->text(), QStringLiteral("BUN"));
+    EXPECT_EQ(page.recipeGrid()->item(0, 3)->text(), QStringLiteral("2.50"));
+    ASSERT_TRUE(page.startNew());
+    EXPECT_EQ(page.recipeGrid()->rowCount(), 0);
+}
+
+TEST_F(CataloguePages, theDepartmentPickerKeepsTheChosenNameAndCancelEmptiesIt)
+{
+    db().insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), QStringLiteral("Bakery")}});
+    TfrmSelectDept picker(db());
+    picker.refresh();
+    ASSERT_EQ(picker.list()->count(), 2);
+    picker.list()->setCurrentRow(1);
+    picker.OkClick();
+    EXPECT_EQ(picker.selectedDept(), QStringLiteral("Grill"));
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    picker.CancelClick();
+    EXPECT_TRUE(picker.selectedDept().isEmpty());
+}
+
+TEST_F(CataloguePages, theBulkLinkRepairLooksTheCodesUpAgainByDescription)
+{
+    item("BOX2", "Cola Case");
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CAN")}, {QStringLiteral("StkLinkCode"), QStringLiteral("BOX")},
+                                          {QStringLiteral("StkLinkDesc"), QStringLiteral("Cola Case")}});
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("X")}, {QStringLiteral("StkLinkCode"), QStringLiteral("OLD")},
+                                          {QStringLiteral("StkLinkDesc"), QStringLiteral("Gone")}});
+    ItemCatalogue catalogue(db(), CatalogueSettings());
+    EXPECT_EQ(catalogue.repairBulkLinks(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkLinkCode FROM Stock WHERE StkCode = 'CAN'")).toString(), QStringLiteral("BOX2"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkLinkCode FROM Stock WHERE StkCode = 'X'")).toString(), QStringLiteral("OLD"));
 }
 
 TEST_F(CataloguePages, theGroupingsPageNeedsItems)
