@@ -48,6 +48,15 @@ struct SlipBuilder {
     }
 };
 
+QVector<QStringList> storedLines(const ComposedSlip &slip)
+{
+    QVector<QStringList> lines;
+    lines.reserve(slip.rows.size());
+    for (const ComposedSlip::Row &row : slip.rows)
+        lines.push_back({row.desc, row.fld1, row.fld2, row.fld3, row.fld4});
+    return lines;
+}
+
 const char *const CashupFunction = "Cashup";
 const char *const DayEndFunction = "Day-End";
 
@@ -81,35 +90,29 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     if (waiter)
         values << *waiter;
 
-    QSqlQuery modes = db.exec(QStringLiteral("SELECT PayWaiter, PayMode, SUM(PayAmount), SUM(PayChange) FROM InvTender "
-                                             "WHERE PayDate >= ? AND PayDate < ?") +
-                                  oneWaiter + QStringLiteral(" GROUP BY PayWaiter, PayMode ORDER BY PayWaiter, PayMode"),
-                              values);
-    while (modes.next()) {
-        WaiterTakings &t = all[modes.value(0).toString()];
-        const QString mode = modes.value(1).toString();
-        const double tendered = modes.value(2).toDouble();
-        const double change = modes.value(3).toDouble();
-        t.totalTendered += tendered;
-        t.totalChange += change;
-        // Exactly these spellings: the tills write them so, and another spelling is another mode.
-        WaiterTakings::Mode *known = mode == QLatin1String("Cash") ? &t.cash
-                                     : mode == QLatin1String("Card") ? &t.card
-                                     : mode == QLatin1String("EFT")  ? &t.eft
-                                                                     : nullptr;
-        if (known) {
-            known->tendered = tendered;
-            known->change = change;
-        }
-    }
-
+    // The per-mode sums are made here rather than by the server, so that a mode matches by its exact
+    // spelling on every engine, whatever the column's collation.
     QSqlQuery tenders = db.exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange FROM InvTender "
                                                "WHERE PayDate >= ? AND PayDate < ?") +
                                     oneWaiter + QStringLiteral(" ORDER BY PayWaiter, PayInvNo, PayMode, PayId"),
                                 values);
-    while (tenders.next())
-        all[tenders.value(0).toString()].tenders.push_back(
-            {tenders.value(1).toString(), tenders.value(2).toString(), tenders.value(3).toDouble(), tenders.value(4).toDouble()});
+    while (tenders.next()) {
+        WaiterTakings &t = all[tenders.value(0).toString()];
+        const WaiterTakings::Tender tender{tenders.value(1).toString(), tenders.value(2).toString(), tenders.value(3).toDouble(),
+                                           tenders.value(4).toDouble()};
+        t.tenders.push_back(tender);
+        t.totalTendered += tender.amount;
+        t.totalChange += tender.change;
+        // Exactly these spellings: the tills write them so, and another spelling is another mode.
+        WaiterTakings::Mode *known = tender.mode == QLatin1String("Cash") ? &t.cash
+                                     : tender.mode == QLatin1String("Card") ? &t.card
+                                     : tender.mode == QLatin1String("EFT")  ? &t.eft
+                                                                            : nullptr;
+        if (known) {
+            known->tendered += tender.amount;
+            known->change += tender.change;
+        }
+    }
 
     QVariantList lineValues{QStringLiteral("I")};
     lineValues << dayRange(day);
@@ -288,8 +291,7 @@ ComposedSlip CashupDayend::storeCashup(const WaiterTakings &takings, const QDate
     GlobVars::CashupWaiter = takings.waiter;
     GlobVars::CashupSerial = m_dm.TakeCounter(TDM::Counter::CUSerial);
     ComposedSlip slip = ComposeCashup(takings, GlobVars::CashupSerial, tradingDate, now, slipFeed());
-    for (const ComposedSlip::Row &row : slip.rows)
-        m_dm.WriteCashup(row.desc, row.fld1, row.fld2, row.fld3, row.fld4);
+    m_dm.WriteCashupLines(storedLines(slip));
     m_dm.UpdatePrintXFile(QStringLiteral("C"), slip.lines);
     m_dm.AddLogEntry(1, QStringLiteral("Waiter: ") + takings.waiter + QStringLiteral(" cashed up. Serial#") + QString::number(GlobVars::CashupSerial),
                      GlobVars::CurrentUser, none(), QLatin1String(CashupFunction));
@@ -649,8 +651,7 @@ ComposedSlip CashupDayend::storeDayEnd(const QString &mode, const QDate &slipDat
     GlobVars::SlipDate = slipDate.startOfDay();
     GlobVars::DayEndSerial = m_dm.TakeCounter(TDM::Counter::DESerial);
     ComposedSlip slip = ComposeDayEnd(mode, slipDate, m_dm.Now());
-    for (const ComposedSlip::Row &row : slip.rows)
-        m_dm.WriteDayEnd(row.desc, row.fld1, row.fld2, row.fld3, row.fld4);
+    m_dm.WriteDayEndLines(storedLines(slip));
     m_dm.UpdatePrintXFile(mode, slip.lines);
     return slip;
 }

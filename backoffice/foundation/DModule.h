@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 class TDM
@@ -84,6 +85,10 @@ public:
                      const QString &CUFld3 = QString(), const QString &CUFld4 = QString());
     void WriteDayEnd(const QString &DEDesc, const QString &DEFld1, const QString &DEFld2 = QString(),
                      const QString &DEFld3 = QString(), const QString &DEFld4 = QString());
+    // All lines of one stored slip at once: each entry holds the description and up to four fields.
+    // The same rows as line-by-line calls, written with far fewer statements.
+    void WriteCashupLines(const QVector<QStringList> &lines);
+    void WriteDayEndLines(const QVector<QStringList> &lines);
     // Stores the raw-print line buffer (markup unexpanded) as one DOPrint row of type PrType: every
     // non-empty line, joined by CR LF. Returns the row's PrID.
     qint64 UpdatePrintXFile(const QString &PrType);

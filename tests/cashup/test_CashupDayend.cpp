@@ -340,6 +340,8 @@ TEST_F(CashupDayendTest, cashDueIsDecidedInCentsAndOnlyExactModeNamesCount)
          "CASH          10.00     10.10      0.10"},
         {"another spelling of cash is another mode", {{QStringLiteral("CASH"), 100, 0}, {QStringLiteral("Voucher"), 50, 0}},
          "CASH BALANCED OUT [a-b-c]         0.00", "CASH           0.00      0.00      0.00"},
+        {"both spellings from one waiter", {{QStringLiteral("Cash"), 100, 20}, {QStringLiteral("CASH"), 50, 0}},
+         "Cash due BY waitron [a-b-c]       80.00", "CASH          80.00    100.00     20.00"},
         {"nothing on the trading date", {}, "CASH BALANCED OUT [a-b-c]         0.00", "CASH           0.00      0.00      0.00"},
     };
     TillSimulator till(db(), 1);
