@@ -64,14 +64,18 @@ const char *const DayEndFunction = "Day-End";
 
 CashupDayend::CashupDayend(TDM &dm, TRawPrint &printer) : m_dm(dm), m_printer(printer) {}
 
-QStringList CashupDayend::WaitersToCashUp()
+QStringList UncashedWaiters(const Database &db)
 {
     QStringList waiters;
-    QSqlQuery rows = m_dm.DBConnect.exec(
-        QStringLiteral("SELECT DISTINCT PayWaiter FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0 ORDER BY PayWaiter"));
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT DISTINCT PayWaiter FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0 ORDER BY PayWaiter"));
     while (rows.next())
         waiters << rows.value(0).toString();
     return waiters;
+}
+
+QStringList CashupDayend::WaitersToCashUp()
+{
+    return UncashedWaiters(m_dm.DBConnect);
 }
 
 int CashupDayend::slipFeed()

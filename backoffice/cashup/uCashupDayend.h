@@ -105,6 +105,9 @@ private:
     TRawPrint &m_printer;
 };
 
+// The waiters with tenders not yet cashed up, in name order.
+QStringList UncashedWaiters(const Database &db);
+
 // The main window's "Day-End" command: runs the day end and ends the program (ProgramEnd(0)) when it
 // completed.
 void DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName);
