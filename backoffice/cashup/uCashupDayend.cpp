@@ -690,6 +690,64 @@ bool CashupDayend::PrintDayEndReport(const QString &mode)
 
 bool CashupDayend::PrintSummarySales()
 {
+    QStringList lines;
+    try {
+        const Database &db = m_dm.DBConnect;
+        const QDate day = GlobVars::SlipDate.date();
+        const QString qtyMask = QStringLiteral("#######0");
+        lines << QStringLiteral("<BoldLarge><JCentre>") + GlobVars::CompanyName << QStringLiteral("<NormalBold>")
+              << QStringLiteral("TURNOVER SUMMARY BY DEPARTMENT<Normal>") << QStringLiteral(" ") << QStringLiteral("Transaction Date: ") + dayText(day)
+              << QStringLiteral("<JLeft>") << QStringLiteral("    Description                     Qty") << dashes(28) + blanks(3) + dashes(8);
+        double sum = 0;
+        auto total = [&] {
+            lines << QStringLiteral("                               --------") << QStringLiteral("                       Total   ") + right(mask(qtyMask, sum), 8)
+                  << QStringLiteral(" ");
+            sum = 0;
+        };
+        auto itemLine = [&](const QString &desc, double qty) {
+            lines << QStringLiteral("    ") + left(desc, 27) + right(mask(qtyMask, qty), 8);
+            sum += qty;
+        };
+        bool first = true;
+        QString dept;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
+                                                "JOIN Stock S ON D.InvDetPLU = S.StkCode WHERE H.InvDate >= ? AND H.InvDate < ? "
+                                                "GROUP BY S.StkDept, D.InvDetDesc ORDER BY S.StkDept, D.InvDetDesc"),
+                                 dayRange(day));
+        while (rows.next()) {
+            const QString thisDept = rows.value(0).toString();
+            if (first || thisDept != dept) {
+                if (!first)
+                    total();
+                lines << QStringLiteral("<NormalBold>") + thisDept + QStringLiteral("<Normal>");
+                dept = thisDept;
+                first = false;
+            }
+            itemLine(rows.value(1).toString(), rows.value(2).toDouble());
+        }
+        total();
+        lines << QStringLiteral("<NormalBold>MODIFIERS<Normal>");
+        QVariantList values{none()};
+        values << dayRange(day);
+        QSqlQuery mods = db.exec(QStringLiteral("SELECT D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
+                                                "WHERE D.InvDetPLU = ? AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc ORDER BY D.InvDetDesc"),
+                                 values);
+        while (mods.next())
+            itemLine(mods.value(0).toString(), mods.value(1).toDouble());
+        total();
+        const QDateTime now = m_dm.Now();
+        lines << QStringLiteral("<JLeft>---------------------------------------") << QStringLiteral("Print Date/Time: ") + dayText(now.date()) + QLatin1Char(' ') + timeText(now);
+        for (int i = 0; i < GlobVars::SlipFeedLines; ++i)
+            lines << QStringLiteral(" ");
+        lines << QStringLiteral("<CutPaper>");
+    } catch (const std::exception &e) {
+        ShowNotify(QStringLiteral("Summary Sales Report Error: ") + QString::fromStdString(e.what()), 1, 1, true);
+        return false;
+    }
+    const QString failure = SendToPrinter(lines, QStringLiteral("SummSales"));
+    if (failure.isEmpty())
+        return true;
+    ShowNotify(QStringLiteral("Summary Sales slip not printed\r\r") + failure, 1, 1, true);
     return false;
 }
 

@@ -81,7 +81,8 @@ public:
     // gives, stored under that mode. Stored and serial advanced in one transaction, then printed.
     // A failure is shown as "Printing Error: " and nothing is stored. True when it printed.
     bool PrintDayEndReport(const QString &mode);
-    // The slip of item quantities by department for GlobVars::SlipDate (not stored).
+    // The slip of item quantities by department, then the modifiers, for GlobVars::SlipDate. Not stored;
+    // a failure is shown as "Summary Sales Report Error: ". True when it printed.
     bool PrintSummarySales();
 
     // ---- The pieces, for the forms and the tests ----

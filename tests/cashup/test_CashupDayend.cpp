@@ -408,3 +408,45 @@ TEST_F(CashupDayendTest, aSimulatedDayAddsUpOnTheDayEndSlip)
     }
     EXPECT_EQ(fakePrinter->jobs.size(), options.waiters.size() + 1);
 }
+
+TEST_F(CashupDayendTest, theDepartmentSummarySlipListsItemsByDepartmentThenModifiers)
+{
+    writeDay(db());
+    GlobVars::SlipDate = Day.startOfDay();
+    EXPECT_TRUE(cashup->PrintSummarySales());
+    const QStringList expected = {
+        QStringLiteral("<BoldLarge><JCentre>Marqueta Deli"),
+        QStringLiteral("<NormalBold>"),
+        QStringLiteral("TURNOVER SUMMARY BY DEPARTMENT<Normal>"),
+        QStringLiteral(" "),
+        QStringLiteral("Transaction Date: 10/05/2026"),
+        QStringLiteral("<JLeft>"),
+        QStringLiteral("    Description                     Qty"),
+        QStringLiteral("----------------------------   --------"),
+        QStringLiteral("<NormalBold>Cold Drinks<Normal>"),
+        QStringLiteral("    Coca-Cola 330ml                   6"),
+        QStringLiteral("                               --------"),
+        QStringLiteral("                       Total          6"),
+        QStringLiteral(" "),
+        QStringLiteral("<NormalBold>Grill<Normal>"),
+        QStringLiteral("    Beef Burger                       3"),
+        QStringLiteral("    Rump Steak 300g                   2"),
+        QStringLiteral("                               --------"),
+        QStringLiteral("                       Total          5"),
+        QStringLiteral(" "),
+        QStringLiteral("<NormalBold>MODIFIERS<Normal>"),
+        QStringLiteral("    Extra cheese                      2"),
+        QStringLiteral("                               --------"),
+        QStringLiteral("                       Total          2"),
+        QStringLiteral(" "),
+        QStringLiteral("<JLeft>---------------------------------------"),
+        QStringLiteral("Print Date/Time: 10/05/2026 21:30"),
+        QStringLiteral(" "),
+        QStringLiteral(" "),
+        QStringLiteral("<CutPaper>"),
+    };
+    ASSERT_EQ(fakePrinter->jobs.size(), 1);
+    EXPECT_EQ(fakePrinter->jobs[0].name, QStringLiteral("SummSales"));
+    EXPECT_EQ(fakePrinter->jobs[0].data, expanded(expected));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOPrint")), 0);
+}
