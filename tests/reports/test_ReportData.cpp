@@ -29,6 +29,6 @@ TEST(ReportData, aQueryWithBoundValuesFeedsTheBandsByItsAliases)
     QStringList lines;
     for (const LaidRow &row : document.rows)
         if (row.band == BandKind::Detail || row.band == BandKind::Summary)
-            lines << row.texts.join(QLatin1Char('|'));
+            lines << row.texts().join(QLatin1Char('|'));
     EXPECT_EQ(lines, (QStringList{"Bakery|3|12.75", "Deli|3|4.00", "16.75"}));
 }

@@ -48,7 +48,7 @@ QStringList rowTexts(const ReportDocument &document, std::initializer_list<BandK
     QStringList lines;
     for (const LaidRow &row : document.rows)
         if (std::find(bands.begin(), bands.end(), row.band) != bands.end())
-            lines << row.texts.join(QLatin1Char('|'));
+            lines << row.texts().join(QLatin1Char('|'));
     return lines;
 }
 
@@ -75,8 +75,8 @@ TEST(ReportLayout, groupsPrintTheirRowsAndSubTotalsThatResetPerGroup)
               }));
     // The values behind the texts stay numbers for the Excel export.
     const LaidRow total = document.rowsOf(BandKind::Summary).first();
-    EXPECT_EQ(total.values.at(2).typeId(), QMetaType::Double);
-    EXPECT_DOUBLE_EQ(total.values.at(2).toDouble(), 1301.75);
+    EXPECT_EQ(total.value(2).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(total.value(2).toDouble(), 1301.75);
 
     ASSERT_EQ(document.pageCount(), 1);
     const QStringList page = document.pageTexts(1);
@@ -146,14 +146,14 @@ TEST(ReportLayout, pagesBreakBeforeTheFooterAndEveryPageSaysPageNOfN)
     QVector<int> perPage(pages + 1, 0);
     for (const LaidRow &row : details) {
         EXPECT_GE(row.page, previousPage);
-        EXPECT_LE(row.top + StandardReport::RowHeight, footerTop + 1e-6) << row.texts.join(' ').toStdString();
+        EXPECT_LE(row.top + StandardReport::RowHeight, footerTop + 1e-6) << row.texts().join(' ').toStdString();
         previousPage = row.page;
         ++perPage[row.page];
     }
     // Every full page holds the same number of rows; the rows run on in order across the break.
     for (int page = 2; page < pages; ++page)
         EXPECT_EQ(perPage[page], perPage[1]);
-    EXPECT_EQ(details.at(perPage[1]).texts.first(), QStringLiteral("Item %1").arg(perPage[1] + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(details.at(perPage[1]).texts().first(), QStringLiteral("Item %1").arg(perPage[1] + 1, 3, 10, QLatin1Char('0')));
 
     const QVector<LaidRow> footers = document.rowsOf(BandKind::PageFooter);
     const QVector<LaidRow> headers = document.rowsOf(BandKind::PageHeader);
@@ -161,12 +161,12 @@ TEST(ReportLayout, pagesBreakBeforeTheFooterAndEveryPageSaysPageNOfN)
     ASSERT_EQ(headers.size(), pages);
     for (int page = 1; page <= pages; ++page) {
         EXPECT_EQ(footers.at(page - 1).page, page);
-        EXPECT_TRUE(footers.at(page - 1).texts.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
-        EXPECT_EQ(headers.at(page - 1).texts.first(), QStringLiteral("Corner Deli"));
+        EXPECT_TRUE(footers.at(page - 1).texts().contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
+        EXPECT_EQ(headers.at(page - 1).texts().first(), QStringLiteral("Corner Deli"));
     }
     const LaidRow total = document.rowsOf(BandKind::Summary).first();
     EXPECT_EQ(total.page, pages);
-    EXPECT_EQ(total.texts.last(), QStringLiteral("8 515.00"));
+    EXPECT_EQ(total.texts().last(), QStringLiteral("8 515.00"));
 }
 
 TEST(ReportLayout, aBandMarkedNewPageStartsOneAndPageSumsResetPerPage)
@@ -228,8 +228,8 @@ TEST(ReportLayout, valuesFormatByTheirType)
     detail.field({40, 0, 10, 5}, "Decimal").mask("###,###,##0.00"); // a driver's decimal as text
     detail.field({50, 0, 10, 5}, "Missing");
     const LaidRow row = report.layout(PrintedAt).rowsOf(BandKind::Detail).first();
-    EXPECT_EQ(row.texts, (QStringList{"09/03/2025", "09/03/2025 23:59", "23:59:30", "7", "1,234.50", ""}));
-    EXPECT_EQ(row.values.at(4).typeId(), QMetaType::Double);
+    EXPECT_EQ(row.texts(), (QStringList{"09/03/2025", "09/03/2025 23:59", "23:59:30", "7", "1,234.50", ""}));
+    EXPECT_EQ(row.value(4).typeId(), QMetaType::Double);
 }
 
 TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)

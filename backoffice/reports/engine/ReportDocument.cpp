@@ -40,3 +40,12 @@ QVector<LaidRow> ReportDocument::rowsOf(BandKind band) const
             found << row;
     return found;
 }
+
+QStringList LaidRow::texts() const
+{
+    QStringList list;
+    list.reserve(cells.size());
+    for (const LaidCell &cell : cells)
+        list << cell.text;
+    return list;
+}

@@ -50,22 +50,35 @@ struct DrawItem {
     QString text;
 };
 
+Q_DECLARE_TYPEINFO(DrawItem, Q_RELOCATABLE_TYPE);
+
 struct ReportPage {
     QVector<DrawItem> items;
 };
+Q_DECLARE_TYPEINFO(ReportPage, Q_RELOCATABLE_TYPE);
+
+// One text of a printed band.
+struct LaidCell {
+    QString text;   // as printed
+    QVariant value; // the value behind it: a double for numbers, else the text
+    QRectF rect;    // its place in the band (mm)
+    QString mask;
+};
+Q_DECLARE_TYPEINFO(LaidCell, Q_RELOCATABLE_TYPE);
 
 // One printed band: what tests and the Excel export read.
 struct LaidRow {
     BandKind band = BandKind::Detail;
-    int page = 1;       // 1-based
+    int page = 1;        // 1-based
     int groupLevel = -1; // the group of a group header or footer
-    double top = 0;     // where the band starts on its page (mm)
+    double top = 0;      // where the band starts on its page (mm)
     QRgb background = 0; // the band's shade as printed (0: none)
-    QStringList texts;  // as printed, left to right
-    QVariantList values; // the value behind each text: numbers stay numbers
-    QVector<QRectF> rects; // each text's place in the band (mm)
-    QStringList masks;
+    QVector<LaidCell> cells; // left to right
+
+    QStringList texts() const;
+    QVariant value(int cell) const { return cells.value(cell).value; }
 };
+Q_DECLARE_TYPEINFO(LaidRow, Q_RELOCATABLE_TYPE);
 
 class ReportDocument
 {

@@ -12,8 +12,10 @@
 
 ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows) : m_fields(fields), m_rows(std::move(rows))
 {
-    for (int i = 0; i < m_fields.size(); ++i)
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_exact.insert(m_fields.at(i), i);
         m_index.insert(m_fields.at(i).toLower(), i);
+    }
 }
 
 ReportData ReportData::fromQuery(QSqlQuery &query)
@@ -41,6 +43,9 @@ ReportData ReportData::fromQuery(const Database &db, const QString &sql, const Q
 
 int ReportData::fieldIndex(const QString &name) const
 {
+    const auto exact = m_exact.constFind(name);
+    if (exact != m_exact.constEnd())
+        return exact.value();
     return m_index.value(name.toLower(), -1);
 }
 
@@ -384,7 +389,7 @@ ReportContext ReportLayouter::context(BandKind band, int scope) const
     context.m_row = m_row;
     context.m_subRow = m_subRow;
     context.m_page = m_doc.pageCount();
-    context.m_printedAt = m_printedAt;
+    context.m_printedAt = &m_printedAt;
     context.m_band = band;
     context.m_layouter = this;
     context.m_scope = scope;
@@ -424,7 +429,9 @@ void ReportLayouter::startPage()
 {
     if (!m_doc.pages.isEmpty())
         finishPage();
+    const qsizetype expected = m_doc.pages.isEmpty() ? 64 : m_doc.pages.last().items.size() + 16;
     m_doc.pages.append(ReportPage());
+    m_doc.pages.last().items.reserve(expected);
     m_y = m_top;
     m_pageFresh = true;
     auto put = [this](const Band *band, int groupLevel = -1) {
@@ -539,8 +546,8 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     row.groupLevel = groupLevel;
     row.top = m_y;
     row.background = background;
+    row.cells.reserve(qsizetype(band.m_items.size()));
     const int rowIndex = int(m_doc.rows.size());
-    QVector<const BandItem *> rowSources;
 
     for (const BandItem &item : band.m_items) {
         if (item.m_when && !item.m_when(bandContext))
@@ -575,14 +582,9 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
             draw.text = formatted.text;
             if (item.m_source == BandItem::Source::PageText)
                 m_deferred.append({pageIndex, int(page.items.size()), item.m_exported ? rowIndex : -1,
-                                   item.m_exported ? int(row.texts.size()) : -1, &item});
-            if (item.m_exported) {
-                row.texts << formatted.text;
-                row.values << formatted.value;
-                row.rects << item.m_rect;
-                row.masks << item.m_mask;
-                rowSources << &item;
-            }
+                                   item.m_exported ? int(row.cells.size()) : -1, &item});
+            if (item.m_exported)
+                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask});
             break;
         }
         }
@@ -590,37 +592,30 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     }
 
     // Left to right, then top to bottom; deferred page texts follow their entry.
-    QVector<int> order(row.texts.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&row](int a, int b) {
-        const QRectF &ra = row.rects.at(a), &rb = row.rects.at(b);
+    auto before = [&row](int a, int b) {
+        const QRectF &ra = row.cells.at(a).rect, &rb = row.cells.at(b).rect;
         if (qAbs(ra.left() - rb.left()) > 0.01)
             return ra.left() < rb.left();
         return ra.top() < rb.top();
-    });
+    };
     bool sorted = true;
-    for (int i = 0; i < order.size(); ++i)
-        sorted = sorted && order[i] == i;
+    for (int i = 1; i < row.cells.size() && sorted; ++i)
+        sorted = !before(i, i - 1);
     if (!sorted) {
-        LaidRow ordered;
-        ordered.band = row.band;
-        ordered.page = row.page;
-        ordered.groupLevel = row.groupLevel;
-        ordered.top = row.top;
-        ordered.background = row.background;
+        QVector<int> order(row.cells.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), before);
+        QVector<LaidCell> ordered;
+        ordered.reserve(row.cells.size());
         QVector<int> newPlace(order.size());
         for (int i = 0; i < order.size(); ++i) {
-            const int from = order[i];
-            newPlace[from] = i;
-            ordered.texts << row.texts.at(from);
-            ordered.values << row.values.at(from);
-            ordered.rects << row.rects.at(from);
-            ordered.masks << row.masks.at(from);
+            newPlace[order[i]] = i;
+            ordered.append(row.cells.at(order[i]));
         }
         for (Deferred &deferred : m_deferred)
             if (deferred.row == rowIndex && deferred.text >= 0)
                 deferred.text = newPlace[deferred.text];
-        row = std::move(ordered);
+        row.cells = std::move(ordered);
     }
     m_doc.rows.append(std::move(row));
 }
@@ -703,8 +698,9 @@ ReportDocument ReportLayouter::run()
         const QString text = deferred.source->m_pageText(deferred.page + 1, pages);
         m_doc.pages[deferred.page].items[deferred.item].text = text;
         if (deferred.row >= 0 && deferred.text >= 0) {
-            m_doc.rows[deferred.row].texts[deferred.text] = text;
-            m_doc.rows[deferred.row].values[deferred.text] = text;
+            LaidCell &cell = m_doc.rows[deferred.row].cells[deferred.text];
+            cell.text = text;
+            cell.value = text;
         }
     }
     return std::move(m_doc);

@@ -60,6 +60,7 @@ public:
 
 private:
     QStringList m_fields;
+    QHash<QString, int> m_exact;
     QHash<QString, int> m_index;
     QVector<QVariantList> m_rows;
 };
@@ -80,7 +81,7 @@ public:
     // The master row (0-based), -1 before the first.
     int row() const { return m_row; }
     int pageNumber() const { return m_page; }
-    const QDateTime &printedAt() const { return m_printedAt; }
+    const QDateTime &printedAt() const { return *m_printedAt; }
     BandKind band() const { return m_band; }
 
 private:
@@ -90,7 +91,7 @@ private:
     int m_row = -1;
     int m_subRow = -1;
     int m_page = 0;
-    QDateTime m_printedAt;
+    const QDateTime *m_printedAt = nullptr;
     BandKind m_band = BandKind::Detail;
     const class ReportLayouter *m_layouter = nullptr;
     int m_scope = -1; // -1 report, -2 page, k group level k

@@ -24,13 +24,15 @@ QVector<Column> sheetColumns(const ReportDocument &document)
     for (const LaidRow &row : document.rows) {
         if ((row.band == BandKind::Detail && !detail) || (row.band == BandKind::SubDetail && !subDetail)) {
             (row.band == BandKind::Detail ? detail : subDetail) = true;
-            rects << row.rects;
+            for (const LaidCell &cell : row.cells)
+                rects << cell.rect;
         }
     }
     if (rects.isEmpty())
         for (const LaidRow &row : document.rows)
             if (row.band == BandKind::ColumnHeader || row.band == BandKind::PageHeader) {
-                rects << row.rects;
+                for (const LaidCell &cell : row.cells)
+                    rects << cell.rect;
                 break;
             }
     std::sort(rects.begin(), rects.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
@@ -146,36 +148,36 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
         const bool isBold = row.band != BandKind::Detail && row.band != BandKind::SubDetail;
         // A band with several lines of text (a page header) gives a sheet row per line.
         QVector<int> order;
-        for (int i = 0; i < row.texts.size(); ++i)
-            if (!row.texts.at(i).trimmed().isEmpty())
+        for (int i = 0; i < row.cells.size(); ++i)
+            if (!row.cells.at(i).text.trimmed().isEmpty())
                 order << i;
         std::stable_sort(order.begin(), order.end(),
-                         [&row](int a, int b) { return row.rects.at(a).top() < row.rects.at(b).top(); });
+                         [&row](int a, int b) { return row.cells.at(a).rect.top() < row.cells.at(b).rect.top(); });
         int start = 0;
         while (start < order.size()) {
             int end = start + 1;
-            while (end < order.size() && row.rects.at(order[end]).top() < row.rects.at(order[start]).top() + 1.0)
+            while (end < order.size() && row.cells.at(order[end]).rect.top() < row.cells.at(order[start]).rect.top() + 1.0)
                 ++end;
             QVector<int> line = order.mid(start, end - start);
             std::stable_sort(line.begin(), line.end(),
-                             [&row](int a, int b) { return row.rects.at(a).left() < row.rects.at(b).left(); });
+                             [&row](int a, int b) { return row.cells.at(a).rect.left() < row.cells.at(b).rect.left(); });
             QVector<bool> used(columns.size() + line.size(), false);
             for (int place = 0; place < line.size(); ++place) {
                 const int i = line.at(place);
-                int column = columns.isEmpty() ? place : columnFor(columns, row.rects.at(i));
+                int column = columns.isEmpty() ? place : columnFor(columns, row.cells.at(i).rect);
                 while (column < used.size() && used[column])
                     ++column;
                 if (column >= used.size())
                     used.resize(column + 1);
                 used[column] = true;
-                const QVariant &value = row.values.at(i);
+                const QVariant &value = row.cells.at(i).value;
                 lxw_error error;
                 if (value.typeId() == QMetaType::Double)
                     error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), value.toDouble(),
-                                                   numberFormat(row.masks.at(i), isBold));
+                                                   numberFormat(row.cells.at(i).mask, isBold));
                 else
                     error = worksheet_write_string(sheet, sheetRow, lxw_col_t(column),
-                                                   row.texts.at(i).toUtf8().constData(), isBold ? bold : nullptr);
+                                                   row.cells.at(i).text.toUtf8().constData(), isBold ? bold : nullptr);
                 if (error != LXW_NO_ERROR) {
                     workbook_close(workbook);
                     QFile::remove(partial);
