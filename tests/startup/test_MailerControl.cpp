@@ -5,6 +5,7 @@
 #include "platform/ProcessControl.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -102,6 +103,22 @@ TEST(ProcessControl, askingToCloseWhereNobodyListensGetsNoAnswer)
     QTemporaryDir runtime;
     qputenv("MARQUETA_RUNTIME_DIR", runtime.path().toLocal8Bit());
     EXPECT_FALSE(ProcessControl::requestClose(QStringLiteral("Marqueta Auto Reporting"), 200));
+    qunsetenv("MARQUETA_RUNTIME_DIR");
+}
+
+TEST(ProcessControl, aChannelTakesOverAStaleSocketButNeverALiveOne)
+{
+    QTemporaryDir runtime;
+    qputenv("MARQUETA_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString name = QStringLiteral("Marqueta Auto Reporting");
+    QFile stale(ProcessControl::channelPath(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly)); // left behind by a run that crashed
+    stale.close();
+    ProcessControl::CloseChannel first;
+    EXPECT_TRUE(first.listen(name)) << first.errorString().toStdString();
+    ProcessControl::CloseChannel second;
+    EXPECT_FALSE(second.listen(name));
+    EXPECT_TRUE(channelAnswers());
     qunsetenv("MARQUETA_RUNTIME_DIR");
 }
 
