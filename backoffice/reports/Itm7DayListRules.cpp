@@ -1,0 +1,45 @@
+#include "Itm7DayListRules.h"
+
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+QString Itm7DayListRules::sql()
+{
+    QString sql = QStringLiteral("SELECT InvDetDesc");
+    for (int k = 1; k <= Days; ++k)
+        sql += QStringLiteral(", SUM(CASE WHEN InvDateTimeStamp >= ? AND InvDateTimeStamp < ? THEN InvDetQty END) AS D%1").arg(k);
+    sql += QStringLiteral(" FROM InvDetails WHERE InvDateTimeStamp >= ? AND InvDateTimeStamp < ?"
+                          " AND InvDetPLU <> '9999999997' AND InvDetPLU <> '@!' AND upper(substr(InvDetPLU, 1, 4)) <> 'DISC'"
+                          " GROUP BY InvDetDesc ORDER BY InvDetDesc");
+    return sql;
+}
+
+QVariantList Itm7DayListRules::values(const QDate &reportDate)
+{
+    QVariantList values;
+    for (int k = 0; k < Days; ++k)
+        values << ReportPeriod::day(reportDate.addDays(k)).values();
+    values << ReportPeriod::days(reportDate, reportDate.addDays(Days - 1)).values();
+    return values;
+}
+
+ItemFortnight Itm7DayListRules::compute(const QDate &reportDate) const
+{
+    ItemFortnight r;
+    r.first = reportDate;
+    r.titleLine = QStringLiteral("14-Day Item Turnover Totals from ") + DateText::dayText(reportDate) + QStringLiteral(" to ")
+                  + DateText::dayText(reportDate.addDays(Days - 1));
+    for (int k = 0; k < Days; ++k)
+        r.captions[k] = DateText::dayText(reportDate.addDays(k));
+    for (QSqlQuery q = m_db.exec(sql(), values(reportDate)); q.next();) {
+        ItemFortnightRow row;
+        row.description = q.value(0).toString();
+        for (int k = 0; k < Days; ++k)
+            if (!q.value(k + 1).isNull())
+                row.days[k] = q.value(k + 1).toDouble();
+        r.rows.push_back(row);
+    }
+    return r;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Periods as the reports query them: half-open ranges [from, to) bound as values, so a period that
+// ends on a day or at a minute holds all of that day or minute (a sale at 23:59:30 is in a period
+// that ends at 23:59), and CalcPerc, the percentage change the comparison reports print.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+struct ReportPeriod {
+    QDateTime from; // first instant in the period
+    QDateTime to;   // first instant after it
+
+    // The whole days first to last.
+    static ReportPeriod days(const QDate &first, const QDate &last) { return {first.startOfDay(), last.addDays(1).startOfDay()}; }
+    static ReportPeriod day(const QDate &day) { return days(day, day); }
+    // From the start of the first minute to the end of the last one (seconds are dropped from both).
+    static ReportPeriod minutes(const QDate &firstDay, const QTime &firstTime, const QDate &lastDay, const QTime &lastTime);
+
+    QDate firstDay() const { return from.date(); }
+    // The last day the period touches.
+    QDate lastDay() const { return to.addMSecs(-1).date(); }
+    // The bound values of "col >= ? AND col < ?".
+    QVariantList values() const { return {from, to}; }
+    bool contains(const QDateTime &moment) const { return moment >= from && moment < to; }
+};
+
+// Percentage change of current against comparative, as the comparison reports print it:
+// "100.00" when only the comparative is zero, "-100.00" when only the current one is, "0.00" when both
+// are, else (current - comparative) / comparative x 100 as "##0.00".
+QString CalcPerc(double current, double comparative);
+
+// The condition every query uses for a period on a date-time column, with its two bound values.
+inline QString periodCondition(const QString &column) { return column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"); }
