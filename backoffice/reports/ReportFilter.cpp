@@ -1,0 +1,176 @@
+#include "ReportFilter.h"
+
+#include "ReportPickers.h"
+#include "common/GlobVars.h"
+#include "platform/Database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimeEdit>
+
+namespace {
+QStringList column(const Database &db, const QString &sql, const QVariantList &values = {})
+{
+    QStringList names;
+    for (QSqlQuery q = db.exec(sql, values); q.next();)
+        names << q.value(0).toString();
+    return names;
+}
+} // namespace
+
+TfrmReportFilter::TfrmReportFilter(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReportFilter"));
+    resize(550, 272);
+    auto *grid = new QGridLayout(this);
+    int row = 0;
+    auto lookupRow = [&](const QString &caption, QComboBox *&box, QCheckBox *&all, const QString &name) {
+        box = new QComboBox(this);
+        box->setObjectName(name);
+        all = new QCheckBox(QStringLiteral("All"), this);
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        grid->addWidget(box, row, 1, 1, 3);
+        grid->addWidget(all, row, 4);
+        connect(all, &QCheckBox::toggled, box, [box](bool on) { box->setEnabled(!on); });
+        ++row;
+    };
+    lookupRow(QStringLiteral("Department"), cbDept, chkAllDept, QStringLiteral("cbDept"));
+    lookupRow(QStringLiteral("Item"), cbItem, chkAllItem, QStringLiteral("cbItem"));
+    lookupRow(QStringLiteral("Till Point"), cbTill, chkAllTill, QStringLiteral("cbTill"));
+    lookupRow(QStringLiteral("Operator"), cbOperator, chkAllOperator, QStringLiteral("cbOperator"));
+    DateFrom = new QDateEdit(this);
+    DateTo = new QDateEdit(this);
+    TimeFrom = new QTimeEdit(this);
+    TimeTo = new QTimeEdit(this);
+    for (QDateEdit *e : {DateFrom, DateTo}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    for (QTimeEdit *e : {TimeFrom, TimeTo})
+        e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    chkAllTimes = new QCheckBox(QStringLiteral("All"), this);
+    grid->addWidget(new QLabel(QStringLiteral("From Date"), this), row, 0);
+    grid->addWidget(DateFrom, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("To Date"), this), row, 2);
+    grid->addWidget(DateTo, row, 3);
+    ++row;
+    grid->addWidget(new QLabel(QStringLiteral("From Time"), this), row, 0);
+    grid->addWidget(TimeFrom, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("To Time"), this), row, 2);
+    grid->addWidget(TimeTo, row, 3);
+    grid->addWidget(chkAllTimes, row, 4);
+    ++row;
+    connect(chkAllTimes, &QCheckBox::toggled, this, [this](bool on) {
+        TimeFrom->setEnabled(!on);
+        TimeTo->setEnabled(!on);
+    });
+    auto *buttons = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    grid->addLayout(buttons, row, 0, 1, 5);
+
+    connect(chkAllDept, &QCheckBox::toggled, this, &TfrmReportFilter::deptAllChanged);
+    connect(cbDept, &QComboBox::activated, this, &TfrmReportFilter::deptChosen);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmReportFilter::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmReportFilter::loadItems()
+{
+    if (!m_db)
+        return;
+    const bool oneDept = !chkAllDept->isChecked() && cbDept->currentIndex() >= 0;
+    fillLookup(cbItem, oneDept ? column(*m_db, QStringLiteral("SELECT StkDesc FROM Stock WHERE StkDept = ? ORDER BY StkDesc"), {cbDept->currentText()})
+                               : column(*m_db, QStringLiteral("SELECT StkDesc FROM Stock ORDER BY StkDesc")));
+}
+
+void TfrmReportFilter::deptAllChanged()
+{
+    // Ticking "All" again forgets the department and shows every item.
+    if (chkAllDept->isChecked()) {
+        cbDept->setCurrentIndex(-1);
+        loadItems();
+    }
+}
+
+void TfrmReportFilter::deptChosen()
+{
+    if (!chkAllDept->isChecked())
+        loadItems();
+}
+
+void TfrmReportFilter::FormShow(const Database &db)
+{
+    m_db = &db;
+    for (QCheckBox *all : {chkAllDept, chkAllItem, chkAllTill, chkAllOperator, chkAllTimes})
+        all->setChecked(true);
+    fillLookup(cbDept, departmentNames(db));
+    loadItems();
+    // The tills that are set up as stations: PosStn holds a station number other than 0.
+    QStringList tills;
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT PosName, PosStn FROM PosCfg ORDER BY PosName")); q.next();)
+        if (q.value(1).toString().trimmed().toInt() != 0)
+            tills << q.value(0).toString();
+    fillLookup(cbTill, tills);
+    fillLookup(cbOperator, column(db, QStringLiteral("SELECT Name FROM Users ORDER BY Name")));
+    for (QComboBox *box : {cbDept, cbItem, cbTill, cbOperator})
+        box->setEnabled(false);
+    TimeFrom->setEnabled(false);
+    TimeTo->setEnabled(false);
+    DateFrom->setDate(pickerToday());
+    DateTo->setDate(pickerToday());
+    TimeFrom->setTime(QTime(0, 0, 1));
+    TimeTo->setTime(QTime(23, 59, 59));
+}
+
+void TfrmReportFilter::btnOKClick()
+{
+    if (!chkAllDept->isChecked() && cbDept->currentIndex() < 0)
+        return pickerError(QStringLiteral("Please select a Department"), cbDept);
+    if (!chkAllItem->isChecked() && cbItem->currentIndex() < 0)
+        return pickerError(QStringLiteral("Please select an Inventory item"), cbItem);
+    if (!chkAllTill->isChecked() && cbTill->currentIndex() < 0)
+        return pickerError(QStringLiteral("Please select a Till Point"), cbTill);
+    if (DateTo->date() < DateFrom->date())
+        return pickerError(QStringLiteral("Incorrect date sequence"), DateFrom);
+    if (TimeTo->time() < TimeFrom->time())
+        return pickerError(QStringLiteral("Incorrect time sequence"), TimeFrom);
+
+    auto choice = [](QCheckBox *all, QComboBox *box) { return all->isChecked() ? QStringLiteral("All") : box->currentText().left(30); };
+    GlobVars::FilterDept = choice(chkAllDept, cbDept);
+    GlobVars::FilterItem = choice(chkAllItem, cbItem);
+    GlobVars::FilterTill = choice(chkAllTill, cbTill);
+    GlobVars::FilterAllTimes = chkAllTimes->isChecked();
+    GlobVars::FilterDateFrom = DateFrom->date().startOfDay();
+    GlobVars::FilterDateTo = DateTo->date().startOfDay();
+    GlobVars::FilterTimeFrom = TimeFrom->time();
+    GlobVars::FilterTimeTo = TimeTo->time();
+    accept();
+}
+
+TfrmReportFilter *frmReportFilter()
+{
+    static QPointer<TfrmReportFilter> form;
+    if (!form)
+        form = new TfrmReportFilter;
+    return form;
+}
+
+bool SelectReportFilter(const Database &db, const QString &text)
+{
+    TfrmReportFilter &form = *frmReportFilter();
+    form.setWindowTitle(QStringLiteral("Select filters for ") + text);
+    form.FormShow(db);
+    return runPicker(form) == QDialog::Accepted;
+}
