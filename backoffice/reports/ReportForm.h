@@ -1,0 +1,47 @@
+#pragma once
+// The report form every report is built on: the inputs its launcher sets (period, report date, the title
+// line in RepLabel), prepare() that runs the report's bound queries through its rules and lays it out
+// once on the band engine (company name, title line, column captions, shaded rows, "Printed:" and
+// "Page n of N" in the footer), and the page count of that layout. A form is never shown as a window.
+
+#include "engine/StandardReport.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+class TReportForm
+{
+public:
+    virtual ~TReportForm() = default;
+
+    // Inputs the launcher sets before preparing.
+    QDateTime PeriodFrom, PeriodTo; // first and last day of the period
+    QDateTime ReportDate;           // the day of a single-date report
+    int PageTotal = 0;              // pages of the prepared report
+    QString RepLabel;               // the title line; some reports set their own while they prepare
+
+    // The name the preview shows and the exported file takes.
+    virtual QString reportTitle() const = 0;
+    // Runs the queries and lays the report out. Throws DbError when a query fails.
+    ReportDocument prepare(const Database &db, const QDateTime &printedAt = QDateTime::currentDateTime());
+
+protected:
+    // Runs the report's queries (and may set the title line).
+    virtual void compute(const Database &db) = 0;
+    // Declares the bands from what compute() found.
+    virtual void build(StandardReport &report) = 0;
+    virtual PageOrientation orientation() const { return PageOrientation::Portrait; }
+};
+
+// A band line of texts, left to right in the given widths (mm); all but the first right-aligned.
+void addBandLine(Band &band, double top, const QStringList &texts, const QVector<double> &widths, bool bold = false);
+
+// The shades of the detail rows.
+namespace ReportShade {
+inline const QColor Standard(0xEE, 0xEE, 0xEE);
+inline const QColor Comparison(0xEF, 0xEF, 0xEF); // weekly, monthly and daily comparisons
+inline const QColor SubDetail(0xEA, 0xEA, 0xEA);  // time-sales and hourly lists
+}

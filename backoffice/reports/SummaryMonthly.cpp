@@ -1,0 +1,8 @@
+#include "SummaryMonthly.h"
+
+#include "SummaryWeekly.h"
+
+void TfrmSummaryMonthly::build(StandardReport &report)
+{
+    buildTurnoverSummary(report, figures);
+}

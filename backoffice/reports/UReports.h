@@ -1,0 +1,76 @@
+#pragma once
+// The report launchers. Each runs one report the same way: its picker (a cancelled picker ends it and
+// nothing else happens), a fresh report form with its inputs, the title line, the report prepared once
+// (its bound queries run and its pages laid out, which gives the page count), and the preview, which is
+// not modal and frees itself when closed; the launcher returns it (nullptr when the picker was cancelled).
+//
+// The launchers are rows of one table: a report added later is one more row with its picker, its form,
+// its inputs and its title.
+
+#include "ReportForm.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class Database;
+class QWidget;
+class TQRStandardPreview;
+
+namespace UReports {
+
+// The report variables the pickers fill; they live for the run.
+inline QDateTime RepFromDate;
+inline QDateTime RepToDate;
+inline QString RepDept;
+inline bool RepZeroFilter = false;
+inline QString LaybyStatus;
+inline QString PettyTrackNo;
+void reset();
+
+// Which picker a launcher asks first.
+enum class Picker {
+    None,            // the caller has asked already
+    DateRange,       // SelectDateRange: RepFromDate, RepToDate, RepDept, RepZeroFilter
+    DateRangeZero,   // the same with the zero filter shown
+    DateTimeRange,   // SelectDateTimeRange: the Filter variables
+    ReportDate,      // SelectReportDate: RepFromDate
+    MonthYear,       // SelectMonthYear: RepFromDate, RepToDate
+    TimeSalesOptions // SelectTimeSalesOptions: RepFromDate, RepToDate and TimeSalesByDate
+};
+
+struct Launcher {
+    QString name;          // "ShowWeeklyTurnoverReport"
+    Picker picker = Picker::None;
+    QString pickerText;    // the picker adds its own prefix ("Select date for ")
+    // The form, made after the picker (a picker's choice may decide which form).
+    std::function<std::unique_ptr<TReportForm>()> form;
+    // Copies the picked values into the form.
+    std::function<void(TReportForm &)> inputs;
+    // The title line, from the picked values.
+    std::function<QString()> title;
+};
+
+const QVector<Launcher> &launchers();
+const Launcher *findLauncher(const QString &name);
+
+// Runs a launcher of the table. Errors of the queries go up to the caller (DbError).
+TQRStandardPreview *launch(const Launcher &launcher, const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *launch(const QString &name, const Database &db, QWidget *parent = nullptr);
+
+// Dates in titles: the locale's short date form, or "dd/MM/yyyy".
+QString shortDate(const QDateTime &date);
+QString dayDate(const QDateTime &date);
+
+} // namespace UReports
+
+TQRStandardPreview *ShowWeeklyTurnoverReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowMonthlyTurnoverReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowDailyTurnoverCompareReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowFourteenDayTurnoverReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTimeSalesReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowHourlySalesReport(const Database &db, QWidget *parent = nullptr);
+// The caller runs SelectReportFilter("Item Detail Sales") first.
+TQRStandardPreview *ShowItemDetailTurnoverReport(const Database &db, QWidget *parent = nullptr);

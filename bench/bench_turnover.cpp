@@ -1,0 +1,241 @@
+// The item turnover reports and the time-sales report over a year of till sales (about 2,000,000
+// invoice lines), on each engine: the report's time (its rules' queries, its rows and its layout) beside
+// the time of the same SQL run bare and read to the end, in the same run.
+#include "BenchSupport.h"
+#include "backoffice/foundation/DModule.h"
+#include "backoffice/reports/DetailTurnListRules.h"
+#include "backoffice/reports/ItemTurnCompareRules.h"
+#include "backoffice/reports/TimeSalesRules.h"
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/formNotify.h"
+#include "tests/support/TillSimulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QDate FirstDay(2025, 1, 1);
+constexpr int Days = 365;
+constexpr int InvoicesPerDay = 1370; // about 4 lines each: 2,000,000 lines a year
+
+// Runs a statement prepared once for many rows of bound values.
+class BulkInsert
+{
+public:
+    BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement)
+        : m_db(db), m_table(table), m_columns(columns), m_rows(rowsPerStatement), m_query(db.handle())
+    {
+        m_query.prepare(statement(m_rows));
+    }
+    void add(const QVariantList &row)
+    {
+        for (const QVariant &v : row)
+            m_pending << m_db.dialect().toStored(v);
+        if (m_pending.size() == m_rows * m_columns.size())
+            flush();
+    }
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const int rows = int(m_pending.size() / m_columns.size());
+        QSqlQuery tail(m_db.handle());
+        QSqlQuery &q = rows == m_rows ? m_query : tail;
+        if (rows != m_rows)
+            q.prepare(statement(rows));
+        for (int i = 0; i < m_pending.size(); ++i)
+            q.bindValue(i, m_pending[i]);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        m_pending.clear();
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        QString one = QStringLiteral("(") + QStringList(QVector<QString>(m_columns.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) + QStringLiteral(")");
+        QStringList all(QVector<QString>(rows, one).toList());
+        return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ")
+               + all.join(QLatin1Char(','));
+    }
+    Database &m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rows;
+    QSqlQuery m_query;
+    QVariantList m_pending;
+};
+
+// A year of sales shaped as the till simulator rings them up: its catalogue, 1 to 5 lines an invoice,
+// mostly one of each, price overrides, voids and refunds now and then, two tills and three cashiers.
+qint64 writeYear(Database &db)
+{
+    const QVector<TillSimulator::Item> items = TillSimulator::defaultCatalogue();
+    QRandomGenerator random(2025);
+    Transaction transaction(db);
+    BulkInsert heads(db, QStringLiteral("InvHead"),
+                     {QStringLiteral("InvNo"), QStringLiteral("InvDate"), QStringLiteral("InvTime"), QStringLiteral("InvTotal"),
+                      QStringLiteral("InvVATAmt"), QStringLiteral("InvTill"), QStringLiteral("InvCashier"), QStringLiteral("InvDateTimeStamp"),
+                      QStringLiteral("InvNumItems"), QStringLiteral("InvSalesRep")},
+                     200);
+    BulkInsert lines(db, QStringLiteral("InvDetails"),
+                     {QStringLiteral("InvDetInvNo"), QStringLiteral("InvDetPLU"), QStringLiteral("InvDetStkMast"), QStringLiteral("InvDetDesc"),
+                      QStringLiteral("InvDetDept"), QStringLiteral("InvDetQty"), QStringLiteral("InvDetPrice"), QStringLiteral("InvDetOrigPrice"),
+                      QStringLiteral("InvDetCost"), QStringLiteral("InvDetTotal"), QStringLiteral("InvDetVatAmt"), QStringLiteral("InvDateTimeStamp"),
+                      QStringLiteral("InvDetTrnType"), QStringLiteral("InvLineNo")},
+                     200);
+    static const char *tills[] = {"TILL1", "TILL2"};
+    static const char *cashiers[] = {"Anna", "Ben", "Chloe"};
+    int invNo = 0;
+    qint64 lineCount = 0;
+    for (int d = 0; d < Days; ++d) {
+        const QDate day = FirstDay.addDays(d);
+        QVector<int> seconds(InvoicesPerDay);
+        for (int &s : seconds)
+            s = 7 * 3600 + int(random.bounded(16 * 3600));
+        std::sort(seconds.begin(), seconds.end());
+        for (int s : seconds) {
+            const QDateTime when(day, QTime(0, 0).addSecs(s));
+            ++invNo;
+            const int count = 1 + int(random.bounded(5));
+            const bool refund = random.bounded(200) == 0;
+            double total = 0, vat = 0, numItems = 0;
+            for (int l = 0; l < count; ++l) {
+                const TillSimulator::Item &item = items[int(random.bounded(quint32(items.size())))];
+                double qty = (1 + int(random.bounded(3)) / 2) * (refund ? -1 : 1);
+                double price = item.price;
+                QString type = QStringLiteral("I");
+                if (random.bounded(100) < 5) {
+                    type = QStringLiteral("O");
+                    price = TillSimulator::round2(price * 0.9);
+                }
+                const double lineTotal = TillSimulator::round2(qty * price);
+                const double lineVat = item.vatable ? TillSimulator::vatIncluded(lineTotal, 15.0) : 0.0;
+                total += lineTotal;
+                vat += lineVat;
+                numItems += qty;
+                lines.add({invNo, item.code, item.code, item.desc, item.dept, qty, price, item.price, item.cost, lineTotal, lineVat, when, type, l + 1});
+                ++lineCount;
+            }
+            heads.add({invNo, day.startOfDay(), when.toString(QStringLiteral("HH:mm")), TillSimulator::round2(total), TillSimulator::round2(vat),
+                       QLatin1String(tills[invNo % 2]), QLatin1String(cashiers[invNo % 3]), when, numItems, QString(QLatin1String(""))});
+        }
+    }
+    heads.flush();
+    lines.flush();
+    transaction.commit();
+    return lineCount;
+}
+
+double millis(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Best of three, so a cold cache or a neighbour's build does not decide the figure.
+double best(const std::function<void()> &work)
+{
+    double b = 1e18;
+    for (int i = 0; i < 3; ++i)
+        b = std::min(b, millis(work));
+    return b;
+}
+
+// Runs a statement with its values and reads every column of every row, as a report must.
+qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
+{
+    qint64 cells = 0;
+    for (QSqlQuery q = db.exec(sql, values); q.next();)
+        for (int c = 0; c < q.record().count(); ++c)
+            cells += q.value(c).isValid();
+    return cells;
+}
+
+void compare(const char *what, const QString &engine, double report, double bare)
+{
+    bench::report(what, engine, report);
+    std::printf("%-48s %-12s %10.2f ms   ratio %.2f %s\n", "  its bare SQL", qPrintable(engine), bare, report / bare,
+                report <= 1.5 * bare ? "(within 1.5x)" : "(OVER 1.5x)");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setNotifyAnswerHook([](const NotifyRequest &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return false;
+    });
+    QTemporaryDir sqliteFolder;
+    QTemporaryDir station;
+    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
+    std::printf("cores: %d\n", QThread::idealThreadCount());
+    for (bench::Engine engine : bench::engines(sqliteFolder)) {
+        engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_"));
+        GlobVars::DBName = engine.params.catalog;
+        Utils::ConnectionString = ConnectionString::build(engine.params);
+        TDM dm;
+        dm.CreateDBOnly();
+        dm.Connect(QStringLiteral("bench"));
+        dm.CreateDatabase(QDir(station.path()));
+        dm.DBDefaultValues();
+        dm.CreateModFields();
+        Database &db = dm.DBConnect;
+        TillSimulator(db, 1).writeCatalogue();
+
+        qint64 lineCount = 0;
+        bench::report("write a year of sales (bulk, one transaction)", engine.name, millis([&] { lineCount = writeYear(db); }));
+        std::printf("  %lld invoice lines\n", static_cast<long long>(lineCount));
+        db.execDirect(QStringLiteral("ANALYZE"));
+
+        // Daily turnover comparison ("Item Turnover Comparative") on a day late in the year.
+        const QDate day = FirstDay.addDays(Days - 20);
+        {
+            ItemTurnCompareRules rules(db);
+            const double report = best([&] { rules.compute(day); });
+            const double bare = best([&] {
+                readAll(db, ItemTurnCompareRules::detailSql(), ReportPeriod::day(day).values());
+                for (const QDate d : {day, day.addDays(-6), day.addDays(-30)})
+                    readAll(db, ItemTurnCompareRules::totalsSql(), ReportPeriod::day(d).values());
+            });
+            compare("item turnover comparison (one day)", engine.name, report, bare);
+        }
+        // Item detail turnover over the whole year, every filter "All".
+        {
+            DetailTurnListRules rules(db);
+            DetailTurnoverFilter filter;
+            filter.from = FirstDay;
+            filter.to = FirstDay.addDays(Days - 1);
+            const auto [sql, values] = rules.statement(filter);
+            const double report = best([&] { rules.compute(filter); });
+            const double bare = best([&] { readAll(db, sql, values); });
+            compare("item detail turnover (the year)", engine.name, report, bare);
+        }
+        // Time sales analysis by date and for the period, over the year.
+        for (const bool byDate : {true, false}) {
+            TimeSalesRules rules(db);
+            const double report = best([&] { rules.compute(FirstDay, FirstDay.addDays(Days - 1), byDate); });
+            const double bare = best([&] { readAll(db, TimeSalesRules::sql(byDate), ReportPeriod::days(FirstDay, FirstDay.addDays(Days - 1)).values()); });
+            compare(byDate ? "time sales by date (the year)" : "time sales summary (the year)", engine.name, report, bare);
+        }
+        std::printf("  peak memory %ld KiB\n", bench::peakMemoryKiB());
+        dm.DBConnect.close();
+        bench::dropDatabase(engine.params);
+    }
+    return 0;
+}

@@ -1,0 +1,239 @@
+// The launchers end to end: the picker answered through the dialog hook, the report prepared on the
+// till simulator's rows, and the preview's row model holding the report's figures and its title line.
+#include "TurnoverFixture.h"
+#include "backoffice/foundation/DateSelect.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/reports/QRPrev.h"
+#include "backoffice/reports/ReportDTFilter.h"
+#include "backoffice/reports/TimeSalesFilter.h"
+#include "backoffice/reports/TurnoverSummary.h"
+#include "backoffice/reports/UReports.h"
+#include "backoffice/reports/formMonthYear.h"
+#include "common/NumberFormat.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+const QDate Monday{2025, 3, 10};
+
+class Launchers : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        GlobVars::reset();
+        setNotifyAnswerHook([](const NotifyRequest &) { return false; });
+        sales = new SalesDatabase;
+        sales->open();
+        TillSimulator till(sales->db(), 77);
+        till.writeCatalogue();
+        TillSimulator::DayOptions day;
+        day.invoices = 30;
+        for (QDate d(2025, 2, 24); d <= QDate(2025, 3, 16); d = d.addDays(1))
+            till.simulateDay(d, day);
+        till.writeSale(oneLineSale(QDateTime(QDate(2025, 3, 16), QTime(23, 59, 30)), QStringLiteral("1003"), QStringLiteral("Rump Steak 300g"),
+                                   QStringLiteral("Grill"), 1, 189.0, 78.4));
+        sales->readBack();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sales;
+        setNotifyAnswerHook(nullptr);
+    }
+    void SetUp() override
+    {
+        GlobVars::CompanyName = QStringLiteral("Marqueta Test Bistro");
+        UReports::reset();
+        setPickerClock([] { return Monday; });
+    }
+    void TearDown() override
+    {
+        setDialogAnswerHook(nullptr);
+        setPickerClock(nullptr);
+    }
+
+    static QStringList texts(const ReportDocument &doc, BandKind band)
+    {
+        QStringList all;
+        for (const LaidRow &row : doc.rowsOf(band))
+            all << row.texts;
+        return all;
+    }
+
+    static SalesDatabase *sales;
+    Database &db() { return sales->db(); }
+};
+
+SalesDatabase *Launchers::sales = nullptr;
+
+TEST_F(Launchers, weeklyReportRunsFromItsDatePickerIntoThePreview)
+{
+    QString caption;
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto *picker = qobject_cast<TfrmDateSelect *>(&dialog);
+        EXPECT_NE(picker, nullptr);
+        caption = picker->lblCaption->text();
+        picker->DateNavigator->setSelectedDate(QDate(2025, 3, 16)); // a Sunday
+        return int(QDialog::Accepted);
+    });
+    TQRStandardPreview *preview = ShowWeeklyTurnoverReport(db());
+    ASSERT_NE(preview, nullptr);
+    const ReportDocument &doc = preview->document();
+    EXPECT_EQ(caption, QStringLiteral("Select date for Weekly Turnover Summary"));
+    EXPECT_EQ(doc.title, QStringLiteral("Weekly Turnover Summary"));
+    const QStringList header = texts(doc, BandKind::PageHeader);
+    EXPECT_TRUE(header.contains(QStringLiteral("Marqueta Test Bistro")));
+    EXPECT_TRUE(header.contains(QStringLiteral("Weekly Turnover Summary from 10/03/2025 to 16/03/2025"))) << "the form's own title line";
+    EXPECT_TRUE(header.contains(QStringLiteral("Nett Total")));
+
+    // The detail rows are the departments of the week with their totals, the late Sunday sale among them.
+    double week = 0;
+    for (const SoldLine &l : sales->lines)
+        if (l.stamp >= Monday.startOfDay() && l.stamp < QDate(2025, 3, 17).startOfDay() && l.plu != QLatin1String("@!"))
+            week += l.total;
+    double shown = 0;
+    for (const LaidRow &row : doc.rowsOf(BandKind::Detail))
+        shown += row.values.value(2).toDouble();
+    EXPECT_NEAR(shown, week, 0.005);
+    const QStringList summary = texts(doc, BandKind::Summary);
+    EXPECT_TRUE(summary.contains(FormatFloat(QStringLiteral("## ### ##0.00"), week)));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Comparatives - Week Ago (03/03/2025 to 09/03/2025)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Sunday")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("TOTALS")));
+    EXPECT_EQ(preview->pageCount(), doc.pageCount());
+    EXPECT_TRUE(texts(doc, BandKind::PageFooter).contains(QStringLiteral("Page 1 of %1").arg(doc.pageCount())));
+    preview->close();
+}
+
+TEST_F(Launchers, aCancelledPickerShowsNoPreviewAndKeepsTheReportVariables)
+{
+    UReports::RepFromDate = QDate(2025, 1, 1).startOfDay();
+    setDialogAnswerHook([](QDialog &) { return int(QDialog::Rejected); });
+    EXPECT_EQ(ShowDailyTurnoverCompareReport(db()), nullptr);
+    EXPECT_EQ(ShowMonthlyTurnoverReport(db()), nullptr);
+    EXPECT_EQ(UReports::RepFromDate, QDate(2025, 1, 1).startOfDay());
+}
+
+TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
+{
+    struct Case {
+        const char *launcher;
+        std::function<void(QDialog &)> answer;
+        QString title; // in the page header
+        QString firstDetail;
+    };
+    auto reportDate = [](QDate day) {
+        return [day](QDialog &d) {
+            qobject_cast<TfrmDateSelect *>(&d)->DateNavigator->setSelectedDate(day);
+            d.accept();
+        };
+    };
+    const QString locale10 = QLocale::system().toString(Monday, QLocale::ShortFormat);
+    const QString locale16 = QLocale::system().toString(QDate(2025, 3, 16), QLocale::ShortFormat);
+    const QVector<Case> cases = {
+        {"ShowDailyTurnoverCompareReport", reportDate(Monday), QStringLiteral("Daily Turnover Summary for 10/03/2025"), {}},
+        {"ShowFourteenDayTurnoverReport", reportDate(QDate(2025, 3, 3)), QStringLiteral("14-Day Item Turnover Totals from 03/03/2025 to 16/03/2025"), {}},
+        {"ShowMonthlyTurnoverReport",
+         [](QDialog &d) {
+             auto *f = qobject_cast<TfrmMonthYear *>(&d);
+             f->btnMonth[1]->click();
+             f->btnOK->click();
+         },
+         QStringLiteral("Monthly Turnover Summary from 01/02/2025 to 28/02/2025"), {}},
+        {"ShowTimeSalesReport",
+         [](QDialog &d) {
+             auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
+             f->dates.DateFrom->setSelectedDate(Monday);
+             f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
+             f->rbByDate->setChecked(true);
+             f->btnOK->click();
+         },
+         QStringLiteral("Time Sales Analysis by Date for period ") + locale10 + QStringLiteral(" to ") + locale16, {}},
+        {"ShowHourlySalesReport",
+         [](QDialog &d) {
+             auto *f = qobject_cast<TfrmReportDTFilter *>(&d);
+             f->DateFrom->setDate(QDate(2025, 3, 16));
+             f->DateTo->setDate(QDate(2025, 3, 16));
+             f->btnOK->click();
+         },
+         QStringLiteral("Hourly Sales Summary by Cashier from 16/03/2025 to 16/03/2025"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.launcher);
+        const UReports::Launcher *launcher = UReports::findLauncher(QLatin1String(c.launcher));
+        ASSERT_NE(launcher, nullptr);
+        setDialogAnswerHook([&](QDialog &d) {
+            c.answer(d);
+            return d.result();
+        });
+        TQRStandardPreview *preview = UReports::launch(*launcher, db());
+        ASSERT_NE(preview, nullptr);
+        const ReportDocument &doc = preview->document();
+        EXPECT_TRUE(texts(doc, BandKind::PageHeader).contains(c.title)) << texts(doc, BandKind::PageHeader).join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(doc.rowsOf(BandKind::Detail).isEmpty());
+        preview->close();
+    }
+
+    // The time-sales report by date: a group per trading date and the period's totals.
+    GlobVars::TimeSalesByDate = 1.0;
+    UReports::RepFromDate = Monday.startOfDay();
+    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
+    setDialogAnswerHook([](QDialog &d) {
+        auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
+        f->rbByDate->setChecked(true);
+        f->dates.DateFrom->setSelectedDate(Monday);
+        f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
+        f->btnOK->click();
+        return d.result();
+    });
+    TQRStandardPreview *preview = ShowTimeSalesReport(db());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->document().rowsOf(BandKind::GroupHeader).size(), 7);
+    double turnover = 0;
+    for (const SoldInvoice &i : sales->invoices)
+        if (i.date >= Monday && i.date <= QDate(2025, 3, 16))
+            turnover += i.total; // no refund hours in these days
+    const QVector<LaidRow> summary = preview->document().rowsOf(BandKind::Summary);
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_TRUE(summary[0].texts.contains(QStringLiteral("TOTAL FOR PERIOD")));
+    EXPECT_TRUE(summary[0].texts.contains(FormatFloat(QStringLiteral("### ### ##0.00"), turnover)));
+    preview->close();
+}
+
+TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
+{
+    GlobVars::FilterDateFrom = Monday.startOfDay();
+    GlobVars::FilterDateTo = QDate(2025, 3, 16).startOfDay();
+    GlobVars::FilterAllTimes = true;
+    GlobVars::FilterDept = QStringLiteral("Grill");
+    GlobVars::FilterItem = QStringLiteral("All");
+    GlobVars::FilterTill = QStringLiteral("All");
+    TQRStandardPreview *preview = ShowItemDetailTurnoverReport(db());
+    ASSERT_NE(preview, nullptr);
+    const ReportDocument &doc = preview->document();
+    const QStringList header = texts(doc, BandKind::PageHeader);
+    EXPECT_TRUE(header.contains(QStringLiteral("Time from: All")));
+    EXPECT_TRUE(header.contains(QStringLiteral("Dept: Grill")));
+    EXPECT_FALSE(doc.rowsOf(BandKind::GroupFooter).isEmpty());
+    for (const LaidRow &footer : doc.rowsOf(BandKind::GroupFooter))
+        EXPECT_TRUE(footer.texts.contains(QStringLiteral("SUB-TOTAL")));
+    double grill = 0;
+    for (const SoldLine &l : sales->lines) {
+        const SoldInvoice *i = sales->invoice(l.invNo);
+        if (i && i->date >= Monday && i->date <= QDate(2025, 3, 16) && l.dept == QLatin1String("Grill") && !l.plu.isEmpty())
+            grill += l.total;
+    }
+    const QVector<LaidRow> summary = doc.rowsOf(BandKind::Summary);
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_TRUE(summary[0].texts.contains(FormatFloat(QStringLiteral("### ##0.00"), grill)));
+    preview->close();
+}
+
+} // namespace
