@@ -63,7 +63,7 @@ public:
     {
         QStringList all;
         for (const LaidRow &row : doc.rowsOf(band))
-            all << row.texts;
+            all << row.texts();
         return all;
     }
 
@@ -100,7 +100,7 @@ TEST_F(Launchers, weeklyReportRunsFromItsDatePickerIntoThePreview)
             week += l.total;
     double shown = 0;
     for (const LaidRow &row : doc.rowsOf(BandKind::Detail))
-        shown += row.values.value(2).toDouble();
+        shown += row.value(2).toDouble();
     EXPECT_NEAR(shown, week, 0.005);
     const QStringList summary = texts(doc, BandKind::Summary);
     EXPECT_TRUE(summary.contains(FormatFloat(QStringLiteral("## ### ##0.00"), week)));
@@ -202,8 +202,8 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
             turnover += i.total; // no refund hours in these days
     const QVector<LaidRow> summary = preview->document().rowsOf(BandKind::Summary);
     ASSERT_EQ(summary.size(), 1);
-    EXPECT_TRUE(summary[0].texts.contains(QStringLiteral("TOTAL FOR PERIOD")));
-    EXPECT_TRUE(summary[0].texts.contains(FormatFloat(QStringLiteral("### ### ##0.00"), turnover)));
+    EXPECT_TRUE(summary[0].texts().contains(QStringLiteral("TOTAL FOR PERIOD")));
+    EXPECT_TRUE(summary[0].texts().contains(FormatFloat(QStringLiteral("### ### ##0.00"), turnover)));
     preview->close();
 }
 
@@ -223,7 +223,7 @@ TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
     EXPECT_TRUE(header.contains(QStringLiteral("Dept: Grill")));
     EXPECT_FALSE(doc.rowsOf(BandKind::GroupFooter).isEmpty());
     for (const LaidRow &footer : doc.rowsOf(BandKind::GroupFooter))
-        EXPECT_TRUE(footer.texts.contains(QStringLiteral("SUB-TOTAL")));
+        EXPECT_TRUE(footer.texts().contains(QStringLiteral("SUB-TOTAL")));
     double grill = 0;
     for (const SoldLine &l : sales->lines) {
         const SoldInvoice *i = sales->invoice(l.invNo);
@@ -232,7 +232,7 @@ TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
     }
     const QVector<LaidRow> summary = doc.rowsOf(BandKind::Summary);
     ASSERT_EQ(summary.size(), 1);
-    EXPECT_TRUE(summary[0].texts.contains(FormatFloat(QStringLiteral("### ##0.00"), grill)));
+    EXPECT_TRUE(summary[0].texts().contains(FormatFloat(QStringLiteral("### ##0.00"), grill)));
     preview->close();
 }
 
