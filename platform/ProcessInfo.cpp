@@ -1,8 +1,17 @@
 #include "ProcessInfo.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ProcessInfo {
 
@@ -15,12 +24,23 @@ QString withoutExeSuffix(QString name)
     return name;
 }
 
-// The file name of the program a process runs. A program replaced while it runs (the upgrader does
-// that) shows as "name (deleted)" in the link.
-// A process that has ended but was not yet reaped runs nothing.
-bool isZombie(const QString &procDir)
+// Calls visit(pid, "/proc/<pid>") for every process in /proc.
+template <typename Visit>
+void forEachProcess(Visit visit)
 {
-    QFile stat(procDir + QLatin1String("/stat"));
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const pid_t pid = pid_t(entry.toLongLong(&isPid));
+        if (isPid)
+            visit(pid, QByteArray("/proc/") + entry.toLatin1());
+    }
+}
+
+// A process that has ended but was not yet reaped runs nothing.
+bool isZombie(const QByteArray &procDir)
+{
+    QFile stat(QString::fromLatin1(procDir + "/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return false;
     const QByteArray line = stat.read(1024);
@@ -28,29 +48,97 @@ bool isZombie(const QString &procDir)
     return end >= 0 && line.size() > end + 2 && line.at(end + 2) == 'Z';
 }
 
-QString executableNameOf(const QString &procDir)
+bool isOwnProcess(const QByteArray &procDir)
+{
+    struct stat st;
+    return stat(procDir.constData(), &st) == 0 && st.st_uid == geteuid();
+}
+
+// The program file a process runs, as the kernel names it, without the " (deleted)" that a file
+// replaced under a running process gets. Empty when the link cannot be read (another user's process,
+// a kernel thread, a process that has ended).
+QByteArray executablePath(const QByteArray &procDir)
+{
+    char link[PATH_MAX];
+    const ssize_t n = readlink((procDir + "/exe").constData(), link, sizeof link);
+    if (n <= 0)
+        return {};
+    QByteArray target(link, n);
+    static const QByteArray deleted(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return target;
+}
+
+QString executableNameOf(const QByteArray &procDir)
 {
     if (isZombie(procDir))
         return QString();
-    QString target = QFile::symLinkTarget(procDir + QLatin1String("/exe"));
-    if (!target.isEmpty()) {
-        const QLatin1String deleted(" (deleted)");
-        if (target.endsWith(deleted))
-            target.chop(deleted.size());
-        return QFileInfo(target).fileName();
-    }
+    const QByteArray target = executablePath(procDir);
+    if (!target.isEmpty())
+        return QFileInfo(QFile::decodeName(target)).fileName();
     // Processes of other users hide their exe link; argv[0] and comm stay readable.
-    QFile cmdline(procDir + QLatin1String("/cmdline"));
+    QFile cmdline(QString::fromLatin1(procDir + "/cmdline"));
     if (cmdline.open(QIODevice::ReadOnly)) {
         const QByteArray args = cmdline.read(4096);
         const QByteArray first = args.left(args.indexOf('\0'));
         if (!first.isEmpty())
             return QFileInfo(QString::fromLocal8Bit(first)).fileName();
     }
-    QFile comm(procDir + QLatin1String("/comm"));
+    QFile comm(QString::fromLatin1(procDir + "/comm"));
     if (comm.open(QIODevice::ReadOnly))
         return QString::fromLocal8Bit(comm.readAll()).trimmed();
     return QString();
+}
+
+QByteArray canonical(const QString &programPath)
+{
+    const QFileInfo info(programPath);
+    const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return QFile::encodeName(path);
+}
+
+// This user's running process pid of program (the canonical path).
+bool isOwnCopy(pid_t pid, const QByteArray &program)
+{
+    const QByteArray dir = QByteArray("/proc/") + QByteArray::number(pid);
+    return isOwnProcess(dir) && executablePath(dir) == program && !isZombie(dir);
+}
+
+// A handle on the process itself, so that a number given again to another process is never signalled.
+int openPidFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(syscall(SYS_pidfd_open, pid, 0));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool signalPidFd(int fd, int sig)
+{
+#ifdef SYS_pidfd_send_signal
+    return syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+// Waits until the process behind fd has ended (a pidfd turns readable then).
+bool waitPidFd(int fd, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        struct pollfd p{fd, POLLIN, 0};
+        const qint64 left = deadline.remainingTime();
+        const int rc = poll(&p, 1, left < 0 ? -1 : int(left));
+        if (rc > 0)
+            return true;
+        if (rc == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace
@@ -58,17 +146,11 @@ QString executableNameOf(const QString &procDir)
 QStringList runningExecutableNames()
 {
     QStringList names;
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        const QString name = executableNameOf(proc.filePath(entry));
+    forEachProcess([&names](pid_t, const QByteArray &dir) {
+        const QString name = executableNameOf(dir);
         if (!name.isEmpty())
             names.append(name);
-    }
+    });
     return names;
 }
 
@@ -86,6 +168,62 @@ bool isRunning(const QString &exeName)
         if (sameExecutableName(name, exeName))
             return true;
     }
+    return false;
+}
+
+QList<qint64> runningCopies(const QString &programPath)
+{
+    const QByteArray program = canonical(programPath);
+    const pid_t self = getpid();
+    QList<qint64> pids;
+    forEachProcess([&](pid_t pid, const QByteArray &) {
+        if (pid != self && isOwnCopy(pid, program))
+            pids << pid;
+    });
+    return pids;
+}
+
+bool endCopies(const QString &programPath, int timeoutMs)
+{
+    const QByteArray program = canonical(programPath);
+    struct Target {
+        pid_t pid;
+        int fd;
+    };
+    QList<Target> targets;
+    for (qint64 pid : runningCopies(programPath)) {
+        const int fd = openPidFd(pid_t(pid));
+        if (fd < 0)
+            continue; // gone, or no pidfd here: the check at the end tells
+        // Checked again through the handle: it is still our copy of the program.
+        if (isOwnCopy(pid_t(pid), program) && signalPidFd(fd, SIGTERM))
+            targets << Target{pid_t(pid), fd};
+        else
+            close(fd);
+    }
+    bool allEnded = true;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (const Target &t : targets) {
+        if (!waitPidFd(t.fd, deadline)) {
+            signalPidFd(t.fd, SIGKILL);
+            if (!waitPidFd(t.fd, QDeadlineTimer(2000)))
+                allEnded = false;
+        }
+        close(t.fd);
+    }
+    // A copy that could not be signalled is still there: that is no success.
+    return allEnded && runningCopies(programPath).isEmpty();
+}
+
+bool startDetached(const QString &programPath, const QString &workingFolder, QString *error)
+{
+    QProcess process;
+    process.setProgram(QFileInfo(programPath).absoluteFilePath());
+    process.setWorkingDirectory(workingFolder);
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = process.errorString();
     return false;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
-// The running processes, read from /proc: what the process snapshot gave on Windows.
+// The running processes, read from /proc: what the process snapshot gave on Windows, and what the
+// upgrader needs to end the running copies of a program and start it again.
+//
+// A process that has ended but was not yet reaped by its parent runs nothing and is never listed.
+// A program replaced while it runs (the upgrader does that) shows as "<path> (deleted)" in its exe
+// link and still counts as that program.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +22,17 @@ bool sameExecutableName(const QString &processName, const QString &wanted);
 
 // True when a process with that executable name is running.
 bool isRunning(const QString &exeName);
+
+// The processes of this user whose executable is programPath (also when that file has since been
+// replaced under them). Never this process itself.
+QList<qint64> runningCopies(const QString &programPath);
+
+// Asks each running copy to end (SIGTERM), waits at most timeoutMs, then kills those left. Signals go
+// through a pidfd, so a process number given again to another process is never signalled. True when
+// no copy is left running.
+bool endCopies(const QString &programPath, int timeoutMs);
+
+// Starts programPath (absolute) with no arguments in workingFolder, not as a child that we wait for.
+bool startDetached(const QString &programPath, const QString &workingFolder, QString *error);
 
 } // namespace ProcessInfo

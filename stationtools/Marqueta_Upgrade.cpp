@@ -18,12 +18,11 @@ int main(int argc, char **argv)
     splash.repaint();
     QApplication::processEvents();
 
-    LinuxStationProcesses processes;
     ProgramUpgrade::Settings settings;
     settings.programFolder = QApplication::applicationDirPath();
     settings.workingFolder = QDir::currentPath();
     settings.publicKeyFile = upgradeKeyFile();
-    Upgrade::TForm8 form(processes, settings);
+    Upgrade::TForm8 form(settings);
     form.show();
     const int code = app.exec();
     // Zero only when the new program is in place and started.

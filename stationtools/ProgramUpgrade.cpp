@@ -4,6 +4,7 @@
 #include "UpgradeParams.h"
 #include "common/formNotify.h"
 #include "platform/Database.h"
+#include "platform/ProcessInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ QString systemMessage(int error)
 
 } // namespace
 
-ProgramUpgrade::ProgramUpgrade(StationProcesses &processes, Settings settings) : m_processes(processes), m_settings(std::move(settings)) {}
+ProgramUpgrade::ProgramUpgrade(Settings settings) : m_settings(std::move(settings)) {}
 
 void ProgramUpgrade::showError(const QString &text)
 {
@@ -110,10 +111,10 @@ ProgramUpgrade::Outcome ProgramUpgrade::refuse(const QString &why, const QString
 void ProgramUpgrade::startOld(const QString &targetPath)
 {
     // A copy still running is the old program already up: a second one is not started beside it.
-    if (!m_processes.runningCopies(targetPath).isEmpty())
+    if (!ProcessInfo::runningCopies(targetPath).isEmpty())
         return;
     QString error;
-    if (!m_processes.startProgram(targetPath, m_settings.workingFolder, &error))
+    if (!ProcessInfo::startDetached(targetPath, m_settings.workingFolder, &error))
         ShowNotify(QStringLiteral("%1 could not be started.\r%2").arg(QFileInfo(targetPath).fileName(), error), 1, 0, false);
 }
 
@@ -203,7 +204,7 @@ ProgramUpgrade::Outcome ProgramUpgrade::FormShow()
         return refuse(QStringLiteral("Upgrade refused: the signature of the stored program \"%1\" is not valid").arg(name), targetPath);
     }
 
-    m_processes.endCopies(targetPath, m_settings.endTimeoutMs);
+    ProcessInfo::endCopies(targetPath, m_settings.endTimeoutMs);
 
     QString error;
     if (!writeBeside(targetPath, m_stored.data, &error)) {
@@ -214,7 +215,7 @@ ProgramUpgrade::Outcome ProgramUpgrade::FormShow()
     }
     m_stored = StoredProgram{};
 
-    if (!m_processes.startProgram(targetPath, m_settings.workingFolder, &error)) {
+    if (!ProcessInfo::startDetached(targetPath, m_settings.workingFolder, &error)) {
         ShowNotify(QStringLiteral("%1 could not be started.\r%2").arg(name, error), 1, 0, false);
         return Outcome::NotStarted;
     }

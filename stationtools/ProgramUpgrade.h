@@ -6,8 +6,6 @@
 // publisher's key installed on this station. A program refused, or a file that could not be written,
 // leaves the old program as it was, and the old program is started again.
 
-#include "StationProcesses.h"
-
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -31,7 +29,7 @@ public:
         int endTimeoutMs = 5000;
     };
 
-    ProgramUpgrade(StationProcesses &processes, Settings settings);
+    explicit ProgramUpgrade(Settings settings);
 
     // The standard error dialog ("Database Initialise Error", a write failure); ShowNotify when unset.
     std::function<void(const QString &)> errorBox;
@@ -59,7 +57,6 @@ private:
     bool writeBeside(const QString &targetPath, const QByteArray &data, QString *error);
     void startOld(const QString &targetPath);
 
-    StationProcesses &m_processes;
     Settings m_settings;
     StoredProgram m_stored;
     bool m_databaseFailed = false;

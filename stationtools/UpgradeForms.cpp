@@ -39,8 +39,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QWidget(parent)
 
 namespace Upgrade {
 
-TForm8::TForm8(StationProcesses &processes, ProgramUpgrade::Settings settings, QWidget *parent)
-    : QWidget(parent), upgrade(processes, std::move(settings))
+TForm8::TForm8(ProgramUpgrade::Settings settings, QWidget *parent) : QWidget(parent), upgrade(std::move(settings))
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(10, 10);

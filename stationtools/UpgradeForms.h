@@ -21,7 +21,7 @@ class TForm8 : public QWidget
 {
     Q_OBJECT
 public:
-    TForm8(StationProcesses &processes, ProgramUpgrade::Settings settings, QWidget *parent = nullptr);
+    explicit TForm8(ProgramUpgrade::Settings settings, QWidget *parent = nullptr);
 
     ProgramUpgrade upgrade;
     ProgramUpgrade::Outcome outcome = ProgramUpgrade::Outcome::NoParameters;

@@ -180,6 +180,42 @@ TEST(IsProcessRunning, aProgramThatHasEndedButIsNotYetReapedIsNotRunning)
     waitpid(pid, nullptr, 0);
 }
 
+TEST(ProcessInfo, theCopiesOfAProgramAreFoundWhenReplacedLeftOutWhenEndedAndEndedOnRequest)
+{
+    // The upgrader's view: copies of one program file, by its full path.
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
+    const QString program = folder.filePath(QStringLiteral("Marqueta_POS"));
+    ASSERT_TRUE(QFile::copy(sleep, program));
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // An ended copy its parent has not reaped yet runs nothing.
+    const QByteArray path = program.toLocal8Bit();
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        execl(path.constData(), "Marqueta_POS", "0", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Waits for it to end and leaves it unreaped.
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, ended, &info, WEXITED | WNOWAIT), 0);
+
+    QProcess running;
+    running.start(program, {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    // Replaced under it, as an upgrade does: the new file takes the old one's name.
+    const QString replacement = folder.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(QFile::copy(sleep, replacement));
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), path.constData()), 0);
+
+    EXPECT_EQ(ProcessInfo::runningCopies(program), QList<qint64>{running.processId()});
+    EXPECT_TRUE(ProcessInfo::endCopies(program, 2000));
+    EXPECT_TRUE(running.waitForFinished(2000));
+    EXPECT_TRUE(ProcessInfo::runningCopies(program).isEmpty());
+    waitpid(ended, nullptr, 0);
+}
+
 TEST(WaitProcessingMessages, keepsTimersRunningForTheTimeAsked)
 {
     int ticks = 0;

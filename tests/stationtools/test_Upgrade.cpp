@@ -4,6 +4,7 @@
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
+#include "platform/ProcessInfo.h"
 #include "schema/SchemaTables.h"
 #include "stationtools/ProgramSignature.h"
 #include "stationtools/ProgramUpgrade.h"
@@ -90,7 +91,6 @@ struct UpgradeTest : ::testing::Test {
     TestDatabase testDb;
     // The program folder, also the current folder of the upgrade; in the build folder, since /tmp may be noexec.
     QTemporaryDir station{QCoreApplication::applicationDirPath() + QStringLiteral("/station-XXXXXX")};
-    LinuxStationProcesses processes;
     QStringList messages, errorBoxes;
 
     QString target() const { return station.filePath(TargetName); }
@@ -127,7 +127,7 @@ struct UpgradeTest : ::testing::Test {
 
     ProgramUpgrade::Outcome upgrade(const QString &keyFile = publisher->publicKey)
     {
-        ProgramUpgrade upgrade(processes, {station.path(), station.path(), keyFile, 5000});
+        ProgramUpgrade upgrade({station.path(), station.path(), keyFile, 5000});
         upgrade.errorBox = [this](const QString &text) { errorBoxes << text; };
         return upgrade.FormShow();
     }
@@ -149,7 +149,7 @@ TEST_F(UpgradeTest, theNewestSignedReleaseReplacesTheRunningProgramAndIsStarted)
     running.start(target(), {QStringLiteral("--stay")});
     ASSERT_TRUE(running.waitForStarted());
     ASSERT_TRUE(waitForStart("old"));
-    EXPECT_EQ(processes.runningCopies(target()), QList<qint64>{running.processId()});
+    EXPECT_EQ(ProcessInfo::runningCopies(target()), QList<qint64>{running.processId()});
 
     EXPECT_EQ(upgrade(), ProgramUpgrade::Outcome::Installed);
 
@@ -177,7 +177,7 @@ TEST_F(UpgradeTest, anotherUsersCopyOfTheProgramIsLeftRunning)
     ASSERT_TRUE(theirs.waitForStarted());
     const QString exe = QStringLiteral("/proc/%1/exe").arg(theirs.processId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(exe).symLinkTarget() == QFileInfo(target()).canonicalFilePath(); }, 10000));
-    EXPECT_TRUE(processes.runningCopies(target()).isEmpty());
+    EXPECT_TRUE(ProcessInfo::runningCopies(target()).isEmpty());
 
     EXPECT_EQ(upgrade(), ProgramUpgrade::Outcome::Installed);
 
@@ -262,7 +262,7 @@ TEST_F(UpgradeTest, onlyAFileOfTheProgramsOwnFolderIsATarget)
     QDir(station.path()).mkdir(QStringLiteral("sub"));
     QFile::link(elsewhere.filePath(TargetName), station.filePath(QStringLiteral("linked")));
 
-    ProgramUpgrade rules(processes, {station.path(), station.path(), publisher->publicKey, 5000});
+    ProgramUpgrade rules({station.path(), station.path(), publisher->publicKey, 5000});
     const QString here = QFileInfo(station.path()).canonicalFilePath();
     struct Case {
         QString target;
@@ -289,7 +289,7 @@ TEST_F(UpgradeTest, onlyAFileOfTheProgramsOwnFolderIsATarget)
         EXPECT_EQ(refusal.isEmpty(), !c.resolved.isEmpty()) << c.target.toStdString();
     }
 
-    ProgramUpgrade itself(processes, {QCoreApplication::applicationDirPath(), station.path(), publisher->publicKey, 5000});
+    ProgramUpgrade itself({QCoreApplication::applicationDirPath(), station.path(), publisher->publicKey, 5000});
     itself.UpgradeTargetFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QString refusal;
     EXPECT_TRUE(itself.resolveTarget(&refusal).isEmpty());
