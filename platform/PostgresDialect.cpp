@@ -3,8 +3,10 @@
 #include "Database.h"
 #include "SqlDialect.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace {
@@ -160,6 +162,26 @@ public:
             options += QStringLiteral(";application_name='") + app + QLatin1Char('\'');
         }
         db.setConnectOptions(options);
+    }
+
+    void afterOpen(QSqlDatabase &db) const override
+    {
+        // The driver sends a date-time as UTC and reads a stored one as the station's local time, so
+        // the session must convert in the station's zone, not the server's: else every time written
+        // moves by the difference between the two.
+        QSqlQuery q(db);
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (!zone.isEmpty() && q.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"))) {
+            q.addBindValue(zone);
+            if (q.exec())
+                return;
+        }
+        // A zone name the server does not know: the station's present offset from UTC.
+        const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+        q.exec(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                   .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                   .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))
+                   .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0')));
     }
 
     QString equalsIgnoringCase(const QString &column) const override

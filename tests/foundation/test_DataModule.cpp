@@ -9,9 +9,11 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,4 +226,26 @@ TEST_F(DataModuleTest, aDeletedRowsIdentityIsNeverGivenAgain)
     dm.DBConnect.exec(QStringLiteral("DELETE FROM Users WHERE UId = ?"), {first});
     const qint64 second = dm.DBConnect.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("B")}});
     EXPECT_GT(second, first);
+}
+
+TEST_F(DataModuleTest, datesAndTimesReadBackAsWrittenWhenTheStationIsInAnotherZoneThanTheServer)
+{
+    // The private server keeps UTC; this station's clock is in New Zealand (UTC+13 in March).
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Pacific/Auckland");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    startUp();
+    EXPECT_EQ(SqlDates::toDate(dm.DBConnect.scalar(QStringLiteral("SELECT RetDayEnd FROM System"))), QDate::currentDate());
+
+    const QDateTime written(QDate(2026, 3, 1), QTime(10, 15));
+    dm.DBConnect.insert(QStringLiteral("SysLog"), {{QStringLiteral("LogMsg"), QStringLiteral("x")}, {QStringLiteral("LogDate"), written}});
+    EXPECT_EQ(SqlDates::toDateTime(dm.DBConnect.scalar(QStringLiteral("SELECT LogDate FROM SysLog"))), written);
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE LogDate >= ? AND LogDate < ?"),
+                                  {QDate(2026, 3, 1), QDate(2026, 3, 2)})
+                  .toInt(),
+              1);
 }
