@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
@@ -127,6 +128,25 @@ public:
                                  "AND table_name = lower(?) AND column_name = lower(?)"));
         q.addBindValue(table);
         q.addBindValue(column);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        return q.next();
+    }
+
+    bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override
+    {
+        // The migration only ever widens text columns; anything else is altered as asked.
+        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = varchar.match(type.trimmed());
+        if (!m.hasMatch())
+            return false;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(?) AND column_name = lower(?) "
+                                 "AND data_type = 'character varying' AND character_maximum_length = ?"));
+        q.addBindValue(table);
+        q.addBindValue(column);
+        q.addBindValue(m.captured(1).toInt());
         if (!q.exec())
             throw DbError(q.lastError().text());
         return q.next();

@@ -160,7 +160,11 @@ void TDM::ModifyColumn(const QString &tableName, const QString &columnName, cons
 {
     try {
         const SqlDialect &dialect = DBConnect.dialect();
-        const QString sql = dialect.alterColumnTypeSql(tableName, columnName, dialect.translateType(columnType));
+        const QString type = dialect.translateType(columnType);
+        // Altering a column locks its whole table against the tills, even when nothing changes.
+        if (dialect.columnHasType(DBConnect.handle(), tableName, columnName, type))
+            return;
+        const QString sql = dialect.alterColumnTypeSql(tableName, columnName, type);
         if (!sql.isEmpty())
             DBConnect.execDirect(sql);
     } catch (const DbError &e) {

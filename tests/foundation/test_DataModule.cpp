@@ -249,3 +249,21 @@ TEST_F(DataModuleTest, datesAndTimesReadBackAsWrittenWhenTheStationIsInAnotherZo
                   .toInt(),
               1);
 }
+
+TEST_F(DataModuleTest, aLaterStartDoesNotWaitOnTablesTheTillsAreReading)
+{
+    startUp();
+    // A till in the middle of a transaction that has read the kitchen and order tables.
+    Database till;
+    till.open(testDb.params(), QStringLiteral("TILL1"));
+    till.beginTransaction();
+    for (const char *table : {"OrderDets", "OrderAudit", "KDSDets", "Binaries", "PriceMatrix", "QTSelect"})
+        till.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+    if (TestDatabase::onPostgres())
+        dm.DBConnect.execDirect(QStringLiteral("SET lock_timeout = '300ms'"));
+
+    dm.CreateModFields();
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    till.rollback();
+}
