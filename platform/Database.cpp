@@ -189,8 +189,11 @@ int Database::update(const QString &table, const SqlValues &values, const QStrin
 
 void Database::beginTransaction()
 {
-    if (m_transactionDepth == 0 && !handle().transaction())
-        throw DbError(errorText(handle().lastError()));
+    if (m_transactionDepth == 0) {
+        if (!handle().transaction())
+            throw DbError(errorText(handle().lastError()));
+        ++m_transactionSerial;
+    }
     ++m_transactionDepth;
 }
 
@@ -218,6 +221,7 @@ void Database::rollback()
 Transaction::Transaction(Database &db) : m_db(db)
 {
     m_db.beginTransaction();
+    m_serial = m_db.transactionSerial();
 }
 
 Transaction::~Transaction()
@@ -228,6 +232,10 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.commit();
+    if (m_done)
+        return;
     m_done = true;
+    if (!m_db.inTransaction() || m_db.transactionSerial() != m_serial)
+        throw DbError(QStringLiteral("The changes were undone after an earlier error; nothing was stored"));
+    m_db.commit();
 }

@@ -61,6 +61,8 @@ public:
     QVariant fitValue(const QString &table, const QString &column, const QVariant &value) const;
 
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Counts the outermost transactions begun on this connection.
+    quint64 transactionSerial() const { return m_transactionSerial; }
     void beginTransaction();
     void commit();
     void rollback();
@@ -70,9 +72,12 @@ private:
     ConnectionParams m_params;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;
+    quint64 m_transactionSerial = 0;
 };
 
 // Rolls back unless commit() was called; nests inside an open transaction without committing it early.
+// A nested one that rolls back undoes the whole transaction: committing an outer one after that throws
+// DbError instead of reporting work as stored that is not.
 class Transaction
 {
 public:
@@ -82,5 +87,6 @@ public:
 
 private:
     Database &m_db;
+    quint64 m_serial = 0;
     bool m_done = false;
 };

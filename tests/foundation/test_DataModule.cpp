@@ -267,3 +267,20 @@ TEST_F(DataModuleTest, aLaterStartDoesNotWaitOnTablesTheTillsAreReading)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     till.rollback();
 }
+
+TEST_F(DataModuleTest, anOuterCommitAfterANestedRollbackFailsAndStoresNothing)
+{
+    startUp();
+    Database &db = dm.DBConnect;
+    Transaction outer(db);
+    db.insert(QStringLiteral("SysLog"), {{QStringLiteral("LogMsg"), QStringLiteral("first")}});
+    try {
+        Transaction inner(db);
+        db.insert(QStringLiteral("SysLog"), {{QStringLiteral("LogMsg"), QStringLiteral("second")}});
+        throw DbError(QStringLiteral("the step failed"));
+    } catch (const DbError &) {
+        // a caller that carries on after a failed step
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog")), 0);
+}
