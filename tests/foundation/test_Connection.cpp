@@ -8,7 +8,9 @@
 #include "platform/MachineSettings.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -128,6 +130,17 @@ TEST_F(ConnectionTest, testReallyConnectsAndOkClosesEvenWhenTheServerDoesNotAnsw
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.BuildConnectionString(),
               QStringLiteral("Provider=QPSQL;Integrated Security=SSPI;Persist Security Info=False;Data Source=127.0.0.1:1;Initial Catalog=Kelvoran;"));
+}
+
+TEST_F(ConnectionTest, theServerGroupShowsItsAmpersand)
+{
+    TOpenSQLServerForm form;
+    const QGroupBox *group = form.findChild<QGroupBox *>();
+    ASSERT_NE(group, nullptr);
+    // The text as shown to the person (and read out), shortcut marks removed.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(const_cast<QGroupBox *>(group));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral(" Server Connection & Login"));
 }
 
 TEST_F(ConnectionTest, theEmbeddedDatabaseIsOfferedFirstAndTestsItsFolder)
