@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,7 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,18 +109,50 @@ TEST(ProcessInfo, executableNamesMatchWithoutCaseAndWithOrWithoutExe)
     EXPECT_FALSE(sameExecutableName(QString(), QString()));
 }
 
+namespace {
+
+// A copy of sleep under the name of one of our programs, in the build folder (/tmp may be noexec).
+struct ProgramCopy {
+    QTemporaryDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX")};
+    QString path;
+
+    explicit ProgramCopy(const QString &name) : path(folder.filePath(name)) { place(path); }
+    // Puts a fresh copy at file.
+    static bool place(const QString &file)
+    {
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        return !sleep.isEmpty() && QFile::copy(sleep, file) &&
+               QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return QFileInfo(path).isExecutable(); }
+};
+
+// Runs program until it ends and leaves it unreaped: a zombie in the process table until waitpid.
+pid_t endedButUnreaped(const QString &program)
+{
+    const QByteArray file = QFile::encodeName(program);
+    const QByteArray name = QFile::encodeName(QFileInfo(program).fileName());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(file.constData(), name.constData(), "0", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    siginfo_t info{};
+    if (pid < 0 || waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0)
+        return -1;
+    return pid;
+}
+
+} // namespace
+
 TEST(IsProcessRunning, findsTheMailerStartedUnderItsMixedCaseNameByItsLowerCaseName)
 {
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    ASSERT_FALSE(sleep.isEmpty());
-    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX")); // /tmp may be noexec
-    const QString mailer = folder.filePath(QStringLiteral("Marqueta_Auto"));
-    ASSERT_TRUE(QFile::copy(sleep, mailer));
-    QFile(mailer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ProgramCopy mailer(QStringLiteral("Marqueta_Auto"));
+    ASSERT_TRUE(mailer.ok());
 
     EXPECT_FALSE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
     QProcess process;
-    process.start(mailer, {QStringLiteral("30")});
+    process.start(mailer.path, {QStringLiteral("30")});
     ASSERT_TRUE(process.waitForStarted());
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_Auto")));
@@ -133,15 +165,12 @@ TEST(IsProcessRunning, findsTheMailerStartedUnderItsMixedCaseNameByItsLowerCaseN
 TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
 {
     // The upgrader replaces the file of a running program; the link then reads "... (deleted)".
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
-    const QString kds = folder.filePath(QStringLiteral("Marqueta_KDS"));
-    ASSERT_TRUE(QFile::copy(sleep, kds));
-    QFile(kds).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ProgramCopy kds(QStringLiteral("Marqueta_KDS"));
+    ASSERT_TRUE(kds.ok());
     QProcess process;
-    process.start(kds, {QStringLiteral("30")});
+    process.start(kds.path, {QStringLiteral("30")});
     ASSERT_TRUE(process.waitForStarted());
-    QFile::remove(kds);
+    QFile::remove(kds.path);
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_KDS.exe")));
     process.kill();
     process.waitForFinished();
@@ -149,70 +178,34 @@ TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
 
 TEST(IsProcessRunning, aProgramThatHasEndedButIsNotYetReapedIsNotRunning)
 {
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
-    const QString mailer = folder.filePath(QStringLiteral("Marqueta_Auto"));
-    ASSERT_TRUE(QFile::copy(sleep, mailer));
-    QFile(mailer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = mailer.toLocal8Bit();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(path.constData(), "Marqueta_Auto", "0", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    // Until we wait for it, the ended child stays in the process table as a zombie.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    QElapsedTimer clock;
-    clock.start();
-    bool zombie = false;
-    while (!zombie && clock.elapsed() < 5000) {
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            stat.close();
-            zombie = line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-        }
-        if (!zombie)
-            QThread::msleep(2);
-    }
-    ASSERT_TRUE(zombie);
+    const ProgramCopy mailer(QStringLiteral("Marqueta_Auto"));
+    ASSERT_TRUE(mailer.ok());
+    const pid_t pid = endedButUnreaped(mailer.path);
+    ASSERT_GT(pid, 0);
     EXPECT_FALSE(IsProcessRunning(QStringLiteral("Marqueta_Auto.exe")));
     waitpid(pid, nullptr, 0);
 }
 
 TEST(ProcessInfo, theCopiesOfAProgramAreFoundWhenReplacedLeftOutWhenEndedAndEndedOnRequest)
 {
-    // The upgrader's view: copies of one program file, by its full path.
-    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX"));
-    const QString program = folder.filePath(QStringLiteral("Marqueta_POS"));
-    ASSERT_TRUE(QFile::copy(sleep, program));
-    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    // An ended copy its parent has not reaped yet runs nothing.
-    const QByteArray path = program.toLocal8Bit();
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) {
-        execl(path.constData(), "Marqueta_POS", "0", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    // Waits for it to end and leaves it unreaped.
-    siginfo_t info{};
-    ASSERT_EQ(waitid(P_PID, ended, &info, WEXITED | WNOWAIT), 0);
+    // The upgrader's view: this user's copies of one program file, by its full path.
+    const ProgramCopy program(QStringLiteral("Marqueta_POS"));
+    ASSERT_TRUE(program.ok());
+    const pid_t ended = endedButUnreaped(program.path);
+    ASSERT_GT(ended, 0);
 
     QProcess running;
-    running.start(program, {QStringLiteral("30")});
+    running.start(program.path, {QStringLiteral("30")});
     ASSERT_TRUE(running.waitForStarted());
     // Replaced under it, as an upgrade does: the new file takes the old one's name.
-    const QString replacement = folder.filePath(QStringLiteral("new"));
-    ASSERT_TRUE(QFile::copy(sleep, replacement));
-    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), path.constData()), 0);
+    const QString replacement = program.folder.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(ProgramCopy::place(replacement));
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(program.path).constData()), 0);
 
-    EXPECT_EQ(ProcessInfo::runningCopies(program), QList<qint64>{running.processId()});
-    EXPECT_TRUE(ProcessInfo::endCopies(program, 2000));
+    EXPECT_EQ(ProcessInfo::runningCopies(program.path), QList<qint64>{running.processId()});
+    EXPECT_TRUE(ProcessInfo::endCopies(program.path, 2000));
     EXPECT_TRUE(running.waitForFinished(2000));
-    EXPECT_TRUE(ProcessInfo::runningCopies(program).isEmpty());
+    EXPECT_TRUE(ProcessInfo::runningCopies(program.path).isEmpty());
     waitpid(ended, nullptr, 0);
 }
 
