@@ -12,6 +12,7 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_InvDetails_InvDetInvNo", "InvDetails", "InvDetInvNo"},
         {"IX_InvTender_PayWaiter", "InvTender", "PayWaiter, PayCsU"},
         {"IX_KDSHead_Open", "KDSHead", "KdsComplete, KDSStation"},
+        {"IX_KDSHead_Poll", "KDSHead", "KDSStation, KDSSTat, KDSID"},
         {"IX_KDSDets_KDSOrdNo", "KDSDets", "KDSOrdNo"},
         {"IX_SysLog_LogDate", "SysLog", "LogDate"},
         // The catalogue's look-ups on save, delete and the touch-screen placing.

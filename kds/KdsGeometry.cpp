@@ -1,0 +1,57 @@
+#include "KdsGeometry.h"
+
+#include <algorithm>
+
+namespace Kds {
+
+QRect CellGeometry::instructionFor(int lineCount) const
+{
+    QRect r = instruction;
+    if (lineCount >= 2) {
+        r.setTop(body.top() + body.height() - 48);
+        r.setHeight(50);
+    } else {
+        r.setTop(body.top() + body.height() - 28);
+        r.setHeight(30);
+    }
+    return r;
+}
+
+ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols)
+{
+    ScreenGeometry g;
+    rows = std::clamp(rows, 1, 6);
+    cols = std::clamp(cols, 1, 15);
+    g.scale = screen.height() > 0 ? screen.height() / 768.0 : 1.0;
+    const int headerHeight = int(DesignHeaderHeight * g.scale);
+    const int buttonHeight = int(DesignButtonBarHeight * g.scale);
+    const int W = screen.width();
+    g.headerBar = QRect(0, 0, W, headerHeight);
+    g.orderPanel = QRect(0, headerHeight, W, std::max(0, screen.height() - headerHeight - buttonHeight));
+    g.buttonBar = QRect(0, g.orderPanel.bottom() + 1, W, buttonHeight);
+    const int H = g.orderPanel.height();
+
+    // Integer division truncates toward zero, as the layout always did.
+    g.cellWidth = (W - cols * 20) / cols + 14;
+    g.cellHeight = (H - rows * 6 - 6) / rows;
+
+    int top = 6;
+    for (int r = 0; r < rows; ++r) {
+        int left = 2;
+        for (int c = 0; c < cols; ++c) {
+            CellGeometry cell;
+            cell.header = QRect(left, top, g.cellWidth, 60);
+            cell.body = QRect(left, top + 60, g.cellWidth, g.cellHeight - 60);
+            cell.downButton = QRect(cell.header.left() + cell.header.width() - 43, cell.header.top() + 29, 41, 31);
+            cell.upButton = QRect(cell.downButton.left() - 44, cell.header.top() + 28, 41, 32);
+            cell.timeLabel = QRect(cell.header.left() + cell.header.width() - 107, top, 100, 25);
+            cell.instruction = QRect(cell.body.left() - 1, cell.body.top() + cell.body.height() - 25, cell.body.width() + 2, 25);
+            g.cells << cell;
+            left += g.cellWidth + 7;
+        }
+        top += g.cellHeight + 6;
+    }
+    return g;
+}
+
+} // namespace Kds

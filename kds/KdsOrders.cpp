@@ -1,0 +1,113 @@
+#include "KdsOrders.h"
+
+#include "KdsText.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace Kds {
+
+namespace {
+
+const QString HeadColumns = QStringLiteral("KDSID, KDSTime, KDSHeld, KdsComplete, KDSTblNo, KDSOrdNo, KDSType, KdsOrdType, KdsInstr, KdsDue");
+
+Order readHead(const QSqlQuery &q)
+{
+    Order o;
+    o.kdsId = q.value(0).toLongLong();
+    o.placed = SqlDates::toDateTime(q.value(1));
+    o.held = sqlFlag(q.value(2));
+    o.completed = SqlDates::toDateTime(q.value(3));
+    o.tableNo = q.value(4).toString().trimmed();
+    o.orderNo = q.value(5).toString().trimmed();
+    o.type = q.value(6).toString().trimmed();
+    o.orderType = q.value(7).toString();
+    o.instruction = q.value(8).toString();
+    bool ok = false;
+    const int due = q.value(9).toInt(&ok);
+    o.due = (q.value(9).isNull() || !ok) ? -1 : due;
+    return o;
+}
+
+} // namespace
+
+QVector<Order> KdsOrderStore::openOrders(const QString &routing, const QDateTime &now) const
+{
+    // The open orders of a station are few; the due time is compared here, where a day boundary
+    // can be seen (an order placed before midnight stays due after it).
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns +
+                                QStringLiteral(" FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ? ORDER BY KDSID"),
+                            {routing, QStringLiteral("C")});
+    QVector<Order> orders;
+    while (q.next()) {
+        Order o = readHead(q);
+        if (isDue(o, now))
+            orders << o;
+    }
+    return orders;
+}
+
+OrderPage KdsOrderStore::completedOrders(const QString &routing, int offset, int count) const
+{
+    OrderPage page;
+    page.total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ?"),
+                             {routing, QStringLiteral("X")})
+                     .toInt();
+    if (count <= 0 || offset >= page.total)
+        return page;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns +
+                                QStringLiteral(" FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ? ORDER BY KDSID") +
+                                m_db.dialect().limitClause(count) + QStringLiteral(" OFFSET ") + QString::number(std::max(0, offset)),
+                            {routing, QStringLiteral("X")});
+    while (q.next())
+        page.orders << readHead(q);
+    return page;
+}
+
+void KdsOrderStore::loadLines(const QString &routing, QVector<Order> &orders) const
+{
+    if (orders.isEmpty())
+        return;
+    QHash<QString, QVector<int>> byNumber;
+    QVariantList values{routing};
+    QStringList marks;
+    for (int i = 0; i < orders.size(); ++i) {
+        orders[i].lines.clear();
+        if (!byNumber.contains(orders[i].orderNo)) {
+            values << orders[i].orderNo;
+            marks << QStringLiteral("?");
+        }
+        byNumber[orders[i].orderNo] << i;
+    }
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT KDSOrdNo, KDSDesc, KDSQty, KDSType FROM KDSDets WHERE KDSStation = ? AND KDSOrdNo IN (") +
+                                marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY KDSID"),
+                            values);
+    while (q.next()) {
+        OrderLine line;
+        line.desc = q.value(1).toString().trimmed();
+        line.qty = q.value(2).toDouble();
+        line.main = q.value(3).toString().trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+        for (int i : byNumber.value(q.value(0).toString().trimmed()))
+            orders[i].lines << line;
+    }
+}
+
+int KdsOrderStore::bump(const QString &routing, const QString &orderNo, const QDateTime &now) const
+{
+    return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSSTat"), QStringLiteral("X")}, {QStringLiteral("KdsComplete"), now}},
+                       QStringLiteral("KDSOrdNo = ? AND KDSStation = ? AND KDSSTat = ?"), {orderNo, routing, QStringLiteral("C")});
+}
+
+int KdsOrderStore::setHeld(const QString &routing, const QString &orderNo, bool held) const
+{
+    return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSHeld"), held}},
+                       QStringLiteral("KDSOrdNo = ? AND KDSStation = ? AND KDSSTat = ?"), {orderNo, routing, QStringLiteral("C")});
+}
+
+int KdsOrderStore::recall(qint64 kdsId) const
+{
+    return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSSTat"), QStringLiteral("C")}},
+                       QStringLiteral("KDSID = ? AND KDSSTat = ?"), {kdsId, QStringLiteral("X")});
+}
+
+} // namespace Kds
