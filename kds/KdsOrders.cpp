@@ -11,13 +11,39 @@ namespace {
 
 const QString HeadColumns = QStringLiteral("KDSID, KDSTime, KDSHeld, KdsComplete, KDSTblNo, KDSOrdNo, KDSType, KdsOrdType, KdsInstr, KdsDue");
 
+// The stored form "yyyy-MM-dd HH:mm:ss" read field by field: the poll reads every open order's time
+// on each tick, and the general parser is many times slower.
+QDateTime readTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString t = value.toString();
+        if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
+            auto number = [&t](int from, int length) {
+                int n = 0;
+                for (int i = from; i < from + length; ++i) {
+                    const char16_t c = t[i].unicode();
+                    if (c < u'0' || c > u'9')
+                        return -1;
+                    n = n * 10 + (c - u'0');
+                }
+                return n;
+            };
+            const QDate date(number(0, 4), number(5, 2), number(8, 2));
+            const QTime time(number(11, 2), number(14, 2), number(17, 2));
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    return SqlDates::toDateTime(value);
+}
+
 Order readHead(const QSqlQuery &q)
 {
     Order o;
     o.kdsId = q.value(0).toLongLong();
-    o.placed = SqlDates::toDateTime(q.value(1));
+    o.placed = readTime(q.value(1));
     o.held = sqlFlag(q.value(2));
-    o.completed = SqlDates::toDateTime(q.value(3));
+    o.completed = readTime(q.value(3));
     o.tableNo = q.value(4).toString().trimmed();
     o.orderNo = q.value(5).toString().trimmed();
     o.type = q.value(6).toString().trimmed();
