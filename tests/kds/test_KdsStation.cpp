@@ -264,3 +264,24 @@ TEST_F(KdsStationTest, theKeypadTakesTenDigitsAndReportsARefusalThatClosesByItse
     login.ZeroBtnClick(13);
     EXPECT_EQ(login.result(), QDialog::Accepted);
 }
+
+TEST_F(KdsStationTest, exitNeedsThePinAndAYes)
+{
+    auto display = startDisplay();
+    TfrmOptionsMenu menu(*display);
+    loginAnswer = false;
+    menu.btnExitClick();
+    EXPECT_TRUE(quits.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+
+    loginAnswer = true;
+    answer = false;
+    menu.btnExitClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Exit this application?")});
+    EXPECT_TRUE(quits.isEmpty());
+
+    answer = true;
+    menu.btnExitClick();
+    EXPECT_EQ(quits, QVector<int>{0});
+    EXPECT_FALSE(display->database().isOpen());
+}
