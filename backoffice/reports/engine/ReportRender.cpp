@@ -17,14 +17,14 @@ QVector<QFont> makeFonts(const ReportDocument &document, double scale, int dpi)
 {
     QVector<QFont> fonts;
     fonts.reserve(document.fonts.size());
-    for (const ReportFont &spec : document.fonts) {
+    for (const ReportFont &wanted : document.fonts) {
         QFont font;
-        font.setFamilies({spec.family, QStringLiteral("Carlito"), QStringLiteral("DejaVu Sans")});
+        font.setFamilies({wanted.family, QStringLiteral("Carlito"), QStringLiteral("DejaVu Sans")});
         // Points are 1/72 inch on paper; a device of `dpi` renders a point size P at P*dpi/72 pixels.
-        font.setPointSizeF(qMax(0.1, spec.pointSize * 25.4 * scale / dpi));
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
-        font.setUnderline(spec.underline);
+        font.setPointSizeF(qMax(0.1, wanted.pointSize * 25.4 * scale / dpi));
+        font.setBold(wanted.bold);
+        font.setItalic(wanted.italic);
+        font.setUnderline(wanted.underline);
         fonts << font;
     }
     return fonts;
