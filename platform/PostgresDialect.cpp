@@ -101,11 +101,6 @@ public:
         return QStringLiteral("TEXT");
     }
 
-    QString addColumnSql(const QString &table, const QString &column, const QString &type) const override
-    {
-        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
-    }
-
     QString alterColumnTypeSql(const QString &table, const QString &column, const QString &type) const override
     {
         return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, type);
@@ -113,24 +108,16 @@ public:
 
     bool tableExists(const QSqlDatabase &db, const QString &table) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = lower(?)"));
-        q.addBindValue(table);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db, QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = lower(?)"),
+                      {table});
     }
 
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                 "AND table_name = lower(?) AND column_name = lower(?)"));
-        q.addBindValue(table);
-        q.addBindValue(column);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db,
+                      QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                     "AND table_name = lower(?) AND column_name = lower(?)"),
+                      {table, column});
     }
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override
@@ -140,16 +127,11 @@ public:
         const QRegularExpressionMatch m = varchar.match(type.trimmed());
         if (!m.hasMatch())
             return false;
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                 "AND table_name = lower(?) AND column_name = lower(?) "
-                                 "AND data_type = 'character varying' AND character_maximum_length = ?"));
-        q.addBindValue(table);
-        q.addBindValue(column);
-        q.addBindValue(m.captured(1).toInt());
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db,
+                      QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                     "AND table_name = lower(?) AND column_name = lower(?) "
+                                     "AND data_type = 'character varying' AND character_maximum_length = ?"),
+                      {table, column, m.captured(1).toInt()});
     }
 
     void createDatabaseIfMissing(const ConnectionParams &params) const override

@@ -1,7 +1,11 @@
 #include "SqlDialect.h"
 
+#include "Database.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString SqlDialect::createTableSql(const schema::TableDef &table) const
 {
@@ -10,6 +14,22 @@ QString SqlDialect::createTableSql(const schema::TableDef &table) const
         columns << QLatin1String(c.name) + QLatin1Char(' ') + columnTypeSql(c);
     return QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + QStringLiteral(" (\n    ") +
            columns.join(QStringLiteral(",\n    ")) + QStringLiteral("\n)");
+}
+
+QString SqlDialect::addColumnSql(const QString &table, const QString &column, const QString &type) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
+}
+
+bool SqlDialect::anyRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q.next();
 }
 
 QVariant SqlDialect::toStored(const QVariant &value) const

@@ -34,7 +34,7 @@ public:
     QString createTableSql(const schema::TableDef &table) const;
     // The migration names types the way the old server did ("varchar(10)", "bit", "datetime", "numeric(7,2)").
     virtual QString translateType(const QString &oldServerType) const = 0;
-    virtual QString addColumnSql(const QString &table, const QString &column, const QString &type) const = 0;
+    virtual QString addColumnSql(const QString &table, const QString &column, const QString &type) const;
     // Empty when the engine does not enforce the type (SQLite), so nothing needs to change.
     virtual QString alterColumnTypeSql(const QString &table, const QString &column, const QString &type) const = 0;
 
@@ -70,6 +70,10 @@ public:
 
     // Splits a batch into single statements: a statement ends with ";" at the end of a line.
     static QStringList splitBatch(const QString &batch);
+
+protected:
+    // Runs a catalogue query with the values bound in order; true when it gives a row. Throws DbError.
+    static bool anyRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
 };
 
 // The fixed text form of a date and time on SQLite, and how the system's SQL texts show a date.

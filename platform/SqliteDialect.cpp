@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -62,11 +61,6 @@ public:
         return QStringLiteral("TEXT COLLATE NOCASE");
     }
 
-    QString addColumnSql(const QString &table, const QString &column, const QString &type) const override
-    {
-        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
-    }
-
     QString alterColumnTypeSql(const QString &, const QString &, const QString &) const override
     {
         // SQLite keeps whatever is written; the width is enforced by Database::fitValue.
@@ -75,23 +69,12 @@ public:
 
     bool tableExists(const QSqlDatabase &db, const QString &table) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-        q.addBindValue(table);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
     }
 
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
-        q.addBindValue(table);
-        q.addBindValue(column);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column});
     }
 
     void createDatabaseIfMissing(const ConnectionParams &params) const override
