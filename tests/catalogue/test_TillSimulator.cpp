@@ -124,13 +124,7 @@ TEST_F(TillSimulatorTest, theSameSeedWritesTheSameRowsAndTheNextDayFollowsOn)
 
     TestDatabase other;
     TDM dm2;
-    GlobVars::DBName = other.params().catalog;
-    Utils::ConnectionString = other.connectionString();
-    dm2.CreateDBOnly();
-    dm2.Connect(QStringLiteral("test"));
-    dm2.CreateDatabase(QDir(folder.path()));
-    dm2.DBDefaultValues();
-    dm2.CreateModFields();
+    startBackOffice(dm2, other, folder.path());
     TillSimulator second(dm2.DBConnect, 7);
     const auto totals2 = second.simulateDay(day, small);
     EXPECT_EQ(totals1.turnover, totals2.turnover);

@@ -6,6 +6,7 @@
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
 #include "platform/SchemaScript.h"
+#include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -31,20 +32,11 @@ struct DataModuleTest : ::testing::Test {
             messages << r.text;
             return false;
         });
-        GlobVars::DBName = testDb.params().catalog;
-        Utils::ConnectionString = testDb.connectionString();
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(folder.path()).filePath(QStringLiteral("POS-Schema.txt")));
+        prepareBackOffice(testDb, folder.path());
     }
     void TearDown() override { setNotifyAnswerHook(nullptr); }
 
-    void startUp()
-    {
-        dm.CreateDBOnly();
-        dm.Connect(QStringLiteral("test"));
-        dm.CreateDatabase(QDir(folder.path()));
-        dm.DBDefaultValues();
-        dm.CreateModFields();
-    }
+    void startUp() { runBackOfficeStartUp(dm, folder.path()); }
 
     int count(const QString &sql) { return dm.DBConnect.scalar(sql).toInt(); }
 };

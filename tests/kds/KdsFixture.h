@@ -2,20 +2,13 @@
 // A database brought up as the back office leaves it (six free KdsCfg rows, the System row, the first
 // user), the kitchen display's connection stored under "\Software\Kelvoran", a pinned clock, a sound
 // player that counts, and every message collected.
-#include "backoffice/foundation/DModule.h"
-#include "common/ConnectionSettings.h"
-#include "common/GlobVars.h"
 #include "common/formNotify.h"
 #include "kds/KdsMain.h"
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TillKitchenOrders.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 struct CountingSound : Kds::SoundPlayer {
@@ -23,11 +16,7 @@ struct CountingSound : Kds::SoundPlayer {
     void play(int index) override { played << index; }
 };
 
-struct KdsFixture : ::testing::Test {
-    QTemporaryDir folder;
-    TestDatabase testDb;
-    TDM dm;
-    QList<NotifyRequest> notices;
+struct KdsFixture : BackOfficeFixture {
     bool answer = true;
     QDateTime clock{QDate(2026, 5, 1), QTime(12, 0, 0)};
     std::shared_ptr<CountingSound> sound = std::make_shared<CountingSound>();
@@ -36,31 +25,17 @@ struct KdsFixture : ::testing::Test {
     int restarts = 0;
     QVector<int> quits;
 
-    Database &db() { return dm.DBConnect; }
-
     void SetUp() override
     {
-        GlobVars::reset();
         setNotifyFlavour(NotifyFlavour::KitchenDisplay);
-        setNotifyAnswerHook([this](const NotifyRequest &r) {
-            notices << r;
-            return answer;
-        });
-        GlobVars::DBName = testDb.params().catalog;
-        Utils::ConnectionString = testDb.connectionString();
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(folder.path()).filePath(QStringLiteral("POS-Schema.txt")));
-        dm.CreateDBOnly();
-        dm.Connect(QStringLiteral("test"));
-        dm.CreateDatabase(QDir(folder.path()));
-        dm.DBDefaultValues();
-        dm.CreateModFields();
+        BackOfficeFixture::SetUp();
         storeConnection(testDb.connectionString());
         // The shop's age limits and colours.
         db().exec(QStringLiteral("UPDATE System SET Slot1 = 5, Slot2 = 10, Slot3 = 20, Color1 = ?, Color2 = ?, Color3 = ?, Color4 = ?"),
                   {0x00FF00, 0x00FFFF, 0x0080FF, 0x0000FF});
         notices.clear();
     }
-    void TearDown() override { setNotifyAnswerHook(nullptr); }
+    bool answerNotice(const NotifyRequest &) override { return answer; }
 
     static void storeConnection(const QString &connection)
     {
@@ -96,12 +71,4 @@ struct KdsFixture : ::testing::Test {
         return display;
     }
 
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const NotifyRequest &r : notices)
-            list << r.text;
-        return list;
-    }
-    int count(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values).toInt(); }
 };

@@ -3,15 +3,9 @@
 // simulator's sales over several weeks, plus the exact rows the edge cases need. The tests only read
 // it. Every line and invoice is also read back raw, so that a test can work out what a report must show
 // without the report's own SQL.
-#include "backoffice/foundation/DModule.h"
-#include "common/ConnectionSettings.h"
-#include "common/GlobVars.h"
-#include "common/formNotify.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TillSimulator.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
@@ -43,17 +37,7 @@ public:
 
     Database &db() { return dm.DBConnect; }
 
-    void open()
-    {
-        GlobVars::DBName = testDb.params().catalog;
-        Utils::ConnectionString = testDb.connectionString();
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(folder.path()).filePath(QStringLiteral("POS-Schema.txt")));
-        dm.CreateDBOnly();
-        dm.Connect(QStringLiteral("test"));
-        dm.CreateDatabase(QDir(folder.path()));
-        dm.DBDefaultValues();
-        dm.CreateModFields();
-    }
+    void open() { startBackOffice(dm, testDb, folder.path()); }
 
     void readBack()
     {
