@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,17 +212,27 @@ TEST(ProcessInfo, theCopiesOfAProgramAreFoundWhenReplacedLeftOutWhenEndedAndEnde
 
 TEST(WaitProcessingMessages, keepsTimersRunningForTheTimeAsked)
 {
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(5);
+    // A timer due early in the wait arms a second one due near its end. Both fire inside the wait only
+    // when it serves timers for all of its time: a sleep with a pass of events at either end, or both,
+    // misses the second. The second's due time is read off the clock, so a loaded machine that runs this
+    // process seldom makes the timers late but does not lose them; it only needs one turn in the 130 ms
+    // between the two.
     QElapsedTimer clock;
+    qint64 firstAt = -1;
+    qint64 secondAt = -1;
+    QObject context;
     clock.start();
-    WaitProcessingMessages(60);
+    QTimer::singleShot(20, Qt::PreciseTimer, &context, [&] {
+        firstAt = clock.elapsed();
+        QTimer::singleShot(std::max<qint64>(1, 140 - firstAt), Qt::PreciseTimer, &context, [&] { secondAt = clock.elapsed(); });
+    });
+    WaitProcessingMessages(150);
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 55);
+    EXPECT_GE(elapsed, 145);
     EXPECT_LT(elapsed, 2000); // not the old 5 s when nothing else happens
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(firstAt, 20);
+    EXPECT_GE(secondAt, 140);
+    EXPECT_LE(secondAt, elapsed);
 }
 
 TEST(EditColours, colourTheEditorsAndLeaveOtherWidgetsAlone)
