@@ -552,6 +552,25 @@ void TfrmMain::showPollError(const QString &text)
     lblError->raise();
 }
 
+void TfrmMain::ordersUnreadable(const QString &reason)
+{
+    showPollError(QStringLiteral("Cannot read the orders: ") + reason);
+    m_reconnect = true;
+}
+
+bool TfrmMain::readOrders(bool force, bool reconnectFirst)
+{
+    try {
+        if (reconnectFirst)
+            reconnect();
+        LoadData(force);
+        return true;
+    } catch (const DbError &e) {
+        ordersUnreadable(e.message());
+        return false;
+    }
+}
+
 void TfrmMain::showFailure(const QString &text)
 {
     m_reconnect = true;
@@ -582,16 +601,23 @@ void TfrmMain::OrderTimerTimer()
         lblError->hide();
     } catch (const std::exception &e) {
         const auto *db = dynamic_cast<const DbError *>(&e);
-        showPollError(QStringLiteral("Cannot read the orders: ") + (db ? db->message() : QString::fromLocal8Bit(e.what())));
-        m_reconnect = true;
+        ordersUnreadable(db ? db->message() : QString::fromLocal8Bit(e.what()));
     }
 }
 
 const Order *TfrmMain::cellOrder(int cell) const
 {
-    if (cell < 1 || cell > m_cells.size() || !m_cells[cell - 1].order)
-        return nullptr;
-    return &*m_cells[cell - 1].order;
+    const Cell *c = cellAt(cell);
+    return c && c->order ? &*c->order : nullptr;
+}
+
+const Order *TfrmMain::selectedOrderOrSay() const
+{
+    const Order *order = cellOrder(m_selectedCell);
+    if (order && !order->orderNo.isEmpty())
+        return order;
+    ShowNotify(QStringLiteral("No order selected"), 2, 1, false);
+    return nullptr;
 }
 
 QString TfrmMain::selectedOrderNo() const
@@ -641,11 +667,9 @@ void TfrmMain::CompleteOrderClick()
 {
     if (m_viewMode != ViewMode::Current)
         return;
-    const Order *order = cellOrder(m_selectedCell);
-    if (!order || order->orderNo.isEmpty()) {
-        ShowNotify(QStringLiteral("No order selected"), 2, 1, false);
+    const Order *order = selectedOrderOrSay();
+    if (!order)
         return;
-    }
     if (order->held) {
         ShowNotify(QStringLiteral("This order is on hold"), 2, 1, false);
         clearSelection();
@@ -669,11 +693,9 @@ void TfrmMain::CompleteOrderClick()
 
 void TfrmMain::HoldOrderClick()
 {
-    const Order *order = cellOrder(m_selectedCell);
-    if (!order || order->orderNo.isEmpty()) {
-        ShowNotify(QStringLiteral("No order selected"), 2, 1, false);
+    const Order *order = selectedOrderOrSay();
+    if (!order)
         return;
-    }
     Cell &cell = m_cells[m_selectedCell - 1];
     const bool hold = !order->held;
     try {
@@ -697,11 +719,9 @@ void TfrmMain::RecallClick()
 {
     if (!askLogin())
         return;
-    const Order *order = cellOrder(m_selectedCell);
-    if (!order || order->orderNo.isEmpty()) {
-        ShowNotify(QStringLiteral("No order selected"), 2, 1, false);
+    const Order *order = selectedOrderOrSay();
+    if (!order)
         return;
-    }
     const qint64 id = order->kdsId;
     if (!ShowNotify(QStringLiteral("Recall this order?"), 3, 2, true)) {
         clearSelection();
@@ -719,44 +739,24 @@ void TfrmMain::RecallClick()
 void TfrmMain::ViewOrdersClick()
 {
     clearSelection();
-    if (m_viewMode == ViewMode::Completed) {
-        m_viewMode = ViewMode::Current;
-        btnView->setText(QStringLiteral("View Complete"));
-        lblView->setText(QStringLiteral("Current Orders"));
-        setForeground(lblView, Colour::CurrentView);
-        btnHold->setEnabled(true);
-        btnHold->show();
-        btnBump->setEnabled(true);
-        btnScrollUp->setEnabled(true);
-        btnScrollDown->setEnabled(true);
-        setTimerEnabled(true);
-        btnRecall->hide();
-    } else {
-        m_viewMode = ViewMode::Completed;
-        btnView->setText(QStringLiteral("View Current"));
-        lblView->setText(QStringLiteral("Completed Orders"));
-        setForeground(lblView, Colour::CompletedView);
-        btnBump->setEnabled(false);
-        btnScrollUp->setEnabled(false);
-        btnScrollDown->setEnabled(false);
-        btnHold->setEnabled(false);
-        btnHold->hide();
-        setTimerEnabled(false);
-        btnRecall->show();
-    }
+    // The buttons that act on current orders go with the current view; Recall with the completed one.
+    const bool current = m_viewMode == ViewMode::Completed;
+    m_viewMode = current ? ViewMode::Current : ViewMode::Completed;
+    btnView->setText(current ? QStringLiteral("View Complete") : QStringLiteral("View Current"));
+    lblView->setText(current ? QStringLiteral("Current Orders") : QStringLiteral("Completed Orders"));
+    setForeground(lblView, current ? Colour::CurrentView : Colour::CompletedView);
+    for (QPushButton *b : {btnHold, btnBump, btnScrollUp, btnScrollDown})
+        b->setEnabled(current);
+    btnHold->setVisible(current);
+    setTimerEnabled(current);
+    btnRecall->setVisible(!current);
     m_pageOffset = 0;
     pnlButtons->adjustSize();
     FormResize();
-    try {
-        if (m_reconnect)
-            reconnect();
-        LoadData(true);
+    if (readOrders(true, m_reconnect))
         lblError->hide();
-    } catch (const DbError &e) {
-        showPollError(QStringLiteral("Cannot read the orders: ") + e.message());
-        m_reconnect = true;
+    else
         m_force = true;
-    }
 }
 
 void TfrmMain::NextPageClick()
@@ -767,12 +767,7 @@ void TfrmMain::NextPageClick()
     if (m_total - 1 < offset)
         return;
     m_pageOffset = offset;
-    try {
-        LoadData(true);
-    } catch (const DbError &e) {
-        showPollError(QStringLiteral("Cannot read the orders: ") + e.message());
-        m_reconnect = true;
-    }
+    readOrders(true);
 }
 
 void TfrmMain::PrevPageClick()
@@ -785,12 +780,7 @@ void TfrmMain::PrevPageClick()
         return;
     }
     m_pageOffset = offset;
-    try {
-        LoadData(true);
-    } catch (const DbError &e) {
-        showPollError(QStringLiteral("Cannot read the orders: ") + e.message());
-        m_reconnect = true;
-    }
+    readOrders(true);
 }
 
 void TfrmMain::scrollBody(QTextEdit *body, int lines)
@@ -815,14 +805,14 @@ void TfrmMain::DownOrderClick()
 
 void TfrmMain::UpBtnClick(int cell)
 {
-    if (cell >= 1 && cell <= m_cells.size())
-        scrollBody(m_cells[cell - 1].body, -1);
+    if (const Cell *c = cellAt(cell))
+        scrollBody(c->body, -1);
 }
 
 void TfrmMain::DnBtnClick(int cell)
 {
-    if (cell >= 1 && cell <= m_cells.size())
-        scrollBody(m_cells[cell - 1].body, 1);
+    if (const Cell *c = cellAt(cell))
+        scrollBody(c->body, 1);
 }
 
 void TfrmMain::CancelOrderClick()
@@ -841,12 +831,7 @@ void TfrmMain::afterOptionsSaved()
 {
     MainHeading->setText(m_cfg.routing + QStringLiteral(" Section"));
     setBackground(OrderPanel, m_cfg.backColour);
-    try {
-        LoadData(false);
-    } catch (const DbError &e) {
-        showPollError(QStringLiteral("Cannot read the orders: ") + e.message());
-        m_reconnect = true;
-    }
+    readOrders(false);
 }
 
 void TfrmMain::CloseOff()
@@ -876,39 +861,51 @@ void TfrmMain::EndProgram(int code)
         QCoreApplication::exit(code);
 }
 
+const TfrmMain::Cell *TfrmMain::cellAt(int cell) const
+{
+    return cell >= 1 && cell <= m_cells.size() ? &m_cells[cell - 1] : nullptr;
+}
+
 QString TfrmMain::headerText(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() ? m_cells[cell - 1].header->toPlainText() : QString();
+    const Cell *c = cellAt(cell);
+    return c ? c->header->toPlainText() : QString();
 }
 
 QString TfrmMain::bodyText(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() ? m_cells[cell - 1].body->toPlainText() : QString();
+    const Cell *c = cellAt(cell);
+    return c ? c->body->toPlainText() : QString();
 }
 
 QString TfrmMain::timeText(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() ? m_cells[cell - 1].time->text() : QString();
+    const Cell *c = cellAt(cell);
+    return c ? c->time->text() : QString();
 }
 
 QString TfrmMain::instructionText(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() && m_cells[cell - 1].inst->isVisibleTo(OrderPanel) ? m_cells[cell - 1].inst->text() : QString();
+    const Cell *c = cellAt(cell);
+    return c && c->inst->isVisibleTo(OrderPanel) ? c->inst->text() : QString();
 }
 
 int TfrmMain::headerColour(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() ? m_cells[cell - 1].headerColour : 0;
+    const Cell *c = cellAt(cell);
+    return c ? c->headerColour : 0;
 }
 
 int TfrmMain::bodyLineCount(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() ? m_cells[cell - 1].lineCount : 0;
+    const Cell *c = cellAt(cell);
+    return c ? c->lineCount : 0;
 }
 
 bool TfrmMain::cellVisible(int cell) const
 {
-    return cell >= 1 && cell <= m_cells.size() && m_cells[cell - 1].body->isVisibleTo(OrderPanel);
+    const Cell *c = cellAt(cell);
+    return c && c->body->isVisibleTo(OrderPanel);
 }
 
 QString TfrmMain::errorText() const

@@ -140,6 +140,8 @@ private:
         CellGeometry geometry;
     };
 
+    // The cell numbered from 1; nullptr outside the grid.
+    const Cell *cellAt(int cell) const;
     void buildForm();
     void buildGrid();
     void ClearLines();
@@ -151,6 +153,12 @@ private:
     void clearSelection() { RichEditClick(0); }
     void reselect(qint64 kdsId);
     void showPollError(const QString &text);
+    // A failed read shows on the screen, and the next poll opens the connection again.
+    void ordersUnreadable(const QString &reason);
+    // LoadData, with a failure shown as above; reconnectFirst opens the connection again before reading.
+    bool readOrders(bool force, bool reconnectFirst = false);
+    // The selected order; nullptr, after saying so, when no order is selected.
+    const Order *selectedOrderOrSay() const;
     void showFailure(const QString &text);
     bool reconnect();
     void scrollBody(QTextEdit *body, int lines);

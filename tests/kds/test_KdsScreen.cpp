@@ -3,6 +3,7 @@
 #include "KdsFixture.h"
 #include "kds/KdsOrders.h"
 
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTextEdit>
 
@@ -245,9 +246,19 @@ TEST_F(KdsScreenTest, recallNeedsThePinAndBringsBackTheSelectedOrderOnly)
     KdsOrderStore(db()).bump(QStringLiteral("Printer 1"), QStringLiteral("101"), clock.addSecs(60));
 
     auto display = startDisplay();
+    // Bump, Hold and scrolling act on current orders; Recall only on completed ones.
+    const auto buttonsFit = [&](bool current) {
+        for (const char *name : {"btnBump", "btnHold", "btnScrollUp", "btnScrollDown"})
+            EXPECT_EQ(display->button(QLatin1String(name))->isEnabled(), current) << name;
+        EXPECT_EQ(display->button(QStringLiteral("btnHold"))->isVisibleTo(display.get()), current);
+        EXPECT_EQ(display->button(QStringLiteral("btnRecall"))->isVisibleTo(display.get()), !current);
+        EXPECT_EQ(display->button(QStringLiteral("btnView"))->text(), current ? QStringLiteral("View Complete") : QStringLiteral("View Current"));
+    };
+    buttonsFit(true);
     display->ViewOrdersClick();
     EXPECT_EQ(display->viewCaption(), QStringLiteral("Completed Orders"));
     EXPECT_FALSE(display->timerEnabled());
+    buttonsFit(false);
     EXPECT_EQ(display->headerColour(1), Colour::CompletedHeader);
     EXPECT_EQ(display->headerText(2).section(QLatin1Char('\n'), 1, 1), QStringLiteral(" 01/05/2026 12:01"));
 
@@ -266,6 +277,8 @@ TEST_F(KdsScreenTest, recallNeedsThePinAndBringsBackTheSelectedOrderOnly)
 
     display->ViewOrdersClick();
     EXPECT_TRUE(display->timerEnabled());
+    EXPECT_EQ(display->viewCaption(), QStringLiteral("Current Orders"));
+    buttonsFit(true);
     EXPECT_EQ(display->cellOrder(1)->kdsId, later);
 }
 
