@@ -1,6 +1,7 @@
 #include "UnitLogin.h"
 
 #include "FingerprintReader.h"
+#include "PinPad.h"
 #include "formNotify.h"
 #include "platform/Database.h"
 
@@ -279,19 +280,11 @@ void TLogin::clearEntry()
 void TLogin::padPressed(int tag)
 {
     m_byFingerprint = false;
-    if (tag >= 0 && tag <= 9) {
-        if (edtLogin->text().size() < MaxDigits) {
-            m_identity += QString::number(tag);
-            edtLogin->setText(edtLogin->text() + QLatin1Char('*'));
-        }
-    } else if (tag == 13) {
-        if (!edtLogin->text().trimmed().isEmpty())
-            CheckLogin();
-    } else if (tag == 27) {
+    const PinPad::Press press = PinPad::press(tag, m_identity, edtLogin, MaxDigits);
+    if (press == PinPad::Press::Enter)
+        CheckLogin();
+    else if (press == PinPad::Press::Exit)
         reject();
-    } else if (tag == 90) {
-        clearEntry();
-    }
     edtLogin->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "KdsLogin.h"
 
+#include "common/PinPad.h"
 #include "common/formNotify.h"
 
 #include <QGridLayout>
@@ -116,19 +117,11 @@ void TLogin::showEvent(QShowEvent *event)
 
 void TLogin::ZeroBtnClick(int tag)
 {
-    if (tag >= 0 && tag <= 9) {
-        if (edtLogin->text().size() < MaxDigits) {
-            m_pin += QChar(u'0' + tag);
-            edtLogin->setText(edtLogin->text() + QLatin1Char('*'));
-        }
-    } else if (tag == 13) {
-        if (!edtLogin->text().trimmed().isEmpty())
-            CheckLogin();
-    } else if (tag == 27) {
+    const PinPad::Press press = PinPad::press(tag, m_pin, edtLogin, MaxDigits);
+    if (press == PinPad::Press::Enter)
+        CheckLogin();
+    else if (press == PinPad::Press::Exit)
         reject();
-    } else if (tag == 90) {
-        clearPin();
-    }
     edtLogin->setFocus();
 }
 
