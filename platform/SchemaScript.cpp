@@ -17,10 +17,8 @@ QString render(const SqlDialect &dialect)
     QString text;
     for (const schema::TableDef &table : schema::allTables())
         text += dialect.createTableSql(table) + QStringLiteral(";\n");
-    for (const schema::IndexDef &index : schema::allIndexes()) {
-        text += QStringLiteral("CREATE INDEX ") + QLatin1String(index.name) + QStringLiteral(" ON ") +
-                QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QStringLiteral(");\n");
-    }
+    for (const schema::IndexDef &index : schema::allIndexes())
+        text += schema::createIndexSql(index, false) + QStringLiteral(";\n");
     return text;
 }
 

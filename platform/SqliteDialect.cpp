@@ -77,6 +77,16 @@ public:
         return anyRow(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column});
     }
 
+    bool indexExists(const QSqlDatabase &db, const QString &index) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
+        q.addBindValue(index);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        return q.next();
+    }
+
     void createDatabaseIfMissing(const ConnectionParams &params) const override
     {
         // The file is created when it is first opened; the folder must exist.

@@ -10,6 +10,8 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_InvHead_InvNo", "InvHead", "InvNo"},
         {"IX_InvHead_InvDate", "InvHead", "InvDate"},
         {"IX_InvDetails_InvDetInvNo", "InvDetails", "InvDetInvNo"},
+        // The turnover reports of a day or a period read the lines by their time stamp.
+        {"IX_InvDetails_Stamp", "InvDetails", "InvDateTimeStamp"},
         {"IX_InvTender_PayWaiter", "InvTender", "PayWaiter, PayCsU"},
         {"IX_KDSHead_Open", "KDSHead", "KdsComplete, KDSStation"},
         {"IX_KDSHead_Poll", "KDSHead", "KDSStation, KDSSTat, KDSID"},
@@ -26,6 +28,12 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_RMComps_RMRawItem", "RMComps", "RMRawItem"},
     };
     return indexes;
+}
+
+QString createIndexSql(const IndexDef &index, bool ifMissing)
+{
+    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) +
+           QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')');
 }
 
 } // namespace schema

@@ -2,6 +2,7 @@
 // Indexes the schema script creates beside the tables: the look-ups the pages and the kitchen display
 // make on every keystroke or poll.
 
+#include <QString>
 #include <vector>
 
 namespace schema {
@@ -13,5 +14,8 @@ struct IndexDef {
 };
 
 const std::vector<IndexDef> &allIndexes();
+
+// "CREATE INDEX [IF NOT EXISTS] name ON table (columns)", the same on both engines.
+QString createIndexSql(const IndexDef &index, bool ifMissing);
 
 } // namespace schema

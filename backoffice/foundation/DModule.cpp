@@ -8,6 +8,7 @@
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
 #include "platform/SchemaScript.h"
+#include "schema/SchemaIndexes.h"
 #include "schema/SchemaTables.h"
 
 #include <QCoreApplication>
@@ -209,6 +210,10 @@ void TDM::CreateModFields()
         ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
+    // A database made by an earlier version gets the indexes added since; a new one has them all already.
+    for (const schema::IndexDef &index : schema::allIndexes())
+        if (!DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
+            DBConnect.execDirect(schema::createIndexSql(index, true));
     // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
     // trigram index answers them without reading every item; where the server lacks the extension the
     // searches still work, only slower, so a failure here is not reported.

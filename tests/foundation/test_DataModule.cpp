@@ -202,6 +202,19 @@ TEST_F(DataModuleTest, theMigrationAddsAMissingColumnAndReportsAFailureWithoutSt
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Field CREATE Error: ")));
 }
 
+TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
+{
+    startUp();
+    const QString name = QStringLiteral("IX_InvDetails_Stamp");
+    const SqlDialect &dialect = dm.DBConnect.dialect();
+    ASSERT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
+    dm.DBConnect.execDirect(QStringLiteral("DROP INDEX ") + name);
+    ASSERT_FALSE(dialect.indexExists(dm.DBConnect.handle(), name));
+    dm.CreateModFields();
+    EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(DataModuleTest, textIsCutToTheColumnWidthOnEveryEngine)
 {
     startUp();
