@@ -69,6 +69,55 @@ QStringList SqlDialect::splitBatch(const QString &batch)
 
 namespace SqlDates {
 
+namespace {
+// The stored form read by hand: reports read thousands of dates, and the general parser costs tens of
+// microseconds each. Takes "yyyy-MM-dd" with an optional " HH:mm", ":ss" and ".zzz" (or "T" for the
+// blank); anything else is left to the general parser.
+QDateTime parseStoredForm(QStringView text)
+{
+    auto number = [&](qsizetype at, int digits, int *out) {
+        if (at + digits > text.size())
+            return false;
+        int n = 0;
+        for (int i = 0; i < digits; ++i) {
+            const QChar c = text[at + i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        *out = n;
+        return true;
+    };
+    auto at = [&](qsizetype i, char c) { return i < text.size() && text[i] == QLatin1Char(c); };
+    int year, month, day, hour = 0, minute = 0, second = 0, ms = 0;
+    if (!number(0, 4, &year) || !at(4, '-') || !number(5, 2, &month) || !at(7, '-') || !number(8, 2, &day))
+        return {};
+    qsizetype end = 10;
+    if (text.size() > 10) {
+        if (!(at(10, ' ') || at(10, 'T')) || !number(11, 2, &hour) || !at(13, ':') || !number(14, 2, &minute))
+            return {};
+        end = 16;
+        if (at(16, ':')) {
+            if (!number(17, 2, &second))
+                return {};
+            end = 19;
+            if (at(19, '.')) {
+                if (!number(20, 3, &ms))
+                    return {};
+                end = 23;
+            }
+        }
+    }
+    if (end != text.size())
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+} // namespace
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -80,6 +129,8 @@ QDateTime toDateTime(const QVariant &value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return {};
+    if (const QDateTime stored = parseStoredForm(text); stored.isValid())
+        return stored;
     for (const char *form : {StoredForm, "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime parsed = QDateTime::fromString(text, QLatin1String(form));
         if (parsed.isValid())
