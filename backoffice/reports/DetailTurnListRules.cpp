@@ -63,7 +63,10 @@ std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurn
         values << f.dept;
     }
     if (restricted(f.till)) {
-        sql += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("H.InvTill"));
+        // The picker names the till by its station; the till writes the station's number in
+        // characters 5 to 7 of InvTill.
+        sql += QStringLiteral(" AND substr(H.InvTill, 5, 3) IN (SELECT TRIM(PosStn) FROM PosCfg WHERE ") +
+               dialect.equalsIgnoringCase(QStringLiteral("PosName")) + QStringLiteral(")");
         values << f.till;
     }
     sql += QStringLiteral(" GROUP BY H.InvDate, D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU, H.InvDate");

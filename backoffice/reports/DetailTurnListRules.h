@@ -17,7 +17,7 @@ struct DetailTurnoverFilter {
     QTime timeFrom, timeTo;     // times of day, whole minutes, both included
     QString dept = QStringLiteral("All");
     QString item = QStringLiteral("All");
-    QString till = QStringLiteral("All");
+    QString till = QStringLiteral("All"); // the station's name (PosCfg.PosName)
 
     // The picker's choices as the program-wide variables hold them.
     static DetailTurnoverFilter fromGlobals();

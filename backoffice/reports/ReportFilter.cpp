@@ -91,7 +91,7 @@ void TfrmReportFilter::loadItems()
     if (!m_db)
         return;
     const bool oneDept = !chkAllDept->isChecked() && cbDept->currentIndex() >= 0;
-    fillLookup(cbItem, oneDept ? column(*m_db, QStringLiteral("SELECT StkDesc FROM Stock WHERE StkDept = ? ORDER BY StkDesc"), {cbDept->currentText()})
+    fillLookup(cbItem, oneDept ? column(*m_db, QStringLiteral("SELECT StkDesc FROM Stock WHERE ") + m_db->dialect().equalsIgnoringCase(QStringLiteral("StkDept")) + QStringLiteral(" ORDER BY StkDesc"), {cbDept->currentText()})
                                : column(*m_db, QStringLiteral("SELECT StkDesc FROM Stock ORDER BY StkDesc")));
 }
 
@@ -147,7 +147,8 @@ void TfrmReportFilter::btnOKClick()
     if (TimeTo->time() < TimeFrom->time())
         return pickerError(QStringLiteral("Incorrect time sequence"), TimeFrom);
 
-    auto choice = [](QCheckBox *all, QComboBox *box) { return all->isChecked() ? QStringLiteral("All") : box->currentText().left(30); };
+    // The whole name: a description cut short would match no sale.
+    auto choice = [](QCheckBox *all, QComboBox *box) { return all->isChecked() ? QStringLiteral("All") : box->currentText(); };
     GlobVars::FilterDept = choice(chkAllDept, cbDept);
     GlobVars::FilterItem = choice(chkAllItem, cbItem);
     GlobVars::FilterTill = choice(chkAllTill, cbTill);

@@ -281,6 +281,28 @@ TEST_F(Pickers, reportFilterChecksInOrderAndLeavesTheTextsAlone)
     EXPECT_EQ(GlobVars::FilterTill, QStringLiteral("All"));
 }
 
+TEST_F(Pickers, reportFilterKeepsALongItemNameWholeAndFindsItemsWhateverTheDepartmentsCase)
+{
+    const QString longName = QStringLiteral("Slow-Roasted Pork Belly with Apple Sauce");
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("6001")}, {QStringLiteral("StkDesc"), longName},
+                                          {QStringLiteral("StkDept"), QStringLiteral("GRILL")}});
+    const auto removeItem = qScopeGuard([&] { db().exec(QStringLiteral("DELETE FROM Stock WHERE StkCode = ?"), {QStringLiteral("6001")}); });
+    QStringList items;
+    answer<TfrmReportFilter>([&](TfrmReportFilter &f) {
+        f.chkAllDept->setChecked(false);
+        f.chkAllItem->setChecked(false);
+        f.cbDept->setCurrentIndex(f.cbDept->findText(QStringLiteral("Grill")));
+        emit f.cbDept->activated(f.cbDept->currentIndex());
+        for (int i = 0; i < f.cbItem->count(); ++i)
+            items << f.cbItem->itemText(i);
+        f.cbItem->setCurrentIndex(f.cbItem->findText(longName));
+        f.btnOK->click();
+    });
+    ASSERT_TRUE(SelectReportFilter(db(), QStringLiteral("Item Detail Sales")));
+    EXPECT_TRUE(items.contains(longName)) << "StkDept \"GRILL\" is the department \"Grill\"";
+    EXPECT_EQ(GlobVars::FilterItem, longName);
+}
+
 TEST_F(Pickers, timeSalesAndMonthPickersGiveTheirKindAndPeriod)
 {
     for (const bool byDate : {false, true}) {

@@ -18,6 +18,7 @@ namespace {
 const QDate Monday{2025, 3, 10};
 const QDate NoSalesDay{2025, 3, 3};
 const QDateTime LastSecondOfSunday{QDate(2025, 3, 16), QTime(23, 59, 30)};
+const QString LongItemName = QStringLiteral("Slow-Roasted Pork Belly with Apple Sauce");
 
 class TurnoverReports : public ::testing::Test
 {
@@ -53,6 +54,13 @@ public:
         till.writeSale(oneLineSale(QDateTime(Monday, QTime(13, 0)), QStringLiteral("9999999997"), QStringLiteral("Service"), QStringLiteral("Grill"), 1, 25.0));
         till.writeSale(oneLineSale(QDateTime(Monday, QTime(13, 5)), QStringLiteral("DISC5"), QStringLiteral("Discount 5"), QStringLiteral("Grill"), 1, -5.0));
         till.writeSale(oneLineSale(QDateTime(QDate(2025, 3, 12), QTime(6, 15)), QStringLiteral("3001"), QStringLiteral("Cappuccino"), QStringLiteral("Hot Drinks"), -2, 34.0, 6.9));
+        // An item whose name is longer than a picker's 30 characters.
+        sales->db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("6001")}, {QStringLiteral("StkDesc"), LongItemName},
+                                                     {QStringLiteral("StkDept"), QStringLiteral("Grill")}, {QStringLiteral("StkPrice1"), 149.0}});
+        till.writeSale(oneLineSale(QDateTime(Monday, QTime(19, 10)), QStringLiteral("6001"), LongItemName, QStringLiteral("Grill"), 1, 149.0, 52.0));
+        // The tills as stations: a name of the shop's choosing and the number InvTill carries.
+        for (const auto &[name, stn] : {std::pair{"Front Counter", "1"}, std::pair{"Patio", "2"}})
+            sales->db().insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QLatin1String(name)}, {QStringLiteral("PosStn"), QLatin1String(stn)}});
         sales->readBack();
     }
     static void TearDownTestSuite()
@@ -369,16 +377,19 @@ TEST_F(TurnoverReports, itemDetailTurnoverFollowsEveryFilterWithBoundValues)
     grill.dept = QStringLiteral("grill"); // departments compare without regard to case
     DetailTurnoverFilter oneItem = all;
     oneItem.item = QStringLiteral("Beef Burger");
-    oneItem.till = QStringLiteral("TILL1");
+    oneItem.till = QStringLiteral("Front Counter"); // station 1: the sales of "TILL1"
+    DetailTurnoverFilter longName = all;
+    longName.item = LongItemName;
     DetailTurnoverFilter quoted = all;
     quoted.item = QStringLiteral("x' OR '1'='1");
 
     QMap<QString, QString> deptOf;
     for (const TillSimulator::Item &item : TillSimulator::defaultCatalogue())
         deptOf[item.code] = item.dept;
+    deptOf[QStringLiteral("6001")] = QStringLiteral("Grill");
 
     for (const Case &c : {Case{"all", all}, Case{"evening", evening}, Case{"grill", grill}, Case{"one item on one till", oneItem},
-                          Case{"a quote in the item", quoted}}) {
+                          Case{"an item with a long name", longName}, Case{"a quote in the item", quoted}}) {
         SCOPED_TRACE(c.name);
         const DetailTurnoverFilter &f = c.filter;
         QMap<std::pair<QString, QDate>, std::array<double, 3>> expected; // qty, turnover, cost
@@ -392,7 +403,7 @@ TEST_F(TurnoverReports, itemDetailTurnoverFollowsEveryFilterWithBoundValues)
                 continue;
             if (f.dept != QLatin1String("All") && deptOf[l.plu].compare(f.dept, Qt::CaseInsensitive) != 0)
                 continue;
-            if (f.till != QLatin1String("All") && i->till.compare(f.till, Qt::CaseInsensitive) != 0)
+            if (f.till != QLatin1String("All") && i->till.mid(4, 3) != QLatin1String(f.till == QLatin1String("Front Counter") ? "1" : "2"))
                 continue;
             auto &cell = expected[{l.desc, i->date}];
             cell[0] += l.qty;
