@@ -1,11 +1,31 @@
 #include "BenchSupport.h"
 
+#include "backoffice/foundation/DModule.h"
+#include "common/ConnectionSettings.h"
+#include "common/GlobVars.h"
+#include "common/formNotify.h"
 #include "platform/Database.h"
 
 #include <QFile>
+#include <QThread>
 #include <QUuid>
 
 namespace bench {
+
+Run::Run(bool answer)
+{
+    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), station().filePath(QStringLiteral("POS-Schema.txt")));
+    setNotifyAnswerHook([answer](const NotifyRequest &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return answer;
+    });
+    std::printf("cores: %d\n", QThread::idealThreadCount());
+}
+
+QList<Engine> Run::engines() const
+{
+    return bench::engines(m_sqlite);
+}
 
 QList<Engine> engines(const QTemporaryDir &sqliteFolder)
 {
@@ -28,6 +48,19 @@ QList<Engine> engines(const QTemporaryDir &sqliteFolder)
     return list;
 }
 
+void startDataModule(TDM &dm, Engine &engine, const Run &run, const QString &prefix)
+{
+    if (engine.params.catalog.isEmpty())
+        engine.params.catalog = uniqueCatalog(prefix);
+    GlobVars::DBName = engine.params.catalog;
+    Utils::ConnectionString = ConnectionString::build(engine.params);
+    dm.CreateDBOnly();
+    dm.Connect(QStringLiteral("bench"));
+    dm.CreateDatabase(run.station());
+    dm.DBDefaultValues();
+    dm.CreateModFields();
+}
+
 QString uniqueCatalog(const QString &prefix)
 {
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
@@ -43,6 +76,14 @@ void dropDatabase(const ConnectionParams &params)
         admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(params.catalog));
     } catch (const DbError &) {
     }
+}
+
+double millis(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 long peakMemoryKiB()

@@ -1,14 +1,18 @@
 #pragma once
-// Small helpers the benchmark programs share: a fresh database on each engine and a stopwatch.
+// Small helpers the benchmark programs share: the folders of a run, a fresh database on each engine
+// opened as the back office's start-up opens it, and a stopwatch.
 
 #include "platform/ConnectionString.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
+#include <functional>
+
+class TDM;
 
 namespace bench {
 
@@ -18,7 +22,27 @@ struct Engine {
     QString name;
     ConnectionParams params; // catalog left empty: each run picks its own
 };
+
+// The engines, SQLite databases made in the given folder.
 QList<Engine> engines(const QTemporaryDir &sqliteFolder);
+
+// What a run works in: a folder for the SQLite databases and a station folder holding "POS-Schema.txt".
+// Making one prints the core count and answers every message box with `answer`, printing its text.
+class Run
+{
+public:
+    explicit Run(bool answer = false);
+    QList<Engine> engines() const;
+    QDir station() const { return QDir(m_station.path()); }
+
+private:
+    QTemporaryDir m_sqlite;
+    QTemporaryDir m_station;
+};
+
+// Gives the engine a database of its own when it names none (prefix + a unique suffix) and opens it in the data module as
+// the start-up does: create, schema, seed values, migration.
+void startDataModule(TDM &dm, Engine &engine, const Run &run, const QString &prefix = QStringLiteral("bench_"));
 
 // A database name unique to this run.
 QString uniqueCatalog(const QString &prefix);
@@ -27,6 +51,9 @@ void dropDatabase(const ConnectionParams &params);
 
 // Peak resident memory of this process in KiB (VmHWM).
 long peakMemoryKiB();
+
+// Milliseconds the work took.
+double millis(const std::function<void()> &work);
 
 inline void report(const char *what, const QString &engine, double milliseconds)
 {

@@ -3,16 +3,10 @@
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/CatalogueSearch.h"
-#include "common/ConnectionSettings.h"
-#include "common/GlobVars.h"
-#include "common/formNotify.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -70,14 +64,8 @@ double searchOnce(const Database &db, const QString &text, CatalogueSearch::Item
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    setNotifyAnswerHook([](const NotifyRequest &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return false;
-    });
-    QTemporaryDir sqliteFolder;
-    QTemporaryDir station;
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
-    std::printf("cores: %d, items: %d\n", QThread::idealThreadCount(), Items);
+    const bench::Run run;
+    std::printf("items: %d\n", Items);
     struct Search {
         const char *label;
         QString text;
@@ -91,21 +79,11 @@ int main(int argc, char **argv)
         {"search \"butchery\" (department), retail", QStringLiteral("butchery"), CatalogueSearch::ItemFilter::Retail},
         {"search \"zzz\" (nothing)", QStringLiteral("zzz"), CatalogueSearch::ItemFilter::All},
     };
-    for (bench::Engine engine : bench::engines(sqliteFolder)) {
-        engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_"));
-        GlobVars::DBName = engine.params.catalog;
+    for (bench::Engine engine : run.engines()) {
         {
             TDM dm;
-            Utils::ConnectionString = ConnectionString::build(engine.params);
-            dm.CreateDBOnly();
-            dm.Connect(QStringLiteral("bench"));
-            dm.CreateDatabase(QDir(station.path()));
-            dm.DBDefaultValues();
-            dm.CreateModFields();
-            QElapsedTimer fill;
-            fill.start();
-            fillCatalogue(dm.DBConnect);
-            bench::report("fill 50,000 items", engine.name, fill.nsecsElapsed() / 1e6);
+            bench::startDataModule(dm, engine, run);
+            bench::report("fill 50,000 items", engine.name, bench::millis([&] { fillCatalogue(dm.DBConnect); }));
             for (const Search &s : searches) {
                 int rows = 0;
                 searchOnce(dm.DBConnect, s.text, s.filter, &rows); // warm the cache, as a second key press would

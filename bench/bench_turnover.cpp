@@ -3,30 +3,25 @@
 // the time of the same SQL run bare and read to the end, in the same run.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/reports/DetailTurnListRules.h"
-#include "backoffice/reports/ItemTurnCompareRules.h"
-#include "backoffice/reports/TimeSalesRules.h"
-#include "common/ConnectionSettings.h"
+#include "backoffice/reports/DetailTurnList.h"
+#include "backoffice/reports/ItemTurnCompare.h"
+#include "backoffice/reports/TimeSales.h"
+#include "backoffice/reports/TimeSalesSumm.h"
 #include "common/GlobVars.h"
-#include "common/formNotify.h"
 #include "tests/support/TillSimulator.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <cmath>
-#include <functional>
 
 namespace {
 
 const QDate FirstDay(2025, 1, 1);
 constexpr int Days = 365;
-constexpr int InvoicesPerDay = 1370; // about 4 lines each: 2,000,000 lines a year
+constexpr int InvoicesPerDay = 1830; // 1 to 5 lines each, 3 on average: about 2,000,000 lines a year
 
 // Runs a statement prepared once for many rows of bound values.
 class BulkInsert
@@ -137,38 +132,33 @@ qint64 writeYear(Database &db)
     return lineCount;
 }
 
-double millis(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Best of three, so a cold cache or a neighbour's build does not decide the figure.
-double best(const std::function<void()> &work)
-{
-    double b = 1e18;
-    for (int i = 0; i < 3; ++i)
-        b = std::min(b, millis(work));
-    return b;
-}
-
 // Runs a statement with its values and reads every column of every row, as a report must.
 qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
 {
     qint64 cells = 0;
-    for (QSqlQuery q = db.exec(sql, values); q.next();)
-        for (int c = 0; c < q.record().count(); ++c)
+    QSqlQuery q = db.exec(sql, values);
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
             cells += q.value(c).isValid();
     return cells;
 }
 
-void compare(const char *what, const QString &engine, double report, double bare)
+// Prepares the report as its launcher does (queries, rows, layout into pages) and runs its bare SQL,
+// by turns five times, and prints the best of each: taking turns keeps a neighbour's build from
+// weighing on one side only.
+void compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql)
 {
+    double report = 1e18, bare = 1e18;
+    int pages = 0;
+    for (int round = 0; round < 5; ++round) {
+        report = std::min(report, bench::millis([&] { pages = form.prepare(db).pageCount(); }));
+        bare = std::min(bare, bench::millis(bareSql));
+    }
     bench::report(what, engine, report);
     std::printf("%-48s %-12s %10.2f ms   ratio %.2f %s\n", "  its bare SQL", qPrintable(engine), bare, report / bare,
                 report <= 1.5 * bare ? "(within 1.5x)" : "(OVER 1.5x)");
+    std::printf("  %d pages\n", pages);
     std::fflush(stdout);
 }
 
@@ -177,61 +167,49 @@ void compare(const char *what, const QString &engine, double report, double bare
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    setNotifyAnswerHook([](const NotifyRequest &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return false;
-    });
-    QTemporaryDir sqliteFolder;
-    QTemporaryDir station;
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
-    std::printf("cores: %d\n", QThread::idealThreadCount());
-    for (bench::Engine engine : bench::engines(sqliteFolder)) {
-        engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_"));
-        GlobVars::DBName = engine.params.catalog;
-        Utils::ConnectionString = ConnectionString::build(engine.params);
+    const bench::Run run;
+    GlobVars::CompanyName = QStringLiteral("Bench Shop");
+    const QDate lastDay = FirstDay.addDays(Days - 1);
+    for (bench::Engine engine : run.engines()) {
         TDM dm;
-        dm.CreateDBOnly();
-        dm.Connect(QStringLiteral("bench"));
-        dm.CreateDatabase(QDir(station.path()));
-        dm.DBDefaultValues();
-        dm.CreateModFields();
+        bench::startDataModule(dm, engine, run);
         Database &db = dm.DBConnect;
         TillSimulator(db, 1).writeCatalogue();
 
         qint64 lineCount = 0;
-        bench::report("write a year of sales (bulk, one transaction)", engine.name, millis([&] { lineCount = writeYear(db); }));
+        bench::report("write a year of sales (bulk, one transaction)", engine.name, bench::millis([&] { lineCount = writeYear(db); }));
         std::printf("  %lld invoice lines\n", static_cast<long long>(lineCount));
         db.execDirect(QStringLiteral("ANALYZE"));
 
         // Daily turnover comparison ("Item Turnover Comparative") on a day late in the year.
-        const QDate day = FirstDay.addDays(Days - 20);
         {
-            ItemTurnCompareRules rules(db);
-            const double report = best([&] { rules.compute(day); });
-            const double bare = best([&] {
+            TfrmItemTurnCompare form;
+            form.ReportDate = FirstDay.addDays(Days - 20).startOfDay();
+            const QDate day = form.ReportDate.date();
+            compare("item turnover comparison (one day)", engine.name, form, db, [&] {
                 readAll(db, ItemTurnCompareRules::detailSql(), ReportPeriod::day(day).values());
                 for (const QDate d : {day, day.addDays(-6), day.addDays(-30)})
                     readAll(db, ItemTurnCompareRules::totalsSql(), ReportPeriod::day(d).values());
             });
-            compare("item turnover comparison (one day)", engine.name, report, bare);
         }
         // Item detail turnover over the whole year, every filter "All".
         {
-            DetailTurnListRules rules(db);
-            DetailTurnoverFilter filter;
-            filter.from = FirstDay;
-            filter.to = FirstDay.addDays(Days - 1);
-            const auto [sql, values] = rules.statement(filter);
-            const double report = best([&] { rules.compute(filter); });
-            const double bare = best([&] { readAll(db, sql, values); });
-            compare("item detail turnover (the year)", engine.name, report, bare);
+            TfrmDetailTurnList form;
+            form.filter = DetailTurnoverFilter();
+            form.filter.from = FirstDay;
+            form.filter.to = lastDay;
+            const auto [sql, values] = DetailTurnListRules(db).statement(form.filter);
+            compare("item detail turnover (the year)", engine.name, form, db, [&] { readAll(db, sql, values); });
         }
         // Time sales analysis by date and for the period, over the year.
         for (const bool byDate : {true, false}) {
-            TimeSalesRules rules(db);
-            const double report = best([&] { rules.compute(FirstDay, FirstDay.addDays(Days - 1), byDate); });
-            const double bare = best([&] { readAll(db, TimeSalesRules::sql(byDate), ReportPeriod::days(FirstDay, FirstDay.addDays(Days - 1)).values()); });
-            compare(byDate ? "time sales by date (the year)" : "time sales summary (the year)", engine.name, report, bare);
+            TfrmTimeSales byDay;
+            TfrmTimeSalesSumm summary;
+            TReportForm &form = byDate ? static_cast<TReportForm &>(byDay) : summary;
+            form.PeriodFrom = FirstDay.startOfDay();
+            form.PeriodTo = lastDay.startOfDay();
+            compare(byDate ? "time sales by date (the year)" : "time sales summary (the year)", engine.name, form, db,
+                    [&] { readAll(db, TimeSalesRules::sql(byDate), ReportPeriod::days(FirstDay, lastDay).values()); });
         }
         std::printf("  peak memory %ld KiB\n", bench::peakMemoryKiB());
         dm.DBConnect.close();
