@@ -122,12 +122,7 @@ public:
 
     bool indexExists(const QSqlDatabase &db, const QString &index) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower(?)"));
-        q.addBindValue(index);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower(?)"), {index});
     }
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override

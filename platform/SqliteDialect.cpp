@@ -79,12 +79,7 @@ public:
 
     bool indexExists(const QSqlDatabase &db, const QString &index) const override
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
-        q.addBindValue(index);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        return q.next();
+        return anyRow(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {index});
     }
 
     void createDatabaseIfMissing(const ConnectionParams &params) const override
