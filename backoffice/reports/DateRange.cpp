@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -101,10 +100,7 @@ void TfrmDateRange::btnOKClick()
 
 TfrmDateRange *frmDateRange()
 {
-    static QPointer<TfrmDateRange> form;
-    if (!form)
-        form = new TfrmDateRange;
-    return form;
+    return pickerForm<TfrmDateRange>();
 }
 
 bool SelectDateRange(const Database &db, const QString &text, bool showDept, bool showZeroFilter, QDateTime &fromDate, QDateTime &toDate,

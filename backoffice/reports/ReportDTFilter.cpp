@@ -7,9 +7,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -18,44 +15,12 @@ TfrmReportDTFilter::TfrmReportDTFilter(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmReportDTFilter"));
     resize(501, 191);
     auto *grid = new QGridLayout(this);
-    auto dateEdit = [this](const QString &name) {
-        auto *e = new QDateEdit(this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        return e;
-    };
-    auto timeEdit = [this](const QString &name) {
-        auto *e = new QTimeEdit(this);
-        e->setObjectName(name);
-        e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        return e;
-    };
-    DateFrom = dateEdit(QStringLiteral("DateFrom"));
-    DateTo = dateEdit(QStringLiteral("DateTo"));
-    TimeFrom = timeEdit(QStringLiteral("TimeFrom"));
-    TimeTo = timeEdit(QStringLiteral("TimeTo"));
+    addDateTimeRows(this, grid, 0, DateFrom, DateTo, TimeFrom, TimeTo);
     cbAllTimes = new QCheckBox(QStringLiteral("All times"), this);
-    grid->addWidget(new QLabel(QStringLiteral("From Date"), this), 0, 0);
-    grid->addWidget(DateFrom, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To Date"), this), 0, 2);
-    grid->addWidget(DateTo, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("From Time"), this), 1, 0);
-    grid->addWidget(TimeFrom, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To Time"), this), 1, 2);
-    grid->addWidget(TimeTo, 1, 3);
     grid->addWidget(cbAllTimes, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnOK->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    grid->addLayout(buttons, 3, 0, 1, 4);
+    grid->addLayout(pickerButtons(this, btnOK, btnCancel), 3, 0, 1, 4);
     connect(cbAllTimes, &QCheckBox::toggled, this, &TfrmReportDTFilter::cbAllTimesClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmReportDTFilter::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmReportDTFilter::FormShow()
@@ -83,10 +48,7 @@ void TfrmReportDTFilter::btnOKClick()
         pickerError(QStringLiteral("Incorrect date sequence"), DateFrom);
         return;
     }
-    GlobVars::FilterDateFrom = DateFrom->date().startOfDay();
-    GlobVars::FilterDateTo = DateTo->date().startOfDay();
-    GlobVars::FilterTimeFrom = TimeFrom->time();
-    GlobVars::FilterTimeTo = TimeTo->time();
+    storeFilterPeriod(DateFrom, DateTo, TimeFrom, TimeTo);
     const bool all = cbAllTimes->isChecked();
     GlobVars::FilterFromText = DateText::sqlDayText(DateFrom->date()) + QLatin1Char(' ')
                                + (all ? QStringLiteral("00:00") : DateText::shortTimeText(TimeFrom->time()));
@@ -97,10 +59,7 @@ void TfrmReportDTFilter::btnOKClick()
 
 TfrmReportDTFilter *frmReportDTFilter()
 {
-    static QPointer<TfrmReportDTFilter> form;
-    if (!form)
-        form = new TfrmReportDTFilter;
-    return form;
+    return pickerForm<TfrmReportDTFilter>();
 }
 
 bool SelectDateTimeRange(const QString &text)

@@ -8,9 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimeEdit>
@@ -45,45 +43,19 @@ TfrmReportFilter::TfrmReportFilter(QWidget *parent) : QDialog(parent)
     lookupRow(QStringLiteral("Item"), cbItem, chkAllItem, QStringLiteral("cbItem"));
     lookupRow(QStringLiteral("Till Point"), cbTill, chkAllTill, QStringLiteral("cbTill"));
     lookupRow(QStringLiteral("Operator"), cbOperator, chkAllOperator, QStringLiteral("cbOperator"));
-    DateFrom = new QDateEdit(this);
-    DateTo = new QDateEdit(this);
-    TimeFrom = new QTimeEdit(this);
-    TimeTo = new QTimeEdit(this);
-    for (QDateEdit *e : {DateFrom, DateTo}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    for (QTimeEdit *e : {TimeFrom, TimeTo})
-        e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    addDateTimeRows(this, grid, row, DateFrom, DateTo, TimeFrom, TimeTo);
     chkAllTimes = new QCheckBox(QStringLiteral("All"), this);
-    grid->addWidget(new QLabel(QStringLiteral("From Date"), this), row, 0);
-    grid->addWidget(DateFrom, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To Date"), this), row, 2);
-    grid->addWidget(DateTo, row, 3);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("From Time"), this), row, 0);
-    grid->addWidget(TimeFrom, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To Time"), this), row, 2);
-    grid->addWidget(TimeTo, row, 3);
-    grid->addWidget(chkAllTimes, row, 4);
-    ++row;
+    grid->addWidget(chkAllTimes, row + 1, 4);
+    row += 2;
     connect(chkAllTimes, &QCheckBox::toggled, this, [this](bool on) {
         TimeFrom->setEnabled(!on);
         TimeTo->setEnabled(!on);
     });
-    auto *buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnOK->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    grid->addLayout(buttons, row, 0, 1, 5);
+    grid->addLayout(pickerButtons(this, btnOK, btnCancel), row, 0, 1, 5);
 
     connect(chkAllDept, &QCheckBox::toggled, this, &TfrmReportFilter::deptAllChanged);
     connect(cbDept, &QComboBox::activated, this, &TfrmReportFilter::deptChosen);
     connect(btnOK, &QPushButton::clicked, this, &TfrmReportFilter::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmReportFilter::loadItems()
@@ -153,19 +125,13 @@ void TfrmReportFilter::btnOKClick()
     GlobVars::FilterItem = choice(chkAllItem, cbItem);
     GlobVars::FilterTill = choice(chkAllTill, cbTill);
     GlobVars::FilterAllTimes = chkAllTimes->isChecked();
-    GlobVars::FilterDateFrom = DateFrom->date().startOfDay();
-    GlobVars::FilterDateTo = DateTo->date().startOfDay();
-    GlobVars::FilterTimeFrom = TimeFrom->time();
-    GlobVars::FilterTimeTo = TimeTo->time();
+    storeFilterPeriod(DateFrom, DateTo, TimeFrom, TimeTo);
     accept();
 }
 
 TfrmReportFilter *frmReportFilter()
 {
-    static QPointer<TfrmReportFilter> form;
-    if (!form)
-        form = new TfrmReportFilter;
-    return form;
+    return pickerForm<TfrmReportFilter>();
 }
 
 bool SelectReportFilter(const Database &db, const QString &text)

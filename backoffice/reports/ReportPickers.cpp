@@ -1,10 +1,15 @@
 #include "ReportPickers.h"
 
 #include "backoffice/foundation/DialogHook.h"
+#include "common/GlobVars.h"
 #include "common/formNotify.h"
 #include "platform/Database.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimeEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSqlQuery>
@@ -101,6 +106,17 @@ QString DeptChoice::choice() const
     return rbSelectDept->isChecked() ? cbDept->currentText() : QStringLiteral("All");
 }
 
+bool DeptChoice::ask(QDialog &form, QLabel *caption, const Database &db, const QString &text, QString &dept)
+{
+    caption->setText(QStringLiteral("Select department for ") + text);
+    reset(db);
+    dept.clear();
+    if (runPicker(form) != QDialog::Accepted)
+        return false;
+    dept = choice();
+    return true;
+}
+
 QWidget *CalendarPair::build(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
@@ -142,4 +158,35 @@ QHBoxLayout *pickerButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&canc
     buttons->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return buttons;
+}
+
+void addDateTimeRows(QWidget *parent, QGridLayout *grid, int row, QDateEdit *&dateFrom, QDateEdit *&dateTo, QTimeEdit *&timeFrom,
+                     QTimeEdit *&timeTo)
+{
+    const auto label = [&](const char *caption, int r, int column) { grid->addWidget(new QLabel(QLatin1String(caption), parent), r, column); };
+    for (auto [edit, name, column] : {std::tuple{&dateFrom, "DateFrom", 1}, std::tuple{&dateTo, "DateTo", 3}}) {
+        *edit = new QDateEdit(parent);
+        (*edit)->setObjectName(QLatin1String(name));
+        (*edit)->setCalendarPopup(true);
+        (*edit)->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        grid->addWidget(*edit, row, column);
+    }
+    for (auto [edit, name, column] : {std::tuple{&timeFrom, "TimeFrom", 1}, std::tuple{&timeTo, "TimeTo", 3}}) {
+        *edit = new QTimeEdit(parent);
+        (*edit)->setObjectName(QLatin1String(name));
+        (*edit)->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        grid->addWidget(*edit, row + 1, column);
+    }
+    label("From Date", row, 0);
+    label("To Date", row, 2);
+    label("From Time", row + 1, 0);
+    label("To Time", row + 1, 2);
+}
+
+void storeFilterPeriod(const QDateEdit *dateFrom, const QDateEdit *dateTo, const QTimeEdit *timeFrom, const QTimeEdit *timeTo)
+{
+    GlobVars::FilterDateFrom = dateFrom->date().startOfDay();
+    GlobVars::FilterDateTo = dateTo->date().startOfDay();
+    GlobVars::FilterTimeFrom = timeFrom->time();
+    GlobVars::FilterTimeTo = timeTo->time();
 }

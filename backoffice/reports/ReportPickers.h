@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,11 +34,25 @@ void fillLookup(QComboBox *box, const QStringList &names);
 // Centres the dialog on its screen and waits for its answer (through the dialog hook when one is set).
 int runPicker(QDialog &dialog);
 
+// The picker's one form, made when first asked for and kept between uses.
+template <class Form>
+Form *pickerForm()
+{
+    static QPointer<Form> form;
+    if (!form)
+        form = new Form;
+    return form;
+}
+
 class QGroupBox;
 class QRadioButton;
 class QCalendarWidget;
+class QDateEdit;
+class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QTimeEdit;
 
 // The department choice of the stock pickers: "All Departments", or "Select Department" with the list.
 struct DeptChoice {
@@ -52,6 +67,9 @@ struct DeptChoice {
     bool check() const;
     // "All" or the department.
     QString choice() const;
+    // Captions the form "Select department for " + text, resets the choice and waits for the form's
+    // answer; on OK dept is the choice, else empty.
+    bool ask(QDialog &form, QLabel *caption, const Database &db, const QString &text, QString &dept);
 };
 
 // Two calendars "Date from" and "Date to", weeks starting on Monday, preset to today once.
@@ -64,3 +82,10 @@ struct CalendarPair {
 
 // The OK and Cancel buttons at the bottom right; Cancel rejects.
 QHBoxLayout *pickerButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
+
+// "From Date" and "To Date" on grid row row, "From Time" and "To Time" on the next, in columns 0-3:
+// dates dd/MM/yyyy with a calendar, times HH:mm:ss.
+void addDateTimeRows(QWidget *parent, QGridLayout *grid, int row, QDateEdit *&dateFrom, QDateEdit *&dateTo, QTimeEdit *&timeFrom,
+                     QTimeEdit *&timeTo);
+// The chosen period, where the turnover lists read it: GlobVars::FilterDateFrom/To and FilterTimeFrom/To.
+void storeFilterPeriod(const QDateEdit *dateFrom, const QDateEdit *dateTo, const QTimeEdit *timeFrom, const QTimeEdit *timeTo);

@@ -6,7 +6,6 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -51,10 +50,7 @@ void TfrmSalesRepChoice::btnOKClick()
 
 TfrmSalesRepChoice *frmSalesRepChoice()
 {
-    static QPointer<TfrmSalesRepChoice> form;
-    if (!form)
-        form = new TfrmSalesRepChoice;
-    return form;
+    return pickerForm<TfrmSalesRepChoice>();
 }
 
 bool SelectSalesRep(const Database &db, QDateTime &fromDate, QDateTime &toDate)

@@ -26,11 +26,5 @@ void TfrmStockFilter::btnOKClick()
 bool SelectStockDept(const Database &db, const QString &text, QString &dept)
 {
     TfrmStockFilter form;
-    form.lblCaption->setText(QStringLiteral("Select department for ") + text);
-    form.dept.reset(db);
-    dept.clear();
-    if (runPicker(form) != QDialog::Accepted)
-        return false;
-    dept = form.dept.choice();
-    return true;
+    return form.dept.ask(form, form.lblCaption, db, text, dept);
 }

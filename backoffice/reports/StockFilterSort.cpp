@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -42,21 +41,14 @@ QString TfrmStkFiltSort::sortColumn() const
 
 TfrmStkFiltSort *frmStkFiltSort()
 {
-    static QPointer<TfrmStkFiltSort> form;
-    if (!form)
-        form = new TfrmStkFiltSort;
-    return form;
+    return pickerForm<TfrmStkFiltSort>();
 }
 
 bool SelectDeptAndSort(const Database &db, const QString &text, QString &dept, QString &sortColumn)
 {
     TfrmStkFiltSort &form = *frmStkFiltSort();
-    form.lblCaption->setText(QStringLiteral("Select department for ") + text);
-    form.dept.reset(db);
-    dept.clear();
-    if (runPicker(form) != QDialog::Accepted)
+    if (!form.dept.ask(form, form.lblCaption, db, text, dept))
         return false;
-    dept = form.dept.choice();
     sortColumn = form.sortColumn();
     return true;
 }

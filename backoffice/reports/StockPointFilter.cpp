@@ -64,13 +64,9 @@ int TfrmStkPointFilter::stockPoint() const
 bool SelectStockPointDept(const Database &db, const QString &text, QString &dept, int &stockPoint)
 {
     TfrmStkPointFilter form;
-    form.lblCaption->setText(QStringLiteral("Select department for ") + text);
-    form.dept.reset(db);
     form.FormShow(db);
-    dept.clear();
-    if (runPicker(form) != QDialog::Accepted)
+    if (!form.dept.ask(form, form.lblCaption, db, text, dept))
         return false;
-    dept = form.dept.choice();
     stockPoint = form.stockPoint();
     return true;
 }

@@ -5,7 +5,6 @@
 #include <QCalendarWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -36,10 +35,7 @@ void TfrmTimeSaleChoice::btnOKClick()
 
 TfrmTimeSaleChoice *frmTimeSaleChoice()
 {
-    static QPointer<TfrmTimeSaleChoice> form;
-    if (!form)
-        form = new TfrmTimeSaleChoice;
-    return form;
+    return pickerForm<TfrmTimeSaleChoice>();
 }
 
 bool SelectTimeSalesOptions(QDateTime &fromDate, QDateTime &toDate)

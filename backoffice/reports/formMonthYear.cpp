@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,10 +80,7 @@ void TfrmMonthYear::btnOKClick()
 
 TfrmMonthYear *frmMonthYear()
 {
-    static QPointer<TfrmMonthYear> form;
-    if (!form)
-        form = new TfrmMonthYear;
-    return form;
+    return pickerForm<TfrmMonthYear>();
 }
 
 bool SelectMonthYear(const QString &heading, QDateTime &fromDate, QDateTime &toDate)
