@@ -116,31 +116,28 @@ BandItem &Band::pageText(const QRectF &rect, std::function<QString(int, int)> te
     return add(std::move(item));
 }
 
-BandItem &Band::line(double x1, double y1, double x2, double y2, double widthMm)
+BandItem &Band::drawn(BandItem::Kind kind, const QRectF &rect, double penWidthMm)
 {
     BandItem item;
-    item.m_kind = BandItem::Kind::Line;
-    item.m_rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
-    item.m_penWidth = widthMm;
+    item.m_kind = kind;
+    item.m_rect = rect;
+    item.m_penWidth = penWidthMm;
     return add(std::move(item));
+}
+
+BandItem &Band::line(double x1, double y1, double x2, double y2, double widthMm)
+{
+    return drawn(BandItem::Kind::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)), widthMm);
 }
 
 BandItem &Band::rect(const QRectF &rect, double penWidthMm)
 {
-    BandItem item;
-    item.m_kind = BandItem::Kind::Rect;
-    item.m_rect = rect;
-    item.m_penWidth = penWidthMm;
-    return add(std::move(item));
+    return drawn(BandItem::Kind::Rect, rect, penWidthMm);
 }
 
 BandItem &Band::ellipse(const QRectF &rect, double penWidthMm)
 {
-    BandItem item;
-    item.m_kind = BandItem::Kind::Ellipse;
-    item.m_rect = rect;
-    item.m_penWidth = penWidthMm;
-    return add(std::move(item));
+    return drawn(BandItem::Kind::Ellipse, rect, penWidthMm);
 }
 
 BandItem &Band::image(const QRectF &rect, const QImage &image)

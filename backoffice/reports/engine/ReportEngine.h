@@ -196,6 +196,8 @@ private:
     friend class Report;
     friend class ReportLayouter;
     BandItem &add(BandItem item);
+    // A line, rectangle or ellipse drawn with a pen of penWidthMm.
+    BandItem &drawn(BandItem::Kind kind, const QRectF &rect, double penWidthMm);
 
     BandKind m_kind;
     double m_height;
