@@ -250,22 +250,25 @@ QString format(const QDateTime &dateTime, const QString &format)
     return QLocale::c().toString(dateTime, format);
 }
 
-QDate parseDay(const QString &text)
+namespace {
+// The text read in the first form, else in the second; invalid when neither fits.
+template <class Value>
+Value parseEither(const QString &text, const QString &first, const QString &second)
 {
     const QString trimmed = text.trimmed();
-    QDate date = QDate::fromString(trimmed, DayFormat);
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, SqlDayFormat);
-    return date;
+    const Value value = Value::fromString(trimmed, first);
+    return value.isValid() ? value : Value::fromString(trimmed, second);
+}
+} // namespace
+
+QDate parseDay(const QString &text)
+{
+    return parseEither<QDate>(text, DayFormat, SqlDayFormat);
 }
 
 QTime parseTime(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    QTime time = QTime::fromString(trimmed, LongTimeFormat);
-    if (!time.isValid())
-        time = QTime::fromString(trimmed, ShortTimeFormat);
-    return time;
+    return parseEither<QTime>(text, LongTimeFormat, ShortTimeFormat);
 }
 
 } // namespace DateText
