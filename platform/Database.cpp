@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +21,34 @@ QString errorText(const QSqlError &error)
         text = error.text();
     return text.trimmed();
 }
+
+// Text cut to the column's width; col is the schema's column or null when the schema does not know it.
+QVariant fitStored(const schema::ColumnDef *col, QVariant stored)
+{
+    if (stored.isNull() || !col)
+        return stored;
+    if ((col->type == schema::ColumnType::Varchar || col->type == schema::ColumnType::Char) && col->width > 0 &&
+        stored.typeId() != QMetaType::QByteArray) {
+        QString text = stored.toString();
+        if (text.size() > col->width)
+            text.truncate(col->width);
+        stored = text;
+    }
+    return stored;
+}
+
+const schema::ColumnDef *findColumn(const QString &table, const QString &column)
+{
+    const schema::TableDef *def = schema::findTable(table);
+    return def ? def->column(column) : nullptr;
+}
+
+// Enough statements for every table's writes; past it the cache starts again rather than grow.
+constexpr int PreparedCacheSize = 64;
+// Rows a statement in insertRows, and the most values one statement binds (the lowest limit of the
+// engines we run on).
+constexpr int RowsPerStatement = 100;
+constexpr int MaxBoundValues = 999;
 
 } // namespace
 
@@ -66,6 +95,7 @@ void Database::close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    m_prepared.clear();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen()) {
         if (m_transactionDepth > 0)
@@ -113,21 +143,35 @@ void Database::execDirect(const QString &sql) const
         throw DbError(errorText(query.lastError()));
 }
 
+QSqlQuery &Database::prepared(const QString &sql) const
+{
+    auto found = m_prepared.find(sql);
+    if (found != m_prepared.end())
+        return *found;
+    QSqlQuery query(handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(errorText(query.lastError()));
+    if (m_prepared.size() >= PreparedCacheSize)
+        m_prepared.clear();
+    return *m_prepared.insert(sql, query);
+}
+
+void Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec()) {
+        const QString text = errorText(query.lastError());
+        if (!sql.isEmpty())
+            m_prepared.remove(sql);
+        throw DbError(text);
+    }
+}
+
 QVariant Database::fitValue(const QString &table, const QString &column, const QVariant &value) const
 {
-    QVariant stored = m_dialect->toStored(value);
-    if (stored.isNull())
-        return stored;
-    const schema::TableDef *def = schema::findTable(table);
-    const schema::ColumnDef *col = def ? def->column(column) : nullptr;
-    if (col && (col->type == schema::ColumnType::Varchar || col->type == schema::ColumnType::Char) && col->width > 0 &&
-        stored.typeId() != QMetaType::QByteArray) {
-        QString text = stored.toString();
-        if (text.size() > col->width)
-            text.truncate(col->width);
-        stored = text;
-    }
-    return stored;
+    return fitStored(findColumn(table, column), m_dialect->toStored(value));
 }
 
 qint64 Database::insert(const QString &table, const SqlValues &values) const
@@ -157,18 +201,51 @@ qint64 Database::insert(const QString &table, const SqlValues &values) const
     if (identity && m_dialect->engine() == SqlDialect::Engine::PostgreSQL)
         sql += QStringLiteral(" RETURNING ") + QLatin1String(identity->name);
 
-    QSqlQuery query(handle());
-    if (!query.prepare(sql))
-        throw DbError(errorText(query.lastError()));
-    for (const QVariant &value : bound)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(errorText(query.lastError()));
+    QSqlQuery &query = prepared(sql);
+    run(query, sql, bound);
     if (!identity)
         return 0;
     if (m_dialect->engine() == SqlDialect::Engine::PostgreSQL)
         return query.next() ? query.value(0).toLongLong() : 0;
     return query.lastInsertId().toLongLong();
+}
+
+void Database::insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const
+{
+    if (rows.isEmpty())
+        return;
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("No columns given for the rows of %1").arg(table));
+    for (const QVariantList &row : rows)
+        if (row.size() != columns.size())
+            throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(row.size()).arg(columns.size()));
+    QVector<const schema::ColumnDef *> defs;
+    defs.reserve(columns.size());
+    for (const QString &column : columns)
+        defs << findColumn(table, column);
+    const int perStatement = std::max(1, std::min<int>(RowsPerStatement, MaxBoundValues / int(columns.size())));
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    const QString oneRow = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString full = head + QStringList(perStatement, oneRow).join(QStringLiteral(", "));
+
+    QVariantList bound;
+    for (qsizetype start = 0; start < rows.size(); start += perStatement) {
+        const int count = int(std::min<qsizetype>(perStatement, rows.size() - start));
+        bound.clear();
+        bound.reserve(count * columns.size());
+        for (qsizetype r = start; r < start + count; ++r)
+            for (int c = 0; c < columns.size(); ++c)
+                bound << fitStored(defs[c], m_dialect->toStored(rows[r][c]));
+        if (count == perStatement) {
+            run(prepared(full), full, bound);
+        } else {
+            // The last, shorter statement differs from one call to the next: not worth keeping.
+            QSqlQuery query(handle());
+            if (!query.prepare(head + QStringList(count, oneRow).join(QStringLiteral(", "))))
+                throw DbError(errorText(query.lastError()));
+            run(query, QString(), bound);
+        }
+    }
 }
 
 int Database::update(const QString &table, const SqlValues &values, const QString &where, const QVariantList &whereValues) const

@@ -6,8 +6,10 @@
 #include "ConnectionString.h"
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -55,6 +57,10 @@ public:
     // INSERT of one row; text is cut to the column width known from the schema. Returns the new
     // identity value when the table has one (0 otherwise).
     qint64 insert(const QString &table, const SqlValues &values) const;
+    // INSERT of many rows that give the same columns in the same order, a hundred rows a statement;
+    // text is cut to the columns' widths as insert() cuts it. An identity column takes its values as
+    // for single inserts. Throws DbError; inside a transaction a failure leaves it to be rolled back.
+    void insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const;
     // UPDATE table SET ... WHERE where; returns the rows changed.
     int update(const QString &table, const SqlValues &values, const QString &where, const QVariantList &whereValues = {}) const;
     // Cuts text to the column's width, as the old server's datasets did, and converts to stored form.
@@ -68,7 +74,16 @@ public:
     void rollback();
 
 private:
+    // The prepared statement of sql, kept for the connection's life so that writes repeated many times
+    // (slip rows, log entries) are parsed and planned once. Only for statements whose results are read
+    // at once: a second use of the same text starts it again.
+    QSqlQuery &prepared(const QString &sql) const;
+    // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
+    // dropped from the cache.
+    void run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+
     QString m_connectionName;
+    mutable QHash<QString, QSqlQuery> m_prepared;
     ConnectionParams m_params;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;

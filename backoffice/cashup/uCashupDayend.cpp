@@ -40,11 +40,24 @@ struct SlipBuilder {
         slip.rows.push_back({desc, f1.isNull() ? none() : f1, f2.isNull() ? none() : f2, f3.isNull() ? none() : f3,
                              f4.isNull() ? none() : f4});
     }
-    // A printed line stored as it reads.
-    void both(const QString &text)
+    void row(const QStringList &fields) { row(fields.value(0), fields.value(1), fields.value(2), fields.value(3), fields.value(4)); }
+    // A printed line stored as these fields.
+    void pair(const QString &text, const QStringList &fields)
     {
         line(text);
-        row(text);
+        row(fields);
+    }
+    // A printed line stored as it reads.
+    void both(const QString &text) { pair(text, {text}); }
+    // A section's title, printed bold and stored plain.
+    void heading(const QString &title, const QString &after = QStringLiteral("<Normal>")) { pair(QStringLiteral("<NormalBold>") + title + after, {title}); }
+    // A section's title, then its column titles and their rule, each printed and stored.
+    void section(const QString &title, const QString &columns, const QStringList &columnFields, const QString &rule, const QStringList &ruleFields,
+                 const QString &after = QStringLiteral("<Normal>"))
+    {
+        heading(title, after);
+        pair(columns, columnFields);
+        pair(rule, ruleFields);
     }
 };
 
@@ -159,6 +172,8 @@ QHash<QString, WaiterTakings> CashupDayend::LoadAllTakings(const QDate &tradingD
 ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, const QDate &tradingDate, const QDateTime &now, int feed)
 {
     SlipBuilder s;
+    // Printed with two blanks, stored with one.
+    auto spacer = [&s] { s.pair(QStringLiteral("  "), {QStringLiteral(" ")}); };
     s.line(QStringLiteral("<BoldLarge><JCentre>") + GlobVars::CompanyName);
     s.row(none(), none(), none(), none());
     s.line(QStringLiteral(" "));
@@ -168,14 +183,11 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
     s.both(QStringLiteral("Serial No: ") + QString::number(serial));
     s.line(QStringLiteral("<JLeft>"));
     s.row(QStringLiteral(" "));
-    s.line(QStringLiteral("<NormalBold>TENDER SUMMARY<Normal>"));
-    s.row(QStringLiteral("TENDER SUMMARY"));
-    s.line(QStringLiteral("Type       Bill Tot  Tendered  Chng/Tip"));
-    s.row(QStringLiteral("Type"), QStringLiteral("Bill Tot"), QStringLiteral("Tendered"), QStringLiteral("Change"));
     const QString rule9 = dashes(9);
     const QString summaryRule = rule9 + QLatin1Char(' ') + rule9 + QLatin1Char(' ') + rule9 + QLatin1Char(' ') + rule9;
-    s.line(summaryRule);
-    s.row(rule9, rule9, rule9, rule9);
+    const QStringList summaryRuleFields(4, rule9);
+    s.section(QStringLiteral("TENDER SUMMARY"), QStringLiteral("Type       Bill Tot  Tendered  Chng/Tip"),
+              {QStringLiteral("Type"), QStringLiteral("Bill Tot"), QStringLiteral("Tendered"), QStringLiteral("Change")}, summaryRule, summaryRuleFields);
 
     // Net figures are the difference of the rounded amounts, so each line adds up as printed.
     auto net = [](double tendered, double change) { return fromCents(cents(tendered) - cents(change)); };
@@ -188,22 +200,15 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
     modeLine(QStringLiteral("CASH"), t.cash.tendered, t.cash.change);
     modeLine(QStringLiteral("CARD"), t.card.tendered, t.card.change);
     modeLine(QStringLiteral("EFT"), t.eft.tendered, t.eft.change);
-    s.line(summaryRule);
-    s.row(rule9, rule9, rule9, rule9);
+    s.pair(summaryRule, summaryRuleFields);
     modeLine(QStringLiteral("TOTALS"), t.totalTendered, t.totalChange);
-    s.line(QStringLiteral("  "));
-    s.row(QStringLiteral(" "));
-    s.line(Dashes39);
-    s.row(Dashes39);
-    s.line(QStringLiteral("  "));
-    s.row(QStringLiteral(" "));
+    spacer();
+    s.both(Dashes39);
+    spacer();
 
-    s.line(QStringLiteral("<NormalBold>TENDER DETAILS<Normal>"));
-    s.row(QStringLiteral("TENDER DETAILS"));
-    s.line(QStringLiteral("Invoice#  Type      Tendered   Chng/Tip"));
-    s.row(QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Tendered"), QStringLiteral("Chng/Tip"));
-    s.line(QStringLiteral("--------  --------  ---------  --------"));
-    s.row(dashes(8), dashes(8), dashes(10), dashes(9));
+    s.section(QStringLiteral("TENDER DETAILS"), QStringLiteral("Invoice#  Type      Tendered   Chng/Tip"),
+              {QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Tendered"), QStringLiteral("Chng/Tip")},
+              QStringLiteral("--------  --------  ---------  --------"), {dashes(8), dashes(8), dashes(10), dashes(9)});
     const QString detailMask = QStringLiteral("#### ##0.00");
     for (const WaiterTakings::Tender &tender : t.tenders) {
         const QString amount = mask(detailMask, tender.amount);
@@ -211,17 +216,12 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
         s.line(left(tender.invNo, 10) + left(tender.mode, 10) + right(amount, 9) + QStringLiteral("  ") + right(change, 8));
         s.row(tender.invNo, tender.mode, amount, change);
     }
-    s.line(Dashes39);
-    s.row(Dashes39);
-    s.line(QStringLiteral("  "));
-    s.row(QStringLiteral(" "));
+    s.both(Dashes39);
+    spacer();
 
-    s.line(QStringLiteral("<NormalBold>VOIDS/DISCOUNT SUMMARY<Normal>"));
-    s.row(QStringLiteral("VOIDS/DISCOUNT SUMMARY"));
-    s.line(QStringLiteral("Invoice#    Type  Qty     Amount"));
-    s.row(QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Qty"), QStringLiteral("Amount"));
-    s.line(dashes(10) + blanks(2) + dashes(4) + blanks(2) + dashes(3) + blanks(2) + dashes(10));
-    s.row(dashes(10), dashes(4), dashes(3), dashes(10));
+    s.section(QStringLiteral("VOIDS/DISCOUNT SUMMARY"), QStringLiteral("Invoice#    Type  Qty     Amount"),
+              {QStringLiteral("Invoice#"), QStringLiteral("Type"), QStringLiteral("Qty"), QStringLiteral("Amount")},
+              dashes(10) + blanks(2) + dashes(4) + blanks(2) + dashes(3) + blanks(2) + dashes(10), {dashes(10), dashes(4), dashes(3), dashes(10)});
     if (t.credits.isEmpty()) {
         s.both(QStringLiteral("      * No Voids/Discounts *           "));
     } else {
@@ -249,15 +249,11 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
         s.line(QStringLiteral("TOTALS            ") + right(qty, 3) + QStringLiteral("  ") + right(amount, 10));
         s.row(QStringLiteral("TOTALS"), none(), qty, amount);
     }
-    s.line(QStringLiteral("  "));
-    s.row(QStringLiteral(" "));
-    s.line(Dashes39);
-    s.row(Dashes39);
+    spacer();
+    s.both(Dashes39);
 
-    s.line(QStringLiteral("<NormalBold>SUMMARY<Normal>"));
-    s.row(QStringLiteral("SUMMARY"));
-    s.line(QStringLiteral("-------"));
-    s.row(QStringLiteral("-------"));
+    s.heading(QStringLiteral("SUMMARY"));
+    s.both(QStringLiteral("-------"));
     // (a) cash brought in, (b) card and EFT tips the waiter was paid out in cash, (c) petty cash paid.
     const qint64 a = cents(t.cash.tendered) - cents(t.cash.change);
     const qint64 b = cents(t.card.change) + cents(t.eft.change);
@@ -271,30 +267,28 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
     summaryLine(QStringLiteral("  CASH Turnover (a)           "), QStringLiteral("CASH Turnover (a)"), a);
     summaryLine(QStringLiteral("  NON-CASH tips payable (b)   "), QStringLiteral("NON-CASH tips payable (b)"), b);
     summaryLine(QStringLiteral("  Petty Cash Paid (c)         "), QStringLiteral("Petty Cash Paid (c)"), c);
-    s.line(Dashes39);
-    s.row(Dashes39);
+    s.both(Dashes39);
     if (r > 0)
         summaryLine(QStringLiteral("Cash due BY waitron [a-b-c]   "), QStringLiteral("Cash due BY waitron (a-b-c)"), r);
     else if (r < 0)
         summaryLine(QStringLiteral("Cash due TO waitron [a-b-c]   "), QStringLiteral("Cash due TO waitron (a-b-c)"), r);
     else
         summaryLine(QStringLiteral("CASH BALANCED OUT [a-b-c]    "), QStringLiteral("CASH BALANCED OUT (a-b-c)"), r);
-    s.line(Dashes39);
-    s.row(Dashes39);
+    s.both(Dashes39);
     s.line(QStringLiteral(" "));
     s.line(blanks(std::max(feed, 0)));
     s.line(QStringLiteral("<CutPaper>"));
     return s.slip;
 }
 
-ComposedSlip CashupDayend::storeCashup(const WaiterTakings &takings, const QDate &tradingDate)
+ComposedSlip CashupDayend::storeCashup(const WaiterTakings &takings, const QDate &tradingDate, int feed)
 {
     const QDateTime now = m_dm.Now();
     GlobVars::SlipDate = now;
     GlobVars::SlipTime = now;
     GlobVars::CashupWaiter = takings.waiter;
     GlobVars::CashupSerial = m_dm.TakeCounter(TDM::Counter::CUSerial);
-    ComposedSlip slip = ComposeCashup(takings, GlobVars::CashupSerial, tradingDate, now, slipFeed());
+    ComposedSlip slip = ComposeCashup(takings, GlobVars::CashupSerial, tradingDate, now, feed);
     m_dm.WriteCashupLines(storedLines(slip));
     m_dm.UpdatePrintXFile(QStringLiteral("C"), slip.lines);
     m_dm.AddLogEntry(1, QStringLiteral("Waiter: ") + takings.waiter + QStringLiteral(" cashed up. Serial#") + QString::number(GlobVars::CashupSerial),
@@ -308,7 +302,7 @@ bool CashupDayend::PrintWaiterCashup()
     ComposedSlip slip;
     {
         Transaction transaction(m_dm.DBConnect);
-        slip = storeCashup(LoadTakings(GlobVars::TradingDate, waiter), GlobVars::TradingDate);
+        slip = storeCashup(LoadTakings(GlobVars::TradingDate, waiter), GlobVars::TradingDate, slipFeed());
         transaction.commit();
     }
     m_printer.ClearLines();
@@ -364,13 +358,32 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.line(QStringLiteral("<JLeft>"));
     s.row(QStringLiteral(" "));
 
+    // The modifiers, discounts, price overrides and voids of the day's lines, in one pass over them.
+    const QString overridden = QStringLiteral("ROUND(D.InvDetPrice * 100) <> ROUND(D.InvDetOrigPrice * 100) AND ROUND(D.InvDetDiscount * 100) = 0");
+    const QString discounted = QStringLiteral("ROUND(D.InvDetDiscount * 100) <> 0");
+    auto sumIf = [](const QString &when, const QString &what) {
+        return QStringLiteral("SUM(CASE WHEN ") + when + QStringLiteral(" THEN ") + what + QStringLiteral(" END)");
+    };
+    auto countIf = [](const QString &when) { return QStringLiteral("COUNT(CASE WHEN ") + when + QStringLiteral(" THEN 1 END)"); };
+    const QString modifier = QStringLiteral("D.InvDetPLU = ?");
+    const QString discount = QStringLiteral("LOWER(D.InvDetPLU) LIKE ?");
+    const QString voided = QStringLiteral("D.InvDetTrnType = ?");
+    const QStringList figureColumns{sumIf(modifier, QStringLiteral("ABS(D.InvDetQty)")), sumIf(modifier, QStringLiteral("D.InvDetTotal")),
+                                    sumIf(discount, QStringLiteral("ABS(D.InvDetQty)")), sumIf(discount, QStringLiteral("D.InvDetTotal")),
+                                    sumIf(overridden, QStringLiteral("D.InvDetTotal")), sumIf(overridden, QStringLiteral("D.InvDetOrigPrice * D.InvDetQty")),
+                                    countIf(overridden), sumIf(discounted, QStringLiteral("D.InvDetTotal")) + QStringLiteral(" * -1"), countIf(discounted),
+                                    sumIf(voided, QStringLiteral("D.InvDetTotal")) + QStringLiteral(" * -1"), countIf(voided)};
+    enum { ModifierQty, ModifierTotal, DiscountQty, DiscountTotal, OverrideTotal, OverrideListed, OverrideCount,
+           DiscountedCredit, DiscountedCount, VoidCredit, VoidCount }; // the columns of figureColumns
+    QVariantList figureValues{none(), none(), QStringLiteral("%disc%"), QStringLiteral("%disc%"), QStringLiteral("V"), QStringLiteral("V")};
+    figureValues << day;
+    QSqlQuery figures = db.exec(QStringLiteral("SELECT ") + figureColumns.join(QStringLiteral(", ")) + lines, figureValues);
+    figures.next();
+
     // Turnover by department, modifiers and discounts.
-    s.line(QStringLiteral("<NormalBold>TURNOVER BY DEPARTMENT (Excl AutoTip)<Normal>"));
-    s.row(QStringLiteral("TURNOVER BY DEPARTMENT (Excl AutoTip)"));
-    s.line(QStringLiteral("Department             Qty        Amount"));
-    s.row(QStringLiteral("Department"), QStringLiteral("   Qty"), QStringLiteral("      Amount"));
-    s.line(dashes(18) + blanks(2) + dashes(6) + blanks(2) + dashes(12) + QStringLiteral("<Normal>"));
-    s.row(dashes(18), dashes(6), dashes(12));
+    s.section(QStringLiteral("TURNOVER BY DEPARTMENT (Excl AutoTip)"), QStringLiteral("Department             Qty        Amount"),
+              {QStringLiteral("Department"), QStringLiteral("   Qty"), QStringLiteral("      Amount")},
+              dashes(18) + blanks(2) + dashes(6) + blanks(2) + dashes(12) + QStringLiteral("<Normal>"), {dashes(18), dashes(6), dashes(12)});
     double qtyTotal = 0;
     qint64 turnoverTotal = 0;
     auto turnoverLine = [&](const QString &label, double qty, double amount) {
@@ -389,21 +402,8 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         while (rows.next())
             turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
     }
-    {
-        QVariantList values = day;
-        values << none();
-        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(ABS(D.InvDetQty)), SUM(D.InvDetTotal)") + lines + QStringLiteral(" AND D.InvDetPLU = ?"), values);
-        row.next();
-        turnoverLine(QStringLiteral("MODIFIERS"), row.value(0).toDouble(), row.value(1).toDouble());
-    }
-    {
-        QVariantList values = day;
-        values << QStringLiteral("%disc%");
-        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(ABS(D.InvDetQty)), SUM(D.InvDetTotal)") + lines + QStringLiteral(" AND LOWER(D.InvDetPLU) LIKE ?"),
-                                values);
-        row.next();
-        turnoverLine(QStringLiteral("DISCOUNTS"), row.value(0).toDouble(), row.value(1).toDouble());
-    }
+    turnoverLine(QStringLiteral("MODIFIERS"), figures.value(ModifierQty).toDouble(), figures.value(ModifierTotal).toDouble());
+    turnoverLine(QStringLiteral("DISCOUNTS"), figures.value(DiscountQty).toDouble(), figures.value(DiscountTotal).toDouble());
     s.line(QStringLiteral("                   -------  ------------"));
     s.row(QStringLiteral(" "), dashes(6), dashes(12));
     {
@@ -417,45 +417,25 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.both(QStringLiteral(" "));
 
     // Invoice credits: price overrides, discounts and voids. Amounts compare in cents.
-    s.line(QStringLiteral("<NormalBold>INVOICE CREDITS<Normal>"));
-    s.row(QStringLiteral("INVOICE CREDITS"));
-    s.line(QStringLiteral("Description               Amount  Number"));
-    s.row(QStringLiteral("Description"), QStringLiteral("      Amount"), QStringLiteral("Number"));
-    s.line(dashes(16) + blanks(2) + dashes(14) + blanks(2) + dashes(6));
-    s.row(dashes(16), dashes(12), dashes(6));
+    s.section(QStringLiteral("INVOICE CREDITS"), QStringLiteral("Description               Amount  Number"),
+              {QStringLiteral("Description"), QStringLiteral("      Amount"), QStringLiteral("Number")},
+              dashes(16) + blanks(2) + dashes(14) + blanks(2) + dashes(6), {dashes(16), dashes(12), dashes(6)});
     auto creditLine = [&](const QString &label, double amount, int count) {
         const QString n = right(mask(QStringLiteral("### ##0"), count), 6);
         s.line(left(label, 18) + right(mask(QStringLiteral("#########0.00"), amount), 14) + QStringLiteral("  ") + n);
         s.row(label, right(mask(QStringLiteral("########0.00"), amount), 12), n);
     };
-    {
-        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal), SUM(D.InvDetOrigPrice * D.InvDetQty), COUNT(*)") + lines +
-                                    QStringLiteral(" AND ROUND(D.InvDetPrice * 100) <> ROUND(D.InvDetOrigPrice * 100) AND ROUND(D.InvDetDiscount * 100) = 0"),
-                                day);
-        row.next();
-        creditLine(QStringLiteral("Price Overrides"), fromCents(cents(row.value(1).toDouble()) - cents(row.value(0).toDouble())), row.value(2).toInt());
-    }
-    {
-        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal) * -1, COUNT(*)") + lines + QStringLiteral(" AND ROUND(D.InvDetDiscount * 100) <> 0"), day);
-        row.next();
-        creditLine(QStringLiteral("Discounts"), row.value(0).toDouble(), row.value(1).toInt());
-    }
-    {
-        QVariantList values = day;
-        values << QStringLiteral("V");
-        QSqlQuery row = db.exec(QStringLiteral("SELECT SUM(D.InvDetTotal) * -1, COUNT(*)") + lines + QStringLiteral(" AND D.InvDetTrnType = ?"), values);
-        row.next();
-        creditLine(QStringLiteral("Voids"), row.value(0).toDouble(), row.value(1).toInt());
-    }
+    creditLine(QStringLiteral("Price Overrides"),
+               fromCents(cents(figures.value(OverrideListed).toDouble()) - cents(figures.value(OverrideTotal).toDouble())),
+               figures.value(OverrideCount).toInt());
+    creditLine(QStringLiteral("Discounts"), figures.value(DiscountedCredit).toDouble(), figures.value(DiscountedCount).toInt());
+    creditLine(QStringLiteral("Voids"), figures.value(VoidCredit).toDouble(), figures.value(VoidCount).toInt());
     s.both(QStringLiteral(" "));
 
     // Petty cash and cash removed.
-    s.line(QStringLiteral("<NormalBold>PETTY CASH/CASH REMOVED<Normal>"));
-    s.row(QStringLiteral("PETTY CASH/CASH REMOVED"));
-    s.line(QStringLiteral("Tracking#                Time     Amount"));
-    s.row(QStringLiteral("Tracking#"), QStringLiteral("Time"), QStringLiteral("   Amount"));
-    s.line(dashes(24) + QLatin1Char(' ') + dashes(5) + QLatin1Char(' ') + dashes(9));
-    s.row(dashes(24), dashes(5), dashes(9));
+    s.section(QStringLiteral("PETTY CASH/CASH REMOVED"), QStringLiteral("Tracking#                Time     Amount"),
+              {QStringLiteral("Tracking#"), QStringLiteral("Time"), QStringLiteral("   Amount")},
+              dashes(24) + QLatin1Char(' ') + dashes(5) + QLatin1Char(' ') + dashes(9), {dashes(24), dashes(5), dashes(9)});
     {
         qint64 removed = 0;
         QSqlQuery rows = db.exec(QStringLiteral("SELECT CpTrackNo, CPTime, CPAmount FROM CashRemove WHERE CPDate >= ? AND CPDate < ? ORDER BY CpID"), day);
@@ -474,12 +454,10 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.row(none());
 
     // Account sales.
-    s.line(QStringLiteral("<NormalBold>ACCOUNT SALES<Comp>"));
-    s.row(QStringLiteral("ACCOUNT SALES"));
-    s.line(QStringLiteral("Debtor/Company                Inv#      Amount   Disc"));
-    s.row(QStringLiteral("Debtor/Company"), QStringLiteral("Inv#"), QStringLiteral("  Amount"), QStringLiteral("  Disc"));
-    s.line(dashes(29) + QLatin1Char(' ') + dashes(7) + QLatin1Char(' ') + dashes(8) + QLatin1Char(' ') + dashes(6));
-    s.row(dashes(29), dashes(7), dashes(8), dashes(6));
+    s.section(QStringLiteral("ACCOUNT SALES"), QStringLiteral("Debtor/Company                Inv#      Amount   Disc"),
+              {QStringLiteral("Debtor/Company"), QStringLiteral("Inv#"), QStringLiteral("  Amount"), QStringLiteral("  Disc")},
+              dashes(29) + QLatin1Char(' ') + dashes(7) + QLatin1Char(' ') + dashes(8) + QLatin1Char(' ') + dashes(6),
+              {dashes(29), dashes(7), dashes(8), dashes(6)}, QStringLiteral("<Comp>"));
     {
         qint64 totals = 0, discounts = 0;
         QVariantList values{QStringLiteral("CASH")};
@@ -508,12 +486,9 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.row(none());
 
     // Orders cancelled at the tills.
-    s.line(QStringLiteral("<NormalBold>ORDERS CANCELLED<Normal>"));
-    s.row(QStringLiteral("ORDERS CANCELLED"));
-    s.line(QStringLiteral("Ord# Desc                     Qty Amount"));
-    s.row(QStringLiteral("Ord#"), QStringLiteral("Desc"), QStringLiteral("Qty"), QStringLiteral(" Amount"));
-    s.line(QStringLiteral("---- ------------------------ --- ------"));
-    s.row(dashes(4), dashes(24), dashes(3), dashes(6));
+    s.section(QStringLiteral("ORDERS CANCELLED"), QStringLiteral("Ord# Desc                     Qty Amount"),
+              {QStringLiteral("Ord#"), QStringLiteral("Desc"), QStringLiteral("Qty"), QStringLiteral(" Amount")},
+              QStringLiteral("---- ------------------------ --- ------"), {dashes(4), dashes(24), dashes(3), dashes(6)});
     {
         qint64 cancelled = 0;
         bool first = true;
@@ -547,12 +522,9 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.both(QStringLiteral(" "));
 
     // Payment modes by station, then over all stations.
-    s.line(QStringLiteral("<NormalBold>PAYMENT MODE TOTALS (Incl A/Tip)<Normal>"));
-    s.row(QStringLiteral("PAYMENT MODE TOTALS (Incl A/Tip)"));
-    s.line(QStringLiteral("Station  Mode                     Amount"));
-    s.row(QStringLiteral("Station"), QStringLiteral("Mode"), QStringLiteral("     Amount"));
-    s.line(QStringLiteral("-------  ------------------  -----------"));
-    s.row(dashes(7), dashes(18), dashes(11));
+    s.section(QStringLiteral("PAYMENT MODE TOTALS (Incl A/Tip)"), QStringLiteral("Station  Mode                     Amount"),
+              {QStringLiteral("Station"), QStringLiteral("Mode"), QStringLiteral("     Amount")}, QStringLiteral("-------  ------------------  -----------"),
+              {dashes(7), dashes(18), dashes(11)});
     {
         auto subTotal = [&](qint64 amount) {
             s.line(QStringLiteral("                            ------------"));
@@ -613,12 +585,9 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     s.both(QStringLiteral(" "));
 
     // The tills' own cash-ups: system figure (T) against counted (B) per payment type.
-    s.line(QStringLiteral("<NormalBold>CASHUP SUMMARIES<Normal>"));
-    s.row(QStringLiteral("CASHUP SUMMARIES"));
-    s.line(QStringLiteral("   Mode              Bill   Tender   Diff"));
-    s.row(QStringLiteral("   Mode"), QStringLiteral("    Bill"), QStringLiteral("  Tender"), QStringLiteral("  Diff"));
-    s.line(QStringLiteral("   ------------- -------- -------- ------"));
-    s.row(QStringLiteral("   -------------"), dashes(8), dashes(8), dashes(6));
+    s.section(QStringLiteral("CASHUP SUMMARIES"), QStringLiteral("   Mode              Bill   Tender   Diff"),
+              {QStringLiteral("   Mode"), QStringLiteral("    Bill"), QStringLiteral("  Tender"), QStringLiteral("  Diff")},
+              QStringLiteral("   ------------- -------- -------- ------"), {QStringLiteral("   -------------"), dashes(8), dashes(8), dashes(6)});
     {
         static const char *const labels[6] = {"Cash", "Card", "EFT", "Voucher", "PT5", "PT6"};
         QSqlQuery rows = db.exec(QStringLiteral("SELECT SuCashier, SuDate, SuTime, SuCashT, SuCashB, SuCardT, SuCardB, SuPT3T, SuPT3B, SuPT4T, SuPT4B, "
@@ -822,10 +791,11 @@ CashupDayend::DayEndResult CashupDayend::DoDayEnd()
         Transaction transaction(db);
         const QStringList waiters = WaitersToCashUp();
         const QHash<QString, WaiterTakings> takings = LoadAllTakings(closing);
+        const int feed = slipFeed();
         for (const QString &waiter : waiters) {
             WaiterTakings t = takings.value(waiter);
             t.waiter = waiter;
-            cashups.push_back({waiter, storeCashup(t, closing)});
+            cashups.push_back({waiter, storeCashup(t, closing, feed)});
         }
         dayEndLog(QStringLiteral("Day-End Reset"));
         db.exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {closing.addDays(1).startOfDay()});

@@ -97,7 +97,7 @@ public:
     QString SendToPrinter(const QStringList &lines, const QString &jobName);
 
 private:
-    ComposedSlip storeCashup(const WaiterTakings &takings, const QDate &tradingDate);
+    ComposedSlip storeCashup(const WaiterTakings &takings, const QDate &tradingDate, int feed);
     ComposedSlip storeDayEnd(const QString &mode, const QDate &slipDate);
     void dayEndLog(const QString &message);
     int slipFeed();

@@ -7,11 +7,8 @@
 #include "common/RepVars.h"
 #include "common/formNotify.h"
 #include "common/Utils.h"
-#include "schema/SchemaTables.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace {
 
@@ -39,46 +36,6 @@ void advanceCounter(const Database &db, TDM::Counter counter)
 {
     const QString column = QLatin1String(counterColumn(counter));
     db.exec(QStringLiteral("UPDATE System SET ") + column + QStringLiteral(" = COALESCE(") + column + QStringLiteral(", 0) + 1"));
-}
-
-// Inserts rows of the same columns in statements of up to a hundred rows each; text is cut to the
-// columns' widths as Database::insert cuts it.
-void insertMany(const Database &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
-{
-    constexpr int chunk = 100;
-    const QString oneRow = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    auto statement = [&](int count) {
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
-               QStringList(count, oneRow).join(QStringLiteral(", "));
-    };
-    // The widths are looked up once, not once a value.
-    QVector<int> widths;
-    const schema::TableDef *def = schema::findTable(table);
-    for (const QString &column : columns) {
-        const schema::ColumnDef *col = def ? def->column(column) : nullptr;
-        widths << ((col && (col->type == schema::ColumnType::Varchar || col->type == schema::ColumnType::Char)) ? col->width : 0);
-    }
-    QSqlQuery full(db.handle());
-    bool fullPrepared = false;
-    for (qsizetype start = 0; start < rows.size(); start += chunk) {
-        const int count = int(std::min<qsizetype>(chunk, rows.size() - start));
-        QSqlQuery partial(db.handle());
-        QSqlQuery &query = count == chunk ? full : partial;
-        if (count != chunk || !fullPrepared) {
-            if (!query.prepare(statement(count)))
-                throw DbError(query.lastError().text());
-            fullPrepared = fullPrepared || count == chunk;
-        }
-        for (qsizetype r = start; r < start + count; ++r)
-            for (int c = 0; c < columns.size(); ++c) {
-                QVariant value = db.dialect().toStored(rows[r].value(c));
-                if (widths[c] > 0 && value.typeId() == QMetaType::QString && value.toString().size() > widths[c])
-                    value = value.toString().left(widths[c]);
-                query.addBindValue(value);
-            }
-        if (!query.exec())
-            throw DbError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
-    }
 }
 
 QVariantList reportRow(const QStringList &line, int fields, const QVariantList &tail)
@@ -189,10 +146,11 @@ void TDM::WriteCashupLines(const QVector<QStringList> &lines)
     rows.reserve(lines.size());
     for (const QStringList &line : lines)
         rows << reportRow(line, 5, tail);
-    insertMany(DBConnect, QStringLiteral("CUReport"),
-               {QStringLiteral("CUDesc"), QStringLiteral("CUFld1"), QStringLiteral("CUFld2"), QStringLiteral("CUFld3"), QStringLiteral("CUFld4"),
-                QStringLiteral("CUType"), QStringLiteral("CUDateTime"), QStringLiteral("CUSerial"), QStringLiteral("CUUser")},
-               rows);
+    DBConnect.insertRows(QStringLiteral("CUReport"),
+                         {QStringLiteral("CUDesc"), QStringLiteral("CUFld1"), QStringLiteral("CUFld2"), QStringLiteral("CUFld3"),
+                          QStringLiteral("CUFld4"), QStringLiteral("CUType"), QStringLiteral("CUDateTime"), QStringLiteral("CUSerial"),
+                          QStringLiteral("CUUser")},
+                         rows);
 }
 
 void TDM::WriteDayEndLines(const QVector<QStringList> &lines)
@@ -202,10 +160,10 @@ void TDM::WriteDayEndLines(const QVector<QStringList> &lines)
     rows.reserve(lines.size());
     for (const QStringList &line : lines)
         rows << reportRow(line, 5, tail);
-    insertMany(DBConnect, QStringLiteral("DEReport"),
-               {QStringLiteral("DEDesc"), QStringLiteral("DEFld1"), QStringLiteral("DEFld2"), QStringLiteral("DEFld3"), QStringLiteral("DEFld4"),
-                QStringLiteral("DEUser"), QStringLiteral("DEDateTime"), QStringLiteral("DESerial")},
-               rows);
+    DBConnect.insertRows(QStringLiteral("DEReport"),
+                         {QStringLiteral("DEDesc"), QStringLiteral("DEFld1"), QStringLiteral("DEFld2"), QStringLiteral("DEFld3"),
+                          QStringLiteral("DEFld4"), QStringLiteral("DEUser"), QStringLiteral("DEDateTime"), QStringLiteral("DESerial")},
+                         rows);
 }
 
 qint64 TDM::UpdatePrintXFile(const QString &PrType)

@@ -1,0 +1,126 @@
+// Writing many rows at once and the statements the connection keeps prepared, on both engines.
+#include "platform/Database.h"
+#include "schema/SchemaTables.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// DEReport as the schema has it: an identity, text of 40 and 12, a date-time and a number.
+struct DatabaseTest : ::testing::Test {
+    TestDatabase testDb;
+    Database *db = nullptr;
+    const QStringList columns{QStringLiteral("DEDesc"), QStringLiteral("DEFld1"), QStringLiteral("DEDateTime"), QStringLiteral("DESerial")};
+    const QDateTime when{QDate(2026, 5, 10), QTime(0, 0)};
+
+    void SetUp() override
+    {
+        db = &testDb.open();
+        createTable(QStringLiteral("DEReport"));
+    }
+
+    void createTable(const QString &name)
+    {
+        const schema::TableDef *def = schema::findTable(name);
+        QStringList columnsSql;
+        for (const schema::ColumnDef &c : def->columns)
+            columnsSql << QLatin1String(c.name) + QLatin1Char(' ') + db->dialect().columnTypeSql(c);
+        db->execDirect(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + columnsSql.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+
+    QVector<QVariantList> rows(int count, int serial = 1)
+    {
+        QVector<QVariantList> made;
+        for (int i = 0; i < count; ++i)
+            made << QVariantList{QStringLiteral("Line %1").arg(i), QString::number(i), when, serial};
+        return made;
+    }
+
+    int count() { return db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(); }
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, insertRowsWritesEveryRowInOrderOverSeveralStatementsAndCutsTextToWidth)
+{
+    // 250 rows: two full statements and a shorter last one; a second call reuses the kept statement.
+    QVector<QVariantList> first = rows(250);
+    first[0] = {QStringLiteral("A description longer than the forty characters of the column"), QStringLiteral("123456789012345"), when, 1};
+    first[120] = {QString(), QVariant(), QVariant(), QVariant()};
+    db->insertRows(QStringLiteral("DEReport"), columns, first);
+    db->insertRows(QStringLiteral("DEReport"), columns, rows(130, 2));
+    db->insertRows(QStringLiteral("DEReport"), columns, {});
+
+    QSqlQuery q = db->exec(QStringLiteral("SELECT DEID, DEDesc, DEFld1, DEDateTime, DESerial FROM DEReport ORDER BY DEID"));
+    qint64 lastId = 0;
+    int n = 0;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        EXPECT_GT(id, lastId) << "row " << n;
+        lastId = id;
+        const int i = n < 250 ? n : n - 250;
+        if (n == 0) {
+            EXPECT_EQ(q.value(1).toString(), QStringLiteral("A description longer than the forty char"));
+            EXPECT_EQ(q.value(2).toString(), QStringLiteral("123456789012"));
+        } else if (n == 120) {
+            EXPECT_TRUE(q.value(1).isNull());
+            EXPECT_TRUE(q.value(2).isNull());
+            EXPECT_TRUE(q.value(3).isNull());
+            EXPECT_TRUE(q.value(4).isNull());
+        } else {
+            ASSERT_EQ(q.value(1).toString(), QStringLiteral("Line %1").arg(i)) << "row " << n;
+            EXPECT_EQ(q.value(2).toString(), QString::number(i));
+            EXPECT_EQ(SqlDates::toDateTime(q.value(3)), when);
+            EXPECT_EQ(q.value(4).toInt(), n < 250 ? 1 : 2);
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 380);
+}
+
+TEST_F(DatabaseTest, aFailurePartWayUndoesTheWholeTransactionAndTheConnectionWritesOnAfterIt)
+{
+    // The second statement repeats an identity the first wrote: the server refuses it.
+    QStringList withId = columns;
+    withId.prepend(QStringLiteral("DEID"));
+    QVector<QVariantList> clash;
+    for (int i = 1; i <= 150; ++i)
+        clash << QVariantList{i == 140 ? 7 : i, QStringLiteral("Line"), QStringLiteral("x"), when, 1};
+    {
+        Transaction transaction(*db);
+        db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEID"), 1000}, {QStringLiteral("DEDesc"), QStringLiteral("Before")}});
+        EXPECT_THROW(db->insertRows(QStringLiteral("DEReport"), withId, clash), DbError);
+    }
+    EXPECT_EQ(count(), 0);
+
+    // A row of the wrong size is refused before anything is written.
+    QVector<QVariantList> uneven = rows(3);
+    uneven[2].removeLast();
+    EXPECT_THROW(db->insertRows(QStringLiteral("DEReport"), columns, uneven), DbError);
+    EXPECT_EQ(count(), 0);
+
+    // The statements kept before the failure still serve, committed this time.
+    Transaction transaction(*db);
+    db->insertRows(QStringLiteral("DEReport"), columns, rows(150));
+    const qint64 id = db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("After")}});
+    transaction.commit();
+    EXPECT_EQ(count(), 151);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport WHERE DEID = ?"), {id}).toString(), QStringLiteral("After"));
+}
+
+TEST_F(DatabaseTest, aRepeatedInsertGivesANewIdentityEachTimeAlsoAfterTheConnectionIsOpenedAgain)
+{
+    QVector<qint64> ids;
+    for (int i = 0; i < 8; ++i)
+        ids << db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Row %1").arg(i)}, {QStringLiteral("DESerial"), i}});
+    db->open(testDb.params());
+    ids << db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Row 8")}, {QStringLiteral("DESerial"), 8}});
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            EXPECT_GT(ids[i], ids[i - 1]);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport WHERE DEID = ?"), {ids[i]}).toString(), QStringLiteral("Row %1").arg(i));
+    }
+}
