@@ -1,6 +1,7 @@
-// The day end over a busy trading day: every waiter cashed up, the date rolled, the tenders marked and the
-// day-end slip built and stored, in one transaction. The slips go to a printer that only records them, so
-// the figure is the system's own work without the printer's wait. Two day sizes show how it grows.
+// One waiter's cash-up from the menu, then the day end over a busy trading day: every waiter cashed up,
+// the date rolled, the tenders marked and the day-end slip built and stored, in one transaction. The slips
+// go to a printer that only records them, so the figures are the system's own work without the printer's
+// wait. Two day sizes show how it grows.
 #include "BenchSupport.h"
 #include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/DModule.h"
@@ -93,7 +94,12 @@ void writeDay(Database &db, int invoices, int linesPerInvoice, int waiters)
     transaction.commit();
 }
 
-double dayEndOnce(const ConnectionParams &params, const QDir &folder, int invoices, int waiters)
+struct Figures {
+    double cashup = 0, dayEnd = 0;
+};
+
+// One waiter's cash-up from the menu, then the day end of the same day.
+Figures dayEndOnce(const ConnectionParams &params, const QDir &folder, int invoices, int waiters)
 {
     TDM dm;
     Utils::ConnectionString = ConnectionString::build(params);
@@ -109,13 +115,22 @@ double dayEndOnce(const ConnectionParams &params, const QDir &folder, int invoic
     TRawPrint raw(nullptr, printer);
     CashupDayend dayEnd(dm, raw);
     dayEnd.SlipPrinterName = QStringLiteral("Invoices");
+    Figures figures;
     QElapsedTimer timer;
+    GlobVars::TradingDate = Day;
+    GlobVars::CashupWaiter = QStringLiteral("Waiter07");
+    timer.start();
+    const bool printed = dayEnd.PrintWaiterCashup();
+    figures.cashup = timer.nsecsElapsed() / 1e6;
+    if (!printed)
+        std::fprintf(stderr, "the waiter cash-up did not print\n");
+    printer->jobs.clear();
     timer.start();
     const auto result = dayEnd.DoDayEnd();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    figures.dayEnd = timer.nsecsElapsed() / 1e6;
     if (result != CashupDayend::DayEndResult::Completed || printer->jobs.size() != waiters + 1)
         std::fprintf(stderr, "the day end did not complete (%d slips)\n", int(printer->jobs.size()));
-    return ms;
+    return figures;
 }
 
 } // namespace
@@ -139,8 +154,11 @@ int main(int argc, char **argv)
         for (int invoices : {10000, 20000}) {
             engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_dayend_"));
             GlobVars::DBName = engine.params.catalog;
+            const Figures figures = dayEndOnce(engine.params, QDir(station.path()), invoices, waiters);
+            const QByteArray cashup = QStringLiteral("one waiter's cash-up: %1 invoices").arg(invoices).toUtf8();
+            bench::report(cashup.constData(), engine.name, figures.cashup);
             const QByteArray what = QStringLiteral("day end: %1 invoices, %2 lines, %3 waiters").arg(invoices).arg(invoices * 5).arg(waiters).toUtf8();
-            bench::report(what.constData(), engine.name, dayEndOnce(engine.params, QDir(station.path()), invoices, waiters));
+            bench::report(what.constData(), engine.name, figures.dayEnd);
             bench::dropDatabase(engine.params);
         }
     }
