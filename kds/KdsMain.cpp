@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -848,7 +847,10 @@ void TfrmMain::Restart()
         m_env.restart();
         return;
     }
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    // The program's main starts the new copy once this one has closed and given up its one-copy lock;
+    // started from here, the new copy could find the lock still held and end at once, leaving the
+    // kitchen without a display.
+    m_restartRequested = true;
     EndProgram(0);
 }
 

@@ -34,7 +34,7 @@ struct KdsEnvironment {
     std::function<QDateTime()> clock;       // empty: the computer's clock
     std::shared_ptr<SoundPlayer> sound;     // empty: the WAV files
     std::function<bool()> login;            // empty: the PIN form; true when the user may go on
-    std::function<void()> restart;          // empty: start this program again and end this copy
+    std::function<void()> restart;          // empty: end this copy and ask main for a new one
     std::function<void(int)> quit;          // empty: leave the event loop with the code
     QString computerName;                   // empty: this computer's name
     QSize screen;                           // empty: the primary screen
@@ -80,6 +80,8 @@ public:
     void EnableTasks() {}
     void DisableTasks() {}
     void Restart();
+    // True once Restart asked for a new copy and no restart hook was given.
+    bool restartRequested() const { return m_restartRequested; }
     void EndProgram(int code = 0);
 
     // The PIN login with the "KDS Setup" right; true when the user may go on.
@@ -168,6 +170,7 @@ private:
     void FormResize();
 
     KdsEnvironment m_env;
+    bool m_restartRequested = false;
     Database m_db;
     QString m_connectionString;
     QString m_stationName;

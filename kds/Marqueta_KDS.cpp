@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -27,13 +28,24 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    Kds::TfrmMain window;
-    if (!window.FormShow())
-        return 1;
-    window.move(0, 0);
-    if (window.config().maxScr)
-        window.showFullScreen();
-    else
-        window.show();
-    return app.exec();
+    int code = 0;
+    bool startAgain = false;
+    {
+        Kds::TfrmMain window;
+        if (!window.FormShow())
+            return 1;
+        window.move(0, 0);
+        if (window.config().maxScr)
+            window.showFullScreen();
+        else
+            window.show();
+        code = app.exec();
+        startAgain = window.restartRequested();
+    }
+    // A restart: the new copy starts only after this one has closed its connection and lock.
+    if (startAgain) {
+        lock.unlock();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return code;
 }

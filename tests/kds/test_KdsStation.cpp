@@ -285,3 +285,17 @@ TEST_F(KdsStationTest, exitNeedsThePinAndAYes)
     EXPECT_EQ(quits, QVector<int>{0});
     EXPECT_FALSE(display->database().isOpen());
 }
+
+TEST_F(KdsStationTest, aRestartClosesThisCopyAndLeavesTheNewOneToMainOnceTheLockIsFree)
+{
+    Kds::claimStation(db(), QStringLiteral("KDS-GRILL"));
+    Kds::KdsEnvironment env = environment();
+    env.restart = nullptr; // the program's own way
+    Kds::TfrmMain display(env);
+    ASSERT_TRUE(display.FormShow());
+    EXPECT_FALSE(display.restartRequested());
+    display.Restart();
+    EXPECT_TRUE(display.restartRequested());
+    EXPECT_EQ(quits, QVector<int>{0}) << "this copy leaves its event loop; main starts the next one";
+    EXPECT_FALSE(display.database().isOpen());
+}
