@@ -37,8 +37,9 @@ void WaitProcessingMessages(int milliseconds)
     }
     // The old wait ran to 5 s whenever no input arrived; the callers want their own time, with the
     // program kept alive meanwhile.
+    // A precise timer: a coarse one may end the wait up to 5 % early.
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
