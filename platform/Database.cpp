@@ -138,6 +138,9 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 
 void Database::execDirect(const QString &sql) const
 {
+    // Schema changes come this way; a statement kept from before one may no longer fit the table
+    // (PostgreSQL refuses one whose result changed type), so all are prepared afresh after it.
+    m_prepared.clear();
     QSqlQuery query(handle());
     if (!query.exec(sql))
         throw DbError(errorText(query.lastError()));

@@ -51,7 +51,8 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
-    // Runs a statement without preparing it (DDL, batches of one statement). Throws DbError.
+    // Runs a statement without preparing it (DDL, batches of one statement); the statements kept
+    // prepared are dropped first, so that none outlives a change of the schema. Throws DbError.
     void execDirect(const QString &sql) const;
 
     // INSERT of one row; text is cut to the column width known from the schema. Returns the new

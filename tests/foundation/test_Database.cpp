@@ -124,3 +124,16 @@ TEST_F(DatabaseTest, aRepeatedInsertGivesANewIdentityEachTimeAlsoAfterTheConnect
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport WHERE DEID = ?"), {ids[i]}).toString(), QStringLiteral("Row %1").arg(i));
     }
 }
+
+TEST_F(DatabaseTest, aKeptInsertServesAgainAfterTheTableIsAltered)
+{
+    const qint64 before = db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Before")}});
+    // A wider identity changes what the kept statement returns; the server refuses such a statement.
+    const QString widen = db->dialect().alterColumnTypeSql(QStringLiteral("DEReport"), QStringLiteral("DEID"), QStringLiteral("BIGINT"));
+    if (!widen.isEmpty())
+        db->execDirect(widen);
+    db->execDirect(db->dialect().addColumnSql(QStringLiteral("DEReport"), QStringLiteral("DENote"), QStringLiteral("VARCHAR(10)")));
+    const qint64 after = db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("After")}});
+    EXPECT_GT(after, before);
+    EXPECT_EQ(count(), 2);
+}
