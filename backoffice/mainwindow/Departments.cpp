@@ -20,35 +20,45 @@ Departments::SaveResult Departments::save(const QString &nameText, const QString
     if (!whole || start == 0 || start < 0 || start > MaxStart)
         return refuse(QStringLiteral("Please enter a valid starting PLU"));
     const bool existing = id >= 0;
-    if (name != editingName &&
-        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")) +
-                        QStringLiteral(" AND ID <> ?"),
-                    {name, id})
-                .toInt() > 0)
-        return refuse(QStringLiteral("This Department already exists"));
+    try {
+        if (name != editingName &&
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")) +
+                            QStringLiteral(" AND ID <> ?"),
+                        {name, id})
+                    .toInt() > 0)
+            return refuse(QStringLiteral("This Department already exists"));
 
-    const bool renamed = existing && name != editingName;
-    if (renamed && !ShowNotify(QStringLiteral("This Department name has changed\rRespective Inventory items will be updated also\rContinue?"), 3, 2, true))
-        return r;
+        const bool renamed = existing && name != editingName;
+        if (renamed &&
+            !ShowNotify(QStringLiteral("This Department name has changed\rRespective Inventory items will be updated also\rContinue?"), 3, 2, true))
+            return r;
 
-    Transaction transaction(m_db);
-    if (renamed)
-        m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkDept"), name}}, QStringLiteral("StkDept = ?"), {editingName});
-    if (existing) {
-        QSqlQuery old = m_db.exec(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE ID = ?"), {id});
-        const bool known = old.next();
-        const bool startChanged = !known || old.value(0).isNull() || old.value(0).toInt() != start;
-        old.finish();
-        SqlValues values{{QStringLiteral("DeptName"), name}, {QStringLiteral("DeptStartPLU"), start}};
-        // The counter goes back to the starting code only when that code changed: a rename alone must not
-        // hand out codes the department already gave.
-        if (startChanged)
-            values.push_back({QStringLiteral("DeptCurrPLU"), start});
-        m_db.update(QStringLiteral("Dept"), values, QStringLiteral("ID = ?"), {id});
-    } else {
-        m_db.insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), name}, {QStringLiteral("DeptStartPLU"), start}, {QStringLiteral("DeptCurrPLU"), start}});
+        Transaction transaction(m_db);
+        if (renamed) {
+            // Items and the quantity price lists both name their department: both follow the new name.
+            m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkDept"), name}}, QStringLiteral("StkDept = ?"), {editingName});
+            m_db.update(QStringLiteral("PriceMatrix"), {{QStringLiteral("PrDept"), name}}, QStringLiteral("PrDept = ?"), {editingName});
+        }
+        if (existing) {
+            QSqlQuery old = m_db.exec(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE ID = ?"), {id});
+            const bool known = old.next();
+            const bool startChanged = !known || old.value(0).isNull() || old.value(0).toInt() != start;
+            old.finish();
+            SqlValues values{{QStringLiteral("DeptName"), name}, {QStringLiteral("DeptStartPLU"), start}};
+            // The counter goes back to the starting code only when that code changed: a rename alone must not
+            // hand out codes the department already gave.
+            if (startChanged)
+                values.push_back({QStringLiteral("DeptCurrPLU"), start});
+            m_db.update(QStringLiteral("Dept"), values, QStringLiteral("ID = ?"), {id});
+        } else {
+            m_db.insert(QStringLiteral("Dept"),
+                        {{QStringLiteral("DeptName"), name}, {QStringLiteral("DeptStartPLU"), start}, {QStringLiteral("DeptCurrPLU"), start}});
+        }
+        transaction.commit();
+    } catch (const DbError &e) {
+        // Rolled back: nothing is stored and the dialog stays open for another try.
+        return refuse(e.message());
     }
-    transaction.commit();
     r.saved = true;
     r.name = name;
     r.start = start;

@@ -17,8 +17,9 @@ public:
         int start = 0;
     };
     // TfrmDeptEdit's OK: editingName and id are empty and -1 for a new department. Refusals are shown
-    // (kind 1, waiting for OK) and the dialog stays open. A rename asks first and moves the items along.
-    // An edit restarts the counter only when the starting code changed.
+    // (kind 1, waiting for OK) and the dialog stays open. A rename asks first and moves the items and the
+    // price-list rows along. An edit restarts the counter only when the starting code changed. A database
+    // failure is shown the same way and stores nothing.
     SaveResult save(const QString &name, const QString &startText, const QString &editingName, qint64 id);
 
     // The unbound department delete: refused while items use the department; asks first.

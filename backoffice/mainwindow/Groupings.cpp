@@ -57,11 +57,16 @@ bool Groupings::addMember(const QString &masterCode, const QString &memberCode)
         return false;
     }
     const QString desc = m_db.scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE StkCode = ?"), {memberCode}).toString();
+    // The member and the master's retail mode change together or not at all.
+    Transaction transaction(m_db);
     m_db.insert(QStringLiteral("StockSlave"), {{QStringLiteral("StkSlvMaster"), masterCode},
                                                {QStringLiteral("StkSlvCode"), memberCode},
                                                {QStringLiteral("StkSlvDesc"), desc.isNull() ? QString(QLatin1String("")) : desc},
                                                {QStringLiteral("StkSlvQty"), 1.0}});
-    markLookup(masterCode);
+    const QString notice = markLookup(masterCode);
+    transaction.commit();
+    if (!notice.isEmpty())
+        ShowNotify(notice, 3, 1, false);
     return true;
 }
 
@@ -73,23 +78,27 @@ bool Groupings::removeMember(qint64 memberId)
     if (!ShowNotify(QStringLiteral("Delete selected Slave item?"), 3, 2, true))
         return false;
     // Only this group's row goes: the same item stays a member of every other group.
+    Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM StockSlave WHERE StkSlvId = ?"), {memberId});
-    markLookup(master);
+    const QString notice = markLookup(master);
+    transaction.commit();
+    if (!notice.isEmpty())
+        ShowNotify(notice, 3, 1, false);
     return true;
 }
 
-void Groupings::markLookup(const QString &masterCode)
+QString Groupings::markLookup(const QString &masterCode)
 {
     if (m_keepRetailMode)
-        return;
+        return QString();
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkMode, StkDesc FROM Stock WHERE StkCode = ?"), {masterCode});
     if (!q.next())
-        return;
+        return QString();
     const QString mode = q.value(0).toString();
     const QString desc = q.value(1).toString();
     q.finish();
     if (mode == QLatin1String("Lookup"))
-        return;
+        return QString();
     m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkMode"), QStringLiteral("Lookup")}}, QStringLiteral("StkCode = ?"), {masterCode});
-    ShowNotify(QStringLiteral("Master Inventory Item:\r") + desc + QStringLiteral("\r") + QStringLiteral("Retail Mode changed to \"Lookup\""), 3, 1, false);
+    return QStringLiteral("Master Inventory Item:\r") + desc + QStringLiteral("\r") + QStringLiteral("Retail Mode changed to \"Lookup\"");
 }

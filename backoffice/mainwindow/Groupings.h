@@ -41,7 +41,8 @@ public:
     void setKeepRetailMode(bool keep) { m_keepRetailMode = keep; }
 
 private:
-    void markLookup(const QString &masterCode);
+    // Sets the master's retail mode to "Lookup" when it is not; returns the notice to show then.
+    QString markLookup(const QString &masterCode);
 
     Database &m_db;
     bool m_keepRetailMode = false;

@@ -17,6 +17,18 @@
 namespace {
 const int CodeRole = Qt::UserRole;
 const int IdRole = Qt::UserRole + 1;
+
+// Runs a handler's database work; a failure is shown instead of leaving the handler. False when it failed.
+template <typename Work> bool guarded(Work &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        ShowNotify(e.message(), 1, 1, false);
+        return false;
+    }
+}
 } // namespace
 
 GroupingsPage::GroupingsPage(Database &db, QWidget *parent) : QWidget(parent), m_groupings(db)
@@ -67,7 +79,8 @@ GroupingsPage::GroupingsPage(Database &db, QWidget *parent) : QWidget(parent), m
 bool GroupingsPage::showPage(bool fromButton)
 {
     m_fromButton = fromButton;
-    if (!m_groupings.open())
+    bool open = false;
+    if (!guarded([&] { open = m_groupings.open(); }) || !open)
         return false;
     const QSignalBlocker block(m_masterSearch);
     m_masterSearch->clear();
@@ -111,7 +124,9 @@ void GroupingsPage::loadMembers()
     const QString master = currentMaster();
     if (master.isEmpty())
         return;
-    const QVector<Groupings::Member> members = m_groupings.members(master);
+    QVector<Groupings::Member> members;
+    if (!guarded([&] { members = m_groupings.members(master); }))
+        return;
     m_members->setRowCount(int(members.size()));
     for (int r = 0; r < members.size(); ++r) {
         auto *code = new QTableWidgetItem(members[r].code);
@@ -129,7 +144,10 @@ void GroupingsPage::loadAvailable(int minChars)
     const QString master = currentMaster();
     if (master.isEmpty())
         return;
-    for (const Groupings::Item &item : m_groupings.available(master, m_availableSearch->text(), minChars)) {
+    QVector<Groupings::Item> items;
+    if (!guarded([&] { items = m_groupings.available(master, m_availableSearch->text(), minChars); }))
+        return;
+    for (const Groupings::Item &item : items) {
         auto *row = new QListWidgetItem(item.desc + QStringLiteral("  (") + item.code + QLatin1Char(')'), m_available);
         row->setData(CodeRole, item.code);
     }
@@ -141,7 +159,9 @@ void GroupingsPage::addAvailable(int row)
     const QString master = currentMaster();
     if (!item || master.isEmpty())
         return;
-    if (m_groupings.addMember(master, item->data(CodeRole).toString())) {
+    bool added = false;
+    guarded([&] { added = m_groupings.addMember(master, item->data(CodeRole).toString()); });
+    if (added) {
         loadMembers();
         loadAvailable(3);
     }
@@ -152,7 +172,9 @@ void GroupingsPage::removeMember(int row)
     const QTableWidgetItem *item = m_members->item(row, 0);
     if (!item)
         return;
-    if (m_groupings.removeMember(item->data(IdRole).toLongLong())) {
+    bool removed = false;
+    guarded([&] { removed = m_groupings.removeMember(item->data(IdRole).toLongLong()); });
+    if (removed) {
         loadMembers();
         loadAvailable(3);
     }

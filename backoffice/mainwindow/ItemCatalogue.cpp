@@ -104,6 +104,20 @@ QString ItemCatalogue::formatPrice(double value)
     return QString::number(cents / 100.0, 'f', 2);
 }
 
+std::optional<double> ItemCatalogue::costFromField(const QString &fieldText, double shownCost)
+{
+    const QString digits = QString(fieldText).remove(QLatin1Char(' '));
+    if (digits.isEmpty())
+        return std::nullopt;
+    if (digits == formatPrice(shownCost))
+        return shownCost;
+    bool number = false;
+    const double cost = digits.toDouble(&number);
+    if (!number)
+        return std::nullopt;
+    return cost;
+}
+
 std::array<QString, 3> ItemCatalogue::retailPrices(double cost, const std::array<double, 3> &markups, const std::array<QString, 3> &prices,
                                                    double vatFactor)
 {
@@ -336,52 +350,52 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
     const bool adding = mode == Mode::Add;
     const bool manualCode = adding && !m_settings.autoPlu; // the code field is enabled only then
 
-    // 1. Code and barcode.
-    if (manualCode) {
-        item.code = cleanCode(item.code);
-        if (item.code.isEmpty())
-            return refusal(QStringLiteral("Please enter a PLU/Inventory Code"), Field::Code, Tab::StockItem);
-        if (codeOnFile(item.code, 0))
-            return refusal(QStringLiteral("This inventory code is already on file"), Field::Code, Tab::StockItem);
-    }
-    // A barcode names one item: checked on every save, the item's own row excluded.
-    if (!item.barCode.trimmed().isEmpty() && barcodeOnFile(item.barCode.trimmed(), adding ? 0 : item.id))
-        return refusal(QStringLiteral("This inventory barcode is already on file"), Field::Barcode, Tab::StockItem);
-    // 2.-4.
-    if (item.desc.trimmed().isEmpty())
-        return refusal(QStringLiteral("Please enter a Description"), Field::Description, Tab::StockItem);
-    if (item.dept.trimmed().isEmpty())
-        return refusal(QStringLiteral("Please select a Department "), Field::Department, Tab::StockItem);
-    QString costDigits = costText;
-    costDigits.remove(QLatin1Char(' '));
-    if (costDigits.isEmpty())
-        return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
-    // 5.
-    if (item.rMode && !item.linkCode.isEmpty()) {
-        item.rMode = false;
-        return refusal(QStringLiteral("Item cannot be controlled if it has a Bulk Link"), Field::Controlled, Tab::StockItem);
-    }
-    // 6.
-    bool number = false;
-    const double cost = costDigits.toDouble(&number);
-    if (!number)
-        return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
-    const double rawCost = adding ? 0.0 : recipeCost(item.code);
-    if (rawCost != 0 && cost < rawCost && !ask(QStringLiteral("Cost Price is lower than Raw Material Cost. Continue?"))) {
-        SaveResult r;
-        r.field = Field::Cost;
-        r.tab = Tab::PriceLevels;
-        return r;
-    }
-    // 7.
-    if (item.uom < 0 || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE ") + PackIndex + QStringLiteral(" = ?"), {item.uom}).toInt() == 0)
-        return refusal(QStringLiteral("Please select a pack size"), Field::PackSize, Tab::PriceLevels);
-
-    // 8.-9. Store; a new item with an automatic code takes the department's next free number in the same transaction.
+    // The checks read the database too: a failure there is a failed save like one while storing.
     ItemRecord stored = item;
-    stored.cost = cost;
-    stored.avail = stored.avail.leftJustified(7, QLatin1Char('0'), true);
     try {
+        // 1. Code and barcode.
+        if (manualCode) {
+            item.code = cleanCode(item.code);
+            if (item.code.isEmpty())
+                return refusal(QStringLiteral("Please enter a PLU/Inventory Code"), Field::Code, Tab::StockItem);
+            if (codeOnFile(item.code, 0))
+                return refusal(QStringLiteral("This inventory code is already on file"), Field::Code, Tab::StockItem);
+        }
+        // A barcode names one item: checked on every save, the item's own row excluded.
+        if (!item.barCode.trimmed().isEmpty() && barcodeOnFile(item.barCode.trimmed(), adding ? 0 : item.id))
+            return refusal(QStringLiteral("This inventory barcode is already on file"), Field::Barcode, Tab::StockItem);
+        // 2.-4.
+        if (item.desc.trimmed().isEmpty())
+            return refusal(QStringLiteral("Please enter a Description"), Field::Description, Tab::StockItem);
+        if (item.dept.trimmed().isEmpty())
+            return refusal(QStringLiteral("Please select a Department "), Field::Department, Tab::StockItem);
+        if (QString(costText).remove(QLatin1Char(' ')).isEmpty())
+            return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
+        // 5.
+        if (item.rMode && !item.linkCode.isEmpty()) {
+            item.rMode = false;
+            return refusal(QStringLiteral("Item cannot be controlled if it has a Bulk Link"), Field::Controlled, Tab::StockItem);
+        }
+        // 6.
+        const std::optional<double> cost = costFromField(costText, item.cost);
+        if (!cost)
+            return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);
+        const double rawCost = adding ? 0.0 : recipeCost(item.code);
+        if (rawCost != 0 && *cost < rawCost && !ask(QStringLiteral("Cost Price is lower than Raw Material Cost. Continue?"))) {
+            SaveResult r;
+            r.field = Field::Cost;
+            r.tab = Tab::PriceLevels;
+            return r;
+        }
+        // 7.
+        if (item.uom < 0 ||
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE ") + PackIndex + QStringLiteral(" = ?"), {item.uom}).toInt() == 0)
+            return refusal(QStringLiteral("Please select a pack size"), Field::PackSize, Tab::PriceLevels);
+
+        // 8.-9. Store; a new item with an automatic code takes the department's next free number in the same transaction.
+        stored = item;
+        stored.cost = *cost;
+        stored.avail = stored.avail.leftJustified(7, QLatin1Char('0'), true);
         Transaction transaction(m_db);
         if (adding) {
             if (m_settings.autoPlu)
@@ -400,18 +414,34 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
     }
     item = stored;
 
-    // 10. Recipes that use the item as a raw material.
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE RMRawItem = ?"), {item.code}).toInt() > 0 &&
-        ask(QStringLiteral("This item is part of a recipe\r\rDo you want to update the recipe costing?")) && recostRecipes)
-        recostRecipes(item.code);
-
-    // 11. The touch screen.
-    if (item.retail)
-        placeOnTouchScreen(item);
-
+    // The item is stored from here on: a failing later step says so and leaves the item as saved.
     SaveResult r;
     r.saved = true;
     r.code = item.code;
+    auto afterSaveFailure = [&r](const QString &what, const DbError &e) {
+        r.message = QStringLiteral("The item was saved, but ") + what + QStringLiteral(" failed:\r") + e.message();
+        refuse(r.message);
+    };
+
+    // 10. Recipes that use the item as a raw material; asked only where the re-costing can be done.
+    if (recostRecipes) {
+        try {
+            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE RMRawItem = ?"), {item.code}).toInt() > 0 &&
+                ask(QStringLiteral("This item is part of a recipe\r\rDo you want to update the recipe costing?")))
+                recostRecipes(item.code);
+        } catch (const DbError &e) {
+            afterSaveFailure(QStringLiteral("updating the recipe costing"), e);
+        }
+    }
+
+    // 11. The touch screen.
+    if (item.retail) {
+        try {
+            placeOnTouchScreen(item);
+        } catch (const DbError &e) {
+            afterSaveFailure(QStringLiteral("placing it on the touch screen"), e);
+        }
+    }
     return r;
 }
 

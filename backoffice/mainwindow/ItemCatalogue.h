@@ -86,6 +86,10 @@ public:
     static std::array<QString, 3> retailPrices(double cost, const std::array<double, 3> &markups, const std::array<QString, 3> &prices,
                                                double vatFactor);
     static QString formatPrice(double value);
+    // The cost the cost field stands for. The field shows the cost to 2 decimals only: while it still shows
+    // shownCost so formatted, the exact shownCost is meant (a unit cost of 10.00 / 12 stays 0.8333...);
+    // otherwise the typed text, blanks removed. nullopt when the text is empty or no number.
+    static std::optional<double> costFromField(const QString &fieldText, double shownCost);
 
     ItemCatalogue(Database &db, CatalogueSettings settings);
 
@@ -112,16 +116,19 @@ public:
 
     struct SaveResult {
         bool saved = false;
-        QString message; // the refusal or failure shown; empty when saved or when a question was answered No
+        QString message; // the refusal or failure shown; empty when a question was answered No. When the item
+                         // was stored but a later step failed, saved is true and this holds that notice.
         Field field = Field::None;
         Tab tab = Tab::StockItem;
         QString code; // the code stored (an automatic code is only known here)
     };
-    // Checks and stores the item. costText is the cost field as typed. Asks the Part's questions through
-    // ShowNotify. On success item.id and item.code hold what was stored.
+    // Checks and stores the item. costText is the cost field as typed, item.cost the cost it was filled with
+    // (see costFromField). Asks the questions through ShowNotify. On success item.id, item.code and item.cost
+    // hold what was stored. A database failure is shown, never thrown.
     SaveResult save(ItemRecord &item, Mode mode, const QString &costText);
 
-    // Re-costs the recipes using an item; set by the recipe pages. Called after Yes to the recipe question.
+    // Re-costs the recipes using an item; set by the recipe pages. Only while it is set does a save ask
+    // whether to re-cost the recipes the item is part of; called after Yes.
     std::function<void(const QString &rawItemCode)> recostRecipes;
 
     // Places a retail item on the touch screen; the save calls it. Returns the notices shown.

@@ -19,7 +19,24 @@
 #include <QTableWidget>
 #include <QHeaderView>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+namespace {
+
+// Runs a handler's database work; a failure is shown instead of leaving the handler. False when it failed.
+template <typename Work> bool guarded(Work &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        ShowNotify(e.message(), 1, 1, false);
+        return false;
+    }
+}
+
+} // namespace
 
 ItemEditPage::ItemEditPage(Database &db, QWidget *parent)
     : QWidget(parent), m_db(db), m_catalogue(db, CatalogueSettings())
@@ -200,13 +217,16 @@ void ItemEditPage::codeLeft()
 {
     if (!m_savePressed || !m_code->isEnabled() || m_mode != ItemCatalogue::Mode::Add)
         return;
-    if (!m_catalogue.checkCodeOnLeave(m_code->text()).isEmpty())
+    bool refused = false;
+    guarded([&] { refused = !m_catalogue.checkCodeOnLeave(m_code->text()).isEmpty(); });
+    if (refused)
         QTimer::singleShot(0, this, [this] { focusField(ItemCatalogue::Field::Code, ItemCatalogue::Tab::StockItem); });
 }
 
 void ItemEditPage::fillLists()
 {
     m_filling = true;
+    const auto filled = qScopeGuard([this] { m_filling = false; });
     m_catalogue.setSettings(CatalogueSettings::load(m_db));
     const CatalogueSettings &s = m_catalogue.settings();
     for (int i = 0; i < 6; ++i) {
@@ -223,18 +243,23 @@ void ItemEditPage::fillLists()
     m_bulk->addItem(QString(), qint64(0));
     for (const ItemCatalogue::BulkItem &b : m_catalogue.bulkItems())
         m_bulk->addItem(b.desc, b.id);
-    m_filling = false;
 }
 
 bool ItemEditPage::startNew()
 {
-    fillLists();
-    std::optional<ItemRecord> item = m_catalogue.newItem();
-    if (!item)
+    bool started = false;
+    guarded([&] {
+        fillLists();
+        std::optional<ItemRecord> item = m_catalogue.newItem();
+        if (!item)
+            return;
+        m_mode = ItemCatalogue::Mode::Add;
+        m_savePressed = false;
+        showItem(*item);
+        started = true;
+    });
+    if (!started)
         return false;
-    m_mode = ItemCatalogue::Mode::Add;
-    m_savePressed = false;
-    showItem(*item);
     m_code->setEnabled(!m_catalogue.settings().autoPlu);
     m_tabs->setCurrentIndex(0);
     (m_catalogue.settings().autoPlu ? m_barcode : m_code)->setFocus();
@@ -243,13 +268,19 @@ bool ItemEditPage::startNew()
 
 bool ItemEditPage::startEdit(qint64 id)
 {
-    fillLists();
-    std::optional<ItemRecord> item = m_catalogue.load(id);
-    if (!item)
+    bool started = false;
+    guarded([&] {
+        fillLists();
+        std::optional<ItemRecord> item = m_catalogue.load(id);
+        if (!item)
+            return;
+        m_mode = ItemCatalogue::Mode::Edit;
+        m_savePressed = false;
+        showItem(*item);
+        started = true;
+    });
+    if (!started)
         return false;
-    m_mode = ItemCatalogue::Mode::Edit;
-    m_savePressed = false;
-    showItem(*item);
     m_code->setEnabled(false);
     m_tabs->setCurrentIndex(0);
     m_desc->setFocus();
@@ -362,16 +393,24 @@ void ItemEditPage::departmentChosen()
 {
     if (m_filling)
         return;
-    const QString code = m_catalogue.proposedCode(m_dept->currentText(), m_mode);
+    QString code;
+    guarded([&] { code = m_catalogue.proposedCode(m_dept->currentText(), m_mode); });
     if (!code.isEmpty())
         m_code->setText(code);
 }
 
 void ItemEditPage::packChosen()
 {
-    const PackSize size = m_catalogue.packSizeOf(m_pack->currentData().toInt());
+    PackSize size;
+    if (!guarded([&] { size = m_catalogue.packSizeOf(m_pack->currentData().toInt()); }))
+        return;
     m_packUnitsValue = size.units;
     m_packUnits->setText(ItemCatalogue::packUnitsText(size, true));
+}
+
+double ItemEditPage::fieldCost() const
+{
+    return ItemCatalogue::costFromField(m_cost->text(), m_item.cost).value_or(0.0);
 }
 
 void ItemEditPage::bulkChosen()
@@ -380,15 +419,20 @@ void ItemEditPage::bulkChosen()
     if (id == 0)
         return;
     ItemRecord r = record();
-    bool ok = false;
-    r.cost = QString(m_cost->text()).remove(QLatin1Char(' ')).toDouble(&ok);
-    const bool linked = m_catalogue.linkBulk(r, id);
+    r.cost = fieldCost();
+    bool linked = false;
+    if (!guarded([&] { linked = m_catalogue.linkBulk(r, id); })) {
+        m_bulk->setCurrentIndex(0);
+        return;
+    }
     m_item.linkCode = r.linkCode;
     m_item.linkDesc = r.linkDesc;
     if (!linked) {
         m_bulk->setCurrentIndex(0);
         return;
     }
+    // The page keeps the exact cost per unit; the field shows it to the cent.
+    m_item.cost = r.cost;
     m_cost->setText(ItemCatalogue::formatPrice(r.cost));
 }
 
@@ -399,13 +443,14 @@ void ItemEditPage::cxButton1Click()
         return;
     m_item.linkCode.clear();
     m_item.linkDesc.clear();
+    m_item.cost = 0;
     m_bulk->setCurrentIndex(0);
     m_cost->setText(ItemCatalogue::formatPrice(0));
 }
 
 void ItemEditPage::btnCalcRPriceClick()
 {
-    const double cost = QString(m_cost->text()).remove(QLatin1Char(' ')).toDouble();
+    const double cost = fieldCost();
     std::array<double, 3> markups{};
     std::array<QString, 3> prices;
     for (int i = 0; i < 3; ++i) {
@@ -464,7 +509,9 @@ void ItemEditPage::StockSaveClick()
     m_savePressed = true;
     ItemRecord r = record();
     const bool adding = m_mode == ItemCatalogue::Mode::Add;
-    const ItemCatalogue::SaveResult result = m_catalogue.save(r, m_mode, m_cost->text());
+    ItemCatalogue::SaveResult result;
+    if (!guarded([&] { result = m_catalogue.save(r, m_mode, m_cost->text()); }))
+        return;
     if (!result.saved) {
         if (result.field == ItemCatalogue::Field::Controlled)
             m_controlled->setChecked(false);
@@ -472,9 +519,8 @@ void ItemEditPage::StockSaveClick()
         return;
     }
     emit saved(r.id, adding);
-    if (adding)
-        startNew(); // the next new item starts at once
-    else
+    // The next new item starts at once; when it cannot, the page must not keep offering the stored one.
+    if (!adding || !startNew())
         emit closed();
 }
 

@@ -70,6 +70,7 @@ private:
     void packChosen();
     void bulkChosen();
     void showStatusColour();
+    double fieldCost() const; // the cost the cost field stands for
     void codeLeft();
     void focusField(ItemCatalogue::Field field, ItemCatalogue::Tab tab);
     bool eventFilter(QObject *watched, QEvent *event) override;

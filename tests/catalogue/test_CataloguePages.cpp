@@ -187,6 +187,114 @@ TEST_F(CataloguePages, theBulkLinkOnTheEditPageSetsTheCost)
     EXPECT_EQ(page.costEdit()->text(), QStringLiteral("0.00"));
 }
 
+TEST_F(CataloguePages, aUnitCostBrokenOutOfABulkPackKeepsItsDecimalsThroughPricesAndSaves)
+{
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("BOX")}, {QStringLiteral("StkDesc"), QStringLiteral("Cola x12")},
+                                          {QStringLiteral("StkCost"), 10.0}, {QStringLiteral("StkUomUnits"), 12}});
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    QTest::keyClicks(page.codeEdit(), QStringLiteral("CAN"));
+    page.descEdit()->setText(QStringLiteral("Cola Can"));
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    page.controlledCheck()->setChecked(false);
+    page.retailCheck()->setChecked(false);
+    choose(page.bulkCombo(), QStringLiteral("Cola x12"));
+    EXPECT_EQ(page.costEdit()->text(), QStringLiteral("0.83"));
+    page.markupEdit(0)->setText(QStringLiteral("50"));
+    page.btnCalcRPriceClick();
+    EXPECT_EQ(page.priceEdit(0)->text(), QStringLiteral("1.44")) << "10.00 / 12 x 1.5 x 1.15 = 1.4375, not 0.83 x 1.725 = 1.43";
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+    page.StockSaveClick();
+    ASSERT_EQ(saved.size(), 1) << texts().join(QLatin1Char('|')).toStdString();
+    const qint64 id = saved[0][0].toLongLong();
+    EXPECT_NEAR(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE ID = ?"), {id}).toDouble(), 10.0 / 12, 1e-12);
+    EXPECT_EQ(ItemCatalogue::formatPrice(db().scalar(QStringLiteral("SELECT StkPrice1 FROM Stock WHERE ID = ?"), {id}).toDouble()), QStringLiteral("1.44"));
+
+    // Edited and saved without touching the cost: the cost stays exact, and so do prices worked out again.
+    ASSERT_TRUE(page.startEdit(id));
+    EXPECT_EQ(page.costEdit()->text(), QStringLiteral("0.83"));
+    page.priceEdit(0)->setText(QStringLiteral("0"));
+    page.btnCalcRPriceClick();
+    EXPECT_EQ(page.priceEdit(0)->text(), QStringLiteral("1.44"));
+    page.descEdit()->setText(QStringLiteral("Cola Can 330ml"));
+    page.StockSaveClick();
+    EXPECT_NEAR(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE ID = ?"), {id}).toDouble(), 10.0 / 12, 1e-12);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE ID = ?"), {id}).toString(), QStringLiteral("Cola Can 330ml"));
+
+    // A cost typed in is taken as typed.
+    ASSERT_TRUE(page.startEdit(id));
+    page.costEdit()->setText(QStringLiteral("0.85"));
+    page.StockSaveClick();
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE ID = ?"), {id}).toDouble(), 0.85);
+}
+
+TEST_F(CataloguePages, databaseFailuresOnThePagesAreShownAndTheProgramGoesOn)
+{
+    item("I1", "Burger");
+    item("I2", "Chips");
+    const qint64 burger = db().scalar(QStringLiteral("SELECT ID FROM Stock WHERE StkCode = 'I1'")).toLongLong();
+
+    // The edit page: a retail item is stored although its touch button cannot be made.
+    db().execDirect(QStringLiteral("DROP TABLE QTSelect"));
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    QTest::keyClicks(page.codeEdit(), QStringLiteral("B1"));
+    page.descEdit()->setText(QStringLiteral("Beef Burger"));
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    page.costEdit()->setText(QStringLiteral("10"));
+    page.retailCheck()->setChecked(true);
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+    notices.clear();
+    EXPECT_NO_THROW(page.saveButton()->click());
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkCode = 'B1'")), 1);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The item was saved, but placing it on the touch screen failed:\r")));
+    EXPECT_EQ(notices[0].kind, 1);
+
+    // Opening an item whose recipe cannot be read, or a new item without the departments table.
+    db().execDirect(QStringLiteral("DROP TABLE RMComps"));
+    notices.clear();
+    bool opened = true;
+    EXPECT_NO_THROW(opened = page.startEdit(burger));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.value(0).kind, 1);
+
+    // The groupings page: adding and removing members.
+    GroupingsPage groupings(db());
+    ASSERT_TRUE(groupings.showPage());
+    groupings.masters()->setCurrentRow(0); // Beef Burger
+    groupings.addAvailable(0);
+    ASSERT_EQ(groupings.members()->rowCount(), 1);
+    db().execDirect(QStringLiteral("DROP TABLE StockSlave"));
+    notices.clear();
+    EXPECT_NO_THROW(groupings.addAvailable(0));
+    EXPECT_NO_THROW(groupings.removeMember(0));
+    EXPECT_EQ(notices.size(), 2);
+    for (const NotifyRequest &n : notices)
+        EXPECT_EQ(n.kind, 1);
+    EXPECT_EQ(groupings.members()->rowCount(), 1) << "the grid is left as it was";
+
+    // The department dialog stays open.
+    db().execDirect(QStringLiteral("DROP TABLE Dept"));
+    TfrmDeptEdit dialog(db());
+    dialog.setDepartment(QString(), QStringLiteral("0"), -1);
+    dialog.nameEdit()->setText(QStringLiteral("Bakery"));
+    dialog.startEdit()->setValue(500);
+    notices.clear();
+    EXPECT_NO_THROW(dialog.BtnOKClick());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.value(0).kind, 1);
+    notices.clear();
+    EXPECT_NO_THROW(opened = page.startNew());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(notices.size(), 1);
+}
+
 TEST_F(CataloguePages, theDepartmentDialogStaysOpenOnARefusalAndSavesOnOk)
 {
     DepartmentsPage page(db());

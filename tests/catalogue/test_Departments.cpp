@@ -270,4 +270,56 @@ TEST_F(PriceListsTest, aConfirmedIncreaseChangesTheChosenListOfTheChosenDepartme
     EXPECT_EQ(prices(QStringLiteral("Bar")), (QList<double>{22.99, 33.99, 44.99}));
 }
 
+TEST_F(PriceListsTest, aRenamedDepartmentTakesItsPriceRowsAlongSoALaterChangeStillFindsThem)
+{
+    Departments departments(db());
+    const qint64 id = db().insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), QStringLiteral("Grill")}, {QStringLiteral("DeptStartPLU"), 100}});
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("1")}, {QStringLiteral("StkDept"), QStringLiteral("Grill")}});
+
+    answer = false;
+    EXPECT_FALSE(departments.save(QStringLiteral("Braai"), QStringLiteral("100"), QStringLiteral("Grill"), id).saved);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PriceMatrix WHERE PrDept = 'Grill'")), 1) << "No changes nothing";
+
+    answer = true;
+    ASSERT_TRUE(departments.save(QStringLiteral("Braai"), QStringLiteral("100"), QStringLiteral("Grill"), id).saved);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PriceMatrix WHERE PrDept = 'Grill'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PriceMatrix WHERE PrDept = 'Braai'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PriceMatrix WHERE PrDept = 'Bar'")), 1);
+
+    PriceLists lists(db());
+    PriceLists::Request request;
+    request.allItems = false;
+    request.dept = QStringLiteral("Braai");
+    request.percentText = QStringLiteral("10");
+    request.priceList = PriceLists::PriceList::List1;
+    ASSERT_TRUE(lists.apply(request).applied);
+    EXPECT_EQ(prices(QStringLiteral("Braai")), (QList<double>{22, 30, 40}));
+    EXPECT_EQ(prices(QStringLiteral("Bar")), (QList<double>{20, 30, 40}));
+}
+
+TEST_F(PriceListsTest, aFailingDepartmentSaveIsShownAndStoresNothing)
+{
+    Departments departments(db());
+    const qint64 id = db().insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), QStringLiteral("Grill")}, {QStringLiteral("DeptStartPLU"), 100}});
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("1")}, {QStringLiteral("StkDept"), QStringLiteral("Grill")}});
+    db().execDirect(QStringLiteral("DROP TABLE PriceMatrix"));
+    answer = true;
+    Departments::SaveResult r;
+    EXPECT_NO_THROW(r = departments.save(QStringLiteral("Braai"), QStringLiteral("100"), QStringLiteral("Grill"), id));
+    EXPECT_FALSE(r.saved);
+    ASSERT_EQ(notices.size(), 2) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(notices[1].kind, 1);
+    EXPECT_EQ(notices[1].text, r.message);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkDept = 'Grill'")), 1) << "the item rename is rolled back with the rest";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT DeptName FROM Dept WHERE ID = ?"), {id}).toString(), QStringLiteral("Grill"));
+
+    db().execDirect(QStringLiteral("DROP TABLE Dept"));
+    notices.clear();
+    EXPECT_NO_THROW(r = departments.save(QStringLiteral("Bakery"), QStringLiteral("500"), QString(), -1));
+    EXPECT_FALSE(r.saved);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].kind, 1);
+}
+
 } // namespace

@@ -177,6 +177,98 @@ TEST_F(ItemCatalogueTest, aCostBelowTheRecipeCostIsAskedAboutAndARawMaterialOffe
     EXPECT_EQ(recosted, QStringList{QStringLiteral("R1")});
 }
 
+TEST_F(ItemCatalogueTest, theRecipeQuestionIsAskedOnlyWhereTheRecostingCanRun)
+{
+    ItemCatalogue catalogue(db(), settings);
+    ItemRecord item = validItem(QStringLiteral("R1"));
+    ASSERT_TRUE(add(catalogue, item).saved);
+    db().insert(QStringLiteral("RMComps"), {{QStringLiteral("RMStock"), QStringLiteral("Y")}, {QStringLiteral("RMRawItem"), QStringLiteral("R1")}, {QStringLiteral("RMCost"), 1.0}});
+    notices.clear();
+    ASSERT_TRUE(catalogue.save(item, ItemCatalogue::Mode::Edit, QStringLiteral("5")).saved);
+    EXPECT_TRUE(notices.isEmpty()) << "a Yes would do nothing: " << texts().join(QLatin1Char('|')).toStdString();
+
+    QStringList recosted;
+    catalogue.recostRecipes = [&](const QString &code) { recosted << code; };
+    ASSERT_TRUE(catalogue.save(item, ItemCatalogue::Mode::Edit, QStringLiteral("5")).saved);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("This item is part of a recipe\r\rDo you want to update the recipe costing?")});
+    EXPECT_EQ(recosted, QStringList{QStringLiteral("R1")});
+}
+
+TEST_F(ItemCatalogueTest, theExactCostIsKeptWhileTheCostFieldStillShowsIt)
+{
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral("0.83"), 0.833333), 0.833333);
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral(" 0.83 "), 0.833333), 0.833333);
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral("0.84"), 0.833333), 0.84) << "a typed cost is taken as typed";
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral("1 234.5"), 0.0), 1234.5);
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral("ten"), 0.0), std::nullopt);
+    EXPECT_EQ(ItemCatalogue::costFromField(QStringLiteral(" "), 0.0), std::nullopt);
+
+    const qint64 id = db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CAN")}, {QStringLiteral("StkDesc"), QStringLiteral("Cola Can")},
+                                                           {QStringLiteral("StkDept"), QStringLiteral("Grill")}, {QStringLiteral("StkCost"), 0.833333},
+                                                           {QStringLiteral("StkUOM"), 1}});
+    ItemCatalogue catalogue(db(), settings);
+    std::optional<ItemRecord> item = catalogue.load(id);
+    ASSERT_TRUE(item);
+    item->retail = false;
+    item->desc = QStringLiteral("Cola Can 330ml");
+    ASSERT_TRUE(catalogue.save(*item, ItemCatalogue::Mode::Edit, ItemCatalogue::formatPrice(item->cost)).saved);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE ID = ?"), {id}).toDouble(), 0.833333);
+    EXPECT_DOUBLE_EQ(item->cost, 0.833333);
+    ASSERT_TRUE(catalogue.save(*item, ItemCatalogue::Mode::Edit, QStringLiteral("0.9")).saved);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT StkCost FROM Stock WHERE ID = ?"), {id}).toDouble(), 0.9);
+}
+
+TEST_F(ItemCatalogueTest, aDatabaseFailureDuringTheSaveIsShownAndNeverThrown)
+{
+    ItemCatalogue catalogue(db(), settings);
+    ItemRecord existing = validItem(QStringLiteral("A1"));
+    ASSERT_TRUE(add(catalogue, existing).saved);
+    // Saves item and checks the one notice: failed before storing (nothing stored) or failed at a later step
+    // (the item stays stored and the notice names the step).
+    auto save = [&](ItemRecord item, ItemCatalogue::Mode mode, const QString &failedStep) {
+        notices.clear();
+        const int before = items();
+        ItemCatalogue::SaveResult r;
+        EXPECT_NO_THROW(r = catalogue.save(item, mode, QStringLiteral("10")));
+        const QString start = failedStep.isEmpty() ? QStringLiteral("An error has occurred on save. Please retry\r")
+                                                   : QStringLiteral("The item was saved, but ") + failedStep + QStringLiteral(" failed:\r");
+        EXPECT_EQ(r.saved, !failedStep.isEmpty());
+        EXPECT_TRUE(r.message.startsWith(start)) << r.message.toStdString();
+        EXPECT_GT(r.message.size(), start.size()) << "with the error text";
+        EXPECT_EQ(texts(), QStringList{r.message});
+        EXPECT_EQ(notices.value(0).kind, 1);
+        EXPECT_EQ(items(), before + (r.saved && mode == ItemCatalogue::Mode::Add ? 1 : 0));
+    };
+
+    db().execDirect(QStringLiteral("DROP TABLE RMComps"));
+    existing.desc = QStringLiteral("Changed");
+    {
+        SCOPED_TRACE("recipe cost before storing");
+        save(existing, ItemCatalogue::Mode::Edit, QString());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkDesc = 'Changed'")), 0);
+    }
+    catalogue.recostRecipes = [](const QString &) {};
+    {
+        SCOPED_TRACE("recipe check after storing");
+        save(validItem(QStringLiteral("A2")), ItemCatalogue::Mode::Add, QStringLiteral("updating the recipe costing"));
+    }
+    catalogue.recostRecipes = nullptr;
+    db().execDirect(QStringLiteral("DROP TABLE QTSelect"));
+    {
+        SCOPED_TRACE("touch screen after storing");
+        ItemRecord retail = validItem(QStringLiteral("A3"));
+        retail.retail = true;
+        save(retail, ItemCatalogue::Mode::Add, QStringLiteral("placing it on the touch screen"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QTDSelect WHERE QTdDesc = 'Grill'")), 0)
+            << "the department page taken for the item went back with its failed buttons";
+    }
+    db().execDirect(QStringLiteral("DROP TABLE UOM"));
+    {
+        SCOPED_TRACE("pack size check");
+        save(validItem(QStringLiteral("A4")), ItemCatalogue::Mode::Add, QString());
+    }
+}
+
 TEST(RetailPrices, costAndMarkUpWithTheVatFactor)
 {
     auto p = ItemCatalogue::retailPrices(10, {50, 0, 20}, {QStringLiteral("1.00"), QStringLiteral("9.99"), QString()}, 1.15);
