@@ -5,20 +5,15 @@
 #include "BenchSupport.h"
 #include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/DModule.h"
-#include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/RawPrint.h"
 #include "common/Utils.h"
-#include "common/formNotify.h"
 #include "platform/RawPrinter.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -99,15 +94,10 @@ struct Figures {
 };
 
 // One waiter's cash-up from the menu, then the day end of the same day.
-Figures dayEndOnce(const ConnectionParams &params, const QDir &folder, int invoices, int waiters)
+Figures dayEndOnce(bench::Engine &engine, const bench::Run &run, int invoices, int waiters)
 {
     TDM dm;
-    Utils::ConnectionString = ConnectionString::build(params);
-    dm.CreateDBOnly();
-    dm.Connect(QStringLiteral("bench"));
-    dm.CreateDatabase(folder);
-    dm.DBDefaultValues();
-    dm.CreateModFields();
+    bench::startDataModule(dm, engine, run, QStringLiteral("bench_dayend_"));
     writeDay(dm.DBConnect, invoices, 5, waiters);
     dm.Now = [] { return QDateTime(Day, QTime(23, 30)); };
 
@@ -138,23 +128,14 @@ Figures dayEndOnce(const ConnectionParams &params, const QDir &folder, int invoi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    setNotifyAnswerHook([](const NotifyRequest &r) {
-        if (r.kind == 1)
-            std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return true;
-    });
-    QTemporaryDir sqliteFolder;
-    QTemporaryDir station;
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
-    std::printf("cores: %d\n", QThread::idealThreadCount());
+    const bench::Run run(true); // every question answered Yes
     GlobVars::CompanyName = QStringLiteral("Bench Shop");
     GlobVars::CurrentUser = QStringLiteral("Manager");
     const int waiters = 30;
-    for (bench::Engine engine : bench::engines(sqliteFolder)) {
+    for (const bench::Engine &fresh : run.engines()) {
         for (int invoices : {10000, 20000}) {
-            engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_dayend_"));
-            GlobVars::DBName = engine.params.catalog;
-            const Figures figures = dayEndOnce(engine.params, QDir(station.path()), invoices, waiters);
+            bench::Engine engine = fresh; // a database of its own for each day size
+            const Figures figures = dayEndOnce(engine, run, invoices, waiters);
             const QByteArray cashup = QStringLiteral("one waiter's cash-up: %1 invoices").arg(invoices).toUtf8();
             bench::report(cashup.constData(), engine.name, figures.cashup);
             const QByteArray what = QStringLiteral("day end: %1 invoices, %2 lines, %3 waiters").arg(invoices).arg(invoices * 5).arg(waiters).toUtf8();
