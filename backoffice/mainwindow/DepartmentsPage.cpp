@@ -1,6 +1,7 @@
 #include "DepartmentsPage.h"
 
 #include "DeptEdit.h"
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QHBoxLayout>
@@ -44,11 +45,7 @@ DepartmentsPage::DepartmentsPage(Database &db, QWidget *parent) : QWidget(parent
 
 void DepartmentsPage::showPage()
 {
-    try {
-        m_model->load(m_db, {QStringLiteral("SELECT ID, DeptName, DeptStartPLU FROM Dept ORDER BY DeptName"), {}});
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-    }
+    showingDbErrors([&] { m_model->load(m_db, {QStringLiteral("SELECT ID, DeptName, DeptStartPLU FROM Dept ORDER BY DeptName"), {}}); });
 }
 
 void DepartmentsPage::cxButton28Click()

@@ -1,5 +1,6 @@
 #include "GroupingsPage.h"
 
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QDragEnterEvent>
@@ -18,17 +19,6 @@ namespace {
 const int CodeRole = Qt::UserRole;
 const int IdRole = Qt::UserRole + 1;
 
-// Runs a handler's database work; a failure is shown instead of leaving the handler. False when it failed.
-template <typename Work> bool guarded(Work &&work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-        return false;
-    }
-}
 } // namespace
 
 GroupingsPage::GroupingsPage(Database &db, QWidget *parent) : QWidget(parent), m_groupings(db)
@@ -80,7 +70,7 @@ bool GroupingsPage::showPage(bool fromButton)
 {
     m_fromButton = fromButton;
     bool open = false;
-    if (!guarded([&] { open = m_groupings.open(); }) || !open)
+    if (!showingDbErrors([&] { open = m_groupings.open(); }) || !open)
         return false;
     const QSignalBlocker block(m_masterSearch);
     m_masterSearch->clear();
@@ -98,14 +88,12 @@ void GroupingsPage::loadMasters()
 {
     const QSignalBlocker block(m_masters);
     m_masters->clear();
-    try {
+    showingDbErrors([&] {
         for (const Groupings::Item &item : m_groupings.masters(m_masterSearch->text())) {
             auto *row = new QListWidgetItem(item.desc + QStringLiteral("  (") + item.code + QLatin1Char(')'), m_masters);
             row->setData(CodeRole, item.code);
         }
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-    }
+    });
     if (m_masters->count() > 0)
         m_masters->setCurrentRow(0);
     loadMembers();
@@ -125,7 +113,7 @@ void GroupingsPage::loadMembers()
     if (master.isEmpty())
         return;
     QVector<Groupings::Member> members;
-    if (!guarded([&] { members = m_groupings.members(master); }))
+    if (!showingDbErrors([&] { members = m_groupings.members(master); }))
         return;
     m_members->setRowCount(int(members.size()));
     for (int r = 0; r < members.size(); ++r) {
@@ -145,7 +133,7 @@ void GroupingsPage::loadAvailable(int minChars)
     if (master.isEmpty())
         return;
     QVector<Groupings::Item> items;
-    if (!guarded([&] { items = m_groupings.available(master, m_availableSearch->text(), minChars); }))
+    if (!showingDbErrors([&] { items = m_groupings.available(master, m_availableSearch->text(), minChars); }))
         return;
     for (const Groupings::Item &item : items) {
         auto *row = new QListWidgetItem(item.desc + QStringLiteral("  (") + item.code + QLatin1Char(')'), m_available);
@@ -160,7 +148,7 @@ void GroupingsPage::addAvailable(int row)
     if (!item || master.isEmpty())
         return;
     bool added = false;
-    guarded([&] { added = m_groupings.addMember(master, item->data(CodeRole).toString()); });
+    showingDbErrors([&] { added = m_groupings.addMember(master, item->data(CodeRole).toString()); });
     if (added) {
         loadMembers();
         loadAvailable(3);
@@ -173,7 +161,7 @@ void GroupingsPage::removeMember(int row)
     if (!item)
         return;
     bool removed = false;
-    guarded([&] { removed = m_groupings.removeMember(item->data(IdRole).toLongLong()); });
+    showingDbErrors([&] { removed = m_groupings.removeMember(item->data(IdRole).toLongLong()); });
     if (removed) {
         loadMembers();
         loadAvailable(3);

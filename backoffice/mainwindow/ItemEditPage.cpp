@@ -1,5 +1,6 @@
 #include "ItemEditPage.h"
 
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QCheckBox>
@@ -24,17 +25,6 @@
 
 namespace {
 
-// Runs a handler's database work; a failure is shown instead of leaving the handler. False when it failed.
-template <typename Work> bool guarded(Work &&work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-        return false;
-    }
-}
 
 } // namespace
 
@@ -218,7 +208,7 @@ void ItemEditPage::codeLeft()
     if (!m_savePressed || !m_code->isEnabled() || m_mode != ItemCatalogue::Mode::Add)
         return;
     bool refused = false;
-    guarded([&] { refused = !m_catalogue.checkCodeOnLeave(m_code->text()).isEmpty(); });
+    showingDbErrors([&] { refused = !m_catalogue.checkCodeOnLeave(m_code->text()).isEmpty(); });
     if (refused)
         QTimer::singleShot(0, this, [this] { focusField(ItemCatalogue::Field::Code, ItemCatalogue::Tab::StockItem); });
 }
@@ -248,7 +238,7 @@ void ItemEditPage::fillLists()
 bool ItemEditPage::startNew()
 {
     bool started = false;
-    guarded([&] {
+    showingDbErrors([&] {
         fillLists();
         std::optional<ItemRecord> item = m_catalogue.newItem();
         if (!item)
@@ -269,7 +259,7 @@ bool ItemEditPage::startNew()
 bool ItemEditPage::startEdit(qint64 id)
 {
     bool started = false;
-    guarded([&] {
+    showingDbErrors([&] {
         fillLists();
         std::optional<ItemRecord> item = m_catalogue.load(id);
         if (!item)
@@ -394,7 +384,7 @@ void ItemEditPage::departmentChosen()
     if (m_filling)
         return;
     QString code;
-    guarded([&] { code = m_catalogue.proposedCode(m_dept->currentText(), m_mode); });
+    showingDbErrors([&] { code = m_catalogue.proposedCode(m_dept->currentText(), m_mode); });
     if (!code.isEmpty())
         m_code->setText(code);
 }
@@ -402,7 +392,7 @@ void ItemEditPage::departmentChosen()
 void ItemEditPage::packChosen()
 {
     PackSize size;
-    if (!guarded([&] { size = m_catalogue.packSizeOf(m_pack->currentData().toInt()); }))
+    if (!showingDbErrors([&] { size = m_catalogue.packSizeOf(m_pack->currentData().toInt()); }))
         return;
     m_packUnitsValue = size.units;
     m_packUnits->setText(ItemCatalogue::packUnitsText(size, true));
@@ -421,7 +411,7 @@ void ItemEditPage::bulkChosen()
     ItemRecord r = record();
     r.cost = fieldCost();
     bool linked = false;
-    if (!guarded([&] { linked = m_catalogue.linkBulk(r, id); })) {
+    if (!showingDbErrors([&] { linked = m_catalogue.linkBulk(r, id); })) {
         m_bulk->setCurrentIndex(0);
         return;
     }
@@ -510,7 +500,7 @@ void ItemEditPage::StockSaveClick()
     ItemRecord r = record();
     const bool adding = m_mode == ItemCatalogue::Mode::Add;
     ItemCatalogue::SaveResult result;
-    if (!guarded([&] { result = m_catalogue.save(r, m_mode, m_cost->text()); }))
+    if (!showingDbErrors([&] { result = m_catalogue.save(r, m_mode, m_cost->text()); }))
         return;
     if (!result.saved) {
         if (result.field == ItemCatalogue::Field::Controlled)

@@ -1,6 +1,7 @@
 #include "ItemListPage.h"
 
 #include "common/GlobVars.h"
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QAction>
@@ -113,11 +114,7 @@ void ItemListPage::setFilter(CatalogueSearch::ItemFilter filter)
 void ItemListPage::rebuild()
 {
     const qint64 current = currentId();
-    try {
-        m_model->load(m_db, CatalogueSearch::itemList(m_db, m_search->text(), m_filter));
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-    }
+    showingDbErrors([&] { m_model->load(m_db, CatalogueSearch::itemList(m_db, m_search->text(), m_filter)); });
     if (current)
         selectItem(current);
     applyRights();
@@ -172,13 +169,11 @@ void ItemListPage::StockEditClick()
 void ItemListPage::StockDelClick()
 {
     ItemCatalogue catalogue(m_db, m_settings);
-    try {
+    showingDbErrors([&] {
         if (catalogue.deleteItems(selectedCodes(), GlobVars::UserRights) > 0) {
             const QSignalBlocker block(m_search);
             m_search->clear();
         }
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-    }
+    });
     rebuild();
 }

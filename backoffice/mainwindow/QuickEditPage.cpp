@@ -1,6 +1,7 @@
 #include "QuickEditPage.h"
 
 #include "common/GlobVars.h"
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QComboBox>
@@ -63,11 +64,7 @@ QuickEditPage::QuickEditPage(Database &db, QuickEditModel::Kind kind, QWidget *p
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_model)
             return;
-        try {
-            m_model->search(text);
-        } catch (const DbError &e) {
-            ShowNotify(e.message(), 1, 1, false);
-        }
+        showingDbErrors([&] { m_model->search(text); });
     });
 }
 
@@ -83,9 +80,5 @@ void QuickEditPage::showPage()
     m_grid->horizontalHeader()->setSectionResizeMode(m_kind == QuickEditModel::Kind::Prices ? 0 : 1, QHeaderView::Stretch);
     const QSignalBlocker block(m_search);
     m_search->clear();
-    try {
-        m_model->search(QString());
-    } catch (const DbError &e) {
-        ShowNotify(e.message(), 1, 1, false);
-    }
+    showingDbErrors([&] { m_model->search(QString()); });
 }
