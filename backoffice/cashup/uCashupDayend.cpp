@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 using namespace SlipFormat;
@@ -77,13 +78,49 @@ const char *const DayEndFunction = "Day-End";
 
 CashupDayend::CashupDayend(TDM &dm, TRawPrint &printer) : m_dm(dm), m_printer(printer) {}
 
+namespace {
+
+// Waiter names compare without regard to case: "Bob" and "BOB" are one waiter on every engine.
+QString waiterKey(const QString &name) { return name.toCaseFolded(); }
+
+// The waiters with open tenders, one per name ignoring case, each spelt as on its earliest open tender.
+struct OpenWaiters {
+    struct Seen {
+        QString name;
+        qint64 firstId = 0;
+    };
+    QHash<QString, Seen> byKey;
+    void add(const QString &name, qint64 id)
+    {
+        Seen &seen = byKey[waiterKey(name)];
+        if (seen.name.isNull() || id < seen.firstId)
+            seen = {name, id};
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const Seen &seen : byKey)
+            out << seen.name;
+        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        return out;
+    }
+};
+
+const char *const OpenTender = "(PayCsu IS NULL OR PayCsu = 0)";
+
+} // namespace
+
 QStringList UncashedWaiters(const Database &db)
 {
-    QStringList waiters;
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT DISTINCT PayWaiter FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0 ORDER BY PayWaiter"));
+    OpenWaiters open;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT PayWaiter, MIN(PayId) FROM InvTender WHERE ") + QLatin1String(OpenTender) +
+                             QStringLiteral(" GROUP BY PayWaiter"));
     while (rows.next())
-        waiters << rows.value(0).toString();
-    return waiters;
+        open.add(rows.value(0).toString(), rows.value(1).toLongLong());
+    return open.names();
 }
 
 QStringList CashupDayend::WaitersToCashUp()
@@ -100,21 +137,51 @@ int CashupDayend::slipFeed()
 
 namespace {
 
-void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QDate &day, const QString *waiter)
+// What the day end read: the takings of the date and the open tenders it is to mark cashed up.
+struct DayEndRead {
+    QHash<QString, WaiterTakings> takings; // by waiterKey
+    OpenWaiters open;
+    QVector<qint64> openIds;
+};
+
+// Adds the takings of day to all, keyed by waiterKey. With waiter, only that waiter's (any spelling).
+// With read, the same pass also collects the open tenders of any date, so that what the day end
+// marks cashed up is exactly what it read.
+void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QDate &day, const QString *waiter, DayEndRead *read = nullptr)
 {
+    const SqlDialect &dialect = db.dialect();
     QVariantList values = dayRange(day);
-    const QString oneWaiter = waiter ? QStringLiteral(" AND PayWaiter = ?") : QString();
-    if (waiter)
+    QString where = QStringLiteral("PayDate >= ? AND PayDate < ?");
+    if (waiter) {
+        where += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("PayWaiter"));
         values << *waiter;
+    }
+    QString onTheDay = QStringLiteral("1");
+    if (read) {
+        where = QLatin1Char('(') + where + QStringLiteral(") OR ") + QLatin1String(OpenTender);
+        onTheDay = QStringLiteral("CASE WHEN PayDate >= ? AND PayDate < ? THEN 1 ELSE 0 END");
+        values = dayRange(day) + values;
+    }
 
     // The per-mode sums are made here rather than by the server, so that a mode matches by its exact
     // spelling on every engine, whatever the column's collation.
-    QSqlQuery tenders = db.exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange FROM InvTender "
-                                               "WHERE PayDate >= ? AND PayDate < ?") +
-                                    oneWaiter + QStringLiteral(" ORDER BY PayWaiter, PayInvNo, PayMode, PayId"),
+    QSqlQuery tenders = db.exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange, PayId, PayCsu, ") + onTheDay +
+                                    QStringLiteral(" FROM InvTender WHERE ") + where + QStringLiteral(" ORDER BY PayInvNo, PayMode, PayId"),
                                 values);
     while (tenders.next()) {
-        WaiterTakings &t = all[tenders.value(0).toString()];
+        const QString name = tenders.value(0).toString();
+        if (read) {
+            if (!sqlFlag(tenders.value(6))) {
+                const qint64 id = tenders.value(5).toLongLong();
+                read->openIds.push_back(id);
+                read->open.add(name, id);
+            }
+            if (!sqlFlag(tenders.value(7)))
+                continue;
+        }
+        WaiterTakings &t = all[waiter ? waiterKey(*waiter) : waiterKey(name)];
+        if (t.waiter.isNull())
+            t.waiter = name;
         const WaiterTakings::Tender tender{tenders.value(1).toString(), tenders.value(2).toString(), tenders.value(3).toDouble(),
                                            tenders.value(4).toDouble()};
         t.tenders.push_back(tender);
@@ -131,22 +198,56 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
         }
     }
 
+    // Every line that is not an item line ("I", in any case: the engines would otherwise disagree).
     QVariantList lineValues{QStringLiteral("I")};
     lineValues << dayRange(day);
     if (waiter)
         lineValues << *waiter;
     QSqlQuery credits = db.exec(QStringLiteral("SELECT H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetQty, D.InvDetTotal "
                                                "FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                               "WHERE D.InvDetTrnType <> ? AND H.InvDate >= ? AND H.InvDate < ?") +
-                                    (waiter ? QStringLiteral(" AND H.InvCashier = ?") : QString()) +
-                                    QStringLiteral(" ORDER BY H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetID"),
+                                               "WHERE NOT (") + dialect.equalsIgnoringCase(QStringLiteral("D.InvDetTrnType")) +
+                                    QStringLiteral(") AND H.InvDate >= ? AND H.InvDate < ?") +
+                                    (waiter ? QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("H.InvCashier")) : QString()) +
+                                    QStringLiteral(" ORDER BY H.InvNo, D.InvDetTrnType, D.InvDetID"),
                                 lineValues);
-    while (credits.next())
-        all[credits.value(0).toString()].credits.push_back(
-            {credits.value(1).toString(), credits.value(2).toString(), credits.value(3).toDouble(), credits.value(4).toDouble()});
+    while (credits.next()) {
+        const QString name = credits.value(0).toString();
+        WaiterTakings &t = all[waiter ? waiterKey(*waiter) : waiterKey(name)];
+        if (t.waiter.isNull())
+            t.waiter = name;
+        t.credits.push_back({credits.value(1).toString(), credits.value(2).toString(), credits.value(3).toDouble(), credits.value(4).toDouble()});
+    }
+}
 
-    for (auto it = all.begin(); it != all.end(); ++it)
-        it->waiter = it.key();
+// Marks these tenders cashed up: runs of consecutive ids as one range each, the rest in lists.
+void markCashedUp(const Database &db, QVector<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const QString set = QStringLiteral("UPDATE InvTender SET PayCsu = 1 WHERE ");
+    QVariantList single;
+    auto flushSingles = [&] {
+        if (single.isEmpty())
+            return;
+        QStringList marks(single.size(), QStringLiteral("?"));
+        db.exec(set + QStringLiteral("PayId IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), single);
+        single.clear();
+    };
+    constexpr int ListSize = 200;
+    for (qsizetype i = 0; i < ids.size();) {
+        qsizetype j = i;
+        while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1)
+            ++j;
+        if (j > i) {
+            db.exec(set + QStringLiteral("PayId >= ? AND PayId <= ?"), {ids[i], ids[j]});
+        } else {
+            single << ids[i];
+            if (single.size() == ListSize)
+                flushSingles();
+        }
+        i = j + 1;
+    }
+    flushSingles();
 }
 
 } // namespace
@@ -155,7 +256,7 @@ WaiterTakings CashupDayend::LoadTakings(const QDate &tradingDate, const QString 
 {
     QHash<QString, WaiterTakings> all;
     addTakings(all, m_dm.DBConnect, tradingDate, &waiter);
-    WaiterTakings takings = all.value(waiter);
+    WaiterTakings takings = all.value(waiterKey(waiter));
     takings.waiter = waiter;
     return takings;
 }
@@ -230,10 +331,9 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
         qint64 amountSum = 0;
         for (const WaiterTakings::Credit &credit : t.credits) {
             // The column is four wide: price overrides read "Ovrd", anything else its own letter.
-            const QString word = credit.trnType == QLatin1String("V")   ? QStringLiteral("Void")
-                                 : credit.trnType == QLatin1String("D") ? QStringLiteral("Disc")
-                                 : credit.trnType == QLatin1String("O") ? QStringLiteral("Ovrd")
-                                                                        : left(credit.trnType, 4);
+            // Types compare without regard to case, as the day end counts them.
+            auto is = [&credit](const char *type) { return credit.trnType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
+            const QString word = is("V") ? QStringLiteral("Void") : is("D") ? QStringLiteral("Disc") : is("O") ? QStringLiteral("Ovrd") : left(credit.trnType, 4);
             const QString qty = mask(qtyMask, std::fabs(credit.qty));
             const QString amount = unsignedMoney(credit.total);
             qtySum += std::fabs(credit.qty);
@@ -276,7 +376,9 @@ ComposedSlip CashupDayend::ComposeCashup(const WaiterTakings &t, int serial, con
         summaryLine(QStringLiteral("CASH BALANCED OUT [a-b-c]    "), QStringLiteral("CASH BALANCED OUT (a-b-c)"), r);
     s.both(Dashes39);
     s.line(QStringLiteral(" "));
-    s.line(blanks(std::max(feed, 0)));
+    // SlipFeed is a number of blank lines before the cut.
+    for (int i = 0; i < feed; ++i)
+        s.line(QStringLiteral(" "));
     s.line(QStringLiteral("<CutPaper>"));
     return s.slip;
 }
@@ -367,7 +469,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     auto countIf = [](const QString &when) { return QStringLiteral("COUNT(CASE WHEN ") + when + QStringLiteral(" THEN 1 END)"); };
     const QString modifier = QStringLiteral("D.InvDetPLU = ?");
     const QString discount = QStringLiteral("LOWER(D.InvDetPLU) LIKE ?");
-    const QString voided = QStringLiteral("D.InvDetTrnType = ?");
+    const QString voided = db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetTrnType"));
     const QStringList figureColumns{sumIf(modifier, QStringLiteral("ABS(D.InvDetQty)")), sumIf(modifier, QStringLiteral("D.InvDetTotal")),
                                     sumIf(discount, QStringLiteral("ABS(D.InvDetQty)")), sumIf(discount, QStringLiteral("D.InvDetTotal")),
                                     sumIf(overridden, QStringLiteral("D.InvDetTotal")), sumIf(overridden, QStringLiteral("D.InvDetOrigPrice * D.InvDetQty")),
@@ -463,7 +565,8 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         QVariantList values{QStringLiteral("CASH")};
         values << day;
         QSqlQuery rows = db.exec(QStringLiteral("SELECT I.InvTotal, I.InvNo, I.InvDisc, D.DbtCompany FROM InvHead I JOIN Debtors D ON D.DbtAcc = I.InvDebtor "
-                                                "WHERE I.InvDebtor <> ? AND I.InvDate >= ? AND I.InvDate < ? ORDER BY I.InvNo"),
+                                                "WHERE NOT (") + db.dialect().equalsIgnoringCase(QStringLiteral("I.InvDebtor")) +
+                                     QStringLiteral(") AND I.InvDate >= ? AND I.InvDate < ? ORDER BY I.InvNo"),
                                  values);
         while (rows.next()) {
             const QString company = rows.value(3).toString().left(35);
@@ -789,18 +892,22 @@ CashupDayend::DayEndResult CashupDayend::DoDayEnd()
     ComposedSlip dayEnd;
     try {
         Transaction transaction(db);
-        const QStringList waiters = WaitersToCashUp();
-        const QHash<QString, WaiterTakings> takings = LoadAllTakings(closing);
+        // One read gives the waiters, their takings and the tenders to mark: a tender a till writes
+        // after it stays open for the next cash-up rather than being marked without a slip.
+        DayEndRead read;
+        addTakings(read.takings, db, closing, nullptr, &read);
+        if (AfterTakingsRead)
+            AfterTakingsRead();
         const int feed = slipFeed();
-        for (const QString &waiter : waiters) {
-            WaiterTakings t = takings.value(waiter);
+        for (const QString &waiter : read.open.names()) {
+            WaiterTakings t = read.takings.value(waiterKey(waiter));
             t.waiter = waiter;
             cashups.push_back({waiter, storeCashup(t, closing, feed)});
         }
         dayEndLog(QStringLiteral("Day-End Reset"));
         db.exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {closing.addDays(1).startOfDay()});
         dayEndLog(QStringLiteral("   Trading date rolled over to ") + dayText(closing.addDays(1)));
-        db.exec(QStringLiteral("UPDATE InvTender SET PayCsu = 1 WHERE PayCsu IS NULL OR PayCsu = 0"));
+        markCashedUp(db, read.openIds);
         dayEndLog(QStringLiteral("   Cashups reset"));
         dayEnd = storeDayEnd(QStringLiteral("D"), closing);
         transaction.commit();

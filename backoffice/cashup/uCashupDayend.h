@@ -63,8 +63,12 @@ public:
     std::function<bool(QDate &date)> AskReportDate;
     // Prints the department summary slip after the day-end slip.
     bool SummarySlipAfterDayEnd = false;
+    // Called by the day end inside its transaction once it has read the tenders (for the tests: a till
+    // writing during the day end).
+    std::function<void()> AfterTakingsRead;
 
-    // The waiters with tenders not yet cashed up, in name order (the cashier picker's list).
+    // The waiters with tenders not yet cashed up, in name order (the cashier picker's list). Names that
+    // differ only in case are one waiter, spelt as on the earliest of those tenders.
     QStringList WaitersToCashUp();
 
     // Cashes up GlobVars::CashupWaiter for GlobVars::TradingDate: stores the slip, advances the
@@ -87,7 +91,8 @@ public:
 
     // ---- The pieces, for the forms and the tests ----
     WaiterTakings LoadTakings(const QDate &tradingDate, const QString &waiter);
-    // Every waiter's takings of the date in one pass (the day end cashes up all of them).
+    // Every waiter's takings of the date in one pass, keyed by the waiter's name case-folded: names
+    // that differ only in case are one waiter.
     QHash<QString, WaiterTakings> LoadAllTakings(const QDate &tradingDate);
     // The cash-up slip of these takings under serial, dated now.
     ComposedSlip ComposeCashup(const WaiterTakings &takings, int serial, const QDate &tradingDate, const QDateTime &now, int slipFeed);

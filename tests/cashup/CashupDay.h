@@ -130,7 +130,8 @@ inline const QStringList AnnaCashupSlip = {
     QStringLiteral("Cash due BY waitron [a-b-c]      360.00"),
     QStringLiteral("---------------------------------------"),
     QStringLiteral(" "),
-    QStringLiteral("  "),
+    QStringLiteral(" "), // System.SlipFeed (2) blank lines before the cut
+    QStringLiteral(" "),
     QStringLiteral("<CutPaper>"),
 };
 

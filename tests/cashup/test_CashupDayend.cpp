@@ -145,7 +145,7 @@ TEST_F(CashupDayendTest, cashDueIsDecidedInCentsAndOnlyExactModeNamesCount)
         const WaiterTakings takings = cashup->LoadTakings(Day, waiter);
         const ComposedSlip slip = cashup->ComposeCashup(takings, 5, Day, clock, 0);
         EXPECT_EQ(slip.lines[10], QLatin1String(c.cashLine));
-        EXPECT_EQ(slip.lines[slip.lines.size() - 5], QLatin1String(c.summary));
+        EXPECT_EQ(slip.lines[slip.lines.size() - 4], QLatin1String(c.summary)); // then rule, " ", no feed, cut
         EXPECT_TRUE(slip.lines.contains(QStringLiteral("      * No Voids/Discounts *           ")));
     }
     // The TOTALS line counts every mode, the voucher too.
@@ -449,4 +449,96 @@ TEST_F(CashupDayendTest, theDepartmentSummarySlipListsItemsByDepartmentThenModif
     EXPECT_EQ(fakePrinter->jobs[0].name, QStringLiteral("SummSales"));
     EXPECT_EQ(fakePrinter->jobs[0].data, expanded(expected));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOPrint")), 0);
+}
+
+TEST_F(CashupDayendTest, namesDifferingOnlyInCaseAreOneWaiterWithTheSameSlipByPickerAndByDayEnd)
+{
+    TillSimulator till(db(), 11);
+    till.writeCatalogue();
+    auto bob = sale(3001, "Bob", "TILL1", {item("1001", "Beef Burger", 1, 100), item("4001", "Coca-Cola 330ml", -1, 25, "V")},
+                    {{QStringLiteral("Cash"), 100, 10}});
+    auto upper = sale(3002, "BOB", "TILL2", {item("1003", "Rump Steak 300g", 1, 50), item("4001", "Coca-Cola 330ml", -2, 20, "V")},
+                      {{QStringLiteral("Card"), 50, 5}});
+    till.writeSale(bob);
+    till.writeSale(upper);
+
+    // One waiter, spelt as on the first tender.
+    EXPECT_EQ(cashup->WaitersToCashUp(), QStringList{QStringLiteral("Bob")});
+
+    GlobVars::CashupWaiter = QStringLiteral("Bob");
+    ASSERT_TRUE(cashup->PrintWaiterCashup());
+    const QStringList byPicker = storedSlip("C", 0);
+    for (const char *line : {"CASH          90.00    100.00     10.00", "CARD          45.00     50.00      5.00",
+                             "3001      Cash         100.00     10.00", "3002      Card          50.00      5.00",
+                             "      3001  Void    1       25.00", "      3002  Void    2       40.00", "TOTALS              3       65.00",
+                             "Cash due BY waitron [a-b-c]       85.00"})
+        EXPECT_TRUE(byPicker.contains(QLatin1String(line))) << line;
+
+    ASSERT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+    EXPECT_EQ(column(QStringLiteral("SELECT PrType || ':' || CAST(PrSerial AS VARCHAR(10)) FROM DOPrint ORDER BY PrID")),
+              (QStringList{"C:0", "C:1", "D:0"}));
+    QStringList byDayEnd = storedSlip("C", 1);
+    ASSERT_EQ(byDayEnd.size(), byPicker.size());
+    EXPECT_EQ(byDayEnd[5], QStringLiteral("Serial No: 1"));
+    byDayEnd[5] = byPicker[5];
+    EXPECT_EQ(byDayEnd, byPicker);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM InvTender WHERE PayCsu IS NULL OR PayCsu <> 1")), 0);
+}
+
+TEST_F(CashupDayendTest, aTenderWrittenDuringTheDayEndStaysOpenForTheNextCashup)
+{
+    writeDay(db());
+    // A till still writing once the tenders are read: on PostgreSQL through its own connection (opened
+    // after the pre-audit, which would refuse it), on the embedded file through ours.
+    Database tillConnection;
+    cashup->AfterTakingsRead = [&] {
+        if (TestDatabase::onPostgres())
+            tillConnection.open(testDb.params(), QStringLiteral("TILL1"));
+        TillSimulator till(TestDatabase::onPostgres() ? tillConnection : db(), 12);
+        till.writeSale(sale(5001, "Anna", "TILL1", {item("1001", "Beef Burger", 1, 70)}, {{QStringLiteral("Cash"), 70, 0}}));
+        till.writeSale(sale(5002, "Dora", "TILL1", {item("1001", "Beef Burger", 1, 30)}, {{QStringLiteral("Cash"), 30, 0}}));
+    };
+
+    ASSERT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT PayInvNo FROM InvTender WHERE PayCsu IS NULL OR PayCsu = 0 ORDER BY PayInvNo")),
+              (QStringList{"5001", "5002"}));
+    EXPECT_EQ(storedSlip("C", 0), AnnaCashupSlip);
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT CUUser FROM CUReport ORDER BY CUUser")), (QStringList{"Anna", "Ben"}));
+    EXPECT_EQ(cashup->WaitersToCashUp(), (QStringList{"Anna", "Dora"}));
+}
+
+TEST_F(CashupDayendTest, theCashupSlipFeedsSlipFeedBlankLinesBeforeTheCut)
+{
+    writeDay(db());
+    db().exec(QStringLiteral("UPDATE System SET SlipFeed = ?"), {3});
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    ASSERT_TRUE(cashup->PrintWaiterCashup());
+    ASSERT_EQ(fakePrinter->jobs.size(), 1);
+    // The rule, line 41's blank, then three blank lines and the cut.
+    EXPECT_TRUE(fakePrinter->jobs[0].data.endsWith("---------------------------------------\r\n \r\n \r\n \r\n \r\n\x1d\x56\x01"))
+        << fakePrinter->jobs[0].data.right(60).toHex(' ').toStdString();
+    EXPECT_EQ(storedSlip("C", 0).mid(AnnaCashupSlip.size() - 4), (QStringList{" ", " ", " ", " ", "<CutPaper>"}));
+    EXPECT_EQ(cashupRows(0).size(), 41); // the feed is not stored for the reprint
+}
+
+TEST_F(CashupDayendTest, typesAndTheCashDebtorCompareWithoutRegardToCaseOnEveryEngine)
+{
+    TillSimulator till(db(), 13);
+    till.writeCatalogue();
+    db().insert(QStringLiteral("Debtors"), {{QStringLiteral("DbtAcc"), QStringLiteral("cash")}, {QStringLiteral("DbtCompany"), QStringLiteral("Walk-in")}});
+    // An item line and a void written in lower case, on an invoice of the cash debtor spelt in lower case.
+    till.writeSale(sale(6001, "Anna", "TILL1", {item("1001", "Beef Burger", 1, 80, "i"), item("4001", "Coca-Cola 330ml", -1, 20, "v")},
+                        {{QStringLiteral("Cash"), 60, 0}}, "cash"));
+
+    const WaiterTakings takings = cashup->LoadTakings(Day, QStringLiteral("Anna"));
+    EXPECT_EQ(takings.credits.size(), 1);
+    const QStringList cashupSlip = cashup->ComposeCashup(takings, 1, Day, clock, 0).lines;
+    EXPECT_TRUE(cashupSlip.contains(QStringLiteral("      6001  Void    1       20.00")));
+
+    const QStringList dayEnd = cashup->ComposeDayEnd(QStringLiteral("D"), Day, clock).lines;
+    EXPECT_TRUE(dayEnd.contains(QStringLiteral("Voids                      20.00       1")));
+    const qsizetype accounts = dayEnd.indexOf(QStringLiteral("<NormalBold>ACCOUNT SALES<Comp>"));
+    ASSERT_GE(accounts, 0);
+    EXPECT_EQ(dayEnd[accounts + 3], QStringLiteral("                                      -------- ------")); // no account sale listed
 }
