@@ -127,7 +127,9 @@ public:
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override
     {
-        // The migration only ever widens text columns; anything else is altered as asked.
+        // The migration only ever widens text columns: one already as wide or wider is left alone (narrowing
+        // it could fail on longer data at every start, or cut nothing but still lock the table). Anything
+        // else is altered as asked.
         static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = varchar.match(type.trimmed());
         if (!m.hasMatch())
@@ -135,7 +137,7 @@ public:
         return anyRow(db,
                       QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
                                      "AND table_name = lower(?) AND column_name = lower(?) "
-                                     "AND data_type = 'character varying' AND character_maximum_length = ?"),
+                                     "AND data_type = 'character varying' AND character_maximum_length >= ?"),
                       {table, column, m.captured(1).toInt()});
     }
 

@@ -42,8 +42,8 @@ public:
     virtual bool tableExists(const QSqlDatabase &db, const QString &table) const = 0;
     virtual bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const = 0;
     virtual bool indexExists(const QSqlDatabase &db, const QString &index) const = 0;
-    // True when the column already has that type (as translateType gives it), so altering it would
-    // change nothing. False when the engine cannot tell.
+    // True when the column already holds what the type asks (as translateType gives it; a text column at
+    // least that wide), so it is left as it is. False when the engine cannot tell.
     virtual bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const
     {
         return false;

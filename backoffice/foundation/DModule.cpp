@@ -211,9 +211,15 @@ void TDM::CreateModFields()
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
     // A database made by an earlier version gets the indexes added since; a new one has them all already.
-    for (const schema::IndexDef &index : schema::allIndexes())
-        if (!DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
-            DBConnect.execDirect(schema::createIndexSql(index, true));
+    // An index that cannot be made is reported and the start-up goes on, as with a column.
+    for (const schema::IndexDef &index : schema::allIndexes()) {
+        try {
+            if (!DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
+                DBConnect.execDirect(schema::createIndexSql(index, true));
+        } catch (const DbError &e) {
+            ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+        }
+    }
     // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
     // trigram index answers them without reading every item; where the server lacks the extension the
     // searches still work, only slower, so a failure here is not reported.
@@ -246,7 +252,11 @@ QString TDM::InitialPin()
 {
     const auto value = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Marqueta\\Setup"),
                                                   QStringLiteral("InitialPin"));
-    return value ? QString::fromLatin1(*value) : QStringLiteral("749");
+    // Only a PIN the pad can type (1 to 10 digits): any other value would leave the new shop's only user
+    // unable to log in.
+    static const QRegularExpression typeable(QStringLiteral("^[0-9]{1,10}$"));
+    const QString pin = value ? QString::fromLatin1(*value).trimmed() : QString();
+    return typeable.match(pin).hasMatch() ? pin : QStringLiteral("749");
 }
 
 void TDM::DBDefaultValues()
@@ -260,11 +270,12 @@ void TDM::DBDefaultValues()
                                             {QStringLiteral("Pin"), InitialPin()}});
     letMessagesRun();
 
-    // 2. The manager's profile with every right of the profile table (not those a later version added).
+    // 2. The manager's profile with every right of the profile (GrvQty, which the tills read, among them);
+    // AdminMain grants nothing and is left to the migration, which sets it to 0.
     if (rowCount(db, QStringLiteral("UserProfile")) == 0) {
         SqlValues values{{QStringLiteral("Name"), QStringLiteral("Manager")}, {QStringLiteral("UserLevel"), 10}};
         for (const schema::ColumnDef &c : schema::findTable(u"UserProfile")->columns)
-            if (c.type == schema::ColumnType::Bit && !(c.flags & schema::ColumnFlag::Migrated))
+            if (c.type == schema::ColumnType::Bit && qstrcmp(c.name, "AdminMain") != 0)
                 values.push_back({QLatin1String(c.name), true});
         db.insert(QStringLiteral("UserProfile"), values);
     }
@@ -297,8 +308,10 @@ void TDM::DBDefaultValues()
     }
     letMessagesRun();
 
-    // 6-8. The settings row, and with it the first till and back-office station.
+    // 6-8. The settings row, and with it the first till and back-office station: together or not at all,
+    // since they are seeded only while the settings row is missing.
     if (rowCount(db, QStringLiteral("System")) == 0) {
+        Transaction t(DBConnect);
         const QString empty(QLatin1String(""));
         db.insert(QStringLiteral("System"),
                   {{QStringLiteral("Company"), InvertBits(QStringLiteral("My Shop"))},
@@ -331,6 +344,7 @@ void TDM::DBDefaultValues()
                                                  {QStringLiteral("CorrelateCard"), false}});
         if (rowCount(db, QStringLiteral("AdmCfg")) == 0)
             db.insert(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmName"), empty}, {QStringLiteral("AdmStn"), QStringLiteral("1")}});
+        t.commit();
     }
     letMessagesRun();
 

@@ -5,6 +5,7 @@
 #include "common/ProgramEnd.h"
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
+#include "platform/MachineSettings.h"
 #include "platform/SchemaScript.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -83,7 +84,7 @@ TEST_F(DataModuleTest, aFirstStartBuildsEveryTableAndSeedsTheDefaultRows)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AdmCfg")), 1);
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT Pin FROM Users WHERE Name = 'Super'")).toString(), QStringLiteral("749"));
     EXPECT_EQ(count(QStringLiteral("SELECT UserLevel FROM UserProfile WHERE Name = 'Manager'")), 10);
-    EXPECT_EQ(count(QStringLiteral("SELECT DayEnd + StockLevel + Menu FROM UserProfile")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT DayEnd + StockLevel + Menu + GrvQty FROM UserProfile")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT AdminMain FROM UserProfile")), 0);
 
     QSqlQuery system = dm.DBConnect.exec(QStringLiteral("SELECT * FROM System"));
@@ -213,6 +214,70 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
     dm.CreateModFields();
     EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DataModuleTest, anIndexThatCannotBeMadeIsReportedAndTheMigrationGoesOn)
+{
+    startUp();
+    dm.DBConnect.execDirect(QStringLiteral("DROP INDEX IX_InvDetails_Stamp"));
+    dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE InvDetails DROP COLUMN InvDateTimeStamp"));
+    dm.DBConnect.exec(QStringLiteral("UPDATE System SET DeferTime = NULL"));
+    ASSERT_NO_THROW(dm.CreateModFields());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Index CREATE Error: "))) << messages[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT DeferTime FROM System")), 30) << "the back-fills after the indexes still ran";
+}
+
+TEST_F(DataModuleTest, theSettingsRowAndTheFirstStationsAreSeededTogetherOrNotAtAll)
+{
+    startUp();
+    for (const char *table : {"System", "PosCfg", "AdmCfg"})
+        dm.DBConnect.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    const bool postgres = dm.DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
+    if (postgres) {
+        dm.DBConnect.execDirect(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'no room'; END$$"));
+        dm.DBConnect.execDirect(QStringLiteral("CREATE TRIGGER refuse_station BEFORE INSERT ON AdmCfg FOR EACH ROW EXECUTE FUNCTION refuse_row()"));
+    } else {
+        dm.DBConnect.execDirect(QStringLiteral("CREATE TRIGGER refuse_station BEFORE INSERT ON AdmCfg BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    }
+    EXPECT_THROW(dm.DBDefaultValues(), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM System")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PosCfg")), 0);
+
+    dm.DBConnect.execDirect(postgres ? QStringLiteral("DROP TRIGGER refuse_station ON AdmCfg") : QStringLiteral("DROP TRIGGER refuse_station"));
+    dm.DBDefaultValues();
+    for (const char *table : {"System", "PosCfg", "AdmCfg"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 1) << table;
+}
+
+TEST_F(DataModuleTest, theMigrationNeverNarrowsAColumnAShopHasWidened)
+{
+    startUp();
+    if (dm.DBConnect.dialect().engine() != SqlDialect::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps whatever is written; the width is the data layer's";
+    dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE QTSelect ALTER COLUMN QTCode TYPE varchar(30)"));
+    dm.DBConnect.exec(QStringLiteral("UPDATE QTSelect SET QTCode = ? WHERE QTIdx = 0"), {QStringLiteral("A-CODE-OF-TWENTY-FIVE-CHR")});
+    dm.CreateModFields();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                                 "WHERE table_name = 'qtselect' AND column_name = 'qtcode'")).toInt(), 30);
+}
+
+TEST(InitialPin, onlyAPinThePadCanTypeIsTakenFromTheSetting)
+{
+    struct Case {
+        const char *stored;
+        const char *pin;
+    };
+    const Case cases[] = {{"1234", "1234"}, {" 5678 ", "5678"}, {"", "749"},
+                          {"abc", "749"}, {"12a4", "749"}, {"12345678901", "749"}, {"1234567890", "1234567890"}};
+    const QString key = QStringLiteral("\\Software\\Marqueta\\Setup");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        MachineSettings::writeValue(MachineSettings::Hive::LocalMachine, key, QStringLiteral("InitialPin"), QByteArray(c.stored));
+        EXPECT_EQ(TDM::InitialPin(), QLatin1String(c.pin));
+    }
+    MachineSettings::writeValue(MachineSettings::Hive::LocalMachine, key, QStringLiteral("InitialPin"), QByteArray("749"));
 }
 
 TEST_F(DataModuleTest, textIsCutToTheColumnWidthOnEveryEngine)
