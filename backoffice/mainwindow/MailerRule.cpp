@@ -22,7 +22,7 @@ MailerRule::Outcome MailerRule::apply(bool autoSend) const
             return Outcome::NothingToDo;
         QString error;
         const QString path = programPath();
-        if (!ProcessControl::startProgram(path, {}, QFileInfo(path).absolutePath(), &error)) {
+        if (!ProcessControl::startProgram(path, {}, QDir::currentPath(), &error)) {
             ShowNotify(QStringLiteral("The automatic report mailer could not be started.\r") + error, 1, 0, false);
             return Outcome::StartFailed;
         }

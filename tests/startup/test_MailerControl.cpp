@@ -3,8 +3,10 @@
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/ProcessControl.h"
+#include "platform/ProcessInfo.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -61,8 +63,17 @@ TEST_F(MailerControlTest, autoSendStartsTheMailerOnceAndTurningItOffClosesIt)
     ASSERT_FALSE(Utils::IsProcessRunning(rule.programName));
     EXPECT_EQ(rule.apply(false), MailerRule::Outcome::NothingToDo);
 
-    EXPECT_EQ(rule.apply(true), MailerRule::Outcome::Started);
+    // Started in the folder the back office works in, where it finds the same "CnctDbx.txt".
+    QTemporaryDir station;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(station.path()));
+    const MailerRule::Outcome started = rule.apply(true);
+    QDir::setCurrent(before);
+    EXPECT_EQ(started, MailerRule::Outcome::Started);
     ASSERT_TRUE(eventually([&] { return Utils::IsProcessRunning(rule.programName) && channelAnswers(); }));
+    const QList<qint64> copies = ProcessInfo::runningCopies(rule.programPath());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(copies[0])).symLinkTarget(), QFileInfo(station.path()).canonicalFilePath());
     // Found whatever the case of the name, with or without the old ending.
     EXPECT_TRUE(Utils::IsProcessRunning(rule.programName.toUpper() + QStringLiteral(".EXE")));
     EXPECT_EQ(rule.apply(true), MailerRule::Outcome::NothingToDo);
