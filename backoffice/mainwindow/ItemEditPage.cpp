@@ -237,44 +237,38 @@ void ItemEditPage::fillLists()
 
 bool ItemEditPage::startNew()
 {
-    bool started = false;
-    showingDbErrors([&] {
-        fillLists();
-        std::optional<ItemRecord> item = m_catalogue.newItem();
-        if (!item)
-            return;
-        m_mode = ItemCatalogue::Mode::Add;
-        m_savePressed = false;
-        showItem(*item);
-        started = true;
-    });
-    if (!started)
+    if (!start(ItemCatalogue::Mode::Add, [this] { return m_catalogue.newItem(); }))
         return false;
     m_code->setEnabled(!m_catalogue.settings().autoPlu);
-    m_tabs->setCurrentIndex(0);
     (m_catalogue.settings().autoPlu ? m_barcode : m_code)->setFocus();
     return true;
 }
 
 bool ItemEditPage::startEdit(qint64 id)
 {
+    if (!start(ItemCatalogue::Mode::Edit, [this, id] { return m_catalogue.load(id); }))
+        return false;
+    m_code->setEnabled(false);
+    m_desc->setFocus();
+    return true;
+}
+
+bool ItemEditPage::start(ItemCatalogue::Mode mode, const std::function<std::optional<ItemRecord>()> &item)
+{
     bool started = false;
     showingDbErrors([&] {
         fillLists();
-        std::optional<ItemRecord> item = m_catalogue.load(id);
-        if (!item)
+        const std::optional<ItemRecord> shown = item();
+        if (!shown)
             return;
-        m_mode = ItemCatalogue::Mode::Edit;
+        m_mode = mode;
         m_savePressed = false;
-        showItem(*item);
+        showItem(*shown);
         started = true;
     });
-    if (!started)
-        return false;
-    m_code->setEnabled(false);
-    m_tabs->setCurrentIndex(0);
-    m_desc->setFocus();
-    return true;
+    if (started)
+        m_tabs->setCurrentIndex(0);
+    return started;
 }
 
 void ItemEditPage::showRecipe(const QString &code)

@@ -5,6 +5,8 @@
 #include "ItemCatalogue.h"
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <array>
 
 class QCheckBox;
@@ -63,6 +65,9 @@ public slots:
     void cxButton1Click(); // "Clear link to Bulk item"
 
 private:
+    // Fills the lists and shows the item the loader gives in the mode; false when there is none or the
+    // database failed (the failure shown).
+    bool start(ItemCatalogue::Mode mode, const std::function<std::optional<ItemRecord>()> &item);
     void build();
     void fillLists();
     void showItem(const ItemRecord &item);
