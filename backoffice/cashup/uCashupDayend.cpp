@@ -152,10 +152,9 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     const SqlDialect &dialect = db.dialect();
     QVariantList values = dayRange(day);
     QString where = QStringLiteral("PayDate >= ? AND PayDate < ?");
-    if (waiter) {
-        where += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("PayWaiter"));
-        values << *waiter;
-    }
+    // One waiter's rows are picked here, not by the server: SQLite folds only A to Z and PostgreSQL as
+    // its locale says, so only the program's own folding matches the waiter list on every engine.
+    const QString wanted = waiter ? waiterKey(*waiter) : QString();
     QString onTheDay = QStringLiteral("1");
     if (read) {
         where = QLatin1Char('(') + where + QStringLiteral(") OR ") + QLatin1String(OpenTender);
@@ -170,6 +169,8 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
                                 values);
     while (tenders.next()) {
         const QString name = tenders.value(0).toString();
+        if (waiter && waiterKey(name) != wanted)
+            continue;
         if (read) {
             if (!sqlFlag(tenders.value(6))) {
                 const qint64 id = tenders.value(5).toLongLong();
@@ -201,17 +202,15 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     // Every line that is not an item line ("I", in any case: the engines would otherwise disagree).
     QVariantList lineValues{QStringLiteral("I")};
     lineValues << dayRange(day);
-    if (waiter)
-        lineValues << *waiter;
     QSqlQuery credits = db.exec(QStringLiteral("SELECT H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetQty, D.InvDetTotal "
                                                "FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
                                                "WHERE NOT (") + dialect.equalsIgnoringCase(QStringLiteral("D.InvDetTrnType")) +
-                                    QStringLiteral(") AND H.InvDate >= ? AND H.InvDate < ?") +
-                                    (waiter ? QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("H.InvCashier")) : QString()) +
-                                    QStringLiteral(" ORDER BY H.InvNo, D.InvDetTrnType, D.InvDetID"),
+                                    QStringLiteral(") AND H.InvDate >= ? AND H.InvDate < ? ORDER BY H.InvNo, D.InvDetTrnType, D.InvDetID"),
                                 lineValues);
     while (credits.next()) {
         const QString name = credits.value(0).toString();
+        if (waiter && waiterKey(name) != wanted)
+            continue;
         WaiterTakings &t = all[waiter ? waiterKey(*waiter) : waiterKey(name)];
         if (t.waiter.isNull())
             t.waiter = name;

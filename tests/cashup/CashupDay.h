@@ -31,7 +31,7 @@ inline TillSimulator::Sale sale(int invNo, const char *cashier, const char *till
     s.invNo = invNo;
     s.tradingDate = Day;
     s.when = QDateTime(Day, QTime(12, 0).addSecs(invNo * 60));
-    s.cashier = QLatin1String(cashier);
+    s.cashier = QString::fromUtf8(cashier);
     s.till = QLatin1String(till);
     s.debtor = QLatin1String(debtor);
     s.lines = std::move(lines);

@@ -485,6 +485,23 @@ TEST_F(CashupDayendTest, namesDifferingOnlyInCaseAreOneWaiterWithTheSameSlipByPi
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM InvTender WHERE PayCsu IS NULL OR PayCsu <> 1")), 0);
 }
 
+TEST_F(CashupDayendTest, anAccentedNameInEitherCaseIsOneWaiterWhoseSlipHoldsBothSpellings)
+{
+    // SQLite folds only A to Z, PostgreSQL as its locale says: the waiters are matched by the program's
+    // own folding on every road.
+    TillSimulator till(db(), 13);
+    till.writeCatalogue();
+    till.writeSale(sale(3101, "Jos\u00e9", "TILL1", {item("1001", "Beef Burger", 1, 100)}, {{QStringLiteral("Cash"), 100, 10}}));
+    till.writeSale(sale(3102, "JOS\u00c9", "TILL2", {item("1003", "Rump Steak 300g", 1, 50), item("4001", "Coca-Cola 330ml", -1, 20, "V")},
+                        {{QStringLiteral("Card"), 50, 5}}));
+    EXPECT_EQ(cashup->WaitersToCashUp(), QStringList{QStringLiteral("Jos\u00e9")});
+    GlobVars::CashupWaiter = QStringLiteral("Jos\u00e9");
+    ASSERT_TRUE(cashup->PrintWaiterCashup());
+    const QStringList slip = storedSlip("C", 0);
+    for (const char *line : {"3101      Cash         100.00     10.00", "3102      Card          50.00      5.00", "      3102  Void    1       20.00"})
+        EXPECT_TRUE(slip.contains(QLatin1String(line))) << line;
+}
+
 TEST_F(CashupDayendTest, aTenderWrittenDuringTheDayEndStaysOpenForTheNextCashup)
 {
     writeDay(db());
