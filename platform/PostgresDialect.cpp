@@ -122,7 +122,12 @@ public:
 
     bool indexExists(const QSqlDatabase &db, const QString &index) const override
     {
-        return anyRow(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower(?)"), {index});
+        // Only a usable index: a concurrent build that failed leaves one marked invalid.
+        return anyRow(db,
+                      QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relname = lower(?) AND i.indisvalid"),
+                      {index});
     }
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override

@@ -30,9 +30,9 @@ const std::vector<IndexDef> &allIndexes()
     return indexes;
 }
 
-QString createIndexSql(const IndexDef &index, bool ifMissing)
+QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently)
 {
-    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) +
+    return QStringLiteral("CREATE INDEX ") + (concurrently ? QStringLiteral("CONCURRENTLY ") : QString()) + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) +
            QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')');
 }
 

@@ -15,7 +15,8 @@ struct IndexDef {
 
 const std::vector<IndexDef> &allIndexes();
 
-// "CREATE INDEX [IF NOT EXISTS] name ON table (columns)", the same on both engines.
-QString createIndexSql(const IndexDef &index, bool ifMissing);
+// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)". CONCURRENTLY (PostgreSQL only,
+// outside a transaction) builds it without holding up the tills' writes to the table.
+QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently = false);
 
 } // namespace schema

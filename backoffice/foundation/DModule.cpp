@@ -211,11 +211,17 @@ void TDM::CreateModFields()
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
     // A database made by an earlier version gets the indexes added since; a new one has them all already.
-    // An index that cannot be made is reported and the start-up goes on, as with a column.
+    // An index that cannot be made is reported and the start-up goes on, as with a column. On PostgreSQL
+    // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;
+    // a build that failed earlier leaves an invalid index under the name, which goes first.
+    const bool postgres = DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
     for (const schema::IndexDef &index : schema::allIndexes()) {
         try {
-            if (!DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
-                DBConnect.execDirect(schema::createIndexSql(index, true));
+            if (DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
+                continue;
+            if (postgres)
+                DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
+            DBConnect.execDirect(schema::createIndexSql(index, true, postgres));
         } catch (const DbError &e) {
             ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
         }

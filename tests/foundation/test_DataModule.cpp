@@ -214,6 +214,15 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
     dm.CreateModFields();
     EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
     EXPECT_TRUE(messages.isEmpty());
+
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL) {
+        // What a concurrent build that failed half-way leaves behind: the name taken by an invalid index.
+        dm.DBConnect.execDirect(QStringLiteral("UPDATE pg_index SET indisvalid = false WHERE indexrelid = 'ix_invdetails_stamp'::regclass"));
+        ASSERT_FALSE(dialect.indexExists(dm.DBConnect.handle(), name));
+        dm.CreateModFields();
+        EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(DataModuleTest, anIndexThatCannotBeMadeIsReportedAndTheMigrationGoesOn)
