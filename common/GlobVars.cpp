@@ -39,6 +39,7 @@ void reset()
     FilterDept.clear();
     FilterItem.clear();
     FilterTill.clear();
+    FilterTillStation.clear();
     FilterAllTimes = false;
     TimeSalesByDate = 0.0;
     PettyQueryText.clear();

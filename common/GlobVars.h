@@ -63,6 +63,7 @@ inline QString FilterToText;
 inline QString FilterDept;
 inline QString FilterItem;
 inline QString FilterTill;
+inline QString FilterTillStation; // the chosen till's station number (PosCfg.PosStn); "All" for every till
 inline bool FilterAllTimes = false;
 inline double TimeSalesByDate = 0.0;
 inline QString PettyQueryText;  // the petty-cash summary's statement, built by its dialog

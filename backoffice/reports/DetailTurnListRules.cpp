@@ -38,6 +38,7 @@ DetailTurnoverFilter DetailTurnoverFilter::fromGlobals()
     f.dept = GlobVars::FilterDept.isEmpty() ? QStringLiteral("All") : GlobVars::FilterDept;
     f.item = GlobVars::FilterItem.isEmpty() ? QStringLiteral("All") : GlobVars::FilterItem;
     f.till = GlobVars::FilterTill.isEmpty() ? QStringLiteral("All") : GlobVars::FilterTill;
+    f.tillStation = GlobVars::FilterTillStation.isEmpty() ? QStringLiteral("All") : GlobVars::FilterTillStation;
     return f;
 }
 
@@ -62,12 +63,10 @@ std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurn
         sql += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("S.StkDept"));
         values << f.dept;
     }
-    if (restricted(f.till)) {
-        // The picker names the till by its station; the till writes the station's number in
-        // characters 5 to 7 of InvTill.
-        sql += QStringLiteral(" AND substr(H.InvTill, 5, 3) IN (SELECT TRIM(PosStn) FROM PosCfg WHERE ") +
-               dialect.equalsIgnoringCase(QStringLiteral("PosName")) + QStringLiteral(")");
-        values << f.till;
+    if (restricted(f.tillStation)) {
+        // The till writes its station's number in characters 5 to 7 of InvTill.
+        sql += QStringLiteral(" AND substr(H.InvTill, 5, 3) = ?");
+        values << f.tillStation;
     }
     sql += QStringLiteral(" GROUP BY H.InvDate, D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU, H.InvDate");
     return {sql, values};

@@ -17,7 +17,8 @@ struct DetailTurnoverFilter {
     QTime timeFrom, timeTo;     // times of day, whole minutes, both included
     QString dept = QStringLiteral("All");
     QString item = QStringLiteral("All");
-    QString till = QStringLiteral("All"); // the station's name (PosCfg.PosName)
+    QString till = QStringLiteral("All");        // the till as the picker showed it (the header's "Till: ")
+    QString tillStation = QStringLiteral("All"); // its station number (PosCfg.PosStn), which the sales carry
 
     // The picker's choices as the program-wide variables hold them.
     static DetailTurnoverFilter fromGlobals();

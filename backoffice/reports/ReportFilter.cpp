@@ -89,12 +89,17 @@ void TfrmReportFilter::FormShow(const Database &db)
         all->setChecked(true);
     fillLookup(cbDept, departmentNames(db));
     loadItems();
-    // The tills that are set up as stations: PosStn holds a station number other than 0.
-    QStringList tills;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT PosName, PosStn FROM PosCfg ORDER BY PosName")); q.next();)
-        if (q.value(1).toString().trimmed().toInt() != 0)
-            tills << q.value(0).toString();
-    fillLookup(cbTill, tills);
+    // The tills that are set up as stations: PosStn holds a station number other than 0. Each is kept
+    // with its number, which the sales carry; a station without a name is shown by its number.
+    cbTill->clear();
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT PosName, PosStn FROM PosCfg ORDER BY PosName")); q.next();) {
+        const QString station = q.value(1).toString().trimmed();
+        if (station.toInt() == 0)
+            continue;
+        const QString name = q.value(0).toString().trimmed();
+        cbTill->addItem(name.isEmpty() ? QStringLiteral("Station ") + station : name, station);
+    }
+    cbTill->setCurrentIndex(-1);
     fillLookup(cbOperator, column(db, QStringLiteral("SELECT Name FROM Users ORDER BY Name")));
     for (QComboBox *box : {cbDept, cbItem, cbTill, cbOperator})
         box->setEnabled(false);
@@ -124,6 +129,7 @@ void TfrmReportFilter::btnOKClick()
     GlobVars::FilterDept = choice(chkAllDept, cbDept);
     GlobVars::FilterItem = choice(chkAllItem, cbItem);
     GlobVars::FilterTill = choice(chkAllTill, cbTill);
+    GlobVars::FilterTillStation = chkAllTill->isChecked() ? QStringLiteral("All") : cbTill->currentData().toString();
     GlobVars::FilterAllTimes = chkAllTimes->isChecked();
     storeFilterPeriod(DateFrom, DateTo, TimeFrom, TimeTo);
     accept();

@@ -215,6 +215,7 @@ TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
     GlobVars::FilterDept = QStringLiteral("Grill");
     GlobVars::FilterItem = QStringLiteral("All");
     GlobVars::FilterTill = QStringLiteral("All");
+    GlobVars::FilterTillStation = QStringLiteral("All");
     TQRStandardPreview *preview = ShowItemDetailTurnoverReport(db());
     ASSERT_NE(preview, nullptr);
     const ReportDocument &doc = preview->document();

@@ -45,7 +45,7 @@ public:
         till.writeSale(sale);
         sales->db().update(QStringLiteral("InvHead"), {{QStringLiteral("InvSalesRep"), QStringLiteral("Thandiwe Mokoena-Abrahams Ltd")}},
                            QStringLiteral("InvNo > ?"), {0});
-        for (const auto &[name, stn] : {std::pair{"TILL1", "1"}, std::pair{"TILL2", "2"}, std::pair{"OFFICE", "0"}})
+        for (const auto &[name, stn] : {std::pair{"TILL1", "1"}, std::pair{"TILL2", "2"}, std::pair{"OFFICE", "0"}, std::pair{"", "3"}})
             sales->db().insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QLatin1String(name)}, {QStringLiteral("PosStn"), QLatin1String(stn)}});
         sales->db().exec(QStringLiteral("UPDATE System SET BackPoint = ?, SPoint1 = ?, SPoint2 = ?, SPoint3 = ?, SPoint4 = ?, SPoint5 = ?"),
                          {QStringLiteral("Back Store"), QStringLiteral("Kitchen"), QString(QLatin1String("")), QStringLiteral("Bar"),
@@ -250,6 +250,7 @@ TEST_F(Pickers, reportFilterChecksInOrderAndLeavesTheTextsAlone)
     EXPECT_EQ(caption, QStringLiteral("Select filters for Item Detail Sales"));
     EXPECT_TRUE(tills.contains(QStringLiteral("TILL1")) && tills.contains(QStringLiteral("TILL2")));
     EXPECT_FALSE(tills.contains(QStringLiteral("OFFICE"))) << "stations only";
+    EXPECT_TRUE(tills.contains(QStringLiteral("Station 3"))) << "a station without a name is shown by its number";
     EXPECT_EQ(items, QStringList({QStringLiteral("Cappuccino"), QStringLiteral("Rooibos Tea")}));
     EXPECT_EQ(messages, QStringList({QStringLiteral("Please select a Department"), QStringLiteral("Please select an Inventory item"),
                                      QStringLiteral("Please select a Till Point"), QStringLiteral("Incorrect date sequence"),
@@ -257,6 +258,7 @@ TEST_F(Pickers, reportFilterChecksInOrderAndLeavesTheTextsAlone)
     EXPECT_EQ(GlobVars::FilterDept, QStringLiteral("Hot Drinks"));
     EXPECT_EQ(GlobVars::FilterItem, QStringLiteral("Cappuccino"));
     EXPECT_EQ(GlobVars::FilterTill, QStringLiteral("TILL2"));
+    EXPECT_EQ(GlobVars::FilterTillStation, QStringLiteral("2")) << "the report filters the sales by the station's number";
     EXPECT_TRUE(GlobVars::FilterAllTimes);
     EXPECT_EQ(GlobVars::FilterDateFrom, QDate(2025, 3, 10).startOfDay());
     EXPECT_EQ(GlobVars::FilterDateTo, QDate(2025, 3, 16).startOfDay());
@@ -279,6 +281,7 @@ TEST_F(Pickers, reportFilterChecksInOrderAndLeavesTheTextsAlone)
     EXPECT_EQ(GlobVars::FilterDept, QStringLiteral("All"));
     EXPECT_EQ(GlobVars::FilterItem, QStringLiteral("All"));
     EXPECT_EQ(GlobVars::FilterTill, QStringLiteral("All"));
+    EXPECT_EQ(GlobVars::FilterTillStation, QStringLiteral("All"));
 }
 
 TEST_F(Pickers, reportFilterKeepsALongItemNameWholeAndFindsItemsWhateverTheDepartmentsCase)

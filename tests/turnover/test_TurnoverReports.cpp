@@ -58,9 +58,6 @@ public:
         sales->db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("6001")}, {QStringLiteral("StkDesc"), LongItemName},
                                                      {QStringLiteral("StkDept"), QStringLiteral("Grill")}, {QStringLiteral("StkPrice1"), 149.0}});
         till.writeSale(oneLineSale(QDateTime(Monday, QTime(19, 10)), QStringLiteral("6001"), LongItemName, QStringLiteral("Grill"), 1, 149.0, 52.0));
-        // The tills as stations: a name of the shop's choosing and the number InvTill carries.
-        for (const auto &[name, stn] : {std::pair{"Front Counter", "1"}, std::pair{"Patio", "2"}})
-            sales->db().insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QLatin1String(name)}, {QStringLiteral("PosStn"), QLatin1String(stn)}});
         sales->readBack();
     }
     static void TearDownTestSuite()
@@ -377,7 +374,8 @@ TEST_F(TurnoverReports, itemDetailTurnoverFollowsEveryFilterWithBoundValues)
     grill.dept = QStringLiteral("grill"); // departments compare without regard to case
     DetailTurnoverFilter oneItem = all;
     oneItem.item = QStringLiteral("Beef Burger");
-    oneItem.till = QStringLiteral("Front Counter"); // station 1: the sales of "TILL1"
+    oneItem.till = QStringLiteral("Front Counter");
+    oneItem.tillStation = QStringLiteral("1"); // the sales of "TILL1"
     DetailTurnoverFilter longName = all;
     longName.item = LongItemName;
     DetailTurnoverFilter quoted = all;
@@ -403,7 +401,7 @@ TEST_F(TurnoverReports, itemDetailTurnoverFollowsEveryFilterWithBoundValues)
                 continue;
             if (f.dept != QLatin1String("All") && deptOf[l.plu].compare(f.dept, Qt::CaseInsensitive) != 0)
                 continue;
-            if (f.till != QLatin1String("All") && i->till.mid(4, 3) != QLatin1String(f.till == QLatin1String("Front Counter") ? "1" : "2"))
+            if (f.tillStation != QLatin1String("All") && i->till.mid(4, 3) != f.tillStation)
                 continue;
             auto &cell = expected[{l.desc, i->date}];
             cell[0] += l.qty;
