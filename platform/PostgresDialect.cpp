@@ -120,14 +120,12 @@ public:
                       {table, column});
     }
 
-    bool indexExists(const QSqlDatabase &db, const QString &index) const override
+    QSet<QString> indexNames(const QSqlDatabase &db) const override
     {
-        // Only a usable index: a concurrent build that failed leaves one marked invalid.
-        return anyRow(db,
-                      QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
-                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                     "WHERE n.nspname = current_schema() AND c.relname = lower(?) AND i.indisvalid"),
-                      {index});
+        // Only usable indexes: a concurrent build that failed leaves one marked invalid.
+        return firstColumnLowered(db, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+                                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                     "WHERE n.nspname = current_schema() AND i.indisvalid"));
     }
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override

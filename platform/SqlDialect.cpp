@@ -32,6 +32,17 @@ bool SqlDialect::anyRow(const QSqlDatabase &db, const QString &sql, const QVaria
     return q.next();
 }
 
+QSet<QString> SqlDialect::firstColumnLowered(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+    QSet<QString> texts;
+    while (q.next())
+        texts.insert(q.value(0).toString().toLower());
+    return texts;
+}
+
 QVariant SqlDialect::toStored(const QVariant &value) const
 {
     switch (value.typeId()) {

@@ -8,6 +8,7 @@
 #include "schema/SchemaTables.h"
 
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,7 +42,9 @@ public:
     // Catalogue, with bound names
     virtual bool tableExists(const QSqlDatabase &db, const QString &table) const = 0;
     virtual bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const = 0;
-    virtual bool indexExists(const QSqlDatabase &db, const QString &index) const = 0;
+    // The usable indexes of the database, names in lower case: one catalogue read for the start-up's check.
+    virtual QSet<QString> indexNames(const QSqlDatabase &db) const = 0;
+    bool indexExists(const QSqlDatabase &db, const QString &index) const { return indexNames(db).contains(index.toLower()); }
     // True when the column already holds what the type asks (as translateType gives it; a text column at
     // least that wide), so it is left as it is. False when the engine cannot tell.
     virtual bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const
@@ -75,6 +78,8 @@ public:
 protected:
     // Runs a catalogue query with the values bound in order; true when it gives a row. Throws DbError.
     static bool anyRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+    // Runs a catalogue query and gives its first column's texts in lower case. Throws DbError.
+    static QSet<QString> firstColumnLowered(const QSqlDatabase &db, const QString &sql);
 };
 
 // The fixed text form of a date and time on SQLite, and how the system's SQL texts show a date.

@@ -77,9 +77,9 @@ public:
         return anyRow(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column});
     }
 
-    bool indexExists(const QSqlDatabase &db, const QString &index) const override
+    QSet<QString> indexNames(const QSqlDatabase &db) const override
     {
-        return anyRow(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {index});
+        return firstColumnLowered(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     }
 
     void createDatabaseIfMissing(const ConnectionParams &params) const override

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -215,15 +216,24 @@ void TDM::CreateModFields()
     // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;
     // a build that failed earlier leaves an invalid index under the name, which goes first.
     const bool postgres = DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
-    for (const schema::IndexDef &index : schema::allIndexes()) {
-        try {
-            if (DBConnect.dialect().indexExists(DBConnect.handle(), QLatin1String(index.name)))
-                continue;
-            if (postgres)
-                DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
-            DBConnect.execDirect(schema::createIndexSql(index, true, postgres));
-        } catch (const DbError &e) {
-            ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+    std::optional<QSet<QString>> present;
+    try {
+        present = DBConnect.dialect().indexNames(DBConnect.handle());
+    } catch (const DbError &e) {
+        ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+    }
+    // Without the catalogue nothing is built: an index the read missed would be dropped and built again.
+    if (present) {
+        for (const schema::IndexDef &index : schema::allIndexes()) {
+            try {
+                if (present->contains(QString::fromLatin1(index.name).toLower()))
+                    continue;
+                if (postgres)
+                    DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
+                DBConnect.execDirect(schema::createIndexSql(index, true, postgres));
+            } catch (const DbError &e) {
+                ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+            }
         }
     }
     // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
