@@ -2,7 +2,7 @@
 // for a typed text (description, code or department), read to the last row as the list shows it.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/CatalogueSearch.h"
+#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -3,10 +3,10 @@
 // the time of the same SQL run bare and read to the end, in the same run.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/reports/DetailTurnList.h"
-#include "backoffice/reports/ItemTurnCompare.h"
-#include "backoffice/reports/TimeSales.h"
-#include "backoffice/reports/TimeSalesSumm.h"
+#include "backoffice/reports/sales/DetailTurnList.h"
+#include "backoffice/reports/management/ItemTurnCompare.h"
+#include "backoffice/reports/management/TimeSales.h"
+#include "backoffice/reports/management/TimeSalesSumm.h"
 #include "common/GlobVars.h"
 #include "tests/support/TillSimulator.h"
 

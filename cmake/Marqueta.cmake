@@ -1,8 +1,15 @@
 # marqueta_library(NAME [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
-# calling folder except the programs' main files, which the folder turns into executables itself.
+# calling folder and its sub-folders except the programs' main files, which the folder turns into executables itself.
 function(marqueta_library name)
     cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    # Sub-folders are rooms of the same subsystem and belong to its library, unless a sub-folder has a
+    # CMakeLists.txt of its own (a library of its own, such as the report engine).
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list_path IN LISTS own_lists)
+        get_filename_component(own_dir ${list_path} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+    endforeach()
     foreach(program IN LISTS ARG_PROGRAMS)
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${program})
     endforeach()

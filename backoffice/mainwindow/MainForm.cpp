@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "CataloguePages.h"
+#include "backoffice/mainwindow/catalogue/CataloguePages.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"

@@ -1,17 +1,10 @@
 #include "UReports.h"
+#include "LauncherTables.h"
 
 #include "DateRange.h"
-#include "DetailTurnList.h"
-#include "HourlySales.h"
-#include "ItemTurnCompare.h"
-#include "Itm7DayList.h"
 #include "QRPrev.h"
 #include "ReportDTFilter.h"
-#include "SummaryMonthly.h"
-#include "SummaryWeekly.h"
-#include "TimeSales.h"
 #include "TimeSalesFilter.h"
-#include "TimeSalesSumm.h"
 #include "backoffice/foundation/DateSelect.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
@@ -41,20 +34,12 @@ QString dayDate(const QDateTime &date)
     return DateText::dayText(date.date());
 }
 
-namespace {
-
-template <typename Form>
-std::function<std::unique_ptr<TReportForm>()> make()
-{
-    return [] { return std::make_unique<Form>(); };
-}
-
-void reportDate(TReportForm &form)
+void reportDateInput(TReportForm &form)
 {
     form.ReportDate = RepFromDate;
 }
 
-void period(TReportForm &form)
+void periodInput(TReportForm &form)
 {
     form.PeriodFrom = RepFromDate;
     form.PeriodTo = RepToDate;
@@ -64,6 +49,8 @@ QString fromTo(const QString &title, QString (*format)(const QDateTime &))
 {
     return title + format(RepFromDate) + QStringLiteral(" to ") + format(RepToDate);
 }
+
+namespace {
 
 bool ask(const Launcher &l, const Database &db)
 {
@@ -94,46 +81,13 @@ bool ask(const Launcher &l, const Database &db)
 
 const QVector<Launcher> &launchers()
 {
-    static const QVector<Launcher> table = {
-        {QStringLiteral("ShowWeeklyTurnoverReport"), Picker::ReportDate, QStringLiteral("Weekly Turnover Summary"), make<TfrmSummaryWeekly>(),
-         reportDate, [] { return QStringLiteral("Weekly Turnover Summary for ") + dayDate(RepFromDate); }},
-        {QStringLiteral("ShowMonthlyTurnoverReport"), Picker::MonthYear, QStringLiteral("Monthly Turnover Summary"), make<TfrmSummaryMonthly>(),
-         period, [] { return QStringLiteral("Monthly Turnover Summary for ") + dayDate(RepFromDate); }},
-        {QStringLiteral("ShowDailyTurnoverCompareReport"), Picker::ReportDate, QStringLiteral("Daily Turnover Compare"),
-         make<TfrmItemTurnCompare>(), reportDate, [] { return QStringLiteral("Daily Turnover Summary for ") + dayDate(RepFromDate); }},
-        {QStringLiteral("ShowFourteenDayTurnoverReport"), Picker::ReportDate, QStringLiteral("14-Day Item Turnover"), make<TfrmItm7DayList>(),
-         reportDate,
-         [] {
-             return QStringLiteral("14-Day Item Turnover Totals from ") + dayDate(RepFromDate) + QStringLiteral(" to ")
-                    + dayDate(RepFromDate.addDays(13));
-         }},
-        {QStringLiteral("ShowTimeSalesReport"), Picker::TimeSalesOptions, QString(),
-         []() -> std::unique_ptr<TReportForm> {
-             if (GlobVars::TimeSalesByDate != 0.0)
-                 return std::make_unique<TfrmTimeSales>();
-             return std::make_unique<TfrmTimeSalesSumm>();
-         },
-         period,
-         [] {
-             return fromTo(GlobVars::TimeSalesByDate != 0.0 ? QStringLiteral("Time Sales Analysis by Date for period ")
-                                                            : QStringLiteral("Time Sales Analysis Summary for period "),
-                           shortDate);
-         }},
-        {QStringLiteral("ShowHourlySalesReport"), Picker::DateTimeRange, QStringLiteral("Hourly Sales Summary"), make<TfrmHourlySales>(),
-         [](TReportForm &form) {
-             form.PeriodFrom = GlobVars::FilterDateFrom;
-             form.PeriodTo = GlobVars::FilterDateTo;
-         },
-         [] {
-             return QStringLiteral("Hourly Sales Summary by Cashier from ") + dayDate(GlobVars::FilterDateFrom) + QStringLiteral(" to ")
-                    + dayDate(GlobVars::FilterDateTo);
-         }},
-        {QStringLiteral("ShowItemDetailTurnoverReport"), Picker::None, QString(), make<TfrmDetailTurnList>(), [](TReportForm &) {},
-         [] {
-             return QStringLiteral("Item Detail Turnover List from ") + shortDate(GlobVars::FilterDateFrom) + QStringLiteral(" to ")
-                    + shortDate(GlobVars::FilterDateTo);
-         }},
-    };
+    static const QVector<Launcher> table = [] {
+        QVector<Launcher> all;
+        for (QVector<Launcher> (*rows)() : {managementLaunchers, salesLaunchers, vatLaunchers, stockLaunchers,
+                                            accountLaunchers, otherLaunchers})
+            all += rows();
+        return all;
+    }();
     return table;
 }
 

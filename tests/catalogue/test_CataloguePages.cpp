@@ -1,13 +1,13 @@
 // The catalogue pages offscreen, along their main paths: what a manager clicks and types.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/DepartmentsPage.h"
-#include "backoffice/mainwindow/DeptEdit.h"
-#include "backoffice/mainwindow/GroupingsPage.h"
-#include "backoffice/mainwindow/ItemEditPage.h"
-#include "backoffice/mainwindow/ItemListPage.h"
-#include "backoffice/mainwindow/PriceIncrease.h"
-#include "backoffice/mainwindow/QuickEditPage.h"
-#include "backoffice/mainwindow/SelectDept.h"
+#include "backoffice/mainwindow/catalogue/DepartmentsPage.h"
+#include "backoffice/mainwindow/catalogue/DeptEdit.h"
+#include "backoffice/mainwindow/catalogue/GroupingsPage.h"
+#include "backoffice/mainwindow/catalogue/ItemEditPage.h"
+#include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/mainwindow/catalogue/PriceIncrease.h"
+#include "backoffice/mainwindow/catalogue/QuickEditPage.h"
+#include "backoffice/mainwindow/catalogue/SelectDept.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -476,7 +476,7 @@ TEST_F(CataloguePages, theGroupingsPageNeedsItems)
 
 } // namespace
 
-#include "backoffice/mainwindow/CataloguePages.h"
+#include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/MainForm.h"
 
 #include <QAction>

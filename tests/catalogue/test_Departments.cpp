@@ -1,8 +1,8 @@
 // Departments, groupings and the price-list increase through the classes their pages and dialogs call.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/Departments.h"
-#include "backoffice/mainwindow/Groupings.h"
-#include "backoffice/mainwindow/PriceLists.h"
+#include "backoffice/mainwindow/catalogue/Departments.h"
+#include "backoffice/mainwindow/catalogue/Groupings.h"
+#include "backoffice/mainwindow/catalogue/PriceLists.h"
 
 #include <QSqlQuery>
 

@@ -6,7 +6,7 @@
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/ReportDTFilter.h"
 #include "backoffice/reports/TimeSalesFilter.h"
-#include "backoffice/reports/TurnoverSummary.h"
+#include "backoffice/reports/management/TurnoverSummary.h"
 #include "backoffice/reports/UReports.h"
 #include "backoffice/reports/formMonthYear.h"
 #include "common/NumberFormat.h"

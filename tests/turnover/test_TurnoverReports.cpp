@@ -1,12 +1,12 @@
 // The turnover comparison and time reports on the till simulator's rows: every figure is worked out
 // again here from the raw lines and invoices, and compared with what the report's rules computed.
 #include "TurnoverFixture.h"
-#include "backoffice/reports/DetailTurnListRules.h"
-#include "backoffice/reports/HourlySalesRules.h"
-#include "backoffice/reports/ItemTurnCompareRules.h"
-#include "backoffice/reports/Itm7DayListRules.h"
-#include "backoffice/reports/TimeSalesRules.h"
-#include "backoffice/reports/TurnoverSummary.h"
+#include "backoffice/reports/sales/DetailTurnListRules.h"
+#include "backoffice/reports/management/HourlySalesRules.h"
+#include "backoffice/reports/management/ItemTurnCompareRules.h"
+#include "backoffice/reports/management/Itm7DayListRules.h"
+#include "backoffice/reports/management/TimeSalesRules.h"
+#include "backoffice/reports/management/TurnoverSummary.h"
 #include "common/NumberFormat.h"
 
 #include <QMap>

@@ -3,7 +3,7 @@
 // summary on a page of its own.
 
 #include "ItemTurnCompareRules.h"
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 
 class TfrmItemTurnCompare : public TReportForm
 {

@@ -4,7 +4,7 @@
 // for the week the turnover per day of the week against the week before. Every figure is summed by the
 // server from bound period values; the report only places them.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QVector>

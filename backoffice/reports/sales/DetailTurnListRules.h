@@ -3,7 +3,7 @@
 // selling price, profit and cost percentage, filtered by the report filter picker's choices (period,
 // times of day, department, item, till). Every filter is a bound value.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QTime>

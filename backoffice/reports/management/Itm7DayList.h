@@ -3,7 +3,7 @@
 // column.
 
 #include "Itm7DayListRules.h"
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 
 class TfrmItm7DayList : public TReportForm
 {

@@ -4,7 +4,7 @@
 #include "GroupingsPage.h"
 #include "ItemEditPage.h"
 #include "ItemListPage.h"
-#include "MainForm.h"
+#include "backoffice/mainwindow/MainForm.h"
 #include "PriceIncrease.h"
 #include "QuickEditPage.h"
 #include "backoffice/foundation/DModule.h"

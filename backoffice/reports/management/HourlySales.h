@@ -3,7 +3,7 @@
 // and cashier; landscape, no totals.
 
 #include "HourlySalesRules.h"
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 
 class TfrmHourlySales : public TReportForm
 {

@@ -2,7 +2,7 @@
 // TfrmTimeSales and TfrmTimeSalesSumm: the time-sales analysis by date (a group per trading date with
 // its totals) and for the period as a whole.
 
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 #include "TimeSalesRules.h"
 
 class TfrmTimeSales : public TReportForm

@@ -2,7 +2,7 @@
 // TfrmSummaryMonthly: the monthly department summary of PeriodFrom to PeriodTo, with the month ago and
 // year ago comparatives.
 
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 #include "TurnoverSummary.h"
 
 class TfrmSummaryMonthly : public TReportForm

@@ -2,7 +2,7 @@
 // TfrmSummaryWeekly: the weekly department summary of the week that holds ReportDate, with the week
 // ago and month ago comparatives and the turnover by day of the week.
 
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 #include "TurnoverSummary.h"
 
 class TfrmSummaryWeekly : public TReportForm

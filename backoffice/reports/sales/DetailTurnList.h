@@ -3,7 +3,7 @@
 // a row per date, sub-totals and the period's totals with the cost percentage of the sums.
 
 #include "DetailTurnListRules.h"
-#include "ReportForm.h"
+#include "backoffice/reports/ReportForm.h"
 
 class TfrmDetailTurnList : public TReportForm
 {

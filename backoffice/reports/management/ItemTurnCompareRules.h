@@ -3,7 +3,7 @@
 // day's totals, and the totals of the day 6 days and 30 days earlier with the percentage changes.
 // Lines with PLU "@!" are left out.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QVector>

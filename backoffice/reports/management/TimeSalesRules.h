@@ -3,7 +3,7 @@
 // date of the period or for the period as a whole. An hour whose item count sums below zero (refunds)
 // shows its turnover with the sign reversed. "@!" lines count here: the figures come from InvHead.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QVector>

@@ -2,7 +2,7 @@
 // The hourly sales list by cashier: every invoice line of the trading dates of the period ("@!" note
 // lines left out), in date, invoice and time order, grouped by date. No totals.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QVector>

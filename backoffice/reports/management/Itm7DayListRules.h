@@ -3,7 +3,7 @@
 // each day (empty on a day it did not sell). Discount lines (PLU beginning "DISC"), the service line
 // "9999999997" and "@!" note lines are left out.
 
-#include "ReportPeriod.h"
+#include "backoffice/reports/ReportPeriod.h"
 
 #include <QString>
 #include <QVector>
