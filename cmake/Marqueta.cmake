@@ -1,5 +1,17 @@
 # marqueta_library(NAME [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
 # calling folder and its sub-folders except the programs' main files, which the folder turns into executables itself.
+# The common headers, precompiled once per library: the widget set where the library sees Qt Widgets,
+# the core set for the layers below it.
+function(marqueta_precompile name)
+    get_target_property(libs ${name} LINK_LIBRARIES)
+    if(name STREQUAL "marqueta_platform")
+        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
+    elseif(NOT name STREQUAL "marqueta_schema")
+        target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Sql)
+        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+    endif()
+endfunction()
+
 function(marqueta_library name)
     cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
     # Sub-folders are rooms of the same subsystem and belong to its library, unless a sub-folder has a
@@ -18,6 +30,7 @@ function(marqueta_library name)
     endif()
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    marqueta_precompile(${name})
     # When the glob finds a new file, moc must look again. Its step only re-runs when a file it scanned
     # before changes, so a new Q_OBJECT header would link without its vtable: forget its timestamp instead.
     string(REPLACE ";" "\n" source_list "${sources}")
@@ -40,6 +53,7 @@ function(marqueta_test name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE marqueta_testmain marqueta_testsupport ${ARG_LIBS})
+    marqueta_test_compile(${name})
     set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;MARQUETA_TEST_SERVICES=${MARQUETA_TEST_SERVICES}")
     set(fixtures "")
     if(ARG_PRINTER)
@@ -60,5 +74,18 @@ function(marqueta_test name)
         if(fixtures)
             set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
         endif()
+    endif()
+endfunction()
+
+# Test programs are compiled without optimisation (the code under test is optimised in its library)
+# and share one precompiled header; they see the same Qt modules so that the header fits them all, and
+# not Qt Test's two macros that name each test's own folders.
+set(MARQUETA_TEST_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport Qt6::SerialPort
+    Qt6::Multimedia Qt6::Test)
+function(marqueta_test_compile name)
+    target_compile_options(${name} PRIVATE -O0 -g1 -UQT_TESTCASE_SOURCEDIR -UQT_TESTCASE_BUILDDIR)
+    target_link_libraries(${name} PRIVATE ${MARQUETA_TEST_QT})
+    if(TARGET marqueta_test_pch)
+        target_precompile_headers(${name} REUSE_FROM marqueta_test_pch)
     endif()
 endfunction()

@@ -1,0 +1,23 @@
+// The headers the database and schema layers read, compiled once per library.
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QVector>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
