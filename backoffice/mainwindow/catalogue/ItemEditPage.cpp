@@ -1,5 +1,6 @@
 #include "ItemEditPage.h"
 
+#include "backoffice/mainwindow/modifiers/ModifierAssignPanel.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
@@ -165,6 +166,13 @@ void ItemEditPage::build()
     m_tabs->addTab(stockTab, QStringLiteral("Stock Item"));
     m_tabs->addTab(priceTab, QStringLiteral("Price && Levels"));
     m_tabs->addTab(m_recipeLines, QStringLiteral("Recipe / Bill of Materials"));
+    // "Item Instructions": the modifier groups the item offers; a new item offers them under its typed code.
+    m_instructions = new ModifierAssignPanel(m_db, this);
+    m_tabs->addTab(m_instructions, QStringLiteral("Item Instructions"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_tabs->currentWidget() == m_instructions && m_mode == ItemCatalogue::Mode::Add)
+            m_instructions->setItem(m_code->text().trimmed());
+    });
     layout->addWidget(m_tabs, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -291,6 +299,7 @@ void ItemEditPage::showItem(const ItemRecord &item)
 {
     m_item = item;
     showRecipe(item.id ? item.code : QString());
+    m_instructions->setItem(item.id ? item.code : QString());
     m_code->setText(item.code);
     m_barcode->setText(item.barCode);
     m_desc->setText(item.desc);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <array>
 
+class ModifierAssignPanel;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -49,6 +50,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *saveButton() const { return m_save; }
     QTableWidget *recipeGrid() const { return m_recipeLines; }
+    ModifierAssignPanel *instructionsTab() const { return m_instructions; }
 
     // Reads the fields into a record (what Save stores).
     ItemRecord record() const;
@@ -101,5 +103,6 @@ private:
     QLabel *m_pointsLabel, *m_packUnits;
     QPushButton *m_save, *m_exit, *m_calc, *m_clearLink;
     QTableWidget *m_recipeLines;
+    ModifierAssignPanel *m_instructions;
     void showRecipe(const QString &code);
 };
