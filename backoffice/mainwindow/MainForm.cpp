@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
+#include "backoffice/mainwindow/modifiers/ModifierPages.h"
+#include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
@@ -266,6 +268,8 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 
     // The catalogue's pages and their menu commands.
     registerCataloguePages(*this);
+    registerTouchscreenPages(*this);
+    registerModifierPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
