@@ -69,8 +69,11 @@ public:
     void SetCarcSeq();
     // Reads and advances a counter as one step, so two stations never get the same number:
     // returns the value before the advance. Joins the caller's transaction when one is open.
-    enum class Counter { InvoiceNo, CreditNoteNo, CUSerial, DESerial, CarcSeq };
+    enum class Counter { InvoiceNo, CreditNoteNo, CUSerial, DESerial, CarcSeq, ReceiptNo };
     int TakeCounter(Counter counter);
+    // The same step for the counters that hold the last number given (InvoiceNo, which the tills
+    // share, and ReceiptNo): returns the new number, the one after the last.
+    int TakeNextNumber(Counter counter) { return TakeCounter(counter) + 1; }
 
     // One SysLog row: the station, today's date and the time "HH:mm" are added; every text is cut to
     // its column. Errors are thrown.

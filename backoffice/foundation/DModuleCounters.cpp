@@ -21,6 +21,7 @@ const char *counterColumn(TDM::Counter counter)
     case TDM::Counter::CUSerial: return "CUSerial";
     case TDM::Counter::DESerial: return "DESerial";
     case TDM::Counter::CarcSeq: return "CarcSeq";
+    case TDM::Counter::ReceiptNo: return "ReceiptNo";
     }
     return "CUSerial";
 }

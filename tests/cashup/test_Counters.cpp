@@ -22,6 +22,8 @@ TEST_F(CountersTest, everyCounterCountsFromNullAndTakingOneNeverHandsOutTheSameN
         {"CUSerial", [&] { return dm.GetCUSerNo(); }, [&] { dm.SetCUSerNo(); }, TDM::Counter::CUSerial},
         {"DESerial", [&] { return dm.GetDESerNo(); }, [&] { dm.SetDESerNo(); }, TDM::Counter::DESerial},
         {"CarcSeq", [&] { return dm.GetCarcSeq(); }, [&] { dm.SetCarcSeq(); }, TDM::Counter::CarcSeq},
+        {"ReceiptNo", [&] { return db().scalar(QStringLiteral("SELECT COALESCE(ReceiptNo, 0) FROM System")).toInt(); },
+         [&] { dm.TakeCounter(TDM::Counter::ReceiptNo); }, TDM::Counter::ReceiptNo},
     };
     for (const Counter &c : counters) {
         SCOPED_TRACE(c.column);
@@ -34,6 +36,9 @@ TEST_F(CountersTest, everyCounterCountsFromNullAndTakingOneNeverHandsOutTheSameN
         EXPECT_EQ(dm.TakeCounter(c.id), 2);
         EXPECT_EQ(dm.TakeCounter(c.id), 3);
         EXPECT_EQ(c.get(), 4);
+        // A counter that holds the last number given hands out the one after it.
+        EXPECT_EQ(dm.TakeNextNumber(c.id), 5);
+        EXPECT_EQ(c.get(), 5);
     }
     // A new database hands out serial 0 first.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM System")), 1);
