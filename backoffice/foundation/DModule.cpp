@@ -211,6 +211,11 @@ void TDM::CreateModFields()
         ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
+    // The settings row holds what the parameters page accepts: the SMS login of 40 characters (kept
+    // complemented, one character for one) and a fifth company line as long as the other four.
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSUserName"), QStringLiteral("varchar(40)"));
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSPassword"), QStringLiteral("varchar(40)"));
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("CompLine5"), QStringLiteral("varchar(50)"));
     // A database made by an earlier version gets the indexes added since; a new one has them all already.
     // An index that cannot be made is reported and the start-up goes on, as with a column. On PostgreSQL
     // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;
