@@ -2,6 +2,7 @@
 
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
+#include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 
 #include "backoffice/foundation/Artwork.h"
@@ -270,6 +271,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerCataloguePages(*this);
     registerTouchscreenPages(*this);
     registerModifierPages(*this);
+    registerSpecialsPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
