@@ -258,6 +258,69 @@ TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)
     EXPECT_EQ(items[3].fill, QColor(Qt::yellow).rgba());
 }
 
+TEST(ReportLayout, labelsFlowDownEachColumnThenAcrossThenOntoANewPageAndTheSummarySpansBelowTheLongest)
+{
+    // A4 portrait, 10 mm margins: 277 mm under a 20 mm header leaves room for 25 labels of 10 mm a column.
+    Report report;
+    report.setColumns(3, 3);
+    report.setData(numberedRows(80));
+    report.pageHeader(20).text({0, 0, 100, 6}, QStringLiteral("Labels"));
+    Band &label = report.detail(10).background(QColor(0xEE, 0xEE, 0xEE));
+    label.field({2, 0, 40, 5}, QStringLiteral("Item"));
+    report.summary(8).text({0, 0, 60, 6}, QStringLiteral("End"));
+    EXPECT_NEAR(report.columnWidth(), (190 - 6) / 3.0, 1e-9);
+    const ReportDocument document = report.layout(PrintedAt);
+    ASSERT_EQ(document.pageCount(), 2);
+
+    const QVector<LaidRow> labels = document.rowsOf(BandKind::Detail);
+    ASSERT_EQ(labels.size(), 80);
+    const double step = report.columnWidth() + 3;
+    auto textItem = [&](const QString &text) {
+        for (int p = 0; p < document.pageCount(); ++p)
+            for (const DrawItem &item : document.pages[p].items)
+                if (item.kind == DrawItem::Kind::Text && item.text == text)
+                    return std::pair{p + 1, item.rect};
+        return std::pair{0, QRectF()};
+    };
+    const struct {
+        int item, page, column;
+        double top;
+    } cases[] = {{1, 1, 0, 30}, {25, 1, 0, 270}, {26, 1, 1, 30}, {50, 1, 1, 270}, {51, 1, 2, 30}, {75, 1, 2, 270}, {76, 2, 0, 30}, {80, 2, 0, 70}};
+    for (const auto &c : cases) {
+        const auto [page, rect] = textItem(QStringLiteral("Item %1").arg(c.item, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(page, c.page) << c.item;
+        EXPECT_NEAR(rect.left(), 10 + 2 + c.column * step, 1e-6) << c.item;
+        EXPECT_NEAR(rect.top(), c.top, 1e-6) << c.item;
+    }
+    // Each label's shade is its column's width, not the page's.
+    const DrawItem &shade = document.pages[0].items.at(1);
+    ASSERT_EQ(shade.kind, DrawItem::Kind::Rect);
+    EXPECT_NEAR(shade.rect.width(), report.columnWidth(), 1e-6);
+    const auto [endPage, endRect] = textItem(QStringLiteral("End"));
+    EXPECT_EQ(endPage, 2);
+    EXPECT_NEAR(endRect.left(), 10, 1e-6);
+    EXPECT_NEAR(endRect.top(), 80, 1e-6) << "below the longest column of the last page";
+}
+
+TEST(ReportLayout, anImageMadeForEachRowIsDrawnForThatRowAndANullOneDrawsNothing)
+{
+    Report report;
+    report.setData(numberedRows(3));
+    report.detail(12).image({0, 0, 50, 10}, [](const ReportContext &c) {
+        if (c.row() == 1)
+            return QImage();
+        QImage image(c.row() + 1, 1, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        return image;
+    });
+    const ReportDocument document = report.layout(PrintedAt);
+    QVector<int> widths;
+    for (const DrawItem &item : document.pages.first().items)
+        if (item.kind == DrawItem::Kind::Image)
+            widths << document.images.at(item.image).width();
+    EXPECT_EQ(widths, (QVector<int>{1, 3}));
+}
+
 class ReportFilesTest : public ::testing::Test
 {
 protected:

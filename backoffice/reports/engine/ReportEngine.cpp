@@ -150,6 +150,15 @@ BandItem &Band::image(const QRectF &rect, const QImage &image)
     return add(std::move(item));
 }
 
+BandItem &Band::image(const QRectF &rect, std::function<QImage(const ReportContext &)> image)
+{
+    BandItem item;
+    item.m_kind = BandItem::Kind::Image;
+    item.m_rect = rect;
+    item.m_rowImage = std::move(image);
+    return add(std::move(item));
+}
+
 Band &Band::alternate(const QColor &shade, const QColor &designColour)
 {
     m_shade = shade.rgba();
@@ -229,6 +238,17 @@ double Report::contentWidth() const
     return page.width() - m_margins[0] - m_margins[2];
 }
 
+void Report::setColumns(int count, double gapMm)
+{
+    m_columns = qMax(1, count);
+    m_columnGap = qMax(0.0, gapMm);
+}
+
+double Report::columnWidth() const
+{
+    return (contentWidth() - m_columnGap * (m_columns - 1)) / m_columns;
+}
+
 // ---------------------------------------------------------------------------------------------- layout
 
 class ReportLayouter
@@ -264,6 +284,9 @@ private:
     void put(const Band &band, int scope, int groupLevel = -1);
     void place(const Band &band, int scope, int groupLevel = -1);
     void emitBand(const Band &band, const ReportContext &context, int groupLevel);
+    bool flowsInColumns(const Band &band) const;
+    // A band that spans the page ends the column flow below its longest column.
+    void endColumnFlow();
     quint16 fontIndex(const ReportFont &font);
     int imageIndex(const Band &band, const BandItem &item);
 
@@ -281,6 +304,12 @@ private:
     QSizeF m_pageSize;
     double m_left = 0, m_top = 0, m_contentBottom = 0, m_footerTop = 0, m_contentWidth = 0;
     double m_y = 0;
+    // The column flow of the detail rows: the column in use, where the columns start on this page,
+    // how far down the longest one reaches, and the band width and left offset of the band being placed.
+    bool m_inColumns = false;
+    int m_column = 0;
+    double m_columnsTop = 0, m_columnsBottom = 0;
+    double m_bandWidth = 0, m_bandLeft = 0;
     bool m_pageFresh = true;
     bool m_firstPage = true;
     int m_row = -1;
@@ -351,6 +380,7 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt)
     m_left = report.m_margins[0];
     m_top = report.m_margins[1];
     m_contentWidth = m_pageSize.width() - report.m_margins[0] - report.m_margins[2];
+    m_bandWidth = m_contentWidth;
     const double footer = report.m_pageFooter ? report.m_pageFooter->heightMm() : 0.0;
     m_footerTop = m_pageSize.height() - report.m_margins[3] - footer;
     m_contentBottom = m_footerTop;
@@ -431,6 +461,10 @@ void ReportLayouter::startPage()
     m_doc.pages.last().items.reserve(expected);
     m_y = m_top;
     m_pageFresh = true;
+    m_inColumns = false;
+    m_column = 0;
+    m_bandLeft = 0;
+    m_bandWidth = m_contentWidth;
     auto put = [this](const Band *band, int groupLevel = -1) {
         if (!band || (band->m_when && !band->m_when(context(band->kind(), -1))))
             return;
@@ -467,14 +501,57 @@ void ReportLayouter::finishPage()
     m_counts.page = 0;
 }
 
+bool ReportLayouter::flowsInColumns(const Band &band) const
+{
+    return m_report.m_columns > 1 && (band.kind() == BandKind::Detail || band.kind() == BandKind::SubDetail);
+}
+
+void ReportLayouter::endColumnFlow()
+{
+    if (!m_inColumns)
+        return;
+    m_inColumns = false;
+    m_y = m_columnsBottom;
+    m_column = 0;
+    m_bandLeft = 0;
+    m_bandWidth = m_contentWidth;
+}
+
 bool ReportLayouter::makeRoom(const Band &band, int scope)
 {
     if (band.m_when && !band.m_when(context(band.kind(), scope)))
         return false;
     if (m_doc.pages.isEmpty())
         startPage();
-    if (!m_pageFresh && (band.m_newPage || m_y + band.heightMm() > m_contentBottom + 1e-6))
-        startPage();
+    const bool fits = m_y + band.heightMm() <= m_contentBottom + 1e-6;
+    if (!flowsInColumns(band)) {
+        endColumnFlow();
+        if (!m_pageFresh && (band.m_newPage || m_y + band.heightMm() > m_contentBottom + 1e-6))
+            startPage();
+        return true;
+    }
+    if (!m_inColumns) {
+        if (!m_pageFresh && band.m_newPage)
+            startPage();
+        else if (!m_pageFresh && !fits)
+            startPage();
+        m_inColumns = true;
+        m_column = 0;
+        m_columnsTop = m_columnsBottom = m_y;
+    } else if (!fits && m_y > m_columnsTop + 1e-6) {
+        // The next column starts at the top of the columns; after the last one, a new page.
+        if (m_column + 1 < m_report.m_columns) {
+            ++m_column;
+            m_y = m_columnsTop;
+        } else {
+            startPage();
+            m_inColumns = true;
+            m_column = 0;
+            m_columnsTop = m_columnsBottom = m_y;
+        }
+    }
+    m_bandWidth = m_report.columnWidth();
+    m_bandLeft = m_column * (m_bandWidth + m_report.m_columnGap);
     return true;
 }
 
@@ -485,6 +562,8 @@ void ReportLayouter::put(const Band &band, int scope, int groupLevel)
         band.m_onPrint(bandContext);
     emitBand(band, bandContext, groupLevel);
     m_y += band.heightMm();
+    if (m_inColumns)
+        m_columnsBottom = qMax(m_columnsBottom, m_y);
     m_pageFresh = false;
 }
 
@@ -518,7 +597,7 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
 {
     ReportPage &page = m_doc.pages.last();
     const int pageIndex = int(m_doc.pages.size() - 1);
-    const QPointF origin(m_left, m_y);
+    const QPointF origin(m_left + m_bandLeft, m_y);
 
     QRgb background = band.m_background;
     if (band.m_shade) {
@@ -531,7 +610,7 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     if (background && background != 0xffffffff) {
         DrawItem fill;
         fill.kind = DrawItem::Kind::Rect;
-        fill.rect = QRectF(origin, QSizeF(m_contentWidth, band.heightMm()));
+        fill.rect = QRectF(origin, QSizeF(m_bandWidth, band.heightMm()));
         fill.fill = background;
         fill.penWidth = 0;
         page.items.append(fill);
@@ -560,7 +639,15 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
         case BandItem::Kind::Ellipse: draw.kind = DrawItem::Kind::Ellipse; break;
         case BandItem::Kind::Image:
             draw.kind = DrawItem::Kind::Image;
-            draw.image = imageIndex(band, item);
+            if (item.m_rowImage) {
+                const QImage image = item.m_rowImage(bandContext);
+                if (image.isNull())
+                    continue;
+                m_doc.images.append(image);
+                draw.image = int(m_doc.images.size() - 1);
+            } else {
+                draw.image = imageIndex(band, item);
+            }
             break;
         case BandItem::Kind::Text: {
             draw.kind = DrawItem::Kind::Text;

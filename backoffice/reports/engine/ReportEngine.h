@@ -143,6 +143,7 @@ private:
     QString m_literal;
     QString m_field; // a field, or the running sum's name
     ReportExpression m_expression;
+    std::function<QImage(const ReportContext &)> m_rowImage;
     std::function<QString(int page, int pages)> m_pageText;
     std::function<bool(const ReportContext &)> m_when;
     QString m_mask;
@@ -175,6 +176,9 @@ public:
     BandItem &rect(const QRectF &rect, double penWidthMm = 0.25);
     BandItem &ellipse(const QRectF &rect, double penWidthMm = 0.25);
     BandItem &image(const QRectF &rect, const QImage &image);
+    // An image made for each print from the current row (a barcode); a null image draws nothing.
+    // Drawn at its own aspect ratio from the rect's top left, as large as the rect allows.
+    BandItem &image(const QRectF &rect, std::function<QImage(const ReportContext &)> image);
 
     // Flips the background between white and `shade` before each print, starting from the design colour:
     // with a white design colour the first row is shaded; give the shade as design colour to start white.
@@ -273,6 +277,13 @@ public:
     // The usable width between the margins, for placing items.
     double contentWidth() const;
 
+    // Detail rows flow in columns (labels): down the first column, then the next, then a new page. Every
+    // other band spans the page and starts below the longest column. A detail band's items are placed
+    // within its column, which is columnWidth() wide. One column unless set.
+    void setColumns(int count, double gapMm = 0);
+    int columns() const { return m_columns; }
+    double columnWidth() const;
+
     // Lays the report out once. The time is what "Printed:" texts show.
     ReportDocument layout(const QDateTime &printedAt = QDateTime::currentDateTime()) const;
 
@@ -288,6 +299,8 @@ private:
     QString m_title;
     PageOrientation m_orientation = PageOrientation::Portrait;
     double m_margins[4] = {10, 10, 10, 10};
+    int m_columns = 1;
+    double m_columnGap = 0;
     bool m_printIfEmpty = true;
     PreviewOptions m_preview;
     ReportData m_data;
