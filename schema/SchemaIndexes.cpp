@@ -26,6 +26,9 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_StockSlave_Master", "StockSlave", "StkSlvMaster, StkSlvCode"},
         {"IX_RMComps_RMStock", "RMComps", "RMStock"},
         {"IX_RMComps_RMRawItem", "RMComps", "RMRawItem"},
+        // The sales exports find a period's tenders by their date and an invoice's client by the phone.
+        {"IX_InvTender_PayDate", "InvTender", "PayDate"},
+        {"IX_Clients_CltPhone", "Clients", "CltPhone"},
     };
     return indexes;
 }

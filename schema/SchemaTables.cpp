@@ -491,6 +491,8 @@ const std::vector<TableDef> &allTables()
             {"XQty", ColumnType::Varchar, 50, 0},
             {"XTotal", ColumnType::Varchar, 50, 0},
             {"XPerEach", ColumnType::Float, 0, 0},
+            // The row's place in the extract file, so the file reads the same from every engine.
+            {"XSeq", ColumnType::Int, 0, 0, ColumnFlag::Migrated},
         }},
         {"Consoldated", {
             {"ConsDate", ColumnType::DateTime, 0, 0},

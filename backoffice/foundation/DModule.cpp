@@ -194,6 +194,8 @@ void TDM::CreateModFields()
         {"KdsCfg", "ModColor", "int"},          {"Dept", "DeptStartPLU", "int"},      {"Dept", "DeptCurrPLU", "int"},
         // Added on Linux: the signature the upgrader checks before it runs a stored program.
         {"Binaries", "BinSig", "image"},
+        // The place of each row of the XL extract, which the file follows.
+        {"TTExtract", "XSeq", "int"},
     };
     for (const Added &a : added)
         CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));

@@ -4,6 +4,7 @@
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
+#include "backoffice/mainwindow/exports/ExportCommands.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
@@ -272,6 +273,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerTouchscreenPages(*this);
     registerModifierPages(*this);
     registerSpecialsPages(*this);
+    registerExportPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

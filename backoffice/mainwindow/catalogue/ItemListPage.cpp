@@ -1,5 +1,6 @@
 #include "ItemListPage.h"
 
+#include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -74,7 +75,9 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_priceModify = new QPushButton(QStringLiteral("Price Modify"), this);
     m_exit = new QPushButton(QStringLiteral("Exit"), this);
-    for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify})
+    auto *scaleExport = new QPushButton(QStringLiteral("Scale export"), this);
+    scaleExport->setObjectName(QStringLiteral("btnScaleExp"));
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify, scaleExport})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
@@ -88,6 +91,7 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     connect(m_delete, &QPushButton::clicked, this, &ItemListPage::StockDelClick);
     connect(m_priceModify, &QPushButton::clicked, this, &ItemListPage::priceModifyRequested);
     connect(m_exit, &QPushButton::clicked, this, &ItemListPage::exitRequested);
+    connect(scaleExport, &QPushButton::clicked, this, [this] { btnScaleExpClick(m_db); });
 }
 
 void ItemListPage::showPage()

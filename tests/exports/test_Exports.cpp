@@ -1,0 +1,274 @@
+// The three export files, byte for byte on each engine: the label-scale file from the Stock page, and the
+// raw-data and XL sales exports from their Reports menu commands with the picker answered.
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/MainForm.h"
+#include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/mainwindow/exports/SalesExports.h"
+#include "backoffice/mainwindow/exports/ScaleExport.h"
+#include "backoffice/reports/DateRange.h"
+#include "tests/support/BackOfficeFixture.h"
+#include "tests/support/TillSimulator.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using Sale = TillSimulator::Sale;
+using Line = TillSimulator::Line;
+using Tender = TillSimulator::Tender;
+
+struct ExportsTest : BackOfficeFixture {
+    QTemporaryDir exportDir;
+
+    void SetUp() override
+    {
+        BackOfficeFixture::SetUp();
+        GlobVars::UserRights.MReports = GlobVars::UserRights.MMasterFl = true;
+        db().exec(QStringLiteral("UPDATE System SET ScaleDir = ?, ExpDelim = 1"), {exportDir.path()});
+    }
+    // The file's bytes, as a string so that a difference shows as text.
+    std::string readFile(const QString &name) const
+    {
+        QFile file(QDir(exportDir.path()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    void item(const QString &code, const QString &desc, const QString &dept, double price, bool retail, bool weigh, int scaleMode)
+    {
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), code}, {QStringLiteral("StkDesc"), desc}, {QStringLiteral("StkDept"), dept},
+                                              {QStringLiteral("StkPrice1"), price}, {QStringLiteral("StkRetail"), retail},
+                                              {QStringLiteral("StkWeigh"), weigh}, {QStringLiteral("StkScaleMode"), scaleMode}});
+    }
+    qint64 idOf(const QString &code) { return db().scalar(QStringLiteral("SELECT ID FROM Stock WHERE StkCode = ?"), {code}).toLongLong(); }
+    Line line(const QString &plu, const QString &desc, const QString &dept, double qty, double price)
+    {
+        Line l;
+        l.plu = plu;
+        l.desc = desc;
+        l.dept = dept;
+        l.qty = qty;
+        l.price = price;
+        return l;
+    }
+    int sale(int invNo, const QDateTime &when, QVector<Line> lines, QVector<Tender> tenders)
+    {
+        Sale s;
+        s.invNo = invNo;
+        s.when = when;
+        s.lines = std::move(lines);
+        s.tenders = std::move(tenders);
+        return TillSimulator(db(), 7).writeSale(s);
+    }
+    // Answers the date-range picker with the period (and a department when given).
+    void answerPicker(const QDate &from, const QDate &to, const QString &dept = QString())
+    {
+        setDialogAnswerHook([=](QDialog &dialog) {
+            auto *picker = qobject_cast<TfrmDateRange *>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            pickerTitles << picker->windowTitle();
+            picker->DateFrom->setSelectedDate(from);
+            picker->DateTo->setSelectedDate(to);
+            if (!dept.isEmpty()) {
+                picker->rbSelectDepts->setChecked(true);
+                picker->cbDept->setCurrentIndex(picker->cbDept->findText(dept));
+            } else {
+                picker->rbAllDepts->setChecked(true);
+            }
+            picker->btnOK->click();
+            return picker->result();
+        });
+    }
+    void TearDown() override
+    {
+        setDialogAnswerHook(nullptr);
+        BackOfficeFixture::TearDown();
+    }
+    QStringList pickerTitles;
+};
+
+// ------------------------------------------------------------------------------------------ scale file
+
+TEST_F(ExportsTest, theScaleFileHoldsEveryRetailItemSoldByWeightInCodeOrderWithTheChosenSeparator)
+{
+    item(QStringLiteral("B200"), QStringLiteral("Boerewors"), QStringLiteral("Butchery"), 89.5, true, true, 0);
+    item(QStringLiteral("A100"), QStringLiteral("Cr\u00E8me Fra\u00EEche"), QStringLiteral("Deli"), 1234.567, true, true, 1);
+    item(QStringLiteral("C300"), QStringLiteral("Not weighed"), QStringLiteral("Deli"), 10, true, false, 0);
+    item(QStringLiteral("D400"), QStringLiteral("Not retail"), QStringLiteral("Deli"), 10, false, true, 0);
+    const QByteArray a = QByteArray::number(idOf(QStringLiteral("A100"))), b = QByteArray::number(idOf(QStringLiteral("B200")));
+
+    const struct {
+        int index;
+        char separator;
+    } cases[] = {{0, ' '}, {1, ','}, {2, '\t'}, {3, '|'}, {4, ';'}};
+    for (const auto &c : cases) {
+        db().exec(QStringLiteral("UPDATE System SET ExpDelim = ?"), {c.index});
+        notices.clear();
+        const ScaleExport::Result result = ScaleExport(db()).run();
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        QByteArray expected = "%*0~#A100~$1234.57~%&" + a + "~%%0000~%#000~%$01~%(ACr\xE8me Fra\xEE" "che~%[Deli\r\n"
+                              "%*0~#B200~$89.50~%&" + b + "~%%0000~%#000~%#01~%(ABoerewors~%[Butchery\r\n";
+        expected.replace('~', c.separator);
+        EXPECT_EQ(readFile(QStringLiteral("4CUSTA.PRN")), expected.toStdString()) << "separator index " << c.index;
+        EXPECT_EQ(result.items, 2);
+    }
+}
+
+TEST_F(ExportsTest, theStockPageButtonWritesTheFileAndSaysWhereAndABadSeparatorOrFolderWritesNothing)
+{
+    item(QStringLiteral("A100"), QStringLiteral("Lamb Chops"), QStringLiteral("Butchery"), 149.99, true, true, 0);
+    ItemListPage page(db());
+    QPushButton *button = page.findChild<QPushButton *>(QStringLiteral("btnScaleExp"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Scale export"));
+    button->click();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Scale export file created in folder: \r") + exportDir.path());
+    EXPECT_EQ(notices[0].kind, 2);
+    EXPECT_FALSE(notices[0].wait);
+    const std::string written = readFile(QStringLiteral("4CUSTA.PRN"));
+    EXPECT_EQ(written.substr(0, 18), "%*0,#A100,$149.99,") << written;
+
+    // A separator outside the five is refused, and the file of the last run stays as it was.
+    db().exec(QStringLiteral("UPDATE System SET ExpDelim = 5"));
+    db().exec(QStringLiteral("UPDATE Stock SET StkPrice1 = 1"));
+    notices.clear();
+    button->click();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Scale Export Error\r"))) << notices[0].text.toStdString();
+    EXPECT_EQ(notices[0].kind, 1);
+    EXPECT_EQ(readFile(QStringLiteral("4CUSTA.PRN")), written);
+
+    // A folder that is not there: the error with the system's reason, nothing written anywhere.
+    db().exec(QStringLiteral("UPDATE System SET ExpDelim = 1, ScaleDir = ?"), {exportDir.filePath(QStringLiteral("gone"))});
+    notices.clear();
+    button->click();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Scale Export Error\rCannot create"))) << notices[0].text.toStdString();
+    EXPECT_EQ(QDir(exportDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("4CUSTA.PRN")});
+}
+
+// ------------------------------------------------------------------------------------------ sales exports
+
+struct SalesExportsTest : ExportsTest {
+    void SetUp() override
+    {
+        ExportsTest::SetUp();
+        TillSimulator(db(), 1).writeCatalogue();
+        db().insert(QStringLiteral("Clients"), {{QStringLiteral("CltPhone"), QStringLiteral("0821234567")}, {QStringLiteral("CltName"), QStringLiteral("Thandi M")}});
+        const QDate day1(2025, 3, 1), day2(2025, 3, 2);
+        // Invoice 10: two lines, paid by card and cash together, with a client.
+        sale(10, QDateTime(day1, QTime(9, 15)), {line("1001", "Beef Burger", "Grill", 2, 89.9), line("3001", "Cappuccino", "Hot Drinks", 1, 34)},
+             {{QStringLiteral("Card"), 150.0, 0}, {QStringLiteral("Cash"), 63.8, 0}});
+        db().exec(QStringLiteral("UPDATE InvHead SET InvCltLink = '0821234567' WHERE InvNo = 10"));
+        // Invoice 11: cash in lower case, one Grill line.
+        sale(11, QDateTime(day1, QTime(10, 0)), {line("1004", "Large Chips", "Grill", 3, 32)}, {{QStringLiteral("cash"), 96.0, 0}});
+        // Invoice 12: a line of quantity 0 on an EFT tender; a large amount that keeps its cents.
+        sale(12, QDateTime(day1, QTime(11, 0)), {line("1003", "Rump Steak 300g", "Grill", 0, 189), line("5001", "Brown Bread Loaf", "Bakery", 1, 1234567.89)},
+             {{QStringLiteral("EFT"), 1234567.89, 0}});
+        // Invoice 13 on the next day, cash, two departments.
+        sale(13, QDateTime(day2, QTime(8, 30)), {line("2001", "Greek Salad", "Salads", 1, 68), line("1001", "Beef Burger", "Grill", 1, 89.9)},
+             {{QStringLiteral("Cash"), 157.9, 0}});
+        // Outside the period.
+        sale(14, QDateTime(QDate(2025, 3, 3), QTime(8, 0)), {line("1001", "Beef Burger", "Grill", 1, 89.9)}, {{QStringLiteral("Cash"), 89.9, 0}});
+    }
+};
+
+TEST_F(SalesExportsTest, rawDataWritesEveryTenderWithEveryLineOfItsInvoiceFromTheMenu)
+{
+    TfrmMain main(dm);
+    answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
+    main.menuCommand(QStringLiteral("Reports/Sales/Exports/Raw Data"))->trigger();
+    EXPECT_EQ(pickerTitles, QStringList{QStringLiteral("Select date for Raw Data Export")});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("RawData-2025-03-01 to 2025-03-02.csv")),
+              std::string("Date,Invoice,Item,Department,Qty,PayMode,Total,Phone,Client\r\n"
+                         "2025-03-01,10,Beef Burger,Grill,2.000,Card,150.00,0821234567,Thandi M\r\n"
+                         "2025-03-01,10,Cappuccino,Hot Drinks,1.000,Card,150.00,0821234567,Thandi M\r\n"
+                         "2025-03-01,10,Beef Burger,Grill,2.000,Cash,63.80,0821234567,Thandi M\r\n"
+                         "2025-03-01,10,Cappuccino,Hot Drinks,1.000,Cash,63.80,0821234567,Thandi M\r\n"
+                         "2025-03-01,11,Large Chips,Grill,3.000,cash,96.00,,\r\n"
+                         "2025-03-01,12,Rump Steak 300g,Grill,0.000,EFT,1234567.89,,\r\n"
+                         "2025-03-01,12,Brown Bread Loaf,Bakery,1.000,EFT,1234567.89,,\r\n"
+                         "2025-03-02,13,Greek Salad,Salads,1.000,Cash,157.90,,\r\n"
+                         "2025-03-02,13,Beef Burger,Grill,1.000,Cash,157.90,,\r\n"));
+
+    // A cancelled picker ends the command.
+    setDialogAnswerHook([](QDialog &) { return int(QDialog::Rejected); });
+    QFile::remove(QDir(exportDir.path()).filePath(QStringLiteral("RawData-2025-03-01 to 2025-03-02.csv")));
+    main.menuCommand(QStringLiteral("Reports/Sales/Exports/Raw Data"))->trigger();
+    EXPECT_TRUE(QDir(exportDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(SalesExportsTest, theXlExtractStagesNonCashLinesAndCashSumsPerDayAndDepartment)
+{
+    TfrmMain main(dm);
+    answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
+    main.menuCommand(QStringLiteral("Reports/Sales/Exports/XL Export"))->trigger();
+    EXPECT_EQ(pickerTitles, QStringList{QStringLiteral("Select date/dept for XL Export")});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    // By day, then mode descending without regard to case as the old server sorted (EFT, CASH, Card),
+    // lines in invoice order, the cash totals by department.
+    const std::string expected =
+        ",2025-03-01,VELTRA DB,Grill,12,VELTRA DB 12,EFT,,0,0,,,,,0\r\n"
+        ",2025-03-01,VELTRA DB,Bakery,12,VELTRA DB 12,EFT,,1,1234567.89,,,,,1234567.89\r\n"
+        ",2025-03-01,VELTRA DB,Grill,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,5,275.8,,,,,55.16\r\n"
+        ",2025-03-01,VELTRA DB,Hot Drinks,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,34,,,,,34\r\n"
+        ",2025-03-01,VELTRA DB,Grill,10,VELTRA DB 10,Card,Thandi M,2,179.8,,,,,89.9\r\n"
+        ",2025-03-01,VELTRA DB,Hot Drinks,10,VELTRA DB 10,Card,Thandi M,1,34,,,,,34\r\n"
+        ",2025-03-02,VELTRA DB,Grill,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,89.9,,,,,89.9\r\n"
+        ",2025-03-02,VELTRA DB,Salads,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,68,,,,,68\r\n";
+    EXPECT_EQ(readFile(QStringLiteral("XL_Extract 01-03-2025 to 02-03-2025.csv")), expected);
+
+    // The staging rows stay until the next export.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), 8);
+    QSqlQuery row = db().exec(QStringLiteral("SELECT XDate, XSource, XDept, XDocNo, XDocType, XMode, XClient, XQty, XTotal, XPerEach FROM TTExtract"
+                                             " WHERE XDocNo = '12' AND XDept = 'Bakery'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(8).toString(), QStringLiteral("1234567.89")) << "no cents lost";
+    EXPECT_EQ(row.value(9).toDouble(), 1234567.89);
+
+    // One department: only its rows, the file written anew.
+    answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 1), QStringLiteral("Hot Drinks"));
+    main.menuCommand(QStringLiteral("Reports/Sales/Exports/XL Export"))->trigger();
+    EXPECT_EQ(readFile(QStringLiteral("XL_Extract 01-03-2025 to 01-03-2025.csv")),
+              std::string(",2025-03-01,VELTRA DB,Hot Drinks,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,34,,,,,34\r\n"
+                          ",2025-03-01,VELTRA DB,Hot Drinks,10,VELTRA DB 10,Card,Thandi M,1,34,,,,,34\r\n"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), 2);
+}
+
+TEST_F(SalesExportsTest, aFileThatCannotBeCreatedIsReportedAndTheStagingTableIsLeftAlone)
+{
+    const int before = SalesExports(db()).writeXlExtract(QDate(2025, 3, 2), QDate(2025, 3, 2), QString()).lines;
+    EXPECT_EQ(before, 2);
+    db().exec(QStringLiteral("UPDATE System SET ScaleDir = ?"), {exportDir.filePath(QStringLiteral("gone"))});
+    for (const char *command : {"Reports/Sales/Exports/Raw Data", "Reports/Sales/Exports/XL Export"}) {
+        TfrmMain main(dm);
+        notices.clear();
+        answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
+        main.menuCommand(QLatin1String(command))->trigger();
+        ASSERT_EQ(notices.size(), 1) << command;
+        EXPECT_EQ(notices[0].text, QStringLiteral("Cannot create extract file - its in use"));
+        EXPECT_EQ(notices[0].kind, 1);
+        EXPECT_FALSE(notices[0].wait);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), before);
+}
+
+TEST(GeneralNumber, fifteenSignificantDigitsWithoutExponentOrTrailingZeros)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {{0, "0"},           {-0.0, "0"},      {12.5, "12.5"},  {0.1 + 0.2, "0.3"},           {1234567.89, "1234567.89"},
+                 {1.0 / 3, "0.333333333333333"}, {-179.8, "-179.8"}, {1e20, "100000000000000000000"}, {0.000001, "0.000001"},
+                 {275.79999999999995, "275.8"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(generalNumber(c.value), QLatin1String(c.text)) << c.value;
+}
+
+} // namespace
