@@ -1,10 +1,10 @@
 #include "MainForm.h"
 
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
+#include "backoffice/mainwindow/exports/ExportCommands.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
-#include "backoffice/mainwindow/exports/ExportCommands.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"

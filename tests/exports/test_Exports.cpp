@@ -53,6 +53,13 @@ struct ExportsTest : BackOfficeFixture {
         l.price = price;
         return l;
     }
+    static Tender tender(const char *mode, double amount)
+    {
+        Tender t;
+        t.mode = QLatin1String(mode);
+        t.amount = amount;
+        return t;
+    }
     int sale(int invNo, const QDateTime &when, QVector<Line> lines, QVector<Tender> tenders)
     {
         Sale s;
@@ -65,7 +72,7 @@ struct ExportsTest : BackOfficeFixture {
     // Answers the date-range picker with the period (and a department when given).
     void answerPicker(const QDate &from, const QDate &to, const QString &dept = QString())
     {
-        setDialogAnswerHook([=](QDialog &dialog) {
+        setDialogAnswerHook([=, this](QDialog &dialog) {
             auto *picker = qobject_cast<TfrmDateRange *>(&dialog);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -162,18 +169,18 @@ struct SalesExportsTest : ExportsTest {
         const QDate day1(2025, 3, 1), day2(2025, 3, 2);
         // Invoice 10: two lines, paid by card and cash together, with a client.
         sale(10, QDateTime(day1, QTime(9, 15)), {line("1001", "Beef Burger", "Grill", 2, 89.9), line("3001", "Cappuccino", "Hot Drinks", 1, 34)},
-             {{QStringLiteral("Card"), 150.0, 0}, {QStringLiteral("Cash"), 63.8, 0}});
+             {tender("Card", 150.0), tender("Cash", 63.8)});
         db().exec(QStringLiteral("UPDATE InvHead SET InvCltLink = '0821234567' WHERE InvNo = 10"));
         // Invoice 11: cash in lower case, one Grill line.
-        sale(11, QDateTime(day1, QTime(10, 0)), {line("1004", "Large Chips", "Grill", 3, 32)}, {{QStringLiteral("cash"), 96.0, 0}});
+        sale(11, QDateTime(day1, QTime(10, 0)), {line("1004", "Large Chips", "Grill", 3, 32)}, {tender("cash", 96.0)});
         // Invoice 12: a line of quantity 0 on an EFT tender; a large amount that keeps its cents.
         sale(12, QDateTime(day1, QTime(11, 0)), {line("1003", "Rump Steak 300g", "Grill", 0, 189), line("5001", "Brown Bread Loaf", "Bakery", 1, 1234567.89)},
-             {{QStringLiteral("EFT"), 1234567.89, 0}});
+             {tender("EFT", 1234567.89)});
         // Invoice 13 on the next day, cash, two departments.
         sale(13, QDateTime(day2, QTime(8, 30)), {line("2001", "Greek Salad", "Salads", 1, 68), line("1001", "Beef Burger", "Grill", 1, 89.9)},
-             {{QStringLiteral("Cash"), 157.9, 0}});
+             {tender("Cash", 157.9)});
         // Outside the period.
-        sale(14, QDateTime(QDate(2025, 3, 3), QTime(8, 0)), {line("1001", "Beef Burger", "Grill", 1, 89.9)}, {{QStringLiteral("Cash"), 89.9, 0}});
+        sale(14, QDateTime(QDate(2025, 3, 3), QTime(8, 0)), {line("1001", "Beef Burger", "Grill", 1, 89.9)}, {tender("Cash", 89.9)});
     }
 };
 
