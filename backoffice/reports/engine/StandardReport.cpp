@@ -55,13 +55,20 @@ Band &StandardReport::columns(const QVector<ReportColumn> &columns)
             item.dateFormat(column.dateFormat);
     }
 
+    standardPageFooter();
+    return row;
+}
+
+Band &StandardReport::standardPageFooter()
+{
+    const double width = contentWidth();
     Band &footer = pageFooter(6);
     footer.line(0, 0.5, width, 0.5, 0.2);
     footer.expr({0, 1, width / 2, 5}, [](const ReportContext &context) {
         return QStringLiteral("Printed: ") + DateText::format(context.printedAt(), QStringLiteral("dd/MM/yyyy  HH:mm"));
     }).size(8);
     footer.pageNumbers({width / 2, 1, width / 2, 5}).right().size(8);
-    return row;
+    return footer;
 }
 
 void StandardReport::addTotals(Band &band, const QString &caption)

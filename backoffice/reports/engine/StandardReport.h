@@ -72,6 +72,9 @@ public:
     Band &totals(const QString &caption);
     // Fills a footer or summary band with the caption and the totalled columns.
     void addTotals(Band &band, const QString &caption);
+    // The page footer every report shares ("Printed: dd/MM/yyyy  HH:mm", "Page n of N"); columns()
+    // builds it, a report with bands of its own calls it.
+    Band &standardPageFooter();
 
     const QVector<ReportColumn> &columnList() const { return m_columns; }
     // Where a column starts (mm from the left margin).
