@@ -1,0 +1,146 @@
+#include "CaptureWork.h"
+
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+namespace CaptureVars {
+void reset()
+{
+    CapSlipTotal = 0;
+    CapPettyTotal = 0;
+    FullCashup = CaptureResults();
+}
+} // namespace CaptureVars
+
+namespace CaptureRules {
+
+const std::array<Denomination, 12> &denominations()
+{
+    static const std::array<Denomination, 12> all{{{"R200", 20000},
+                                                   {"R100", 10000},
+                                                   {"R50", 5000},
+                                                   {"R20", 2000},
+                                                   {"R10", 1000},
+                                                   {"R5", 500},
+                                                   {"R2", 200},
+                                                   {"R1", 100},
+                                                   {"50c", 50},
+                                                   {"20c", 20},
+                                                   {"10c", 10},
+                                                   {"5c", 5}}};
+    return all;
+}
+
+QString countValue(int count, int cents)
+{
+    return FormatFloat(QStringLiteral("#######0.00"), double(qint64(count) * cents) / 100.0);
+}
+
+double amount(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+CaptureResults results(double cash, double card, const std::array<double, 4> &types, double petty)
+{
+    CaptureResults r;
+    r.cash = cash;
+    r.card = card;
+    r.types = types;
+    r.petty = petty;
+    qint64 nonCash = roundCents(card);
+    for (double t : types)
+        nonCash += roundCents(t);
+    r.nonCash = double(nonCash) / 100.0;
+    return r;
+}
+
+} // namespace CaptureRules
+
+namespace {
+// Waiter names compare without regard to case, as the cash-up compares them.
+bool sameWaiter(const QString &a, const QString &b) { return a.toCaseFolded() == b.toCaseFolded(); }
+} // namespace
+
+void CaptureWork::start(const QString &waiter)
+{
+    Transaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE WkWtr = ?"), {waiter});
+    m_db.exec(QStringLiteral("DELETE FROM Work1"));
+    m_db.exec(QStringLiteral("DELETE FROM Work2"));
+    transaction.commit();
+}
+
+void CaptureWork::clearSlips(const QString &waiter, const QString &type)
+{
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE WkWtr = ? AND WkType = ?"), {waiter, type});
+}
+
+void CaptureWork::loadCardTenders(const QString &waiter)
+{
+    Transaction transaction(m_db);
+    clearSlips(waiter, QStringLiteral("C"));
+    // A tender whose mark is null is not cashed up, exactly as one marked 0. The mode is the tills'
+    // exact spelling, the waiter any spelling of the name, as the cash-up reads them.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PayAmount, PayWaiter, PayInvNo, PayMode FROM InvTender "
+                                           "WHERE (PayCsu IS NULL OR PayCsu = 0) ORDER BY PayId"));
+    QVector<QVariantList> rows;
+    while (q.next())
+        if (q.value(3).toString() == QLatin1String("Card") && sameWaiter(q.value(1).toString(), waiter))
+            rows.push_back({q.value(0).toDouble(), waiter, QStringLiteral("C"), q.value(2).toLongLong()});
+    if (!rows.isEmpty())
+        m_db.insertRows(QStringLiteral("CapWork"), {QStringLiteral("WkAmt"), QStringLiteral("WkWtr"), QStringLiteral("WkType"), QStringLiteral("WkInvoice")},
+                        rows);
+    transaction.commit();
+}
+
+QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) const
+{
+    QVector<CapSlip> out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkId, WkInvoice, WkAmt, WkCapAmt FROM CapWork WHERE WkWtr = ? AND WkType = ? ORDER BY WkId"),
+                            {waiter, type});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), qint64(q.value(1).toDouble()), q.value(2).toDouble(), q.value(3).toDouble()});
+    return out;
+}
+
+void CaptureWork::setCaptured(const QVector<CapSlip> &slips)
+{
+    Transaction transaction(m_db);
+    for (const CapSlip &s : slips)
+        m_db.exec(QStringLiteral("UPDATE CapWork SET WkCapAmt = ? WHERE WkId = ?"), {s.captured, s.id});
+    transaction.commit();
+}
+
+double CaptureWork::slipTotal(const QString &waiter, const QString &type) const
+{
+    return m_db.scalar(QStringLiteral("SELECT SUM(WkCapAmt) FROM CapWork WHERE WkWtr = ? AND WkType = ?"), {waiter, type}).toDouble();
+}
+
+void CaptureWork::setPetty(const QVector<double> &amounts)
+{
+    Transaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM Work2"));
+    QVector<QVariantList> rows;
+    for (double a : amounts)
+        rows.push_back({a});
+    if (!rows.isEmpty())
+        m_db.insertRows(QStringLiteral("Work2"), {QStringLiteral("Wk2Amt")}, rows);
+    transaction.commit();
+}
+
+QVector<double> CaptureWork::petty() const
+{
+    QVector<double> out;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT Wk2Amt FROM Work2")); q.next();)
+        out.push_back(q.value(0).toDouble());
+    return out;
+}
+
+double CaptureWork::pettyTotal() const
+{
+    return m_db.scalar(QStringLiteral("SELECT SUM(Wk2Amt) FROM Work2")).toDouble();
+}

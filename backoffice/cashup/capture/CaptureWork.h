@@ -1,0 +1,78 @@
+#pragma once
+// What a waiter hands in at a cash-up, captured on the touch-screen forms (formCashup.h): counted cash,
+// card and the other payment types, and the single card and petty-cash slips behind them, kept in the
+// scratch tables CapWork (slips of one waiter) and Work2 (petty-cash amounts) while the form is open.
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+class Database;
+
+// The eight results of a saved capture.
+struct CaptureResults {
+    double cash = 0, card = 0;
+    std::array<double, 4> types{}; // payment types 3 to 6
+    double nonCash = 0;            // card + types 3 to 6
+    double petty = 0;
+    bool operator==(const CaptureResults &) const = default;
+};
+
+// The program-wide values of the capture: the slips being captured and the totals the forms leave.
+namespace CaptureVars {
+inline double CapSlipTotal = 0;  // the captured slips' sum, set by TfrmCapList's OK
+inline double CapPettyTotal = 0; // the petty-cash slips' sum, set by TfrmCapPetty's OK
+// The full cash-up's results (CapCashTotal, CapCardTotal, CapType3Total .. CapType6Total,
+// CapNonCashTotal, CapPettyCashTotal).
+inline CaptureResults FullCashup;
+void reset();
+} // namespace CaptureVars
+
+namespace CaptureRules {
+// The denominations of the full cash-up, largest first: caption and value in cents.
+struct Denomination {
+    const char *caption;
+    int cents;
+};
+const std::array<Denomination, 12> &denominations();
+// A count's value as its label shows it ("#######0.00").
+QString countValue(int count, int cents);
+// An amount edit's text as a number; an empty text is 0.
+double amount(const QString &text);
+// The results of these amounts, the non-cash total made in cents.
+CaptureResults results(double cash, double card, const std::array<double, 4> &types, double petty);
+} // namespace CaptureRules
+
+// One captured slip of CapWork.
+struct CapSlip {
+    qint64 id = 0;
+    qint64 invoice = 0;
+    double systemAmount = 0; // the tender's amount (WkAmt)
+    double captured = 0;     // the amount on the slip (WkCapAmt)
+};
+
+class CaptureWork
+{
+public:
+    explicit CaptureWork(Database &db) : m_db(db) {}
+
+    // A fresh capture for the waiter: the waiter's slips and the whole of Work1 and Work2 go.
+    void start(const QString &waiter);
+    // The waiter's slips of one kind ("C" card, "P" petty cash) go.
+    void clearSlips(const QString &waiter, const QString &type);
+    // The card list of the full cash-up: one row per card tender of the waiter not yet cashed up
+    // (PayCsu 0 or null), its amount and invoice, in the order the till wrote them.
+    void loadCardTenders(const QString &waiter);
+    QVector<CapSlip> slips(const QString &waiter, const QString &type) const;
+    // Stores the amounts captured from the slips, by row.
+    void setCaptured(const QVector<CapSlip> &slips);
+    // The sum of the captured amounts of the waiter's slips of that kind.
+    double slipTotal(const QString &waiter, const QString &type) const;
+    // Work2: the petty-cash slip amounts, stored whole, and their sum.
+    void setPetty(const QVector<double> &amounts);
+    QVector<double> petty() const;
+    double pettyTotal() const;
+
+private:
+    Database &m_db;
+};

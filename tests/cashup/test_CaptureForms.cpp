@@ -1,0 +1,232 @@
+// The cash-up capture forms driven through their own controls: a fresh capture empties the waiter's
+// scratch rows, counts become values, empty edits become zero, the keypad saves the eight results, and
+// the slip lists take the waiter's open card tenders and the petty-cash amounts.
+#include "CashupDay.h"
+#include "CashupFixture.h"
+#include "backoffice/cashup/capture/formCashup.h"
+#include "backoffice/foundation/DialogHook.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace cashupday;
+
+namespace {
+
+struct CaptureTest : CashupFixture {
+    void SetUp() override
+    {
+        CashupFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        CaptureVars::reset();
+        GlobVars::CashupWaiter = QStringLiteral("Anna");
+        db().exec(QStringLiteral("UPDATE System SET PType3 = ?, PType4 = ?, PType5 = ?, PType6 = ?"),
+                  {QStringLiteral(" EFT "), QStringLiteral("Voucher"), QStringLiteral("   "), QStringLiteral("Account")});
+    }
+    void TearDown() override
+    {
+        setDialogAnswerHook(nullptr);
+        CashupFixture::TearDown();
+    }
+    template <typename Form> std::unique_ptr<Form> shown()
+    {
+        auto form = std::make_unique<Form>(db());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+    // Types into an edit as a person does: focus, text, and on to the next field.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    int cardTender(int invNo, const char *waiter, const char *mode, double amount, const QVariant &csu)
+    {
+        TillSimulator till(db(), quint32(invNo));
+        till.writeSale(sale(invNo, waiter, "TILL1", {item("1001", "Beef Burger", 1, amount)}, {{QLatin1String(mode), amount, 0}}));
+        db().exec(QStringLiteral("UPDATE InvTender SET PayCsu = ? WHERE PayInvNo = ?"), {csu, invNo});
+        return invNo;
+    }
+};
+
+} // namespace
+
+TEST_F(CaptureTest, aFreshCaptureZeroesTheEditsNamesTheTypesAndEmptiesTheWaitersScratchRows)
+{
+    for (const char *waiter : {"Anna", "Ben"})
+        db().insert(QStringLiteral("CapWork"), {{QStringLiteral("WkWtr"), QLatin1String(waiter)}, {QStringLiteral("WkType"), QStringLiteral("C")},
+                                                {QStringLiteral("WkAmt"), 10.0}});
+    db().insert(QStringLiteral("Work1"), {{QStringLiteral("Wk1Amt"), 1.0}});
+    db().insert(QStringLiteral("Work2"), {{QStringLiteral("Wk2Amt"), 2.0}});
+
+    auto cashup = shown<TfrmCashup>();
+    EXPECT_EQ(cashup->edtCash->text(), QStringLiteral("0"));
+    EXPECT_EQ(cashup->edtCard->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(cashup->edtPetty->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(cashup->focusWidget(), cashup->edtCash);
+    const QStringList names{"EFT", "Voucher", "", "Account"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cashup->LblType[size_t(i)]->text(), names[i]);
+        EXPECT_EQ(cashup->LblType[size_t(i)]->isEnabled(), !names[i].isEmpty()) << i + 3;
+        EXPECT_EQ(cashup->edtType[size_t(i)]->isEnabled(), !names[i].isEmpty()) << i + 3;
+        EXPECT_EQ(cashup->edtType[size_t(i)]->text(), QStringLiteral("0.00"));
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT WkWtr FROM CapWork")), QStringList{"Ben"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work2")), 0);
+    EXPECT_NE(cashup->capList, nullptr);
+    EXPECT_NE(cashup->capPetty, nullptr);
+
+    auto full = shown<TfrmFullCashup>();
+    EXPECT_EQ(full->focusWidget(), full->countEdits[0]);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(full->countEdits[size_t(i)]->text(), QStringLiteral("0"));
+        EXPECT_EQ(full->valueLabels[size_t(i)]->text(), QStringLiteral("0.00"));
+    }
+    EXPECT_EQ(full->countEdits[2]->objectName(), QStringLiteral("edt50"));
+    EXPECT_EQ(full->valueLabels[2]->objectName(), QStringLiteral("lbl5000"));
+    EXPECT_EQ(full->countEdits[8]->objectName(), QStringLiteral("edt50c"));
+    EXPECT_EQ(full->valueLabels[11]->objectName(), QStringLiteral("lbl5"));
+}
+
+TEST_F(CaptureTest, countsBecomeValuesEnterMovesOnAndEmptyEditsBecomeZero)
+{
+    auto full = shown<TfrmFullCashup>();
+    type(full->countEdits[2], QStringLiteral("3")); // R50
+    EXPECT_EQ(full->valueLabels[2]->text(), QStringLiteral("150.00"));
+    EXPECT_EQ(full->focusWidget(), full->countEdits[3]) << "Enter moves to the next edit";
+    QTest::keyClick(full->countEdits[3], Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(full->focusWidget(), full->countEdits[2]) << "Shift+Enter moves back";
+
+    type(full->countEdits[4], QString()); // R10 left empty
+    EXPECT_EQ(full->countEdits[4]->text(), QStringLiteral("0"));
+    EXPECT_EQ(full->valueLabels[4]->text(), QStringLiteral("0.00"));
+    type(full->edtCard, QString());
+    EXPECT_EQ(full->edtCard->text(), QStringLiteral("0.00"));
+    type(full->countEdits[11], QStringLiteral("99999")); // 5c
+    EXPECT_EQ(full->valueLabels[11]->text(), QStringLiteral("4999.95"));
+}
+
+TEST_F(CaptureTest, theEnterKeyAsksAndSavesTheEightResults)
+{
+    auto full = shown<TfrmFullCashup>();
+    full->countEdits[0]->setText(QStringLiteral("2"));  // R200
+    full->countEdits[5]->setText(QStringLiteral("3"));  // R5
+    full->countEdits[11]->setText(QStringLiteral("1")); // 5c
+    full->edtCard->setText(QStringLiteral("350"));
+    full->edtType[0]->setText(QStringLiteral("20.10"));
+    full->edtType[1]->setText(QStringLiteral("5.5"));
+    full->edtType[3]->setText(QString());
+    full->edtPetty->setText(QStringLiteral("12"));
+
+    answer = [](const NotifyRequest &) { return false; };
+    full->NumKeyPad1->button(NumKeyPad::Enter)->click();
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_EQ(CaptureVars::FullCashup, CaptureResults());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Are you sure you want to save this cashup?"));
+    EXPECT_EQ(notices[0].kind, 3);
+
+    answer = [](const NotifyRequest &) { return true; };
+    full->NumKeyPad1->button(NumKeyPad::Enter)->click();
+    EXPECT_EQ(full->result(), QDialog::Accepted);
+    EXPECT_FALSE(full->isVisible());
+    const CaptureResults expected{415.05, 350.0, {20.10, 5.5, 0, 0}, 375.60, 12.0};
+    EXPECT_EQ(full->results, expected);
+    EXPECT_EQ(CaptureVars::FullCashup, expected);
+    EXPECT_EQ(full->edtType[3]->text(), QStringLiteral("0.00"));
+
+    auto cashup = shown<TfrmCashup>();
+    // A third decimal is not taken; back space takes the last digit.
+    for (int key : {1, 2, 3, int(NumKeyPad::Point), 4, 5, 9, int(NumKeyPad::Back), 6})
+        cashup->NumKeyPad1->button(key)->click();
+    EXPECT_EQ(cashup->edtCash->text(), QStringLiteral("123.46"));
+    cashup->NumKeyPad1->button(NumKeyPad::Enter)->click();
+    EXPECT_DOUBLE_EQ(cashup->results.cash, 123.46);
+    EXPECT_EQ(CaptureVars::FullCashup, expected) << "the plain cash-up keeps its results to itself";
+}
+
+TEST_F(CaptureTest, theFullCardListHoldsTheWaitersOpenCardTendersAndCountsUnderTheWaiter)
+{
+    cardTender(2001, "Anna", "Card", 200, QVariant(QMetaType(QMetaType::Int))); // not cashed up: null
+    cardTender(2002, "Anna", "Card", 150, 0);
+    cardTender(2003, "Anna", "Card", 99, 1);       // cashed up
+    cardTender(2004, "Anna", "Cash", 50, 0);       // not a card
+    cardTender(2005, "Ben", "Card", 70, 0);        // another waiter
+    auto full = shown<TfrmFullCashup>();
+    GlobVars::CapSlipWaiter = QStringLiteral("somebody else");
+
+    QStringList invoices, title;
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto &list = static_cast<TfrmCapList &>(dialog);
+        title << list.TitlePanel->text();
+        EXPECT_TRUE(list.grid->isColumnHidden(0));
+        for (int row = 0; row < list.grid->rowCount(); ++row)
+            invoices << list.grid->item(row, 0)->text();
+        list.grid->item(0, 1)->setText(QStringLiteral("200"));
+        list.grid->item(1, 1)->setText(QStringLiteral("145.50"));
+        list.btnYes2->click();
+        return list.result();
+    });
+    full->btnSCard->click();
+    EXPECT_EQ(title, QStringList{"Credit Card Slips"});
+    EXPECT_EQ(invoices, (QStringList{"2001", "2002"}));
+    EXPECT_EQ(GlobVars::CapSlipWaiter, QStringLiteral("Anna"));
+    EXPECT_EQ(full->edtCard->text(), QStringLiteral("345.50"));
+    EXPECT_DOUBLE_EQ(CaptureVars::CapSlipTotal, 345.50);
+    EXPECT_EQ(column(QStringLiteral("SELECT WkWtr || '/' || WkType FROM CapWork ORDER BY WkId")), (QStringList{"Anna/C", "Anna/C"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT WkAmt FROM CapWork ORDER BY WkId")), (QStringList{"200", "150"}));
+
+    // Opening the list again starts from the tenders again.
+    full->btnSCard->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CapWork")), 2);
+}
+
+TEST_F(CaptureTest, keyFourteenLetsTheListsGoAndASlipButtonStillWorksKeyThirteenCancels)
+{
+    auto full = shown<TfrmFullCashup>();
+    full->NumKeyPad1->button(NumKeyPad::Release)->click();
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_EQ(full->capList, nullptr);
+    EXPECT_EQ(full->capPetty, nullptr);
+
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto &petty = static_cast<TfrmCapPetty &>(dialog);
+        EXPECT_EQ(petty.grid->rowCount(), 1) << "a new row for the first amount";
+        petty.grid->item(0, 0)->setText(QStringLiteral("12.50"));
+        EXPECT_EQ(petty.grid->rowCount(), 2);
+        petty.grid->item(1, 0)->setText(QStringLiteral("7.25"));
+        petty.btnOk->click();
+        return petty.result();
+    });
+    full->spdPetty->click();
+    EXPECT_EQ(full->edtPetty->text(), QStringLiteral("19.75"));
+    EXPECT_DOUBLE_EQ(CaptureVars::CapPettyTotal, 19.75);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work2")), 2);
+
+    // The plain cash-up's petty-cash slips go through the slip list of the waiter.
+    auto cashup = shown<TfrmCashup>();
+    cashup->NumKeyPad1->button(NumKeyPad::Release)->click();
+    QString title;
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto &list = static_cast<TfrmCapList &>(dialog);
+        title = list.TitlePanel->text();
+        list.btnYes2->click();
+        return list.result();
+    });
+    cashup->spdPetty->click();
+    EXPECT_EQ(title, QStringLiteral("Petty Cash Slips"));
+    EXPECT_EQ(cashup->edtPetty->text(), QStringLiteral("0.00"));
+
+    cashup->NumKeyPad1->button(NumKeyPad::Cancel)->click();
+    EXPECT_EQ(cashup->result(), QDialog::Rejected);
+    EXPECT_FALSE(cashup->isVisible());
+    EXPECT_EQ(cashup->capList, nullptr);
+}
