@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "backoffice/mainwindow/cashup/CashupCommands.h"
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/exports/ExportCommands.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
@@ -274,6 +275,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerModifierPages(*this);
     registerSpecialsPages(*this);
     registerExportPages(*this);
+    registerCashupPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
