@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "backoffice/mainwindow/carcass/CarcassPages.h"
 #include "backoffice/mainwindow/cashup/CashupCommands.h"
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/exports/ExportCommands.h"
@@ -276,6 +277,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerSpecialsPages(*this);
     registerExportPages(*this);
     registerCashupPages(*this);
+    registerCarcassPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

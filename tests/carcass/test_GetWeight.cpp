@@ -1,0 +1,281 @@
+// The weighing dialog against a scale on a pseudo-terminal: the test holds the master side, writes
+// the scale's frames on it and reads the line settings the dialog gave the port.
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/carcass/GetWeight.h"
+#include "common/GlobVars.h"
+#include "common/formNotify.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_path = QString::fromLocal8Bit(ptsname(m_master));
+        // Held open so that the pair outlives the dialog's port and its settings can be read.
+        m_slave = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    }
+    ~PseudoTerminal()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    bool ok() const { return m_slave >= 0; }
+    QString path() const { return m_path; }
+    void send(const QByteArray &bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    termios settings() const
+    {
+        termios t{};
+        tcgetattr(m_slave, &t);
+        return t;
+    }
+
+private:
+    int m_master = -1, m_slave = -1;
+    QString m_path;
+};
+
+struct Weighing : ::testing::Test {
+    PseudoTerminal scale;
+    QStringList messages;
+    ScaleSettings settings;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(scale.ok());
+        settings.portName = scale.path();
+        setNotifyAnswerHook([this](const NotifyRequest &r) {
+            messages << r.text;
+            EXPECT_EQ(r.kind, 1);
+            EXPECT_FALSE(r.wait);
+            return false;
+        });
+        TfrmGetWeight::TimeoutMs = 60000;
+    }
+    void TearDown() override
+    {
+        setDialogAnswerHook(nullptr);
+        setNotifyAnswerHook(nullptr);
+        TfrmGetWeight::TimeoutMs = 60000;
+    }
+    // The dialog is answered by act once its port is open (or it gave up).
+    void answer(std::function<int(TfrmGetWeight &)> act)
+    {
+        setDialogAnswerHook([act](QDialog &d) {
+            auto &dialog = static_cast<TfrmGetWeight &>(d);
+            QTest::qWaitFor([&] { return dialog.port().isOpen() || !dialog.isVisible(); }, 2000);
+            return act(dialog);
+        });
+    }
+    // Sends the pieces, a short pause between them, and waits until the dialog shows the text.
+    static bool sendAndWait(const PseudoTerminal &scale, TfrmGetWeight &dialog, const QList<QByteArray> &pieces, const QString &shown)
+    {
+        for (const QByteArray &piece : pieces) {
+            scale.send(piece);
+            QTest::qWait(20);
+        }
+        return QTest::qWaitFor([&] { return dialog.weightText() == shown; }, 2000);
+    }
+};
+
+TEST(ScaleFrames, framesAreReadByTheirMode)
+{
+    const QString printout = QStringLiteral("Net Weight  : S  12.345 kg\r\n") + QString(90, QLatin1Char('-')) + QStringLiteral("\r\n");
+    const struct {
+        QString frame;
+        int mode;
+        bool read;
+        bool ok;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("@B 0012.345"), 0, true, true, QStringLiteral("0012.345")},
+        {QStringLiteral("\x02@B 0012.345\r\n"), 0, true, true, QStringLiteral("0012.345")},
+        {QStringLiteral("@B 0012.345"), 1, false, false, QString()},
+        {printout, 1, true, true, QStringLiteral("12.345")},
+        {printout, 0, true, false, QString()},
+        {QStringLiteral("@B abc"), 0, true, false, QString()},
+        {QStringLiteral("@B"), 0, true, false, QString()},
+        {QString(), 0, false, false, QString()},
+    };
+    for (const auto &c : cases) {
+        const std::optional<ScaleReading> r = ScaleFrameParser::parse(c.frame, c.mode);
+        ASSERT_EQ(r.has_value(), c.read) << c.frame.toStdString();
+        if (!r)
+            continue;
+        EXPECT_EQ(r->kind == ScaleReading::Weight, c.ok) << c.frame.toStdString();
+        if (c.ok)
+            EXPECT_EQ(r->shown, c.shown);
+        else
+            EXPECT_FALSE(r->error.isEmpty());
+    }
+}
+
+TEST(ScaleFrames, aFrameSplitAcrossReadsIsGatheredUntilWhole)
+{
+    ScaleFrameParser parser(0);
+    EXPECT_TRUE(parser.feed("@B").isEmpty());
+    EXPECT_TRUE(parser.feed(" 001").isEmpty());
+    const QVector<ScaleReading> r = parser.feed("2.345\r\n@B 0001.5");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0].kg, 12.345);
+    EXPECT_TRUE(parser.hasPartialFrame());
+    const QVector<ScaleReading> quiet = parser.flush();
+    ASSERT_EQ(quiet.size(), 1) << "a frame without a line end is taken once the line is quiet";
+    EXPECT_DOUBLE_EQ(quiet[0].kg, 1.5);
+
+    ScaleFrameParser printout(1);
+    EXPECT_TRUE(printout.feed("Net Weight  : S  7.250 kg\r\n").isEmpty()) << "a printout is whole past 100 characters";
+    EXPECT_EQ(printout.feed(QByteArray(100, '=') + "\r\n").size(), 1);
+}
+
+TEST_F(Weighing, aFrameOnTheLineIsShownAndOkReturnsItsWeight)
+{
+    answer([this](TfrmGetWeight &d) {
+        const termios t = scale.settings();
+        EXPECT_EQ(cfgetispeed(&t), speed_t(B9600));
+        EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+        EXPECT_FALSE(t.c_cflag & PARENB);
+        EXPECT_FALSE(t.c_cflag & CSTOPB);
+        EXPECT_FALSE(t.c_cflag & CRTSCTS);
+        EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
+        EXPECT_EQ(d.weightText(), QStringLiteral("0.000"));
+        EXPECT_TRUE(sendAndWait(scale, d, {"@B 0012.345\r\n"}, QStringLiteral("0012.345")));
+        EXPECT_TRUE(sendAndWait(scale, d, {"@B 0011.000\r\n"}, QStringLiteral("0011.000"))) << "each frame replaces the weight";
+        d.okButton()->click();
+        return d.result();
+    });
+    EXPECT_DOUBLE_EQ(GetScaleWeight(QStringLiteral("Rump"), settings), 11.0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Weighing, aFrameArrivingInPiecesIsReadWhole)
+{
+    answer([this](TfrmGetWeight &d) {
+        EXPECT_TRUE(sendAndWait(scale, d, {"@B", " 00", "12.345\r\n"}, QStringLiteral("0012.345")));
+        d.okButton()->click();
+        return d.result();
+    });
+    EXPECT_DOUBLE_EQ(GetScaleWeight(QStringLiteral("Rump"), settings), 12.345);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Weighing, thePrintoutModeReadsTheNetWeightLineAndIgnoresShortFrames)
+{
+    settings.frameMode = 1;
+    settings.baudRate = 19200;
+    answer([this](TfrmGetWeight &d) {
+        const termios t = scale.settings();
+        EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+        scale.send("@B 0012.345\r\n");
+        QTest::qWait(100);
+        EXPECT_EQ(d.weightText(), QStringLiteral("0.000"));
+        EXPECT_TRUE(sendAndWait(scale, d, {"Net Weight  : S  12.345 kg\r\n", QByteArray(110, '*') + "\r\n"}, QStringLiteral("12.345")));
+        d.okButton()->click();
+        return d.result();
+    });
+    EXPECT_DOUBLE_EQ(GetScaleWeight(QStringLiteral("Side"), settings), 12.345);
+}
+
+TEST_F(Weighing, anyOtherSpeedIs9600)
+{
+    settings.baudRate = 4800;
+    answer([this](TfrmGetWeight &d) {
+        const termios t = scale.settings();
+        EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+        d.cancelButton()->click();
+        return d.result();
+    });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
+}
+
+TEST_F(Weighing, eachFailureEndsTheDialogWithItsCode)
+{
+    ScaleSettings none;
+    answer([](TfrmGetWeight &d) { return d.result(); });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), none), -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Weighing Scale\r\rData/Communication Error $01\rPlease check the scale or settings"));
+
+    answer([this](TfrmGetWeight &d) {
+        scale.send("@B 12.3x\r\n");
+        QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
+        return d.result();
+    });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Data/Communication Error $02\rPlease check the scale or settings\r"))) << messages[1].toStdString();
+
+    TfrmGetWeight::TimeoutMs = 150;
+    answer([](TfrmGetWeight &d) {
+        QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
+        return d.result();
+    });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], QStringLiteral("Data/Communication Error $03\rScale communication timeout"));
+}
+
+TEST_F(Weighing, cancelAndAWeightOfZeroGiveMinusOne)
+{
+    QString afterCancel;
+    answer([&](TfrmGetWeight &d) {
+        EXPECT_TRUE(sendAndWait(scale, d, {"@B 0012.345\r\n"}, QStringLiteral("0012.345")));
+        d.cancelButton()->click();
+        afterCancel = d.weightText();
+        return d.result();
+    });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
+    EXPECT_EQ(afterCancel, QStringLiteral("000.000"));
+
+    answer([this](TfrmGetWeight &d) {
+        EXPECT_TRUE(sendAndWait(scale, d, {"@B 0000.000\r\n"}, QStringLiteral("0000.000")));
+        d.okButton()->click();
+        return d.result();
+    });
+    EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
+}
+
+TEST_F(Weighing, theSimulatorGivesAWeightBelowAHundredToTheGram)
+{
+    answer([](TfrmGetWeight &d) {
+        for (int i = 0; i < 20; ++i) {
+            d.simButton()->click();
+            const QString text = d.weightText();
+            EXPECT_EQ(text.size() - text.indexOf(QLatin1Char('.')), 4) << text.toStdString();
+            EXPECT_LT(text.toDouble(), 100.0);
+            EXPECT_GE(text.toDouble(), 0.0);
+        }
+        d.simButton()->click();
+        d.okButton()->click();
+        return d.result();
+    });
+    const double kg = GetScaleWeight(QStringLiteral("Side"), settings);
+    EXPECT_TRUE(kg == -1 || (kg > 0 && kg < 100));
+}
+
+TEST_F(Weighing, theStationKeepsItsScaleInTheMachineSettings)
+{
+    GlobVars::DBName = QStringLiteral("Kelvoran");
+    EXPECT_TRUE(ScaleSettings::load().portName.isEmpty());
+    ScaleSettings stored{scale.path(), 19200, 1};
+    stored.store();
+    const ScaleSettings loaded = ScaleSettings::load();
+    EXPECT_EQ(loaded.portName, scale.path());
+    EXPECT_EQ(loaded.effectiveBaudRate(), 19200);
+    EXPECT_EQ(loaded.frameMode, 1);
+}
+
+} // namespace
