@@ -606,6 +606,8 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
             state = band.m_designColour;
         state = (state == 0xffffffff) ? band.m_shade : 0xffffffff;
         background = state;
+    } else if (band.m_shadeWhen) {
+        background = band.m_shadeWhen(bandContext) ? band.m_blockShade : 0xffffffff;
     }
     if (background && background != 0xffffffff) {
         DrawItem fill;

@@ -184,6 +184,15 @@ public:
     // with a white design colour the first row is shaded; give the shade as design colour to start white.
     Band &alternate(const QColor &shade, const QColor &designColour = Qt::white);
     Band &background(const QColor &colour) { m_background = colour.rgba(); return *this; }
+    // The band is shaded on the prints where the condition holds and white on the others (rows that
+    // share a shade in blocks, such as one account's rows).
+    Band &shadeWhen(const QColor &shade, std::function<bool(const ReportContext &)> condition)
+    {
+        m_shade = 0;
+        m_blockShade = shade.rgba();
+        m_shadeWhen = std::move(condition);
+        return *this;
+    }
     // The band starts on a fresh page (nothing is broken when the page is still empty).
     Band &newPage(bool on = true) { m_newPage = on; return *this; }
     // Runs before each print of the band, after the row is current: the place for figures worked out of
@@ -213,6 +222,8 @@ private:
     bool m_newPage = false;
     std::function<void(const ReportContext &)> m_onPrint;
     std::function<bool(const ReportContext &)> m_when;
+    QRgb m_blockShade = 0;
+    std::function<bool(const ReportContext &)> m_shadeWhen;
 };
 
 // A group: a key per row; when it changes, the footers of this and the inner groups close and the

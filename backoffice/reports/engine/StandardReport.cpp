@@ -35,20 +35,20 @@ Band &StandardReport::columns(const QVector<ReportColumn> &columns)
     const double width = contentWidth();
     const double lineHeight = 6.0;
     const double captionTop = lineHeight * (2 + m_headerLines.size()) + 1;
-    Band &header = pageHeader(captionTop + lineHeight + 1);
+    Band &header = pageHeader(m_captionsInPageHeader ? captionTop + lineHeight + 1 : captionTop + 1);
     header.text({0, 0, width, lineHeight}, m_company).bold().size(11);
     header.text({0, lineHeight, width, lineHeight}, m_titleLine).bold().size(10);
     for (int i = 0; i < m_headerLines.size(); ++i)
         header.text({0, lineHeight * (2 + i), width, lineHeight}, m_headerLines.at(i));
     header.line(0, captionTop, width, captionTop, 0.3);
-    header.line(0, captionTop + lineHeight, width, captionTop + lineHeight, 0.3);
+    if (m_captionsInPageHeader)
+        addCaptions(header, captionTop);
 
     Band &row = detail(RowHeight);
     row.alternate(m_shade, m_shade);
     for (int i = 0; i < m_columns.size(); ++i) {
         const ReportColumn &column = m_columns.at(i);
         const QRectF cell(columnLeft(i) + 0.5, 0, column.width - 1.0, RowHeight);
-        header.text(cell.translated(0, captionTop), column.caption).bold().align(columnAlignment(column));
         BandItem &item = column.value ? row.expr(cell, column.value) : row.field(cell, column.field);
         item.mask(column.mask).align(columnAlignment(column)).clip();
         if (!column.dateFormat.isEmpty())
@@ -57,6 +57,16 @@ Band &StandardReport::columns(const QVector<ReportColumn> &columns)
 
     standardPageFooter();
     return row;
+}
+
+void StandardReport::addCaptions(Band &band, double top)
+{
+    const double lineHeight = 6.0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ReportColumn &column = m_columns.at(i);
+        band.text({columnLeft(i) + 0.5, top, column.width - 1.0, RowHeight}, column.caption).bold().align(columnAlignment(column));
+    }
+    band.line(0, top + lineHeight, contentWidth(), top + lineHeight, 0.3);
 }
 
 Band &StandardReport::standardPageFooter()

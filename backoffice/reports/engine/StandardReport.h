@@ -62,9 +62,15 @@ public:
     // The detail shade (EEEEEE unless set; the first row white); call before columns().
     void setShade(const QColor &shade) { m_shade = shade; }
 
+    // Leaves the column captions out of the page header, for a report that shows them in each group
+    // header instead (addCaptions); call before columns().
+    void setCaptionsInPageHeader(bool on) { m_captionsInPageHeader = on; }
+
     // Places the columns left to right: captions in the page header, fields in the detail band. Builds
     // the page header and footer as well.
     Band &columns(const QVector<ReportColumn> &columns);
+    // The column captions in bold on a band, at `top`, over a rule.
+    void addCaptions(Band &band, double top);
     // A group on the field: a header showing its value in bold, and a footer with the caption and the
     // group's totals when a caption is given.
     ReportGroup &groupBy(const QString &field, const QString &footerCaption = QString());
@@ -87,5 +93,6 @@ private:
     QString m_titleLine;
     QStringList m_headerLines;
     QColor m_shade = QColor(0xEE, 0xEE, 0xEE);
+    bool m_captionsInPageHeader = true;
     QVector<ReportColumn> m_columns;
 };

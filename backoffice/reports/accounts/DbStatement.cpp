@@ -1,0 +1,195 @@
+#include "DbStatement.h"
+
+#include "common/GlobVars.h"
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString RowMoney = QStringLiteral("###,##0.00");
+const QString SummaryMoney = QStringLiteral("###,###,##0.00");
+const char *BucketCaptions[] = {"Current", "> 30 Days", "> 60 Days", "> 90 Days", "Overdue"};
+
+double fromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+} // namespace
+
+int DbStatementRules::bucketOf(const QDate &date, const QDate &today)
+{
+    const qint64 days = date.daysTo(today);
+    if (days <= 30)
+        return 0;
+    if (days <= 60)
+        return 1;
+    if (days <= 90)
+        return 2;
+    if (days <= 120)
+        return 3;
+    return 4;
+}
+
+QString DbStatementRules::historySql()
+{
+    return QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory "
+                          "WHERE DbtHistAccNo = ? ORDER BY DbtHistId");
+}
+
+Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const QDate &today) const
+{
+    Statement s;
+    s.acc = acc.trimmed();
+    s.companyName = GlobVars::CompanyName;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT CompLine1, CompLine2, CompLine3, CompLine4, CompImage FROM System") + m_db.dialect().limitClause(1));
+        if (q.next()) {
+            for (int i = 0; i < 4; ++i)
+                s.companyLines[size_t(i)] = q.value(i).toString();
+            s.logo.loadFromData(q.value(4).toByteArray());
+        }
+    }
+    QString account = s.acc;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DbtAcc, DbtCompany, DbtAdd1, DbtAdd2, DbtAdd3, DbtPAdd FROM Debtors WHERE ") +
+                                    m_db.dialect().equalsIgnoringCase(QStringLiteral("DbtAcc")) + QStringLiteral(" ORDER BY DbtID"),
+                                {s.acc});
+        if (q.next()) {
+            account = q.value(0).toString(); // the history carries the account as the file spells it
+            s.company = q.value(1).toString();
+            s.add1 = q.value(2).toString();
+            s.add2 = q.value(3).toString();
+            s.add3 = q.value(4).toString();
+            s.postCode = q.value(5).toString();
+        }
+    }
+
+    std::array<qint64, 5> buckets{};
+    qint64 broughtForward = 0;
+    qint64 running = 0;
+    QVector<std::pair<StatementRow, qint64>> later;
+    QSqlQuery q = m_db.exec(historySql(), {account});
+    while (q.next()) {
+        const QDate date = SqlDates::toDate(q.value(1));
+        const qint64 cents = roundCents(q.value(2).toDouble());
+        buckets[size_t(bucketOf(date, today))] += cents;
+        if (date < asAt) {
+            broughtForward += cents;
+            continue;
+        }
+        StatementRow row;
+        row.date = date;
+        const QString type = q.value(3).toString().trimmed().toUpper();
+        const qint64 magnitude = cents < 0 ? -cents : cents;
+        if (type == QLatin1String("P")) {
+            row.credit = fromCents(magnitude);
+            row.description = QStringLiteral("Receipt No: ") + q.value(4).toString();
+            row.type = QStringLiteral("Payment");
+        } else if (type == QLatin1String("C")) {
+            row.credit = fromCents(magnitude);
+            row.description = q.value(5).toString();
+            row.type = QStringLiteral("JNL Credit");
+        } else if (type == QLatin1String("D")) {
+            row.debit = fromCents(magnitude);
+            row.description = q.value(5).toString();
+            row.type = QStringLiteral("JNL Debit");
+        } else {
+            row.debit = fromCents(cents);
+            row.description = QStringLiteral("Invoice No: ") + q.value(6).toString();
+            row.type = QStringLiteral("Invoice");
+        }
+        row.printed = roundCents(row.debit) != 0 || roundCents(row.credit) != 0;
+        later.push_back({row, cents});
+    }
+    running = broughtForward;
+    s.rows.reserve(later.size());
+    for (auto &[row, cents] : later) {
+        running += cents;
+        row.balance = fromCents(running);
+        s.rows.push_back(std::move(row));
+    }
+    s.broughtForward = fromCents(broughtForward);
+    for (size_t i = 0; i < buckets.size(); ++i)
+        s.buckets[i] = fromCents(buckets[i]);
+    s.totalDue = fromCents(running);
+    return s;
+}
+
+void TfrmDbStatement::compute(const Database &db)
+{
+    const QString acc = StatementAcc.isEmpty() ? GlobVars::StatementAcc : StatementAcc;
+    figures = DbStatementRules(db).compute(acc, ReportDate.date(), Today.isValid() ? Today : QDate::currentDate());
+}
+
+void TfrmDbStatement::build(StandardReport &report)
+{
+    const Statement &s = figures;
+    QVector<QVariantList> rows;
+    rows.reserve(s.rows.size());
+    for (const StatementRow &r : s.rows)
+        rows.push_back({r.date, r.type, r.description, r.debit, r.credit, r.balance, r.printed});
+    report.setData(ReportData({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Description"), QStringLiteral("Debit"),
+                               QStringLiteral("Credit"), QStringLiteral("Balance"), QStringLiteral("Printed")},
+                              rows));
+    const double width = report.contentWidth();
+    const double h = StandardReport::RowHeight;
+
+    Band &header = report.pageHeader(30);
+    header.text({0, 0, 130, 7}, s.companyName).bold().size(13);
+    for (int i = 0; i < 4; ++i)
+        header.text({0, 7.0 + 5.0 * i, 130, 5}, s.companyLines[size_t(i)]);
+    if (!s.logo.isNull())
+        header.image({width - 50, 0, 50, 27}, s.logo);
+
+    Band &title = report.titleBand(52);
+    title.text({width - 80, 1, 80, 8}, QStringLiteral("STATEMENT")).bold().size(15).right();
+    title.text({0, 2, 80, h}, QStringLiteral(" Statement to")).italic();
+    const QString address[] = {s.company, s.add1, s.add2, s.add3, s.postCode};
+    for (int i = 0; i < 5; ++i)
+        title.text({2, 8.0 + 5.0 * i, 100, h}, address[i]).bold(i == 0);
+    title.text({width - 80, 13, 80, h}, QStringLiteral("Account No: ") + s.acc).right();
+    title.text({width - 80, 18, 80, h}, QStringLiteral("As at: ") + DateText::dayText(ReportDate.date())).right();
+    title.text({width - 100, 44, 70, h}, QStringLiteral("Balance B/F")).bold().right();
+    title.text({width - 30, 44, 30, h}, FormatFloat(RowMoney, s.broughtForward)).bold().right();
+
+    struct Column {
+        const char *caption, *field;
+        double width;
+        bool amount;
+    };
+    const Column columns[] = {{"Date", "Date", 24, false},   {"Type", "Type", 26, false},    {"Description / Details", "Description", 68, false},
+                              {"Debit", "Debit", 24, true}, {"Credit", "Credit", 24, true}, {"Balance", "Balance", width - 166, true}};
+    Band &captions = report.columnHeader(7);
+    captions.line(0, 0.5, width, 0.5, 0.3);
+    captions.line(0, 6.5, width, 6.5, 0.3);
+    Band &detail = report.detail(h);
+    detail.alternate(ReportShade::Standard, ReportShade::Standard);
+    detail.printWhen([](const ReportContext &c) { return c.value(QStringLiteral("Printed")).toBool(); });
+    double left = 0;
+    for (const Column &c : columns) {
+        const QRectF cell(left + 0.5, 0, c.width - 1.0, h);
+        BandItem &caption = captions.text(cell.translated(0, 1), QLatin1String(c.caption)).bold();
+        BandItem &item = detail.field(cell, QLatin1String(c.field)).clip();
+        if (c.amount) {
+            caption.right();
+            item.mask(RowMoney).right();
+        } else if (QLatin1String(c.field) == QLatin1String("Date")) {
+            item.dateFormat(QStringLiteral("dd/MM/yyyy"));
+        }
+        left += c.width;
+    }
+
+    Band &summary = report.summary(22);
+    summary.line(0, 1, width, 1, 0.3);
+    summary.text({0.5, 2, width - 1, h}, QStringLiteral("AGE ANALYSIS")).bold();
+    const double cellWidth = width / 6;
+    for (int i = 0; i < 6; ++i) {
+        const QRectF labelCell(i * cellWidth + 0.5, 8, cellWidth - 1, h);
+        summary.text(labelCell, i < 5 ? QLatin1String(BucketCaptions[i]) : QStringLiteral("TOTAL DUE")).bold().right();
+        summary.text(labelCell.translated(0, h + 1), FormatFloat(SummaryMoney, i < 5 ? s.buckets[size_t(i)] : s.totalDue)).right().bold(i == 5);
+    }
+    report.standardPageFooter();
+}
