@@ -10,18 +10,26 @@ std::unique_ptr<FingerprintReader> &current()
 
 int AbsentFingerprintReader::runAction(int action)
 {
+    FPRLastAction = action;
+    FPRStatusText.clear();
     switch (action) {
     case LoadStore:
     case StopVerification:
-        return Success;
+        FPRStatus = Success;
+        break;
     case IsReaderConnected:
     case StartVerification:
-        if (m_callbacks.onStatus)
-            m_callbacks.onStatus(NoReader);
-        return NoReader;
+    case Enrol:
+        FPRStatus = NoReader;
+        FPRStatusText = QStringLiteral("No Fingerprint Reader Connected");
+        if (callbacks.onStatus)
+            callbacks.onStatus(FPRStatus, FPRStatusText);
+        break;
     default:
-        return NoReader;
+        FPRStatus = NoReader;
+        break;
     }
+    return FPRStatus;
 }
 
 FingerprintReader &FPReader()

@@ -169,6 +169,14 @@ LoginOutcome check(const Database &db, const QString &identity, bool byFingerpri
 
 } // namespace LoginCheck
 
+QString fingerprintFileName(const QString &folder)
+{
+    // The folder is stored as typed; a name without its separator still means the folder.
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + QStringLiteral("FPRDAT.DAT");
+    return folder + QStringLiteral("/FPRDAT.DAT");
+}
+
 void setLoginAnswerHook(LoginAnswerHook hook)
 {
     loginHook = std::move(hook);
@@ -336,15 +344,15 @@ void TLogin::showEvent(QShowEvent *event)
 
     FingerprintReader &reader = FPReader();
     FingerprintCallbacks callbacks;
-    callbacks.onVerify = [this](int id) { FPROnVerify(id); };
+    callbacks.onVerify = [this](int id, int) { FPROnVerify(id); };
     callbacks.onFingerTouch = [this] { FPROnFingerTouch(); };
     callbacks.onFingerGone = [this] { FPROnFingerGone(); };
     callbacks.onReaderConnect = [this] { FPROnReaderConnect(); };
     callbacks.onReaderDisconnect = [this] { FPROnReaderDisconnect(); };
-    callbacks.onStatus = [this](int status) { FPROnStatus(status); };
-    reader.setCallbacks(callbacks);
-    reader.setUserId(-1);
-    reader.setFileName(GlobVars::FPPath + QStringLiteral("FPRDAT.DAT"));
+    callbacks.onStatus = [this](int status, const QString &) { FPROnStatus(status); };
+    reader.callbacks = callbacks;
+    reader.FPRUserID = -1;
+    reader.FPRFileName = fingerprintFileName(GlobVars::FPPath);
     GlobVars::BiometricActive = true;
     m_verifying = true;
     reader.runAction(FingerprintReader::LoadStore);
@@ -359,7 +367,7 @@ void TLogin::done(int result)
     if (m_verifying) {
         m_verifying = false;
         FPReader().runAction(FingerprintReader::StopVerification);
-        FPReader().setCallbacks({});
+        FPReader().callbacks = {};
     }
     QDialog::done(result);
 }

@@ -85,6 +85,9 @@ private:
     QMap<int, QPushButton *> m_pad;
 };
 
+// The template file of a fingerprint folder: the folder followed by "FPRDAT.DAT".
+QString fingerprintFileName(const QString &folder);
+
 // Tests drive the dialog through a hook instead of a person: ShowLogin shows it without waiting,
 // hands it to the hook (which may press pad buttons or call the reader's callbacks) and then
 // takes its result; a dialog the hook left open counts as cancelled.

@@ -191,8 +191,12 @@ void TfrmFPReader::FPReaderLoad(TFPRIntf &block)
         report(m_store.status, m_store.statusText);
     m_store.loading = false;
     if (m_store.loaded) {
+        // The reader check reports through the callbacks; the load's own status stays.
+        const int status = m_store.status;
+        const QString text = m_store.statusText;
         m_store.trace(QStringLiteral("Before tmrConnectedTimer"));
         tmrConnectedTimer();
+        m_store.setStatus(status, text);
     }
     block.status = m_store.status;
     block.statusText = m_store.statusText;

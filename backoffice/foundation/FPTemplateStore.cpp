@@ -1057,7 +1057,8 @@ bool FPTemplateStore::saveTemplate(int userId, const QByteArray &fingerTemplate,
     File file;
     if (!openData(file, true))
         return false;
-    if (file.size() <= HeaderSize && !writeHeader(file, 0))
+    // A file without its header gets one; a header alone keeps its number, which the other stations compare.
+    if (file.size() < HeaderSize && !writeHeader(file, 0))
         return false;
     if (index >= 0 && all.entries[index].deleted) {
         if (!wipeAt(file, all.entries[index]))

@@ -130,18 +130,13 @@ TEST_F(LoginTest, copiesExactlyTheProfilesRights)
 
 // A reader that a test drives: it records the actions and lets the test call back.
 struct FakeReader : FingerprintReader {
-    FingerprintCallbacks callbacks;
     QList<int> actions;
-    QString fileName;
     bool present = true;
-    void setCallbacks(const FingerprintCallbacks &c) override { callbacks = c; }
-    void setUserId(int) override {}
-    void setFileName(const QString &f) override { fileName = f; }
     int runAction(int action) override
     {
         actions << action;
         if (action == StartVerification && !present && callbacks.onStatus)
-            callbacks.onStatus(NoReader);
+            callbacks.onStatus(NoReader, QString());
         return present ? Success : NoReader;
     }
 };
@@ -168,18 +163,18 @@ TEST_F(LoginTest, aFingerprintOfAnEnrolledUserLogsInAndOneOfADeletedUserIsRefuse
     dm.DBConnect.exec(QStringLiteral("DELETE FROM Users WHERE UId = ?"), {goneId});
 
     EXPECT_TRUE(showLogin([&](TLogin &l) {
-        EXPECT_EQ(reader->fileName, QStringLiteral("/srv/fp/FPRDAT.DAT"));
+        EXPECT_EQ(reader->FPRFileName, QStringLiteral("/srv/fp/FPRDAT.DAT"));
         EXPECT_EQ(reader->actions, (QList<int>{FingerprintReader::LoadStore, FingerprintReader::StartVerification}));
         EXPECT_EQ(l.frontPicture(), QStringLiteral("imgFPGray"));
         reader->callbacks.onFingerTouch();
         EXPECT_EQ(l.frontPicture(), QStringLiteral("imgFPBlue"));
         reader->callbacks.onFingerGone();
         press(l, QStringLiteral("12")); // typing, then the finger wins
-        reader->callbacks.onVerify(goneId);
+        reader->callbacks.onVerify(goneId, -1);
         EXPECT_EQ(messages, QStringList{QStringLiteral("Invalid User PIN entered")});
         EXPECT_TRUE(l.isVisible());
         messages.clear();
-        reader->callbacks.onVerify(userId(QStringLiteral("Super")));
+        reader->callbacks.onVerify(userId(QStringLiteral("Super")), -1);
     }));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Super logged in successfully")});
     EXPECT_EQ(reader->actions.last(), int(FingerprintReader::StopVerification));
@@ -192,15 +187,15 @@ TEST_F(LoginTest, readerStatusCodesShowTheirMessages)
     FakeReader *reader = owned.get();
     setFPReader(std::move(owned));
     showLogin([&](TLogin &l) {
-        reader->callbacks.onStatus(-14);
-        reader->callbacks.onStatus(-3);
-        reader->callbacks.onStatus(-4);
-        reader->callbacks.onStatus(-9);
+        reader->callbacks.onStatus(-14, QString());
+        reader->callbacks.onStatus(-3, QString());
+        reader->callbacks.onStatus(-4, QString());
+        reader->callbacks.onStatus(-9, QString());
         EXPECT_TRUE(GlobVars::BiometricActive);
-        reader->callbacks.onStatus(-6);
+        reader->callbacks.onStatus(-6, QString());
         EXPECT_EQ(l.frontPicture(), QStringLiteral("imgFPOff"));
         EXPECT_FALSE(GlobVars::BiometricActive);
-        reader->callbacks.onStatus(-3); // ignored once the reader is off
+        reader->callbacks.onStatus(-3, QString()); // ignored once the reader is off
         reader->callbacks.onReaderConnect();
         EXPECT_TRUE(GlobVars::BiometricActive);
         EXPECT_EQ(l.frontPicture(), QStringLiteral("imgFPGray"));
