@@ -5,6 +5,7 @@
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/exports/ExportCommands.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
+#include "backoffice/mainwindow/parameters/ParametersPages.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 
@@ -275,6 +276,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerTouchscreenPages(*this);
     registerModifierPages(*this);
     registerSpecialsPages(*this);
+    registerParametersPages(*this);
     registerExportPages(*this);
     registerCashupPages(*this);
     registerCarcassPages(*this);

@@ -2,12 +2,12 @@
 
 #include "MailerRule.h"
 #include "MainForm.h"
+#include "SettingsCopies.h"
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/ProgramEnd.h"
-#include "common/RepVars.h"
 #include "common/UnitLogin.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
@@ -161,22 +161,8 @@ void StartupSequence::runSteps()
 
     // 17. Program-wide values from the settings row.
     step("Settings");
-    GlobVars::AutoPLUEnabled = flag(m_system, "AutoPLU");
-    RepVars::MailHost = InvertBits(text(m_system, "SMTP"));
-    RepVars::MailFrom = InvertBits(text(m_system, "MailUser"));
-    RepVars::MailPassword = InvertBits(text(m_system, "MailPW"));
     GlobVars::TradingDate = SqlDates::toDateTime(m_system.value(QStringLiteral("TradeDate"))).date();
-    m_dm.LoadMailArray();
-    GlobVars::LoyaltyEnabled = flag(m_system, "Loyalty");
-    GlobVars::ScaleExportFolder = text(m_system, "ScaleDir");
-    Utils::SlipPrinterName = text(m_system, "SlipPrinter").left(30);
-    for (int i = 0; i < 4; ++i)
-        GlobVars::CompanyLines[size_t(i)] = text(m_system, QStringLiteral("CompLine%1").arg(i + 1).toLatin1().constData()).left(40);
-    for (int i = 0; i < 4; ++i)
-        GlobVars::PTypeNames[size_t(i)] = text(m_system, QStringLiteral("PType%1").arg(i + 3).toLatin1().constData());
-    GlobVars::SlipFeedLines = m_system.value(QStringLiteral("SlipFeed")).toInt();
-    GlobVars::VatPercent = m_system.value(QStringLiteral("VatRate")).toDouble();
-    GlobVars::VatFactor = GlobVars::VatPercent / 100.0 + 1.0;
+    SettingsCopies::apply(m_system, m_dm);
 
     // 18-21. Menus by the trading date, the mailer, the export delimiter, the top bar again.
     step("Menus");

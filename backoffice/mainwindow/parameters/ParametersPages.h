@@ -1,0 +1,6 @@
+#pragma once
+// The parameters page and its menu command (System > Parameters).
+
+class TfrmMain;
+
+void registerParametersPages(TfrmMain &main);
