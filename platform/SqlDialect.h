@@ -64,6 +64,8 @@ public:
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }
     // An expression that is true when column equals the bound text, without regard to case.
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
+    // The month (1 to 12) of a date-time column, as an integer.
+    virtual QString monthOf(const QString &column) const = 0;
     // The query that lists the other stations connected to this database (hostname column),
     // or empty when the engine has no such notion (one embedded file).
     virtual QString otherStationsSql() const = 0;

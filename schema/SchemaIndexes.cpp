@@ -29,6 +29,13 @@ const std::vector<IndexDef> &allIndexes()
         // The sales exports find a period's tenders by their date and an invoice's client by the phone.
         {"IX_InvTender_PayDate", "InvTender", "PayDate"},
         {"IX_Clients_CltPhone", "Clients", "CltPhone"},
+        // The dashboard, the cash-up audit and the reprints read one day's rows, or one stored slip's.
+        {"IX_CashRemove_CPDate", "CashRemove", "CPDate"},
+        {"IX_Clockings_ClkIn", "Clockings", "ClkIn"},
+        {"IX_SuAudit_SuDate", "SuAudit", "SuDate"},
+        {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},
+        {"IX_CUReport_CUSerial", "CUReport", "CUSerial"},
+        {"IX_DEReport_DESerial", "DEReport", "DESerial"},
     };
     return indexes;
 }

@@ -1,6 +1,7 @@
 #include "uCashupDayend.h"
 
 #include "SlipFormat.h"
+#include "SlipPrint.h"
 #include "common/GlobVars.h"
 #include "common/ProgramEnd.h"
 #include "common/RawPrint.h"
@@ -418,27 +419,7 @@ bool CashupDayend::PrintWaiterCashup()
 
 QString CashupDayend::SendToPrinter(const QStringList &lines, const QString &jobName)
 {
-    m_printer.DeviceName = SlipPrinterName.isEmpty() ? Utils::SlipPrinterName : SlipPrinterName;
-    m_printer.JobName = jobName;
-    auto failure = [this] {
-        const QString text = m_printer.lastError().trimmed();
-        return text.isEmpty() ? QStringLiteral("The printer \"%1\" did not take the slip").arg(m_printer.DeviceName) : text;
-    };
-    if (!m_printer.BeginDoc())
-        return failure();
-    // Every line prints, however long the slip.
-    for (const QString &line : lines) {
-        if (line.isEmpty())
-            continue;
-        if (!m_printer.PrintLine(GlobVars::NarrowSlips, line)) {
-            const QString text = failure();
-            m_printer.EndDoc();
-            return text;
-        }
-    }
-    if (!m_printer.EndDoc())
-        return failure();
-    return QString();
+    return SendSlip(m_printer, SlipPrinterName.isEmpty() ? Utils::SlipPrinterName : SlipPrinterName, jobName, lines, GlobVars::NarrowSlips);
 }
 
 // ---- The day-end slip ----
