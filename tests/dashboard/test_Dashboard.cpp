@@ -1,0 +1,215 @@
+// The dashboard window on the day the tills wrote: what a show sets up, the tabs, the bars as drawn,
+// a refresh that fails, the bill reprint, the clockings export and the A4 graphical summary.
+#include "DashboardDay.h"
+#include "backoffice/cashup/dashboard/DashboardSlips.h"
+#include "backoffice/cashup/dashboard/formTableStats.h"
+#include "backoffice/cashup/dashboard/uDashBoardRep.h"
+#include "backoffice/reports/QRPrev.h"
+#include "tests/cashup/CashupFixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace dashboardday;
+
+namespace {
+
+struct DashboardTest : CashupFixture {
+    std::unique_ptr<TfrmTableStats> dashboard;
+    void SetUp() override
+    {
+        CashupFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        writeDay(db());
+        GlobVars::TradingDate = QDate(2026, 5, 8);
+        GlobVars::PTypeNames = {QStringLiteral("EFT"), QStringLiteral("Voucher"), QString(), QString()};
+        dashboard = std::make_unique<TfrmTableStats>(dm, raw);
+    }
+    void TearDown() override
+    {
+        dashboard.reset();
+        CashupFixture::TearDown();
+    }
+    static QString cell(QTableWidget *g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+};
+
+} // namespace
+
+TEST_F(DashboardTest, aShowStartsOnTodayWithTheTradingDatesClockingsAndTheCurrentYear)
+{
+    dashboard->show();
+    EXPECT_EQ(dashboard->PageControl->currentIndex(), 0);
+    EXPECT_EQ(dashboard->cxPageControl1->currentIndex(), 0);
+    EXPECT_EQ(dashboard->qDate->date(), Day) << "the calendar date, not the trading date";
+    EXPECT_EQ(dashboard->fromDate->date(), QDate(2026, 5, 8));
+    EXPECT_EQ(dashboard->toDate->date(), QDate(2026, 5, 8));
+    QStringList years;
+    for (int i = 0; i < dashboard->cmbYear->count(); ++i)
+        years << dashboard->cmbYear->itemText(i);
+    EXPECT_EQ(years, (QStringList{"2020", "2021", "2022", "2023", "2024", "2025", "2026"}));
+    EXPECT_EQ(dashboard->cmbYear->currentText(), QStringLiteral("2026"));
+
+    // Payment types 4 to 6 head their columns; an unnamed one's column is hidden.
+    EXPECT_EQ(dashboard->lblPt4->text(), QStringLiteral("Voucher"));
+    EXPECT_EQ(dashboard->lblPt5->text(), QString());
+    EXPECT_EQ(dashboard->InvHeadGrid->horizontalHeaderItem(8)->text(), QStringLiteral("Voucher"));
+    EXPECT_FALSE(dashboard->InvHeadGrid->isColumnHidden(8));
+    EXPECT_TRUE(dashboard->InvHeadGrid->isColumnHidden(9));
+    EXPECT_TRUE(dashboard->InvHeadGrid->isColumnHidden(10));
+
+    EXPECT_EQ(dashboard->InvHeadGrid->rowCount(), 5);
+    EXPECT_EQ(cell(dashboard->InvHeadGrid, 0, 0), QStringLiteral("3004"));
+    EXPECT_EQ(cell(dashboard->InvHeadGrid, 0, 8), QStringLiteral("138.00"));
+    EXPECT_EQ(dashboard->lblCloseTot->text(), QStringLiteral("733.00"));
+    EXPECT_EQ(dashboard->lblOTCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(cell(dashboard->CreditsGrid, 3, 0), QString());
+    EXPECT_EQ(cell(dashboard->CreditsGrid, 3, 1), QStringLiteral("12.00"));
+    EXPECT_EQ(cell(dashboard->WtrClGrid, 0, 0), QStringLiteral("Anna"));
+    EXPECT_EQ(cell(dashboard->StationSumm, 3, 0), QStringLiteral("Front Till"));
+    EXPECT_EQ(dashboard->lblGPA->text(), QStringLiteral("GP (62.35%)"));
+    EXPECT_EQ(dashboard->lblPtp[1]->text(), QStringLiteral("Cash (65.48%)"));
+
+    // Every bar is drawn as high as the figures say and grows up from one baseline.
+    const int full = dashboard->fullBarHeight();
+    EXPECT_EQ(dashboard->AmountGraph->fullHeight(), full);
+    for (int bar = 0; bar < 6; ++bar) {
+        const QRect r = dashboard->AmountGraph->barRect(bar, 0);
+        EXPECT_EQ(r.height(), dashboard->figures.summaryHeights[size_t(bar)]);
+        EXPECT_EQ(r.top() + r.height(), dashboard->AmountGraph->baseline());
+        const QRect p = dashboard->PayModeGraph->barRect(bar, 0);
+        EXPECT_EQ(p.top() + p.height(), dashboard->PayModeGraph->baseline());
+    }
+    EXPECT_EQ(dashboard->AmountGraph->barRect(0, 0).height(), full);
+
+    // The month graph: twelve rows, the chosen year against the one before.
+    EXPECT_EQ(dashboard->YearGrid->rowCount(), 12);
+    EXPECT_EQ(cell(dashboard->YearGrid, 4, 0), QStringLiteral("MAY"));
+    EXPECT_EQ(cell(dashboard->YearGrid, 4, 1), QStringLiteral("918.00"));
+    EXPECT_EQ(cell(dashboard->YearGrid, 4, 2), QStringLiteral("500.00"));
+    EXPECT_EQ(dashboard->YearGrid->horizontalHeaderItem(1)->text(), QStringLiteral(" Year (2026)"));
+    EXPECT_EQ(dashboard->YearGrid->horizontalHeaderItem(2)->text(), QStringLiteral(" Year (2025)"));
+    EXPECT_EQ(dashboard->lblTbY->text(), QStringLiteral("Chosen Year (2026)"));
+    EXPECT_EQ(dashboard->lblLbY->text(), QStringLiteral("Previous Year (2025)"));
+    EXPECT_EQ(dashboard->pgYoy->barRect(4, 0).height(), full);
+    EXPECT_EQ(dashboard->pgYoy->barRect(4, 1).height(), int(500.0 / 918.0 * full));
+
+    // "Print Summary" is hidden on the graphical summary only.
+    for (int tab = 0; tab < 5; ++tab) {
+        dashboard->cxPageControl1->setCurrentIndex(tab);
+        EXPECT_EQ(dashboard->btnSummary->isVisible(), tab != 3) << tab;
+    }
+
+    // A year chosen: the graph follows; the previous day chosen: every list follows.
+    dashboard->cmbYear->setCurrentIndex(0);
+    emit dashboard->cmbYear->activated(0);
+    EXPECT_EQ(dashboard->lblTbY->text(), QStringLiteral("Chosen Year (2020)"));
+    EXPECT_EQ(dashboard->pgYoy->barRect(4, 0).height(), 0);
+    dashboard->qDate->setDate(Day.addDays(-1));
+    EXPECT_EQ(dashboard->lblCloseTot->text(), QStringLiteral("185.00"));
+    EXPECT_EQ(dashboard->lblTbY->text(), QStringLiteral("Chosen Year (2020)"));
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(DashboardTest, aRefreshThatFailsIsShownAndTheDashboardKeepsWorking)
+{
+    dashboard->show();
+    db().execDirect(QStringLiteral("ALTER TABLE InvTender RENAME TO InvTenderAway"));
+    dashboard->qDate->setDate(Day.addDays(-1));
+    db().execDirect(QStringLiteral("ALTER TABLE InvTenderAway RENAME TO InvTender"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].kind, 1);
+    // The figures of the last good refresh stay.
+    EXPECT_EQ(dashboard->lblCloseTot->text(), QStringLiteral("733.00"));
+    EXPECT_EQ(dashboard->InvHeadGrid->rowCount(), 5);
+    dashboard->qDate->setDate(Day);
+    EXPECT_EQ(dashboard->InvHeadGrid->rowCount(), 5);
+    EXPECT_EQ(notices.size(), 1);
+
+    // With no invoice on file at all, the month graph says so and keeps what it showed.
+    db().exec(QStringLiteral("DELETE FROM InvHead"));
+    dashboard->DoYoYQuery();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1].text, QStringLiteral("No data found"));
+    EXPECT_FALSE(notices[1].wait);
+    EXPECT_EQ(cell(dashboard->YearGrid, 4, 1), QStringLiteral("918.00"));
+}
+
+TEST_F(DashboardTest, reprintBillHandsTheSelectedInvoiceToTheInvoiceDocuments)
+{
+    dashboard->show();
+    dashboard->InvHeadGrid->selectRow(1);
+    dashboard->btnUserOpts->click();
+    ASSERT_EQ(notices.size(), 1) << "no invoice documents yet: said so";
+
+    QList<int> reprinted;
+    dashboard->ReprintBill = [&](int invNo) { reprinted << invNo; };
+    dashboard->btnUserOpts->click();
+    dashboard->InvHeadGrid->selectRow(4);
+    dashboard->btnUserOpts->click();
+    EXPECT_EQ(reprinted, (QList<int>{3003, 3001}));
+}
+
+TEST_F(DashboardTest, theClockingsExportIsWrittenWholeAndAFailureSaysWhy)
+{
+    QTemporaryDir station;
+    dashboard->exportFolder = station.path();
+    dashboard->show();
+    dashboard->fromDate->setDate(QDate(2025, 12, 28));
+    dashboard->toDate->setDate(QDate(2026, 1, 3));
+    dashboard->DsFancyButton6->click();
+    EXPECT_EQ(dashboard->ClockOutGrid->rowCount(), 2);
+    EXPECT_EQ(cell(dashboard->ClockOutGrid, 1, 4), QStringLiteral("  8   15   30"));
+    EXPECT_EQ(cell(dashboard->ClockInGrid, 0, 0), QStringLiteral("Dave"));
+
+    // An earlier, longer export is replaced whole.
+    QFile earlier(station.filePath(QStringLiteral("ClockingExport.txt")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(500, 'x'));
+    earlier.close();
+    EXPECT_TRUE(dashboard->btnExportClockingClick());
+    QFile file(station.filePath(QStringLiteral("ClockingExport.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Anna,28/12/2025 16:30:00,28/12/2025 08:00:00,8,30,0\r\n"
+                                         "Ben,04/01/2026 06:15:30,03/01/2026 22:00:00,8,15,30\r\n"));
+    EXPECT_TRUE(notices.isEmpty());
+
+    dashboard->exportFolder = station.filePath(QStringLiteral("no/such/folder"));
+    EXPECT_FALSE(dashboard->btnExportClockingClick());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The clockings were not exported\r\r")));
+    EXPECT_GT(notices[0].text.size(), QStringLiteral("The clockings were not exported\r\r").size());
+}
+
+TEST_F(DashboardTest, theGraphicalSummaryPrintsOnA4ScaledByTheTurnoverBar)
+{
+    dashboard->show();
+    TQRStandardPreview *preview = dashboard->btnPrintGraphClick();
+    ASSERT_NE(preview, nullptr);
+    const ReportDocument &doc = preview->document();
+    EXPECT_EQ(doc.title, QStringLiteral("Dashboard Print"));
+    EXPECT_EQ(doc.orientation, PageOrientation::Landscape);
+    EXPECT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.pageTexts(1);
+    for (const char *text : {"Marqueta Deli", "Transaction dashboard for trading date: ", "10/05/2026", "Amount Summary", "Payment Type Summary",
+                             "Tillpoint Summary", "Cashier Summary", "Payouts Summary", "733.00", "GP (62.35%)", "Cost (37.65%)", "Cash (65.48%)",
+                             "Front Till", "Override Diff", "    0%", "100%"})
+        EXPECT_TRUE(texts.contains(QLatin1String(text))) << text;
+    preview->close();
+
+    // The turnover shape prints at its design height; a cost above the turnover prints taller.
+    DashboardPrintInput in;
+    in.summaryBars = {66, 200, 133, 1, 1, 0};
+    in.payBars = {33, 0, 0, 0, 0, 0};
+    TfrmDashBoardRep report;
+    report.prepare(in, clock);
+    EXPECT_EQ(report.summaryShapes[0], 600);
+    EXPECT_EQ(report.summaryShapes[1], 1818);
+    EXPECT_EQ(report.summaryShapes[2], 1209);
+    EXPECT_EQ(report.payShapes[0], 300);
+}
