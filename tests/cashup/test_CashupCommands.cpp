@@ -57,3 +57,14 @@ TEST_F(CashupCommandsTest, theEndOfDayCommandsOpenTheReprintListsAndTheAudit)
     EXPECT_EQ(previews(), QStringList{"Payment Breakdown"});
     EXPECT_TRUE(notices.isEmpty());
 }
+
+TEST_F(CashupCommandsTest, theDashboardCommandShowsOneDashboardForTheRun)
+{
+    TfrmMain main(dm);
+    QAction *action = main.menuCommand(QStringLiteral("Reports/Management/Dashboard"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    action->trigger();
+    EXPECT_EQ(shown, (QStringList{"frmTableStats", "frmTableStats"}));
+    EXPECT_EQ(main.findChildren<QDialog *>(QStringLiteral("frmTableStats")).size(), 1);
+}

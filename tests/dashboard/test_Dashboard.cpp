@@ -4,6 +4,7 @@
 #include "backoffice/cashup/dashboard/DashboardSlips.h"
 #include "backoffice/cashup/dashboard/formTableStats.h"
 #include "backoffice/cashup/dashboard/uDashBoardRep.h"
+#include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/QRPrev.h"
 #include "tests/cashup/CashupFixture.h"
 
@@ -140,12 +141,22 @@ TEST_F(DashboardTest, aRefreshThatFailsIsShownAndTheDashboardKeepsWorking)
     EXPECT_EQ(cell(dashboard->YearGrid, 4, 1), QStringLiteral("918.00"));
 }
 
-TEST_F(DashboardTest, reprintBillHandsTheSelectedInvoiceToTheInvoiceDocuments)
+TEST_F(DashboardTest, reprintBillOffersTheDocumentOptionsForTheSelectedInvoice)
 {
     dashboard->show();
+    // The real chooser: "Print a Pos Slip" reprints the selected invoice on the slip printer.
+    QStringList chooser;
+    setDialogAnswerHook([&](QDialog &dialog) {
+        chooser << dialog.objectName();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnPrintSlip"))->click();
+        return dialog.result();
+    });
     dashboard->InvHeadGrid->selectRow(1);
     dashboard->btnUserOpts->click();
-    ASSERT_EQ(notices.size(), 1) << "no invoice documents yet: said so";
+    setDialogAnswerHook(nullptr);
+    EXPECT_EQ(chooser, QStringList{"frmDocumentOpts"});
+    ASSERT_EQ(fakePrinter->jobs.size(), 1) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(fakePrinter->jobs[0].name, QStringLiteral("Invoice 3003"));
 
     QList<int> reprinted;
     dashboard->ReprintBill = [&](int invNo) { reprinted << invNo; };

@@ -2,6 +2,7 @@
 
 #include "DashboardSlips.h"
 #include "backoffice/cashup/SlipPrint.h"
+#include "backoffice/cashup/invoices/InvoiceDocuments.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/reports/QRPrev.h"
 #include "common/GlobVars.h"
@@ -206,6 +207,12 @@ TfrmTableStats::TfrmTableStats(TDM &dm, TRawPrint &printer, QWidget *parent)
     connect(btnExportClocking, &QPushButton::clicked, this, [this] { btnExportClockingClick(); });
     connect(btnPrintGraph, &QPushButton::clicked, this, [this] { btnPrintGraphClick(); });
     connect(btnUserOpts, &QPushButton::clicked, this, [this] { btnUserOptsClick(); });
+
+    // "Reprint Bill": the document options, then the slip, the A4 invoice or the e-mail chosen.
+    ReprintBill = [this](int invNo) {
+        InvoiceDocuments documents(m_dm, m_printer, this);
+        documents.ReprintBill(invNo);
+    };
 }
 
 TfrmTableStats::~TfrmTableStats() = default;
@@ -680,9 +687,6 @@ void TfrmTableStats::btnUserOptsClick()
         ShowNotify(QStringLiteral("Please select an invoice to reprint"), 2, 1, false);
         return;
     }
-    if (!ReprintBill) {
-        ShowNotify(QStringLiteral("Reprinting a bill is not available on this station"), 1, 1, false);
-        return;
-    }
-    ReprintBill(figures.invoices[row].invNo);
+    if (ReprintBill)
+        ReprintBill(figures.invoices[row].invNo);
 }

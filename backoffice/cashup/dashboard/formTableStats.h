@@ -33,8 +33,8 @@ public:
     TfrmTableStats(TDM &dm, TRawPrint &printer, QWidget *parent = nullptr);
     ~TfrmTableStats() override;
 
-    // The bill reprint of a listed invoice: the invoice documents' chooser and outputs. Until one is
-    // given the button says that reprinting is not available.
+    // The bill reprint of a listed invoice: the invoice documents' chooser and outputs (a test puts its
+    // own here).
     std::function<void(int invNo)> ReprintBill;
     // Where "Export" writes "ClockingExport.txt": the station folder the program works in.
     QString exportFolder;
