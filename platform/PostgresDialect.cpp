@@ -196,6 +196,11 @@ public:
                    .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0')));
     }
 
+    QString lockTableSql(const QString &table) const override
+    {
+        return QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE");
+    }
+
     QString equalsIgnoringCase(const QString &column) const override
     {
         return QStringLiteral("lower(") + column + QStringLiteral(") = lower(?)");

@@ -66,6 +66,9 @@ public:
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
     // The month (1 to 12) of a date-time column, as an integer.
     virtual QString monthOf(const QString &column) const = 0;
+    // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
+    // where a write transaction holds the whole database already (SQLite).
+    virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }
     // The query that lists the other stations connected to this database (hostname column),
     // or empty when the engine has no such notion (one embedded file).
     virtual QString otherStationsSql() const = 0;

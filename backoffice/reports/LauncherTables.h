@@ -27,5 +27,14 @@ void periodInput(TReportForm &form);
 
 // title + the picked period's two dates in the given form ("... from <d> to <d>" is written by the caller).
 QString fromTo(const QString &title, QString (*format)(const QDateTime &));
+// title + the date-and-time picker's texts: "<title><from> to <to>".
+QString filterTexts(const QString &title);
+
+// The form of a row, as its own class, for the row's inputs.
+template <typename Form>
+Form &as(TReportForm &form)
+{
+    return static_cast<Form &>(form);
+}
 
 } // namespace UReports

@@ -22,6 +22,11 @@ void reset()
     RepZeroFilter = false;
     LaybyStatus.clear();
     PettyTrackNo.clear();
+    RepTranType.clear();
+    RepStockDept.clear();
+    RepStockPoint = 1;
+    RepLogFrom = RepLogTo = QDate();
+    RepLogSearch.clear();
 }
 
 QString shortDate(const QDateTime &date)
@@ -48,6 +53,11 @@ void periodInput(TReportForm &form)
 QString fromTo(const QString &title, QString (*format)(const QDateTime &))
 {
     return title + format(RepFromDate) + QStringLiteral(" to ") + format(RepToDate);
+}
+
+QString filterTexts(const QString &title)
+{
+    return title + GlobVars::FilterFromText + QStringLiteral(" to ") + GlobVars::FilterToText;
 }
 
 namespace {
@@ -148,4 +158,29 @@ TQRStandardPreview *ShowHourlySalesReport(const Database &db, QWidget *parent)
 TQRStandardPreview *ShowItemDetailTurnoverReport(const Database &db, QWidget *parent)
 {
     return UReports::launch(QStringLiteral("ShowItemDetailTurnoverReport"), db, parent);
+}
+
+// The sales lists.
+#define MARQUETA_LAUNCHER(name)                                                                                                \
+    TQRStandardPreview *name(const Database &db, QWidget *parent) { return UReports::launch(QStringLiteral(#name), db, parent); }
+MARQUETA_LAUNCHER(ShowSpecificInvoiceReport)
+MARQUETA_LAUNCHER(ShowTurnoverByTillPointReport)
+MARQUETA_LAUNCHER(ShowTurnoverByCashierReport)
+MARQUETA_LAUNCHER(ShowTurnoverDetailByCashierReport)
+MARQUETA_LAUNCHER(ShowTurnoverByDeptReport)
+MARQUETA_LAUNCHER(ShowTurnoverByInvoiceReport)
+MARQUETA_LAUNCHER(ShowInvoiceSummaryReport)
+MARQUETA_LAUNCHER(ShowCancelledOrdersReport)
+MARQUETA_LAUNCHER(ShowPriceOverrideReport)
+MARQUETA_LAUNCHER(ShowLinkedItemSalesReport)
+MARQUETA_LAUNCHER(ShowOrderTypeSummaryReport)
+MARQUETA_LAUNCHER(ShowPaymentTypeSummaryReport)
+MARQUETA_LAUNCHER(ShowPaymentTypeDetailReport)
+MARQUETA_LAUNCHER(ShowTopSalesItemsReport)
+MARQUETA_LAUNCHER(ShowDormantItemsReport)
+
+TQRStandardPreview *ShowDiscountVoidReport(const Database &db, const QString &tranType, QWidget *parent)
+{
+    UReports::RepTranType = tranType;
+    return UReports::launch(QStringLiteral("ShowDiscountVoidReport"), db, parent);
 }

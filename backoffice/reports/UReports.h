@@ -28,6 +28,12 @@ inline QString RepDept;
 inline bool RepZeroFilter = false;
 inline QString LaybyStatus;
 inline QString PettyTrackNo;
+// What the launchers with arguments were given, for their rows' inputs.
+inline QString RepTranType;   // ShowDiscountVoidReport: "D" or "V"
+inline QString RepStockDept;  // the stock reports: "All" or a department
+inline int RepStockPoint = 1; // ShowStockTakeSheet: 1 the back store, 2 to 6 stock points 1 to 5
+inline QDate RepLogFrom, RepLogTo;
+inline QString RepLogSearch;
 void reset();
 
 // Which picker a launcher asks first.
@@ -74,3 +80,22 @@ TQRStandardPreview *ShowTimeSalesReport(const Database &db, QWidget *parent = nu
 TQRStandardPreview *ShowHourlySalesReport(const Database &db, QWidget *parent = nullptr);
 // The caller runs SelectReportFilter("Item Detail Sales") first.
 TQRStandardPreview *ShowItemDetailTurnoverReport(const Database &db, QWidget *parent = nullptr);
+
+// The sales lists.
+TQRStandardPreview *ShowSpecificInvoiceReport(const Database &db, QWidget *parent = nullptr); // reads SpecificInvNo
+TQRStandardPreview *ShowTurnoverByTillPointReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTurnoverByCashierReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTurnoverDetailByCashierReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTurnoverByDeptReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTurnoverByInvoiceReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowInvoiceSummaryReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowCancelledOrdersReport(const Database &db, QWidget *parent = nullptr);
+// "D" the line discounts, "V" the voids.
+TQRStandardPreview *ShowDiscountVoidReport(const Database &db, const QString &tranType, QWidget *parent = nullptr);
+TQRStandardPreview *ShowPriceOverrideReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowLinkedItemSalesReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowOrderTypeSummaryReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowPaymentTypeSummaryReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowPaymentTypeDetailReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTopSalesItemsReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowDormantItemsReport(const Database &db, QWidget *parent = nullptr);

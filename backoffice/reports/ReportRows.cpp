@@ -1,0 +1,61 @@
+#include "ReportRows.h"
+
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlRecord>
+
+ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
+{
+    QSqlQuery query = db.exec(sql, values);
+    const QSqlRecord record = query.record();
+    QStringList fields;
+    QHash<QString, int> index;
+    for (int i = 0; i < record.count(); ++i) {
+        fields << record.fieldName(i);
+        index.insert(record.fieldName(i).toLower(), i);
+    }
+    const int read = int(fields.size());
+    QVector<int> days, stamps;
+    for (const QString &f : shape.days)
+        days << index.value(f.toLower(), -1);
+    for (const QString &f : shape.stamps)
+        stamps << index.value(f.toLower(), -1);
+    for (const DerivedColumn &c : shape.derived)
+        fields << c.name;
+    ReportData data(fields);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < read; ++i)
+            row << query.value(i);
+        for (int i : days)
+            if (i >= 0)
+                row[i] = SqlDates::toDate(row[i]);
+        for (int i : stamps)
+            if (i >= 0)
+                row[i] = SqlDates::toDateTime(row[i]);
+        const RowValues values(index, row);
+        QVariantList derived;
+        derived.reserve(shape.derived.size());
+        for (const DerivedColumn &c : shape.derived)
+            derived << c.value(values);
+        row << derived;
+        data.append(row);
+    }
+    return data;
+}
+
+double ratio(double a, double b)
+{
+    return roundTo(b, 9) == 0.0 ? 0.0 : a / b;
+}
+
+ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportExpression header, const QString &footerCaption)
+{
+    ReportGroup &g = report.group(key);
+    g.header(StandardReport::RowHeight + 1).expr({0.5, 0.5, report.contentWidth() - 1.0, StandardReport::RowHeight}, std::move(header)).bold();
+    if (!footerCaption.isEmpty())
+        report.addTotals(g.footer(StandardReport::RowHeight + 2), footerCaption);
+    return g;
+}

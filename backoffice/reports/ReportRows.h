@@ -1,0 +1,59 @@
+#pragma once
+// The list reports' rows: one bound statement read to the end into the report's rows, with the stored
+// dates read as days or date-times (so a date format applies on either engine) and the columns worked
+// out of each row's values (a profit, an average) appended once per row. TListReportForm is the report
+// form whose figures are those rows.
+
+#include "ReportForm.h"
+
+#include <QHash>
+#include <functional>
+
+class Database;
+
+// A row as read, by field name (without regard to case), for working out derived columns.
+class RowValues
+{
+public:
+    RowValues(const QHash<QString, int> &index, const QVariantList &values) : m_index(index), m_values(values) {}
+    QVariant value(const QString &field) const { return m_values.value(m_index.value(field.toLower(), -1)); }
+    double number(const QString &field) const { return value(field).toDouble(); }
+    QString text(const QString &field) const { return value(field).toString(); }
+
+private:
+    const QHash<QString, int> &m_index;
+    const QVariantList &m_values;
+};
+
+struct DerivedColumn {
+    QString name;
+    std::function<QVariant(const RowValues &)> value;
+};
+
+struct RowShape {
+    QStringList days;   // stored date-times read as days (QDate)
+    QStringList stamps; // stored date-times read as QDateTime
+    QVector<DerivedColumn> derived;
+};
+
+// Runs the statement with its bound values and reads every row. Throws DbError.
+ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape = {});
+
+// a / b, and 0 when b is 0: an average over nothing or a share of nothing is 0.00.
+double ratio(double a, double b);
+
+// The usual list form: compute() reads the rows, build() declares the columns over them.
+class TListReportForm : public TReportForm
+{
+public:
+    ReportData rows;
+
+protected:
+    void compute(const Database &db) override { rows = read(db); }
+    virtual ReportData read(const Database &db) const = 0;
+};
+
+// A group on the key with a header of its own text (bold) and, when a caption is given, a footer with
+// the group's totals.
+ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportExpression header,
+                             const QString &footerCaption = QString());

@@ -1,0 +1,270 @@
+#include "SalesListRules.h"
+
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <map>
+
+namespace {
+
+const DerivedColumn AvgSell{QStringLiteral("AvgSell"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("Turnover")), r.number(QStringLiteral("NoSold"))); }};
+const DerivedColumn Profit{QStringLiteral("Profit"), [](const RowValues &r) { return r.number(QStringLiteral("Turnover")) - r.number(QStringLiteral("Cost")); }};
+const DerivedColumn CostPerc{QStringLiteral("CostPerc"),
+                             [](const RowValues &r) { return ratio(r.number(QStringLiteral("Cost")), r.number(QStringLiteral("Turnover"))) * 100.0; }};
+
+const QString ItemSums = QStringLiteral("SUM(D.InvDetQty) AS NoSold, SUM(D.InvDetTotal) AS Turnover, SUM(D.InvDetCost * D.InvDetQty) AS Cost");
+const QString LinesOfInvoices = QStringLiteral(" FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE ");
+
+// The invoice columns the line exception lists show beside each line.
+const QString LineHead = QStringLiteral("H.InvNo, H.InvDate, H.InvTime, H.InvCashier, H.InvTill, H.InvDetailKey, H.InvVatPerc, ");
+
+} // namespace
+
+QString SalesListRules::orderTypeName(const QString &invStat, int *key)
+{
+    static const QStringList names = {QStringLiteral("Pick Up"), QStringLiteral("Delivery"), QStringLiteral("Table"),
+                                      QStringLiteral("Counter Sale"), QStringLiteral("Sit In")};
+    const QString stat = invStat.trimmed();
+    bool number = false;
+    const int n = stat.isEmpty() ? 4 : stat.toInt(&number);
+    if (stat.isEmpty() || (number && n >= 0 && n <= 4)) {
+        if (key)
+            *key = n;
+        return names.at(n);
+    }
+    if (key)
+        *key = 5;
+    return QStringLiteral("Other (") + invStat + QLatin1Char(')');
+}
+
+ReportData SalesListRules::itemTurnoverByDept(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT D.InvDetDept, D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
+                              + periodCondition(QStringLiteral("H.InvDateTimeStamp"))
+                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"
+                                               " HAVING ABS(SUM(D.InvDetQty)) > 0.0000005 ORDER BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"),
+                          period.values(), {{}, {}, {AvgSell, Profit}});
+}
+
+ReportData SalesListRules::itemTurnoverList(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
+                              + periodCondition(QStringLiteral("H.InvDateTimeStamp"))
+                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU"),
+                          period.values(), {{}, {}, {AvgSell, Profit, CostPerc}});
+}
+
+ReportData SalesListRules::itemLines(const QString &where, const QVariantList &values, bool withNotes) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT D.InvDetInvNo, D.InvDetPLU, D.InvDetDesc, D.InvDetQty AS NoSold, D.InvDetTotal AS Turnover,"
+                                         " D.InvDetCost * D.InvDetQty AS Cost, H.InvDate, H.InvTime, H.InvCashier")
+                              + LinesOfInvoices + where + (withNotes ? QString() : QStringLiteral(" AND D.InvDetPLU <> '@!'"))
+                              + QStringLiteral(" ORDER BY D.InvDetInvNo, D.InvLineNo, D.InvDetID"),
+                          values, {{QStringLiteral("InvDate")}, {}, {AvgSell, Profit}});
+}
+
+ReportData SalesListRules::itemTurnoverByInvoice(const ReportPeriod &period) const
+{
+    return itemLines(periodCondition(QStringLiteral("H.InvDateTimeStamp")), period.values(), false);
+}
+
+ReportData SalesListRules::singleInvoice(int invNo) const
+{
+    return itemLines(QStringLiteral("H.InvNo = ?"), {invNo}, true);
+}
+
+ReportData SalesListRules::tillTurnover(const ReportPeriod &days) const
+{
+    // The till writes its station's number in characters 5 to 7 of InvTill; a till of no station is left out.
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT H.InvTill, H.InvCashier, P.PosName, SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total,"
+                                         " COUNT(*) AS NInv FROM InvHead H JOIN PosCfg P ON P.PosStn = substr(H.InvTill, 5, 3) WHERE ")
+                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" GROUP BY H.InvTill, H.InvCashier, P.PosName ORDER BY H.InvTill, H.InvCashier, P.PosName"),
+                          days.values());
+}
+
+ReportData SalesListRules::cashierTurnover(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT InvCashier, InvTill, SUM(InvTotal) AS ITotal, SUM(InvNumItems) AS IItems, COUNT(*) AS NInv"
+                                         " FROM InvHead WHERE ")
+                              + periodCondition(QStringLiteral("InvDateTimeStamp"))
+                              + QStringLiteral(" GROUP BY InvCashier, InvTill ORDER BY InvCashier, InvTill"),
+                          period.values(),
+                          {{},
+                           {},
+                           {{QStringLiteral("InvAvg"),
+                             [](const RowValues &r) {
+                                 return r.number(QStringLiteral("IItems")) > 0 ? r.number(QStringLiteral("ITotal")) / r.number(QStringLiteral("IItems")) : 0.0;
+                             }},
+                            {QStringLiteral("AvgInv"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("ITotal")), r.number(QStringLiteral("NInv"))); }}}});
+}
+
+ReportData SalesListRules::cashierTurnoverDetail(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT InvCashier, InvTill, InvNo, InvNumItems, InvTotal, InvDateTimeStamp FROM InvHead WHERE ")
+                              + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" ORDER BY InvCashier, InvTill, InvNo"),
+                          period.values(), {{}, {QStringLiteral("InvDateTimeStamp")}, {}});
+}
+
+ReportData SalesListRules::invoiceSummary(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT InvNo, InvDate, InvTime, InvCashier, InvTill, InvNumItems, InvVatPerc, InvVATAmt, InvTotal"
+                                         " FROM InvHead WHERE ")
+                              + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" ORDER BY InvNo"),
+                          period.values(), {{QStringLiteral("InvDate")}, {}, {}});
+}
+
+QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) const
+{
+    // An empty order type and "4" are both "Sit In": one row. Other values follow the five, in order.
+    std::map<std::pair<int, QString>, OrderTypeRow> rows;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
+                                     + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
+                                 period.values());
+         q.next();) {
+        int key = 0;
+        const QString name = orderTypeName(q.value(0).toString(), &key);
+        OrderTypeRow &row = rows[{key, key < 5 ? QString() : name}];
+        row.key = key;
+        row.name = name;
+        row.invoices += q.value(1).toInt();
+        row.turnover += q.value(2).toDouble();
+    }
+    QVector<OrderTypeRow> list;
+    for (const auto &[key, row] : rows)
+        list.push_back(row);
+    return list;
+}
+
+ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
+                              + periodCondition(QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
+                          period.values());
+}
+
+ReportData SalesListRules::paymentTypeDetail(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT PayMode, PayDateTimeStamp, PayInvNo, PayWaiter, PayAmount, COALESCE(PayChange, 0) AS PayChange,"
+                                         " PayAmount - COALESCE(PayChange, 0) AS ITotal FROM InvTender WHERE ")
+                              + periodCondition(QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" ORDER BY PayMode, PayInvNo, PayId"),
+                          period.values(), {{}, {QStringLiteral("PayDateTimeStamp")}, {}});
+}
+
+ReportData SalesListRules::cancelledOrders(const ReportPeriod &period) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT OrdDate, OrdUser, OrdDesc, OrdQty, OrdTotal, Reason FROM OrderAudit WHERE ")
+                              + periodCondition(QStringLiteral("OrdDate")) + QStringLiteral(" ORDER BY OrdID"),
+                          period.values(), {{}, {QStringLiteral("OrdDate")}, {}});
+}
+
+ReportData SalesListRules::discountLines(const ReportPeriod &days, const QString &tranType) const
+{
+    QVariantList values = days.values();
+    values << tranType;
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT ") + LineHead + QStringLiteral("D.InvDetVatAmt, D.InvDetTotal") + LinesOfInvoices
+                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" AND D.InvDetTrnType = ? ORDER BY H.InvNo, D.InvLineNo, D.InvDetID"),
+                          values, {{QStringLiteral("InvDate")}, {}, {}});
+}
+
+ReportData SalesListRules::priceOverrides(const ReportPeriod &days) const
+{
+    // Prices compare in cents: a price stored as 12.499999 is no override of 12.50.
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT ") + LineHead
+                              + QStringLiteral("D.InvDetPrice, D.InvDetOrigPrice, D.InvDetPrice - D.InvDetOrigPrice AS Difference") + LinesOfInvoices
+                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" AND ROUND(D.InvDetPrice * 100) <> ROUND(D.InvDetOrigPrice * 100) ORDER BY H.InvNo, D.InvLineNo, D.InvDetID"),
+                          days.values(), {{QStringLiteral("InvDate")}, {}, {}});
+}
+
+ReportData SalesListRules::topItems(const ReportPeriod &days) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
+                              + LinesOfInvoices + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND D.InvDetPLU <> 'DISC01'"
+                                               " AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
+                              + m_db.dialect().limitClause(30),
+                          days.values(),
+                          {{}, {}, {{QStringLiteral("AvgPrice"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("TPrice")), r.number(QStringLiteral("TQty"))); }}}});
+}
+
+ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S LEFT JOIN (SELECT DISTINCT D.InvDetPLU AS PLU") + LinesOfInvoices
+                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(") Sold ON Sold.PLU = S.StkCode WHERE Sold.PLU IS NULL ORDER BY S.StkCode, S.ID"),
+                          days.values());
+}
+
+ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
+{
+    // "Total Used" is what the sales used: each line's quantity times the recipe quantity.
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
+                                         " SUM(D.InvDetQty) AS IQty, MAX(L.StkSlvQty) AS RecipeQty, SUM(D.InvDetQty * L.StkSlvQty) AS SQty"
+                                         " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo"
+                                         " JOIN StockSlave L ON L.StkSlvMaster = D.InvDetPLU"
+                                         " LEFT JOIN Stock M ON M.StkCode = D.InvDetPLU LEFT JOIN Stock C ON C.StkCode = L.StkSlvCode WHERE ")
+                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
+                          days.values());
+}
+
+ReportData SalesListRules::consolidated() const
+{
+    return readReportRows(m_db, QStringLiteral("SELECT ConsDate, ConsSales, ConsCount, ConsPurch, ConsPCount FROM Consoldated ORDER BY ConsDate"), {},
+                          {{QStringLiteral("ConsDate")}, {}, {}});
+}
+
+ReportData ConsolidatedTurnover::run(const ReportPeriod &sales, const ReportPeriod &purchaseDays)
+{
+    Transaction transaction(m_db);
+    const QString lock = m_db.dialect().lockTableSql(QStringLiteral("Consoldated"));
+    if (!lock.isEmpty())
+        m_db.execDirect(lock);
+    m_db.exec(QStringLiteral("DELETE FROM Consoldated"));
+
+    std::map<QDate, std::pair<double, int>> purchases;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDate, SUM(PurTotal), COUNT(PurNo) FROM PurHead WHERE ")
+                                     + periodCondition(QStringLiteral("PurDate")) + QStringLiteral(" GROUP BY PurDate"),
+                                 purchaseDays.values());
+         q.next();) {
+        auto &day = purchases[SqlDates::toDate(q.value(0))];
+        day.first += q.value(1).toDouble();
+        day.second += q.value(2).toInt();
+    }
+    QVector<QVariantList> rows;
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvDate, SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE ")
+                                     + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvDate ORDER BY InvDate"),
+                                 sales.values());
+         q.next();) {
+        const QDateTime date = SqlDates::toDateTime(q.value(0));
+        const auto purchase = purchases.find(date.date());
+        const bool bought = purchase != purchases.end();
+        rows.push_back({date, q.value(1).toDouble(), q.value(2).toInt(), bought ? purchase->second.first : 0.0, bought ? purchase->second.second : 0});
+    }
+    if (!rows.isEmpty())
+        m_db.insertRows(QStringLiteral("Consoldated"),
+                        {QStringLiteral("ConsDate"), QStringLiteral("ConsSales"), QStringLiteral("ConsCount"), QStringLiteral("ConsPurch"),
+                         QStringLiteral("ConsPCount")},
+                        rows);
+    ReportData result = SalesListRules(m_db).consolidated();
+    transaction.commit();
+    return result;
+}
