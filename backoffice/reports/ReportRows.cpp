@@ -59,3 +59,18 @@ ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportE
         report.addTotals(g.footer(StandardReport::RowHeight + 2), footerCaption);
     return g;
 }
+
+double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, QString>> &lines)
+{
+    const double row = StandardReport::RowHeight;
+    if (!heading.isEmpty()) {
+        band.text({0.5, top, 120, row}, heading).bold();
+        top += row;
+    }
+    for (const auto &[caption, value] : lines) {
+        band.text({0.5, top, 90, row}, caption);
+        band.text({90, top, 45, row}, value).right();
+        top += row;
+    }
+    return top + 2;
+}

@@ -57,3 +57,7 @@ protected:
 // the group's totals.
 ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportExpression header,
                              const QString &footerCaption = QString());
+
+// A block of a summary band: a bold heading, then one line per caption with its value right-aligned
+// beside it. Returns where the next block starts (mm).
+double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, QString>> &lines);

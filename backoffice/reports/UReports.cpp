@@ -184,3 +184,42 @@ TQRStandardPreview *ShowDiscountVoidReport(const Database &db, const QString &tr
     UReports::RepTranType = tranType;
     return UReports::launch(QStringLiteral("ShowDiscountVoidReport"), db, parent);
 }
+
+// The VAT reports.
+MARQUETA_LAUNCHER(ShowSalesVatByInvoiceReport)
+MARQUETA_LAUNCHER(ShowSalesVatByDeptReport)
+MARQUETA_LAUNCHER(ShowSalesVatSummaryReport)
+MARQUETA_LAUNCHER(ShowVatReturnReport)
+
+// The stock reports.
+MARQUETA_LAUNCHER(ShowStockMovementReport)
+MARQUETA_LAUNCHER(ShowStockTransferReport)
+MARQUETA_LAUNCHER(ShowStockAdjustmentReport)
+MARQUETA_LAUNCHER(ShowRawMaterialUsageReport)
+MARQUETA_LAUNCHER(ShowProductionReport)
+
+namespace {
+TQRStandardPreview *launchForDepartment(const char *name, const Database &db, const QString &dept, QWidget *parent)
+{
+    UReports::RepStockDept = dept;
+    return UReports::launch(QString::fromLatin1(name), db, parent);
+}
+} // namespace
+
+TQRStandardPreview *ShowReorderReport(const Database &db, const QString &dept, QWidget *parent)
+{
+    return launchForDepartment("ShowReorderReport", db, dept, parent);
+}
+TQRStandardPreview *ShowStockTakeSheet(const Database &db, const QString &dept, int stockPoint, QWidget *parent)
+{
+    UReports::RepStockPoint = stockPoint;
+    return launchForDepartment("ShowStockTakeSheet", db, dept, parent);
+}
+TQRStandardPreview *ShowCompositeItemListReport(const Database &db, const QString &dept, QWidget *parent)
+{
+    return launchForDepartment("ShowCompositeItemListReport", db, dept, parent);
+}
+TQRStandardPreview *ShowStockHoldingReport(const Database &db, const QString &dept, QWidget *parent)
+{
+    return launchForDepartment("ShowStockHoldingReport", db, dept, parent);
+}

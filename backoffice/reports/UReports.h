@@ -99,3 +99,20 @@ TQRStandardPreview *ShowPaymentTypeSummaryReport(const Database &db, QWidget *pa
 TQRStandardPreview *ShowPaymentTypeDetailReport(const Database &db, QWidget *parent = nullptr);
 TQRStandardPreview *ShowTopSalesItemsReport(const Database &db, QWidget *parent = nullptr);
 TQRStandardPreview *ShowDormantItemsReport(const Database &db, QWidget *parent = nullptr);
+
+// The VAT reports.
+TQRStandardPreview *ShowSalesVatByInvoiceReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowSalesVatByDeptReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowSalesVatSummaryReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowVatReturnReport(const Database &db, QWidget *parent = nullptr);
+
+// The stock reports.
+TQRStandardPreview *ShowStockMovementReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowReorderReport(const Database &db, const QString &dept, QWidget *parent = nullptr);
+TQRStandardPreview *ShowStockTakeSheet(const Database &db, const QString &dept, int stockPoint, QWidget *parent = nullptr);
+TQRStandardPreview *ShowCompositeItemListReport(const Database &db, const QString &dept, QWidget *parent = nullptr);
+TQRStandardPreview *ShowStockHoldingReport(const Database &db, const QString &dept, QWidget *parent = nullptr);
+TQRStandardPreview *ShowStockTransferReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowStockAdjustmentReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowRawMaterialUsageReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowProductionReport(const Database &db, QWidget *parent = nullptr);

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 #include <QVector>
+#include <ostream>
+
+// gtest prints texts as texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QVector<QStringList> bandTexts(const ReportDocument &doc, BandKind band)
 {

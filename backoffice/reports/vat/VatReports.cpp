@@ -1,0 +1,64 @@
+#include "VatReports.h"
+
+#include "common/NumberFormat.h"
+
+namespace {
+const QString Money = QStringLiteral("###,###,#0.00");
+const QString Count = QStringLiteral("###,###,##0");
+QString money(double v)
+{
+    return FormatFloat(Money, v);
+}
+} // namespace
+
+void TfrmVatReturn::compute(const Database &db)
+{
+    const VatRules rules(db);
+    sales = rules.sales(days());
+    purchases = rules.purchases(days());
+}
+
+void TfrmVatReturn::build(StandardReport &report)
+{
+    report.columns({});
+    Band &summary = report.summary(70);
+    double top = addSummaryBlock(summary, 2, QStringLiteral("SALES VAT TOTALS"),
+                                 {{QStringLiteral("    Total Turnover for period"), money(sales.turnover)},
+                                  {QStringLiteral("    Total VAT for period"), money(sales.vat)},
+                                  {QStringLiteral("    Total Invoice Count for period"), FormatFloat(Count, sales.invoices)}});
+    top = addSummaryBlock(summary, top, QStringLiteral("PURCHASES VAT TOTALS"),
+                          {{QStringLiteral("    Total Turnover for period"), money(purchases.total)},
+                           {QStringLiteral("    Total VAT for period"), money(purchases.vat)},
+                           {QStringLiteral("    Total Invoice Count for period"), FormatFloat(Count, purchases.invoices)}});
+    addSummaryBlock(summary, top, QStringLiteral("NETT VAT INDICATION"),
+                    {{VatRules::nettCaption(sales.vat, purchases.vat), money(VatRules::nettVat(sales.vat, purchases.vat))}});
+}
+
+void TfrmSalesVatRep::build(StandardReport &report)
+{
+    report.setData(std::move(rows));
+    report.columns({ReportColumn(QStringLiteral("Department"), QStringLiteral("StkDept"), 70),
+                    ReportColumn(QStringLiteral("Turnover"), QStringLiteral("TOver"), 40).withMask(Money).totalled(),
+                    ReportColumn(QStringLiteral("VAT"), QStringLiteral("TVat"), 40).withMask(Money).totalled()});
+    report.totals(QStringLiteral("Totals"));
+}
+
+void TfrmInvSalesVatRep::build(StandardReport &report)
+{
+    report.setData(std::move(rows));
+    report.columns({ReportColumn(QStringLiteral("Date"), QStringLiteral("InvDate"), 25), ReportColumn(QStringLiteral("Invoice No"), QStringLiteral("InvNo"), 25),
+                    ReportColumn(QStringLiteral("#Items"), QStringLiteral("InvNumItems"), 22).withMask(QStringLiteral("### ##0.000")),
+                    ReportColumn(QStringLiteral("Turnover"), QStringLiteral("InvTotal"), 35).withMask(QStringLiteral("###,###,##0.00")).totalled(),
+                    ReportColumn(QStringLiteral("VAT %"), QStringLiteral("InvVatPerc"), 18).withMask(QStringLiteral("##0.00")),
+                    ReportColumn(QStringLiteral("VAT"), QStringLiteral("InvVATAmt"), 35).withMask(QStringLiteral("###,###,##0.00")).totalled()});
+    report.totals(QStringLiteral("Totals"));
+}
+
+void TfrmSummSalesVatRep::build(StandardReport &report)
+{
+    report.columns({});
+    addSummaryBlock(report.summary(25), 2, QString(),
+                    {{QStringLiteral("    Total Turnover for period"), money(sales.turnover)},
+                     {QStringLiteral("    Total VAT for period"), money(sales.vat)},
+                     {QStringLiteral("    Total Item Count for period"), FormatFloat(QStringLiteral("###,###,#0.000"), sales.items)}});
+}

@@ -1,0 +1,49 @@
+#include "VatRules.h"
+
+#include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+SalesVatTotals VatRules::sales(const ReportPeriod &days) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(InvTotal), SUM(InvVATAmt), SUM(InvNumItems), COUNT(*) FROM InvHead WHERE ")
+                                + periodCondition(QStringLiteral("InvDate")),
+                            days.values());
+    SalesVatTotals t;
+    if (q.next())
+        t = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toInt()};
+    return t;
+}
+
+PurchaseVatTotals VatRules::purchases(const ReportPeriod &days) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(PurTotal), SUM(PurVAT), COUNT(*) FROM PurHead WHERE ") + periodCondition(QStringLiteral("PurDate")),
+                            days.values());
+    PurchaseVatTotals t;
+    if (q.next())
+        t = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toInt()};
+    return t;
+}
+
+ReportData VatRules::byDepartment(const ReportPeriod &days) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT S.StkDept, SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat"
+                                         " FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON S.StkCode = D.InvDetPLU WHERE ")
+                              + periodCondition(QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
+                          days.values());
+}
+
+ReportData VatRules::byInvoice(const ReportPeriod &days) const
+{
+    return readReportRows(m_db,
+                          QStringLiteral("SELECT InvDate, InvNo, InvNumItems, InvTotal, InvVatPerc, InvVATAmt FROM InvHead WHERE ")
+                              + periodCondition(QStringLiteral("InvDate")) + QStringLiteral(" ORDER BY InvDate, InvNo"),
+                          days.values(), {{QStringLiteral("InvDate")}, {}, {}});
+}
+
+QString VatRules::nettCaption(double salesVat, double purchaseVat)
+{
+    return roundCents(salesVat - purchaseVat) >= 0 ? QStringLiteral("VAT Payable") : QStringLiteral("VAT Claimable");
+}
