@@ -9,6 +9,7 @@
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
 #include "formMonthYear.h"
+#include "other/OtherReports.h"
 
 #include <QLocale>
 
@@ -222,4 +223,41 @@ TQRStandardPreview *ShowCompositeItemListReport(const Database &db, const QStrin
 TQRStandardPreview *ShowStockHoldingReport(const Database &db, const QString &dept, QWidget *parent)
 {
     return launchForDepartment("ShowStockHoldingReport", db, dept, parent);
+}
+
+// The cash removal, layby and other reports.
+MARQUETA_LAUNCHER(ShowLaybySummaryReport)
+MARQUETA_LAUNCHER(ShowLaybyOverdueReport)
+MARQUETA_LAUNCHER(ShowPettyCashVoucher)
+MARQUETA_LAUNCHER(ShowRoyaltyDeclarationReport)
+MARQUETA_LAUNCHER(ShowTipStatementReport)
+MARQUETA_LAUNCHER(ShowClientListReport)
+
+TQRStandardPreview *ShowPettyCashSummaryReport(const Database &db, const PettyCashFilter &filter, QWidget *parent)
+{
+    UReports::RepFromDate = filter.from.startOfDay();
+    UReports::RepToDate = filter.to.startOfDay();
+    GlobVars::PettyReasonText = filter.reason;
+    return UReports::launch(QStringLiteral("ShowPettyCashSummaryReport"), db, parent);
+}
+
+TQRStandardPreview *ShowLogPrintReport(const Database &db, const QDate &from, const QDate &to, const QString &search, QWidget *parent)
+{
+    UReports::RepLogFrom = from;
+    UReports::RepLogTo = to;
+    UReports::RepLogSearch = search;
+    return UReports::launch(QStringLiteral("ShowLogPrintReport"), db, parent);
+}
+
+TQRStandardPreview *ShowSalesCommissionReport(const Database &db, const QDate &from, const QDate &to, QWidget *parent)
+{
+    TfrmSalesCommDet form;
+    form.PeriodFrom = from.startOfDay();
+    form.PeriodTo = to.startOfDay();
+    const QString rep = GlobVars::SelectedSalesRep.isEmpty() ? QStringLiteral("All") : GlobVars::SelectedSalesRep;
+    form.SalesRep = rep;
+    const QString period = QStringLiteral(" from ") + DateText::dayText(from) + QStringLiteral(" to ") + DateText::dayText(to);
+    form.RepLabel = rep.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Commission Summary") + period
+                                                                                 : QStringLiteral("Commission Statement for ") + rep + period;
+    return previewReport(form.prepare(db), parent);
 }

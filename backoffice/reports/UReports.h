@@ -116,3 +116,20 @@ TQRStandardPreview *ShowStockTransferReport(const Database &db, QWidget *parent 
 TQRStandardPreview *ShowStockAdjustmentReport(const Database &db, QWidget *parent = nullptr);
 TQRStandardPreview *ShowRawMaterialUsageReport(const Database &db, QWidget *parent = nullptr);
 TQRStandardPreview *ShowProductionReport(const Database &db, QWidget *parent = nullptr);
+
+// The cash removal, layby and other reports.
+struct PettyCashFilter;
+// Reads LaybyStatus: empty every layby, "C" cancelled, "P" paid/collected.
+TQRStandardPreview *ShowLaybySummaryReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowLaybyOverdueReport(const Database &db, QWidget *parent = nullptr);
+// The petty-cash dialog's list: RepFromDate, RepToDate and PettyReasonText are set from the filter.
+TQRStandardPreview *ShowPettyCashSummaryReport(const Database &db, const PettyCashFilter &filter, QWidget *parent = nullptr);
+// Reads PettyTrackNo.
+TQRStandardPreview *ShowPettyCashVoucher(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowRoyaltyDeclarationReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowTipStatementReport(const Database &db, QWidget *parent = nullptr);
+TQRStandardPreview *ShowClientListReport(const Database &db, QWidget *parent = nullptr);
+// The log viewer's days and search text.
+TQRStandardPreview *ShowLogPrintReport(const Database &db, const QDate &from, const QDate &to, const QString &search, QWidget *parent = nullptr);
+// The commission statement of SelectedSalesRep ("All" or one rep) from the first day up to the last.
+TQRStandardPreview *ShowSalesCommissionReport(const Database &db, const QDate &from, const QDate &to, QWidget *parent = nullptr);
