@@ -6,6 +6,7 @@
 #include "backoffice/mainwindow/exports/ExportCommands.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
 #include "backoffice/mainwindow/parameters/ParametersPages.h"
+#include "backoffice/mainwindow/reportmenu/ReportMenu.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 
@@ -280,6 +281,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerExportPages(*this);
     registerCashupPages(*this);
     registerCarcassPages(*this);
+    registerReportMenu(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

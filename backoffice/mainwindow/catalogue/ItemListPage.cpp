@@ -1,6 +1,7 @@
 #include "ItemListPage.h"
 
 #include "backoffice/mainwindow/exports/ScaleExport.h"
+#include "backoffice/mainwindow/reportmenu/ReportMenu.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -77,7 +79,20 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     m_exit = new QPushButton(QStringLiteral("Exit"), this);
     auto *scaleExport = new QPushButton(QStringLiteral("Scale export"), this);
     scaleExport->setObjectName(QStringLiteral("btnScaleExp"));
-    for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify, scaleExport})
+    // The print menu: the summary and composite stock lists, and the barcode prints.
+    auto *print = new QPushButton(QStringLiteral("Print"), this);
+    print->setObjectName(QStringLiteral("btnStockPrint"));
+    auto *printMenu = new QMenu(print);
+    QAction *summaryList = printMenu->addAction(QStringLiteral("Print a Summary Stock List"));
+    summaryList->setObjectName(QStringLiteral("PrintaSummaryStockList1"));
+    QAction *compositeList = printMenu->addAction(QStringLiteral("Print a Composite Stock List"));
+    compositeList->setObjectName(QStringLiteral("MenuItem6"));
+    printMenu->addAction(QStringLiteral("Print Barcode Label"))->setObjectName(QStringLiteral("MenuItem7"));
+    printMenu->addAction(QStringLiteral("Print A4 Barcodes"))->setObjectName(QStringLiteral("OrintA4Barcodes1"));
+    print->setMenu(printMenu);
+    connect(summaryList, &QAction::triggered, this, [this] { PrintaSummaryStockList1Click(m_db, this); });
+    connect(compositeList, &QAction::triggered, this, [this] { MenuItem6Click(m_db, this); });
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify, scaleExport, print})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
