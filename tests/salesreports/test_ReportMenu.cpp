@@ -156,6 +156,7 @@ TEST_F(ReportMenu, everyReportCommandOpensItsReport)
         {"VAT Return/Sales VAT/by Department", "Dept Sales VAT"},
         {"VAT Return/Sales VAT/by Invoice", "Sales VAT"},
         {"VAT Return/Sales VAT/Summary", "Sales VAT Summary"},
+        {"VAT Return/Purchases VAT", "Purchases Summary"},
         {"VAT Return/VAT Summary", "VAT Return"},
         {"Management/Comparatives", "Item Turnover Comparative"},
         {"Management/Daily Breakdown", "Time Sales Analysis"},
@@ -188,6 +189,9 @@ TEST_F(ReportMenu, everyReportCommandOpensItsReport)
     EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('|')).toStdString();
     main.menuCommand(QStringLiteral("Master File/Inventory/Stock Count/Stock Take List"))->trigger();
     EXPECT_EQ(previews(), QStringList{QStringLiteral("Stock Take")});
+    closePreviews();
+    main.menuCommand(QStringLiteral("Master File/Creditors/Balance Status"))->trigger();
+    EXPECT_EQ(previews().size(), 1);
 }
 
 TEST_F(ReportMenu, theLaybyCommandsSetTheStatusBeforeEachRun)

@@ -10,6 +10,7 @@
 #include "backoffice/reports/StockPointFilter.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/UReports.h"
+#include "backoffice/reports/accounts/AccountReports.h"
 #include "backoffice/reports/other/PettyCash.h"
 #include "backoffice/reports/sales/SalesLists.h"
 #include "common/GlobVars.h"
@@ -140,6 +141,7 @@ void registerReportMenu(TfrmMain &main)
         {"VAT Return/Sales VAT/by Department", ShowSalesVatByDeptReport},
         {"VAT Return/Sales VAT/by Invoice", ShowSalesVatByInvoiceReport},
         {"VAT Return/Sales VAT/Summary", ShowSalesVatSummaryReport},
+        {"VAT Return/Purchases VAT", ShowPurchasesByInvoiceReport},
         {"VAT Return/VAT Summary", ShowVatReturnReport},
         {"Management/Comparatives", ShowDailyTurnoverCompareReport},
         {"Management/Daily Breakdown", ShowHourlySalesReport},
@@ -177,6 +179,7 @@ void registerReportMenu(TfrmMain &main)
     connectPath(QStringLiteral("Reports/Stock/Re-Order"), [&db, window] { MenuItem1Click(db, window); });
     connectPath(QStringLiteral("Reports/Stock/Stock Take List"), [&db, window] { StockTakeClick(db, window); });
     connectPath(QStringLiteral("Master File/Inventory/Stock Count/Stock Take List"), [&db, window] { StockTakeClick(db, window); });
+    connectPath(QStringLiteral("Master File/Creditors/Balance Status"), [&db, window] { showingDbErrors([&] { ShowCreditorBalanceReport(db, window); }); });
 
     // The tips extract's button "AdHoc": kept, and hidden, as nothing shows it.
     auto *extract = new QPushButton(QStringLiteral("AdHoc"), window);
