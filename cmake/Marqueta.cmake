@@ -1,14 +1,13 @@
 # marqueta_library(NAME [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
 # calling folder and its sub-folders except the programs' main files, which the folder turns into executables itself.
-# The common headers, precompiled once per library: the widget set where the library sees Qt Widgets,
-# the core set for the layers below it.
+# The common headers, precompiled once for every library: each library sees the same Qt modules, so
+# the one header fits them all.
+set(MARQUETA_LIB_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport Qt6::SerialPort
+    Qt6::Multimedia)
 function(marqueta_precompile name)
-    get_target_property(libs ${name} LINK_LIBRARIES)
-    if(name STREQUAL "marqueta_platform")
-        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
-    elseif(NOT name STREQUAL "marqueta_schema")
-        target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Sql)
-        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+    target_link_libraries(${name} PRIVATE ${MARQUETA_LIB_QT})
+    if(TARGET marqueta_lib_pch)
+        target_precompile_headers(${name} REUSE_FROM marqueta_lib_pch)
     endif()
 endfunction()
 
@@ -80,8 +79,7 @@ endfunction()
 # Test programs are compiled without optimisation (the code under test is optimised in its library)
 # and share one precompiled header; they see the same Qt modules so that the header fits them all, and
 # not Qt Test's two macros that name each test's own folders.
-set(MARQUETA_TEST_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport Qt6::SerialPort
-    Qt6::Multimedia Qt6::Test)
+set(MARQUETA_TEST_QT ${MARQUETA_LIB_QT} Qt6::Test)
 function(marqueta_test_compile name)
     target_compile_options(${name} PRIVATE -O0 -g1 -UQT_TESTCASE_SOURCEDIR -UQT_TESTCASE_BUILDDIR)
     target_link_libraries(${name} PRIVATE ${MARQUETA_TEST_QT})
@@ -89,3 +87,8 @@ function(marqueta_test_compile name)
         target_precompile_headers(${name} REUSE_FROM marqueta_test_pch)
     endif()
 endfunction()
+
+# The libraries' precompiled header.
+add_library(marqueta_lib_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(marqueta_lib_pch PRIVATE ${MARQUETA_LIB_QT})
+target_precompile_headers(marqueta_lib_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
