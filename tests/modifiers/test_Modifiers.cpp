@@ -1,12 +1,21 @@
 // Modifier groups, their entries, the groups items offer and the general instructions, on both engines.
 #include "backoffice/mainwindow/catalogue/CatalogueModels.h"
 #include "backoffice/mainwindow/catalogue/ItemEditPage.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/modifiers/GlobalInstructionsPage.h"
+#include "backoffice/mainwindow/modifiers/ModifierAssignPage.h"
 #include "backoffice/mainwindow/modifiers/ModifierAssignPanel.h"
+#include "backoffice/mainwindow/modifiers/ModifiersPage.h"
+#include "backoffice/mainwindow/modifiers/NewModHead.h"
 #include "backoffice/mainwindow/modifiers/Modifiers.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -17,6 +26,11 @@ struct ModifierRules : BackOfficeFixture {
     Modifiers rules{dm.DBConnect};
 
     bool answerNotice(const NotifyRequest &) override { return answer; }
+    void TearDown() override
+    {
+        setDialogAnswerHook(nullptr);
+        BackOfficeFixture::TearDown();
+    }
     void item(const char *code, const char *desc, double price, const char *dept = "Grill")
     {
         db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QLatin1String(desc)},
@@ -158,6 +172,88 @@ TEST_F(ModifierRules, theItemEditPageOffersTheItemsGroupsOnItsInstructionsTab)
     tab->removeRow(0);
     EXPECT_TRUE(rules.assigned(QStringLiteral("B1")).isEmpty());
     EXPECT_EQ(texts().count(QStringLiteral("Delete this record?")), 2);
+}
+
+TEST_F(ModifierRules, theModifiersPageNamesGroupsTakesDroppedItemsAndTypedCharges)
+{
+    item("B1", "Beef Burger", 12.5);
+    ModifiersPage page(db());
+    page.showPage();
+    setDialogAnswerHook([](QDialog &d) {
+        auto &dialog = static_cast<TfrmNewModHead &>(d);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Modifier Group"));
+        dialog.okClick();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.nameEdit()->setText(QStringLiteral("Sauces"));
+        dialog.okClick();
+        return dialog.result();
+    });
+    page.btnModAddClick();
+    EXPECT_EQ(texts().value(0), QStringLiteral("Please enter a Modifier group name"));
+    ASSERT_EQ(page.groupGrid()->rowCount(), 1);
+    EXPECT_EQ(page.currentGroup(), 1);
+    EXPECT_EQ(page.entryGrid()->rowCount(), 1) << "an empty row to type into";
+
+    page.grdModDetailsDragDrop({0});
+    ASSERT_EQ(page.entryGrid()->rowCount(), 2);
+    EXPECT_EQ(page.entryGrid()->item(0, 0)->text(), QStringLiteral("Beef Burger"));
+    EXPECT_EQ(page.entryGrid()->item(0, 1)->text(), QStringLiteral("12.50"));
+    EXPECT_FALSE(page.entryGrid()->item(0, 0)->flags() & Qt::ItemIsEditable) << "an item entry keeps its description";
+    EXPECT_TRUE(page.entryGrid()->item(0, 1)->flags() & Qt::ItemIsEditable);
+    page.entryGrid()->item(0, 1)->setText(QStringLiteral("10"));
+    page.entryGrid()->item(1, 0)->setText(QStringLiteral("No salt"));
+    QCoreApplication::processEvents();
+    const QVector<Modifiers::Entry> entries = rules.entries(1);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_DOUBLE_EQ(entries[0].amount, 10);
+    EXPECT_EQ(entries[1].desc, QStringLiteral("No salt"));
+    EXPECT_EQ(page.entryGrid()->rowCount(), 3);
+
+    page.btnModDelClick();
+    EXPECT_EQ(texts().last(), QStringLiteral("Instructions in this group will also be deleted.\r\rAre you sure?"));
+    EXPECT_EQ(page.groupGrid()->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ModDets")), 0);
+}
+
+TEST_F(ModifierRules, theAssignmentPageFindsItemsAndOffersTheirGroups)
+{
+    db().insert(QStringLiteral("Dept"), {{QStringLiteral("DeptName"), QStringLiteral("Bar")}});
+    item("B1", "Beef Burger", 1);
+    item("W1", "House Wine", 1, "Bar");
+    rules.addGroup(QStringLiteral("Sauces"));
+    ModifierAssignPage page(db());
+    page.showPage();
+    EXPECT_EQ(page.items()->rowCount(), 2);
+    EXPECT_EQ(page.panel()->item(), QStringLiteral("B1"));
+    page.selectDepartment()->click();
+    EXPECT_EQ(page.items()->rowCount(), 1);
+    EXPECT_EQ(page.panel()->item(), QStringLiteral("W1"));
+    page.panel()->assignRows({0});
+    EXPECT_EQ(rules.assigned(QStringLiteral("W1")), QStringList{QStringLiteral("Sauces")});
+    page.allDepartments()->click();
+    page.searchBox()->setText(QStringLiteral("beef"));
+    EXPECT_EQ(page.items()->rowCount(), 1);
+    EXPECT_EQ(page.panel()->availableList()->count(), 1);
+}
+
+TEST_F(ModifierRules, theGlobalPageStoresItsTwelveLinesOnExit)
+{
+    GlobalInstructionsPage page(db());
+    page.showPage();
+    EXPECT_EQ(page.instructionGrid()->rowCount(), 1);
+    page.instructionGrid()->item(0, 0)->setText(QStringLiteral("Bring water"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rules.instructions().size(), 1);
+    EXPECT_EQ(page.instructionGrid()->rowCount(), 2);
+    page.line(1)->setText(QStringLiteral("No nuts"));
+    page.line(12)->setText(QStringLiteral("Rush"));
+    QSignalSpy left(&page, &GlobalInstructionsPage::exitRequested);
+    page.cxButton14Click();
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(rules.globalLines().value(0), QStringLiteral("No nuts"));
+    EXPECT_EQ(rules.globalLines().value(11), QStringLiteral("Rush"));
+    page.deleteRow(0);
+    EXPECT_TRUE(rules.instructions().isEmpty());
 }
 
 } // namespace

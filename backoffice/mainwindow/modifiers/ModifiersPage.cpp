@@ -183,10 +183,12 @@ void ModifiersPage::entryEdited(int row, int column)
 
 void ModifiersPage::grdModDetailsDragDrop(const QList<int> &rows)
 {
-    const std::optional<Modifiers::Group> group = currentGroup() ? m_rules.group(currentGroup()) : std::nullopt;
-    if (!group)
+    if (currentGroup() == 0)
         return;
     showingDbErrors([&] {
+        const std::optional<Modifiers::Group> group = m_rules.group(currentGroup());
+        if (!group)
+            return;
         for (int row : rows)
             if (row >= 0 && row < m_items->rowCount())
                 m_rules.addItemEntry(*group, m_items->valueAt(row, QStringLiteral("StkCode")).toString());

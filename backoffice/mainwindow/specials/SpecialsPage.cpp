@@ -148,8 +148,7 @@ void SpecialsPage::showPage()
         const QSignalBlocker block(m_search);
         m_search->clear();
     }
-    search();
-    if (m_items->rowCount() == 0 && m_search->text().isEmpty())
+    if (search() && m_items->rowCount() == 0)
         ShowNotify(QStringLiteral("No Inventory Items on file"), 1, 1, false);
     loadPromotions();
     const QDateTime tomorrow = m_now().addDays(1);
@@ -165,9 +164,9 @@ void SpecialsPage::showPage()
     rdPeriodClick();
 }
 
-void SpecialsPage::search()
+bool SpecialsPage::search()
 {
-    showingDbErrors([&] { m_items->load(m_db, CatalogueSearch::masterItems(m_db, m_search->text())); });
+    return showingDbErrors([&] { m_items->load(m_db, CatalogueSearch::masterItems(m_db, m_search->text())); });
 }
 
 void SpecialsPage::weekdaysChanged()

@@ -52,7 +52,7 @@ protected:
 private:
     void loadPromotions();
     void priceEdited(int row, int column);
-    void search();
+    bool search();
     void weekdaysChanged();
 
     Database &m_db;
