@@ -1,6 +1,10 @@
 #include "GridDrop.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -59,10 +63,52 @@ bool GridDrop::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+namespace {
+
+// Starts a drag of the view's rows when the pointer moves far enough with the button held, whatever
+// drag flags the view's model gives its cells.
+class DragStarter : public QObject
+{
+public:
+    explicit DragStarter(QAbstractItemView *view) : QObject(view), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            m_pressed = press->button() == Qt::LeftButton && m_view->indexAt(press->position().toPoint()).isValid();
+            m_start = press->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_pressed = false;
+        } else if (event->type() == QEvent::MouseMove && m_pressed) {
+            auto *move = static_cast<QMouseEvent *>(event);
+            if ((move->buttons() & Qt::LeftButton) && (move->position().toPoint() - m_start).manhattanLength() >= QApplication::startDragDistance()) {
+                m_pressed = false;
+                auto *drag = new QDrag(m_view);
+                auto *mime = new QMimeData;
+                mime->setData(QStringLiteral("application/x-marqueta-rows"), QByteArray());
+                drag->setMimeData(mime);
+                drag->exec(Qt::CopyAction);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_view;
+    QPoint m_start;
+    bool m_pressed = false;
+};
+
+} // namespace
+
 void makeDragSource(QAbstractItemView *view)
 {
+    // Drag enabled, so that pressing on one of several chosen rows keeps them all chosen.
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragOnly);
-    view->setDefaultDropAction(Qt::CopyAction);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->viewport()->installEventFilter(new DragStarter(view));
 }

@@ -106,7 +106,8 @@ SpecialsPage::SpecialsPage(Database &db, Specials::Clock now, QWidget *parent)
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Start Date/Time"), QStringLiteral("End Date/Time"),
                                        QStringLiteral("Promo Price"), QStringLiteral("Del")});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_grid->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    for (int c = 1; c <= 4; ++c)
+        m_grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_grid->verticalHeader()->hide();
     m_grid->setMinimumWidth(Specials::gridWidth(0));
     m_grid->setMaximumWidth(Specials::gridWidth(INT_MAX));

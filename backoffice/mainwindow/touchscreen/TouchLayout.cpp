@@ -84,11 +84,11 @@ void TouchLayout::saveDepartmentButtons(const DepartmentSet &buttons)
 
 void TouchLayout::copyDepartmentColours()
 {
-    // Item buttons of a number that no department button has keep their colours.
-    const QString of = QStringLiteral(" FROM QTDSelect D WHERE D.QTdIdx = QTSelect.QTDIdx");
-    m_db.exec(QStringLiteral("UPDATE QTSelect SET QTBtnColor = (SELECT D.QTdBtnColor") + of + QStringLiteral(" ORDER BY D.QTdId LIMIT 1), ") +
-              QStringLiteral("QTFontColor = (SELECT D.QTdFontColor") + of + QStringLiteral(" ORDER BY D.QTdId LIMIT 1) ") +
-              QStringLiteral("WHERE EXISTS (SELECT 1") + of + QLatin1Char(')'));
+    // A join, not a left join: item buttons of a number that no department button has keep their
+    // colours. Buttons that have them already are not written again.
+    m_db.exec(QStringLiteral("UPDATE QTSelect SET QTBtnColor = D.QTdBtnColor, QTFontColor = D.QTdFontColor FROM QTDSelect D "
+                             "WHERE D.QTdIdx = QTSelect.QTDIdx AND (QTSelect.QTBtnColor IS DISTINCT FROM D.QTdBtnColor "
+                             "OR QTSelect.QTFontColor IS DISTINCT FROM D.QTdFontColor)"));
 }
 
 bool TouchLayout::hasItems() const
