@@ -34,6 +34,7 @@ QTableWidget *makeGrid(const QStringList &headings, QWidget *parent, int stretch
 {
     auto *grid = new QTableWidget(0, int(headings.size()), parent);
     grid->setHorizontalHeaderLabels(headings);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -257,7 +258,9 @@ CarcassCapturePage::CarcassCapturePage(TDM &dm, QWidget *parent) : QWidget(paren
     m_grid->setObjectName(QStringLiteral("grdCarcCap"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Component"), QStringLiteral("Weight"), QString()});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_grid->setColumnWidth(1, 110);
+    m_grid->setColumnWidth(2, 70);
     m_grid->verticalHeader()->hide();
     layout->addWidget(m_grid, 1);
     auto *buttons = new QHBoxLayout;
