@@ -5,6 +5,7 @@
 #include "GetWeight.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "backoffice/mainwindow/GridDrop.h"
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/reports/QRPrev.h"
@@ -319,10 +320,9 @@ void CarcassCapturePage::weightEdited(int row, int column)
 {
     if (m_filling || column != 1 || row < 0 || row >= m_cutList.size())
         return;
-    bool ok = false;
-    const double weight = m_grid->item(row, 1)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (ok && weight >= 0 && showingDbErrors([&] { m_rules.setCutWeight(m_cutList[row].id, weight); }))
-        m_cutList[row].weight = weight;
+    const std::optional<double> weight = typedNumber(m_grid->item(row, 1)->text());
+    if (weight && *weight >= 0 && showingDbErrors([&] { m_rules.setCutWeight(m_cutList[row].id, *weight); }))
+        m_cutList[row].weight = *weight;
     QMetaObject::invokeMethod(this, &CarcassCapturePage::loadCuts, Qt::QueuedConnection);
 }
 

@@ -1,6 +1,7 @@
 #include "GlobalInstructionsPage.h"
 
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
@@ -83,11 +84,8 @@ void GlobalInstructionsPage::edited(int row, int column)
     Modifiers::Instruction i = m_list[row];
     if (column == 0)
         i.desc = m_grid->item(row, 0)->text();
-    else if (column == 1) {
-        bool ok = false;
-        const double amount = m_grid->item(row, 1)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        i.amount = ok ? amount : i.amount;
-    }
+    else if (column == 1)
+        i.amount = typedNumber(m_grid->item(row, 1)->text()).value_or(i.amount);
     showingDbErrors([&] { m_rules.storeInstruction(i); });
     QMetaObject::invokeMethod(this, &GlobalInstructionsPage::loadInstructions, Qt::QueuedConnection);
 }

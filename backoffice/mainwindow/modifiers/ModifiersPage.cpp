@@ -3,6 +3,7 @@
 #include "NewModHead.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "backoffice/mainwindow/GridDrop.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -165,11 +166,8 @@ void ModifiersPage::entryEdited(int row, int column)
     Modifiers::Entry entry = m_entryList[row];
     if (column == 0)
         entry.desc = m_entries->item(row, 0)->text();
-    else {
-        bool ok = false;
-        const double amount = m_entries->item(row, 1)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        entry.amount = ok ? amount : entry.amount;
-    }
+    else
+        entry.amount = typedNumber(m_entries->item(row, 1)->text()).value_or(entry.amount);
     const int modId = currentGroup();
     QString refusal;
     showingDbErrors([&] {

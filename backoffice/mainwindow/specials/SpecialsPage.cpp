@@ -1,5 +1,6 @@
 #include "SpecialsPage.h"
 
+#include "backoffice/mainwindow/GridCells.h"
 #include "backoffice/mainwindow/GridDrop.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -219,11 +220,10 @@ void SpecialsPage::priceEdited(int row, int column)
 {
     if (m_filling || column != 3 || row < 0 || row >= m_list.size())
         return;
-    bool ok = false;
-    const double price = m_grid->item(row, 3)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const std::optional<double> price = typedNumber(m_grid->item(row, 3)->text());
     const qint64 id = m_list[row].id;
-    if (ok)
-        showingDbErrors([&] { m_specials.setPrice(id, price); });
+    if (price)
+        showingDbErrors([&] { m_specials.setPrice(id, *price); });
     QMetaObject::invokeMethod(this, &SpecialsPage::loadPromotions, Qt::QueuedConnection);
 }
 

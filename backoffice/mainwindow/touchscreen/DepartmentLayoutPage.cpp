@@ -107,12 +107,7 @@ TouchLayout::DepartmentSet DepartmentLayoutPage::buttons() const
 
 void DepartmentLayoutPage::BtnQTd1Click(int number)
 {
-    if (m_selected)
-        m_selected->setSelected(false);
-    m_selected = key(number);
-    m_selected->setSelected(true);
-    m_face->setValue(m_selected->button().face);
-    m_font->setValue(m_selected->button().font);
+    selectTouchKey(m_selected, key(number), m_face, m_font);
     if (!m_selected->button().isFree())
         for (int r = 0; r < m_departments.size(); ++r)
             if (m_departments[r].name == m_selected->button().caption) {
@@ -155,18 +150,7 @@ void DepartmentLayoutPage::cxButton11Click()
 
 void DepartmentLayoutPage::btnRenameDeptClick()
 {
-    if (!m_selected)
-        return;
-    if (m_selected->button().isFree()) {
-        ShowNotify(QStringLiteral("Cannot rename unlinked button"), 1, 1, false);
-        return;
-    }
-    const QString name = renameTouchButton(m_selected->button().caption, this);
-    if (name.isNull())
-        return;
-    TouchButton b = m_selected->button();
-    b.caption = name;
-    m_selected->setButton(b);
+    renameTouchKey(m_selected, this);
 }
 
 bool DepartmentLayoutPage::UpdateQTDButtons()

@@ -286,12 +286,7 @@ void ItemLayoutPage::SearchTimerTimer()
 
 void ItemLayoutPage::btnQS22Click(int number)
 {
-    if (m_selected)
-        m_selected->setSelected(false);
-    m_selected = key(number);
-    m_selected->setSelected(true);
-    m_face->setValue(m_selected->button().face);
-    m_font->setValue(m_selected->button().font);
+    selectTouchKey(m_selected, key(number), m_face, m_font);
     if (m_selected->button().isFree())
         return;
     for (int r = 0; r < m_items->rowCount(); ++r)
@@ -342,18 +337,7 @@ void ItemLayoutPage::btnClearItemClick()
 
 void ItemLayoutPage::btnRenameTouchClick()
 {
-    if (!m_selected)
-        return;
-    if (m_selected->button().isFree()) {
-        ShowNotify(QStringLiteral("Cannot rename unlinked button"), 1, 1, false);
-        return;
-    }
-    const QString name = renameTouchButton(m_selected->button().caption, this);
-    if (name.isNull())
-        return;
-    TouchButton b = m_selected->button();
-    b.caption = name;
-    m_selected->setButton(b);
+    renameTouchKey(m_selected, this);
 }
 
 void ItemLayoutPage::btnResetQTClick()

@@ -1,6 +1,7 @@
 #include "TouchKeys.h"
 
 #include "backoffice/foundation/DialogHook.h"
+#include "common/formNotify.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -114,4 +115,30 @@ QString renameTouchButton(const QString &caption, QWidget *parent)
     if (runModal(dialog) != QDialog::Accepted)
         return QString();
     return dialog.edtNewName->text();
+}
+
+void renameTouchKey(TouchKey *key, QWidget *parent)
+{
+    if (!key)
+        return;
+    if (key->button().isFree()) {
+        ShowNotify(QStringLiteral("Cannot rename unlinked button"), 1, 1, false);
+        return;
+    }
+    const QString name = renameTouchButton(key->button().caption, parent);
+    if (name.isNull())
+        return;
+    TouchButton b = key->button();
+    b.caption = name;
+    key->setButton(b);
+}
+
+void selectTouchKey(TouchKey *&selected, TouchKey *key, ColourChoice *face, ColourChoice *font)
+{
+    if (selected)
+        selected->setSelected(false);
+    selected = key;
+    key->setSelected(true);
+    face->setValue(key->button().face);
+    font->setValue(key->button().font);
 }

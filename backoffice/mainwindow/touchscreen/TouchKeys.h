@@ -73,3 +73,9 @@ public:
 
 // Asks for a button's new caption; empty (null) when cancelled.
 QString renameTouchButton(const QString &caption, QWidget *parent);
+// "Rename" on either page: a free button is refused with "Cannot rename unlinked button"; otherwise
+// the dialog's text becomes the caption.
+void renameTouchKey(TouchKey *key, QWidget *parent);
+// A click on either page: the frame moves from the button selected before to this one, and the colour
+// choices show its colours.
+void selectTouchKey(TouchKey *&selected, TouchKey *key, ColourChoice *face, ColourChoice *font);
