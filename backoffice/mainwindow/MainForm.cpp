@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/carcass/CarcassPages.h"
 #include "backoffice/mainwindow/cashup/CashupCommands.h"
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
+#include "backoffice/mainwindow/debtors/DebtorPages.h"
 #include "backoffice/mainwindow/exports/ExportCommands.h"
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
 #include "backoffice/mainwindow/parameters/ParametersPages.h"
@@ -282,6 +283,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerCashupPages(*this);
     registerCarcassPages(*this);
     registerReportMenu(*this);
+    registerDebtorPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

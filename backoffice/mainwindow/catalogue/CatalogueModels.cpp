@@ -1,5 +1,6 @@
 #include "CatalogueModels.h"
 
+#include "common/NumberFormat.h"
 #include "platform/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -82,7 +83,7 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
             return sqlFlag(value) ? Qt::Checked : Qt::Unchecked;
         return {};
     }
-    if (role == Qt::TextAlignmentRole && column.kind != Column::Text)
+    if (role == Qt::TextAlignmentRole && column.kind != Column::Text && column.kind != Column::Date)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::EditRole)
         return value;
@@ -95,6 +96,10 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
         return QString::number(value.toDouble(), 'f', 2);
     case Column::Quantity:
         return QString::number(value.toDouble(), 'f', 3);
+    case Column::Date: {
+        const QDate day = SqlDates::toDate(value);
+        return day.isValid() ? DateText::dayText(day) : QString();
+    }
     default:
         return value.toString();
     }

@@ -1,0 +1,200 @@
+#include "DebtorPayments.h"
+
+#include "MoneyColumns.h"
+#include "backoffice/foundation/DModule.h"
+#include "common/NumberFormat.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+// An invoice is open while its total and what was paid differ by a cent or more. The statement keeps
+// the rows that differ at all; the cents decide.
+const QString IsOpen = QStringLiteral("ABS(COALESCE(H.InvTotal, 0) - COALESCE(H.InvPaid, 0)) > 0.0001");
+
+const QString OpenColumns = QStringLiteral("SELECT H.InvID, H.InvNo, H.InvDate, H.InvDebtor, D.DbtCompany, H.InvTotal, H.InvPaid "
+                                           "FROM InvHead H LEFT JOIN Debtors D ON D.DbtAcc = H.InvDebtor WHERE ");
+
+} // namespace
+
+double OpenInvoice::balance() const
+{
+    return roundMoney(total - paid);
+}
+
+QString DebtorPayments::PayModeName(Mode mode)
+{
+    return mode == Mode::ToInvoice ? QStringLiteral("To Invoice") : QStringLiteral("Bulk Payment");
+}
+
+QVector<PaymentDebtor> DebtorPayments::debtors() const
+{
+    QVector<PaymentDebtor> all;
+    QSqlQuery q = m_dm.DBConnect.exec(QStringLiteral("SELECT DbtAcc, DbtCompany, DbtAdd1, DbtAdd2, DbtAdd3 FROM Debtors ORDER BY DbtID"));
+    while (q.next())
+        all.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    return all;
+}
+
+QString DebtorPayments::openInvoicesSql(bool allDebtors)
+{
+    if (!allDebtors)
+        return OpenColumns + QStringLiteral("H.InvDebtor = ? AND ") + IsOpen + QStringLiteral(" ORDER BY H.InvDate, H.InvNo, H.InvID");
+    // Every account but the cash sales, whatever the case of "CASH". The two ranges keep the look-up on
+    // the account index: nearly every invoice of a shop is a cash sale.
+    return OpenColumns + QStringLiteral("((H.InvDebtor > '' AND H.InvDebtor < ?) OR H.InvDebtor > ?) AND UPPER(H.InvDebtor) <> ? AND ") + IsOpen +
+           QStringLiteral(" ORDER BY H.InvDebtor, H.InvDate, H.InvNo, H.InvID");
+}
+
+QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
+{
+    const bool all = account.isEmpty();
+    const QString cash = QStringLiteral("CASH");
+    QSqlQuery q = m_dm.DBConnect.exec(openInvoicesSql(all), all ? QVariantList{cash, cash, cash} : QVariantList{account});
+    QVector<OpenInvoice> rows;
+    while (q.next()) {
+        OpenInvoice i;
+        i.id = q.value(0).toLongLong();
+        i.invNo = q.value(1).toInt();
+        i.date = SqlDates::toDateTime(q.value(2));
+        i.debtor = q.value(3).toString();
+        i.name = q.value(4).toString();
+        i.total = q.value(5).toDouble();
+        i.paid = q.value(6).toDouble();
+        if (roundCents(i.total) != roundCents(i.paid))
+            rows.push_back(std::move(i));
+    }
+    return rows;
+}
+
+std::optional<double> DebtorPayments::parseAmount(const QString &text)
+{
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || roundCents(value) <= 0)
+        return std::nullopt;
+    return roundMoney(value);
+}
+
+void DebtorPayments::lowerBalance(const QString &account, double amount)
+{
+    Database &db = m_dm.DBConnect;
+    const QVariant id = db.scalar(QStringLiteral("SELECT DbtID FROM Debtors WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("DbtAcc")) +
+                                      QStringLiteral(" ORDER BY DbtID") + db.dialect().limitClause(1),
+                                  {account.trimmed()});
+    if (id.isValid())
+        addToMoneyColumn(db, "Debtors", "DbtBalance", "DbtID", id, -amount);
+}
+
+DebtorPayments::Result DebtorPayments::PayToInvoice(const QVector<OpenInvoice> &invoices)
+{
+    Result r;
+    Database &db = m_dm.DBConnect;
+    try {
+        Transaction transaction(db);
+        const QDateTime now = m_dm.Now();
+        QStringList accounts;
+        QHash<QString, qint64> paidBy; // cents per account
+        qint64 totalCents = 0;
+        for (const OpenInvoice &i : invoices) {
+            const qint64 cents = roundCents(i.tendered);
+            if (cents == 0)
+                continue;
+            const double amount = double(cents) / 100.0;
+            const int receipt = m_dm.TakeNextNumber(TDM::Counter::ReceiptNo);
+            db.insert(QStringLiteral("DbtHistory"), {{QStringLiteral("DbtHistDate"), now},
+                                                     {QStringLiteral("DbtHistAccNo"), i.debtor},
+                                                     {QStringLiteral("DbtHistName"), i.name},
+                                                     {QStringLiteral("DbtHistAmount"), -amount},
+                                                     {QStringLiteral("DbtHistInvNo"), QString::number(i.invNo)},
+                                                     {QStringLiteral("DbtReceipt"), receipt},
+                                                     {QStringLiteral("DbtType"), QStringLiteral("P")},
+                                                     {QStringLiteral("DbtMode"), PayModeName(Mode::ToInvoice)}});
+            addToMoneyColumn(db, "InvHead", "InvPaid", "InvID", i.id, amount);
+            if (!paidBy.contains(i.debtor))
+                accounts << i.debtor;
+            paidBy[i.debtor] += cents;
+            totalCents += cents;
+            ++r.receipts;
+        }
+        if (r.receipts == 0) {
+            r.error = QStringLiteral("Please enter the amounts paid against the invoices");
+            return r;
+        }
+        if (beforeBalances)
+            beforeBalances();
+        for (const QString &account : accounts)
+            lowerBalance(account, double(paidBy.value(account)) / 100.0);
+        transaction.commit();
+        r.total = double(totalCents) / 100.0;
+        r.ok = true;
+    } catch (const DbError &e) {
+        r = Result();
+        r.error = e.message();
+    }
+    return r;
+}
+
+DebtorPayments::Result DebtorPayments::PayToBalance(const OpenInvoice &current, double amount)
+{
+    Result r;
+    const qint64 amountCents = roundCents(amount);
+    if (amountCents <= 0) {
+        r.error = QStringLiteral("Please enter a valid Amount");
+        return r;
+    }
+    Database &db = m_dm.DBConnect;
+    try {
+        Transaction transaction(db);
+        const int receipt = m_dm.TakeNextNumber(TDM::Counter::ReceiptNo);
+        db.insert(QStringLiteral("DbtHistory"), {{QStringLiteral("DbtHistDate"), m_dm.Now()},
+                                                 {QStringLiteral("DbtHistAccNo"), current.debtor},
+                                                 {QStringLiteral("DbtHistName"), current.name},
+                                                 {QStringLiteral("DbtHistAmount"), -double(amountCents) / 100.0},
+                                                 {QStringLiteral("DbtHistInvNo"), QString::number(current.invNo)},
+                                                 {QStringLiteral("DbtReceipt"), receipt},
+                                                 {QStringLiteral("DbtType"), QStringLiteral("P")},
+                                                 {QStringLiteral("DbtMode"), PayModeName(Mode::ToBalance)}});
+        // Hold the debtor's invoices while they are settled, oldest first.
+        db.exec(QStringLiteral("UPDATE InvHead SET InvPaid = InvPaid WHERE InvDebtor = ?"), {current.debtor});
+        struct Due {
+            qint64 id;
+            qint64 total, paid;
+        };
+        QVector<Due> due;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT H.InvID, H.InvTotal, H.InvPaid FROM InvHead H WHERE H.InvDebtor = ? AND "
+                                                 "COALESCE(H.InvTotal, 0) - COALESCE(H.InvPaid, 0) > 0.0001 ORDER BY H.InvDate, H.InvNo, H.InvID"),
+                                  {current.debtor});
+            while (q.next())
+                due.push_back({q.value(0).toLongLong(), roundCents(q.value(1).toDouble()), roundCents(q.value(2).toDouble())});
+        }
+        qint64 left = amountCents;
+        for (const Due &d : due) {
+            const qint64 open = d.total - d.paid;
+            if (open <= 0)
+                continue;
+            if (left == 0)
+                break;
+            const qint64 paid = open >= left ? d.paid + left : d.total;
+            left -= paid - d.paid;
+            db.exec(QStringLiteral("UPDATE InvHead SET InvPaid = ? WHERE InvID = ?"), {double(paid) / 100.0, d.id});
+        }
+        if (beforeBalances)
+            beforeBalances();
+        lowerBalance(current.debtor, double(amountCents) / 100.0);
+        transaction.commit();
+        r.ok = true;
+        r.total = double(amountCents) / 100.0;
+        r.receipts = 1;
+    } catch (const DbError &e) {
+        r = Result();
+        r.error = e.message();
+    }
+    return r;
+}
