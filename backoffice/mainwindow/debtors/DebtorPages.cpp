@@ -105,7 +105,4 @@ void registerDebtorPages(TfrmMain &main)
             pages->showBatchPayment();
     });
     on("Master File/Debtors/Opening Balance", [window, dm] { OpeningBalance1Click(*dm, window); });
-    // The account reports that other menus reach.
-    on("Master File/Creditors/Balance Status", [window, dm] { showingDbErrors([&] { ShowCreditorBalanceReport(dm->DBConnect, window); }); });
-    on("Reports/VAT Return/Purchases VAT", [window, dm] { showingDbErrors([&] { ShowPurchasesByInvoiceReport(dm->DBConnect, window); }); });
 }
