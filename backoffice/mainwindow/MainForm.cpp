@@ -10,6 +10,7 @@
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
+#include "backoffice/mainwindow/users/UsersPages.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
@@ -279,6 +280,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerModifierPages(*this);
     registerSpecialsPages(*this);
     registerParametersPages(*this);
+    registerUsersPages(*this);
     registerExportPages(*this);
     registerCashupPages(*this);
     registerCarcassPages(*this);
