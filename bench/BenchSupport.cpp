@@ -7,6 +7,9 @@
 #include "platform/Database.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
 
@@ -95,6 +98,57 @@ long peakMemoryKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+
+BulkInsert::BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement)
+    : m_db(db), m_table(table), m_columns(columns), m_rows(rowsPerStatement), m_query(std::make_unique<QSqlQuery>(db.handle()))
+{
+    m_query->prepare(statement(m_rows));
+}
+
+BulkInsert::~BulkInsert() = default;
+
+void BulkInsert::add(const QVariantList &row)
+{
+    for (const QVariant &v : row)
+        m_pending << m_db.dialect().toStored(v);
+    if (m_pending.size() == m_rows * m_columns.size())
+        flush();
+}
+
+void BulkInsert::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    const int rows = int(m_pending.size() / m_columns.size());
+    QSqlQuery tail(m_db.handle());
+    QSqlQuery &q = rows == m_rows ? *m_query : tail;
+    if (rows != m_rows)
+        q.prepare(statement(rows));
+    for (int i = 0; i < m_pending.size(); ++i)
+        q.bindValue(i, m_pending[i]);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    m_pending.clear();
+}
+
+QString BulkInsert::statement(int rows) const
+{
+    const QString one = QStringLiteral("(") + QStringList(QVector<QString>(m_columns.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) + QStringLiteral(")");
+    const QStringList all(QVector<QString>(rows, one).toList());
+    return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ") + all.join(QLatin1Char(','));
+}
+
+qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
+{
+    qint64 cells = 0;
+    QSqlQuery q = db.exec(sql, values);
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            cells += q.value(c).isValid();
+    return cells;
 }
 
 } // namespace bench

@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QList>
+#include <QStringList>
+#include <QVariantList>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
+class QSqlQuery;
+
+class Database;
 class TDM;
 
 namespace bench {
@@ -51,6 +57,30 @@ void dropDatabase(const ConnectionParams &params);
 
 // Peak resident memory of this process in KiB (VmHWM).
 long peakMemoryKiB();
+
+// Inserts many rows through one statement prepared for rowsPerStatement rows of bound values.
+class BulkInsert
+{
+public:
+    BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement);
+    ~BulkInsert();
+    void add(const QVariantList &row);
+    // Writes the rows still pending. Throws DbError.
+    void flush();
+
+private:
+    QString statement(int rows) const;
+    Database &m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rows;
+    std::unique_ptr<QSqlQuery> m_query;
+    QVariantList m_pending;
+};
+
+// Runs a statement with its values and reads every column of every row, as a report must; returns the
+// number of values read.
+qint64 readAll(const Database &db, const QString &sql, const QVariantList &values);
 
 // Milliseconds the work took.
 double millis(const std::function<void()> &work);

@@ -23,54 +23,6 @@ const QDate FirstDay(2025, 1, 1);
 constexpr int Days = 365;
 constexpr int InvoicesPerDay = 1830; // 1 to 5 lines each, 3 on average: about 2,000,000 lines a year
 
-// Runs a statement prepared once for many rows of bound values.
-class BulkInsert
-{
-public:
-    BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement)
-        : m_db(db), m_table(table), m_columns(columns), m_rows(rowsPerStatement), m_query(db.handle())
-    {
-        m_query.prepare(statement(m_rows));
-    }
-    void add(const QVariantList &row)
-    {
-        for (const QVariant &v : row)
-            m_pending << m_db.dialect().toStored(v);
-        if (m_pending.size() == m_rows * m_columns.size())
-            flush();
-    }
-    void flush()
-    {
-        if (m_pending.isEmpty())
-            return;
-        const int rows = int(m_pending.size() / m_columns.size());
-        QSqlQuery tail(m_db.handle());
-        QSqlQuery &q = rows == m_rows ? m_query : tail;
-        if (rows != m_rows)
-            q.prepare(statement(rows));
-        for (int i = 0; i < m_pending.size(); ++i)
-            q.bindValue(i, m_pending[i]);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        m_pending.clear();
-    }
-
-private:
-    QString statement(int rows) const
-    {
-        QString one = QStringLiteral("(") + QStringList(QVector<QString>(m_columns.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) + QStringLiteral(")");
-        QStringList all(QVector<QString>(rows, one).toList());
-        return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ")
-               + all.join(QLatin1Char(','));
-    }
-    Database &m_db;
-    QString m_table;
-    QStringList m_columns;
-    int m_rows;
-    QSqlQuery m_query;
-    QVariantList m_pending;
-};
-
 // A year of sales shaped as the till simulator rings them up: its catalogue, 1 to 5 lines an invoice,
 // mostly one of each, price overrides, voids and refunds now and then, two tills and three cashiers.
 qint64 writeYear(Database &db)
@@ -78,12 +30,12 @@ qint64 writeYear(Database &db)
     const QVector<TillSimulator::Item> items = TillSimulator::defaultCatalogue();
     QRandomGenerator random(2025);
     Transaction transaction(db);
-    BulkInsert heads(db, QStringLiteral("InvHead"),
+    bench::BulkInsert heads(db, QStringLiteral("InvHead"),
                      {QStringLiteral("InvNo"), QStringLiteral("InvDate"), QStringLiteral("InvTime"), QStringLiteral("InvTotal"),
                       QStringLiteral("InvVATAmt"), QStringLiteral("InvTill"), QStringLiteral("InvCashier"), QStringLiteral("InvDateTimeStamp"),
                       QStringLiteral("InvNumItems"), QStringLiteral("InvSalesRep")},
                      200);
-    BulkInsert lines(db, QStringLiteral("InvDetails"),
+    bench::BulkInsert lines(db, QStringLiteral("InvDetails"),
                      {QStringLiteral("InvDetInvNo"), QStringLiteral("InvDetPLU"), QStringLiteral("InvDetStkMast"), QStringLiteral("InvDetDesc"),
                       QStringLiteral("InvDetDept"), QStringLiteral("InvDetQty"), QStringLiteral("InvDetPrice"), QStringLiteral("InvDetOrigPrice"),
                       QStringLiteral("InvDetCost"), QStringLiteral("InvDetTotal"), QStringLiteral("InvDetVatAmt"), QStringLiteral("InvDateTimeStamp"),
@@ -132,18 +84,6 @@ qint64 writeYear(Database &db)
     return lineCount;
 }
 
-// Runs a statement with its values and reads every column of every row, as a report must.
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
-{
-    qint64 cells = 0;
-    QSqlQuery q = db.exec(sql, values);
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            cells += q.value(c).isValid();
-    return cells;
-}
-
 // Prepares the report as its launcher does (queries, rows, layout into pages) and runs its bare SQL,
 // by turns five times, and prints the best of each: taking turns keeps a neighbour's build from
 // weighing on one side only.
@@ -187,9 +127,9 @@ int main(int argc, char **argv)
             form.ReportDate = FirstDay.addDays(Days - 20).startOfDay();
             const QDate day = form.ReportDate.date();
             compare("item turnover comparison (one day)", engine.name, form, db, [&] {
-                readAll(db, ItemTurnCompareRules::detailSql(), ReportPeriod::day(day).values());
+                bench::readAll(db, ItemTurnCompareRules::detailSql(), ReportPeriod::day(day).values());
                 for (const QDate d : {day, day.addDays(-6), day.addDays(-30)})
-                    readAll(db, ItemTurnCompareRules::totalsSql(), ReportPeriod::day(d).values());
+                    bench::readAll(db, ItemTurnCompareRules::totalsSql(), ReportPeriod::day(d).values());
             });
         }
         // Item detail turnover over the whole year, every filter "All".
@@ -199,7 +139,7 @@ int main(int argc, char **argv)
             form.filter.from = FirstDay;
             form.filter.to = lastDay;
             const auto [sql, values] = DetailTurnListRules(db).statement(form.filter);
-            compare("item detail turnover (the year)", engine.name, form, db, [&] { readAll(db, sql, values); });
+            compare("item detail turnover (the year)", engine.name, form, db, [&] { bench::readAll(db, sql, values); });
         }
         // Time sales analysis by date and for the period, over the year.
         for (const bool byDate : {true, false}) {
@@ -209,7 +149,7 @@ int main(int argc, char **argv)
             form.PeriodFrom = FirstDay.startOfDay();
             form.PeriodTo = lastDay.startOfDay();
             compare(byDate ? "time sales by date (the year)" : "time sales summary (the year)", engine.name, form, db,
-                    [&] { readAll(db, TimeSalesRules::sql(byDate), ReportPeriod::days(FirstDay, lastDay).values()); });
+                    [&] { bench::readAll(db, TimeSalesRules::sql(byDate), ReportPeriod::days(FirstDay, lastDay).values()); });
         }
         std::printf("  peak memory %ld KiB\n", bench::peakMemoryKiB());
         dm.DBConnect.close();

@@ -206,11 +206,6 @@ public:
         return QStringLiteral("lower(") + column + QStringLiteral(") = lower(?)");
     }
 
-    QString monthOf(const QString &column) const override
-    {
-        return QStringLiteral("CAST(EXTRACT(MONTH FROM ") + column + QStringLiteral(") AS INTEGER)");
-    }
-
     QString otherStationsSql() const override
     {
         return QStringLiteral("SELECT DISTINCT application_name AS hostname FROM pg_stat_activity "

@@ -84,7 +84,7 @@ namespace {
 // The stored form read by hand: reports read thousands of dates, and the general parser costs tens of
 // microseconds each. Takes "yyyy-MM-dd" with an optional " HH:mm", ":ss" and ".zzz" (or "T" for the
 // blank); anything else is left to the general parser.
-QDateTime parseStoredForm(QStringView text)
+QDateTime parseStoredForm(QStringView text, Qt::TimeSpec spec = Qt::LocalTime)
 {
     auto number = [&](qsizetype at, int digits, int *out) {
         if (at + digits > text.size())
@@ -125,7 +125,7 @@ QDateTime parseStoredForm(QStringView text)
     const QTime time(hour, minute, second, ms);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return QDateTime(date, time, spec);
 }
 } // namespace
 
@@ -150,9 +150,20 @@ QDateTime toDateTime(const QVariant &value)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+QDateTime toWallClock(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (const QDateTime stored = parseStoredForm(text, Qt::UTC); stored.isValid() || text.isEmpty())
+            return stored;
+    }
+    const QDateTime local = toDateTime(value);
+    return local.isValid() ? QDateTime(local.date(), local.time(), Qt::UTC) : QDateTime();
+}
+
 QDate toDate(const QVariant &value)
 {
-    return toDateTime(value).date();
+    return toWallClock(value).date();
 }
 
 } // namespace SqlDates

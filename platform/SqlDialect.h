@@ -64,8 +64,6 @@ public:
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }
     // An expression that is true when column equals the bound text, without regard to case.
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
-    // The month (1 to 12) of a date-time column, as an integer.
-    virtual QString monthOf(const QString &column) const = 0;
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }
@@ -92,6 +90,9 @@ namespace SqlDates {
 inline const char *StoredForm = "yyyy-MM-dd HH:mm:ss";
 // Reads a stored date-time whichever engine it came from; an empty or unreadable value is invalid.
 QDateTime toDateTime(const QVariant &value);
+// The same date and time as written, held without a time zone (Qt::UTC): differences between two of
+// them are plain wall-clock arithmetic, as the tills meant them, and cost no time-zone look-up.
+QDateTime toWallClock(const QVariant &value);
 QDate toDate(const QVariant &value);
 }
 

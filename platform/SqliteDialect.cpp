@@ -108,11 +108,6 @@ public:
         return column + QStringLiteral(" = ? COLLATE NOCASE");
     }
 
-    QString monthOf(const QString &column) const override
-    {
-        return QStringLiteral("CAST(strftime('%m', ") + column + QStringLiteral(") AS INTEGER)");
-    }
-
     QString otherStationsSql() const override { return QString(); }
 
     QVariant toStored(const QVariant &value) const override

@@ -31,6 +31,8 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_Clients_CltPhone", "Clients", "CltPhone"},
         // The dashboard, the cash-up audit and the reprints read one day's rows, or one stored slip's.
         {"IX_CashRemove_CPDate", "CashRemove", "CPDate"},
+        // The month graph sums two years of invoice totals from the index alone.
+        {"IX_InvHead_DateTotal", "InvHead", "InvDate, InvTotal"},
         {"IX_Clockings_ClkIn", "Clockings", "ClkIn"},
         {"IX_SuAudit_SuDate", "SuAudit", "SuDate"},
         {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},

@@ -70,10 +70,18 @@ QString Clocking::inDate() const { return DateText::format(in, DateText::DayForm
 
 DashboardFigures::DashboardFigures(const Database &db, const QDate &date, int fullBarHeight) : m_db(db), m_date(date), m_full(fullBarHeight) {}
 
+QSqlQuery DashboardFigures::exec(const QString &sql, const QVariantList &values) const
+{
+    if (onStatement)
+        onStatement(sql, values);
+    return m_db.exec(sql, values);
+}
+
 void DashboardFigures::DoQuery()
 {
     // The figures of the last refresh stand until every statement of this one has run.
     DashboardFigures fresh(m_db, m_date, m_full);
+    fresh.onStatement = onStatement;
     fresh.readTypeNames();
     fresh.readInvoices();
     fresh.readPayModes();
@@ -101,7 +109,7 @@ void DashboardFigures::DoQuery()
 void DashboardFigures::readTypeNames()
 {
     typeNames = {};
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PType3, PType4, PType5, PType6 FROM System"));
+    QSqlQuery q = exec(QStringLiteral("SELECT PType3, PType4, PType5, PType6 FROM System"));
     if (q.next())
         for (int i = 0; i < 4; ++i)
             typeNames[size_t(i)] = q.value(i).toString().trimmed();
@@ -121,7 +129,7 @@ void DashboardFigures::readInvoices()
     sql += QStringLiteral(" FROM InvTender T JOIN InvHead H ON T.PayInvNo = H.InvNo WHERE T.PayDate >= ? AND T.PayDate < ? "
                           "ORDER BY T.PayInvNo DESC, T.PayId");
     values << dayRange(m_date);
-    QSqlQuery q = m_db.exec(sql, values);
+    QSqlQuery q = exec(sql, values);
     while (q.next()) {
         DashboardInvoiceRow r;
         r.invNo = q.value(0).toInt();
@@ -142,7 +150,7 @@ void DashboardFigures::readInvoices()
 void DashboardFigures::readPayModes()
 {
     KeyedGroups<double> groups;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PayMode, SUM(PayAmount - PayChange), MIN(PayId) FROM InvTender "
+    QSqlQuery q = exec(QStringLiteral("SELECT PayMode, SUM(PayAmount - PayChange), MIN(PayId) FROM InvTender "
                                            "WHERE PayDate >= ? AND PayDate < ? GROUP BY PayMode"),
                             dayRange(m_date));
     while (q.next())
@@ -158,7 +166,7 @@ void DashboardFigures::readCredits()
     KeyedGroups<Sums> groups;
     QVariantList values{QStringLiteral("I")};
     values << dayRange(m_date);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT D.InvDetTrnType, SUM(D.InvDetTotal), SUM(D.InvDetDiscount), SUM(D.InvDetTotal - D.InvDetOrigPrice), "
+    QSqlQuery q = exec(QStringLiteral("SELECT D.InvDetTrnType, SUM(D.InvDetTotal), SUM(D.InvDetDiscount), SUM(D.InvDetTotal - D.InvDetOrigPrice), "
                                            "MIN(D.InvDetID) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE NOT (") +
                                 m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetTrnType")) +
                                 QStringLiteral(") AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetTrnType"),
@@ -184,7 +192,7 @@ void DashboardFigures::readCredits()
 void DashboardFigures::readCashiers()
 {
     KeyedGroups<CashierStat> groups;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvCashier, COUNT(InvCashier), SUM(InvTotal), MIN(InvID) FROM InvHead "
+    QSqlQuery q = exec(QStringLiteral("SELECT InvCashier, COUNT(InvCashier), SUM(InvTotal), MIN(InvID) FROM InvHead "
                                            "WHERE InvDate >= ? AND InvDate < ? GROUP BY InvCashier"),
                             dayRange(m_date));
     while (q.next()) {
@@ -197,14 +205,14 @@ void DashboardFigures::readCashiers()
 
 void DashboardFigures::readPayouts()
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CPReason, CPDesc, CPUser, CPTime, CpTrackNo, CPAmount, CPStation FROM CashRemove "
+    QSqlQuery q = exec(QStringLiteral("SELECT CPReason, CPDesc, CPUser, CPTime, CpTrackNo, CPAmount, CPStation FROM CashRemove "
                                            "WHERE CPDate >= ? AND CPDate < ? ORDER BY CpID DESC"),
                             dayRange(m_date));
     while (q.next())
         payouts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                            q.value(6).toString(), q.value(5).toDouble()});
     KeyedGroups<double> groups;
-    QSqlQuery s = m_db.exec(QStringLiteral("SELECT CpStation, SUM(CpAmount), MIN(CpID) FROM CashRemove WHERE CPDate >= ? AND CPDate < ? GROUP BY CpStation"),
+    QSqlQuery s = exec(QStringLiteral("SELECT CpStation, SUM(CpAmount), MIN(CpID) FROM CashRemove WHERE CPDate >= ? AND CPDate < ? GROUP BY CpStation"),
                             dayRange(m_date));
     while (s.next())
         groups.add(s.value(0).toString(), s.value(2).toLongLong()) += s.value(1).toDouble();
@@ -213,15 +221,15 @@ void DashboardFigures::readPayouts()
 
 void DashboardFigures::readTotals()
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE InvDate >= ? AND InvDate < ?"), dayRange(m_date));
+    QSqlQuery q = exec(QStringLiteral("SELECT SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE InvDate >= ? AND InvDate < ?"), dayRange(m_date));
     if (q.next()) {
         T = q.value(0).toDouble();
         invoiceCount = q.value(1).toInt();
     }
-    C = m_db.scalar(QStringLiteral("SELECT SUM(D.InvDetCost * D.InvDetQty) FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo "
-                                   "WHERE H.InvDate >= ? AND H.InvDate < ?"),
-                    dayRange(m_date))
-            .toDouble();
+    QSqlQuery cost = exec(QStringLiteral("SELECT SUM(D.InvDetCost * D.InvDetQty) FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo "
+                                         "WHERE H.InvDate >= ? AND H.InvDate < ?"),
+                          dayRange(m_date));
+    C = cost.next() ? cost.value(0).toDouble() : 0.0;
     P = T - C;
 }
 
@@ -230,13 +238,13 @@ void DashboardFigures::readStations()
     // A till's station number is characters 5 to 7 of its name; a till without a station row is
     // shown by its own name.
     QHash<QString, QString> names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg")); q.next();) {
+    for (QSqlQuery q = exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg")); q.next();) {
         const QString key = q.value(0).toString().trimmed().toCaseFolded();
         if (!names.contains(key))
             names.insert(key, q.value(1).toString());
     }
     KeyedGroups<double> tills;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvTill, SUM(InvTotal), MIN(InvID) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvTill"),
+    QSqlQuery q = exec(QStringLiteral("SELECT InvTill, SUM(InvTotal), MIN(InvID) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvTill"),
                             dayRange(m_date));
     while (q.next())
         tills.add(q.value(0).toString(), q.value(2).toLongLong()) += q.value(1).toDouble();
@@ -322,24 +330,19 @@ DashboardFigures::MonthGraph DashboardFigures::DoYoYQuery(int year) const
 {
     MonthGraph g;
     g.year = year;
-    if (!m_db.exec(QStringLiteral("SELECT 1 FROM InvHead") + m_db.dialect().limitClause(1)).next()) {
+    if (!exec(QStringLiteral("SELECT 1 FROM InvHead") + m_db.dialect().limitClause(1)).next()) {
         g.noData = true;
         return g;
     }
-    // Only the two years shown are read, month by month.
-    const QDateTime thisYear = QDate(year, 1, 1).startOfDay();
-    const QString month = m_db.dialect().monthOf(QStringLiteral("InvDate"));
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + month +
-                                QStringLiteral(", SUM(CASE WHEN InvDate >= ? THEN InvTotal ELSE 0 END), SUM(CASE WHEN InvDate < ? THEN InvTotal ELSE 0 END) "
-                                               "FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY ") +
-                                month,
-                            {thisYear, thisYear, QDate(year - 1, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()});
+    // Only the two years shown are read, one sum a trading day, and folded into their months here.
+    QSqlQuery q = exec(QStringLiteral("SELECT InvDate, SUM(InvTotal) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvDate"),
+                       {QDate(year - 1, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()});
     while (q.next()) {
-        const int m = q.value(0).toInt();
-        if (m < 1 || m > 12)
+        const QDate day = SqlDates::toDate(q.value(0));
+        if (!day.isValid())
             continue;
-        g.thisYear[size_t(m - 1)] = q.value(1).toDouble();
-        g.lastYear[size_t(m - 1)] = q.value(2).toDouble();
+        std::array<double, 12> &months = day.year() == year ? g.thisYear : g.lastYear;
+        months[size_t(day.month() - 1)] += q.value(1).toDouble();
     }
     for (int m = 0; m < 12; ++m)
         g.max = std::max({g.max, g.thisYear[size_t(m)], g.lastYear[size_t(m)]});
@@ -352,7 +355,7 @@ DashboardFigures::MonthGraph DashboardFigures::DoYoYQuery(int year) const
 
 namespace {
 
-QVector<Clocking> readClockings(QSqlQuery &q)
+QVector<Clocking> readClockings(QSqlQuery q)
 {
     QVector<Clocking> out;
     while (q.next()) {
@@ -360,8 +363,8 @@ QVector<Clocking> readClockings(QSqlQuery &q)
         c.id = q.value(0).toLongLong();
         c.wtr = q.value(1).toString();
         c.name = q.value(2).toString();
-        c.in = SqlDates::toDateTime(q.value(3));
-        c.out = SqlDates::toDateTime(q.value(4));
+        c.in = SqlDates::toWallClock(q.value(3));
+        c.out = SqlDates::toWallClock(q.value(4));
         if (c.in.isValid() && c.out.isValid()) {
             const qint64 worked = std::max<qint64>(0, c.in.secsTo(c.out));
             c.hours = int(worked / 3600);
@@ -388,13 +391,11 @@ QVector<Clocking> readClockings(QSqlQuery &q)
 
 QVector<Clocking> DashboardFigures::ClockQuery(const QDate &from, const QDate &to) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ClkIn >= ? AND ClkIn < ? AND ClkOut IS NOT NULL"),
-                            {from.startOfDay(), to.addDays(1).startOfDay()});
-    return readClockings(q);
+    return readClockings(exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ClkIn >= ? AND ClkIn < ? AND ClkOut IS NOT NULL"),
+                              {from.startOfDay(), to.addDays(1).startOfDay()}));
 }
 
 QVector<Clocking> DashboardFigures::clockedIn() const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ClkOut IS NULL"));
-    return readClockings(q);
+    return readClockings(exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ClkOut IS NULL")));
 }

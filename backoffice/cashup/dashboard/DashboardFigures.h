@@ -15,9 +15,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 
 class Database;
 
@@ -57,7 +60,7 @@ struct PayoutRow {
 struct Clocking {
     qint64 id = 0;
     QString wtr, name;
-    QDateTime in, out;
+    QDateTime in, out; // as the till wrote them, wall-clock times (SqlDates::toWallClock)
     // The worked time, out - in, in whole hours, minutes and seconds (0 while still clocked in).
     int hours = 0, mins = 0, secs = 0;
     QString inTime() const;  // ClkInS, "HH:mm:ss"
@@ -69,6 +72,9 @@ class DashboardFigures
 {
 public:
     DashboardFigures(const Database &db, const QDate &date, int fullBarHeight);
+
+    // Sees every statement before it runs, with its values (the benchmark times the same statements bare).
+    std::function<void(const QString &sql, const QVariantList &values)> onStatement;
 
     const QDate &date() const { return m_date; }
     void setDate(const QDate &date) { m_date = date; }
@@ -125,6 +131,7 @@ public:
     QVector<Clocking> clockedIn() const;
 
 private:
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     void readTypeNames();
     void readInvoices();
     void readPayModes();
