@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -357,7 +358,11 @@ namespace {
 
 QVector<Clocking> readClockings(QSqlQuery q)
 {
-    QVector<Clocking> out;
+    struct Read {
+        QString key; // the name without regard to case
+        Clocking c;
+    };
+    QVector<Read> read;
     while (q.next()) {
         Clocking c;
         c.id = q.value(0).toLongLong();
@@ -371,19 +376,16 @@ QVector<Clocking> readClockings(QSqlQuery q)
             c.mins = int(worked % 3600 / 60);
             c.secs = int(worked % 60);
         }
-        out.push_back(c);
+        read.push_back({c.name.toCaseFolded(), c});
     }
     // By name (without regard to case, the same on every engine), clock-in and clock-out.
-    std::stable_sort(out.begin(), out.end(), [](const Clocking &a, const Clocking &b) {
-        const QString ka = a.name.toCaseFolded(), kb = b.name.toCaseFolded();
-        if (ka != kb)
-            return ka < kb;
-        if (a.in != b.in)
-            return a.in < b.in;
-        if (a.out != b.out)
-            return a.out < b.out;
-        return a.id < b.id;
+    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
+        return std::tie(a.key, a.c.in, a.c.out, a.c.id) < std::tie(b.key, b.c.in, b.c.out, b.c.id);
     });
+    QVector<Clocking> out;
+    out.reserve(read.size());
+    for (Read &r : read)
+        out.push_back(std::move(r.c));
     return out;
 }
 

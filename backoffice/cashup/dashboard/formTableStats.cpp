@@ -52,8 +52,9 @@ QTableWidget *grid(QWidget *parent, const QString &name, const QStringList &capt
     auto *g = new QTableWidget(0, int(captions.size()), parent);
     g->setObjectName(name);
     g->setHorizontalHeaderLabels(captions);
+    // A short list fills its width; a wide one keeps its columns and the last one takes the rest.
     g->horizontalHeader()->setStretchLastSection(true);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    g->horizontalHeader()->setSectionResizeMode(captions.size() <= 5 ? QHeaderView::Stretch : QHeaderView::Interactive);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(22);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -508,10 +509,10 @@ void TfrmTableStats::showFigures()
         rows.push_back({p.reason, p.desc, fmt(Spaced, p.amount), p.user, p.time});
     fill(PayoutGrid, rows, {2});
 
+    // The bars are named by the legends beside them, colour for colour.
     QVector<GraphGroup> summary;
-    const char *captions[6] = {"Turnover", "Cost", "Gross Profit", "Discounts", "Voids", "Price Override"};
     for (int i = 0; i < 6; ++i)
-        summary.push_back({QLatin1String(captions[i]), {{f.summaryHeights[size_t(i)], SummaryColours[i]}}});
+        summary.push_back({QString(), {{f.summaryHeights[size_t(i)], SummaryColours[i]}}});
     AmountGraph->setGroups(summary);
     QLabel *const amounts[6] = {lblTOver, lblCost, lblProfit, lblDisc, lblVoid, lblOveride};
     for (int i = 0; i < 6; ++i)
@@ -520,7 +521,7 @@ void TfrmTableStats::showFigures()
     lblCostA->setText(f.lblCostA());
     QVector<GraphGroup> pay;
     for (int i = 0; i < 6; ++i) {
-        pay.push_back({QString::number(i + 1), {{f.payHeights[size_t(i)], PayColours[i]}}});
+        pay.push_back({QString(), {{f.payHeights[size_t(i)], PayColours[i]}}});
         lblPtp[size_t(i)]->setText(f.payLabels[size_t(i)]);
     }
     PayModeGraph->setGroups(pay);

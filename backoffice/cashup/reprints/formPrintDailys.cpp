@@ -55,7 +55,7 @@ TStoredSlipList::TStoredSlipList(TDM &dm, const QString &type, const QString &ti
     grid = new QTableWidget(0, int(captions.size()), this);
     grid->setObjectName(QStringLiteral("grdDOPrint"));
     grid->setHorizontalHeaderLabels(captions);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
