@@ -54,7 +54,13 @@ QTableWidget *grid(QWidget *parent, const QString &name, const QStringList &capt
     g->setHorizontalHeaderLabels(captions);
     // A short list fills its width; a wide one keeps its columns and the last one takes the rest.
     g->horizontalHeader()->setStretchLastSection(true);
-    g->horizontalHeader()->setSectionResizeMode(captions.size() <= 5 ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (captions.size() <= 5) {
+        // The names take what the amounts leave.
+        g->horizontalHeader()->setStretchLastSection(false);
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(22);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -345,9 +351,9 @@ QWidget *TfrmTableStats::buildGraphTab()
     auto *paySide = new QWidget(tab);
     auto *payRow = new QHBoxLayout(paySide);
     payRow->setContentsMargins(0, 0, 0, 0);
-    payRow->addWidget(PayModeGraph, 3);
+    payRow->addWidget(PayModeGraph, 2);
     payRow->addLayout(payLegend, 2);
-    payRow->addWidget(gPayMode, 2);
+    payRow->addWidget(gPayMode, 3);
 
     StationSumm = grid(tab, QStringLiteral("StationSumm"), {QStringLiteral("Station"), QStringLiteral("Amount")});
     WaiterSumm = grid(tab, QStringLiteral("WaiterSumm"), {QStringLiteral("User/Waitron"), QStringLiteral("Amount")});
