@@ -1,5 +1,6 @@
 #include "formCapList.h"
 
+#include "backoffice/cashup/TitlePanel.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
@@ -48,14 +49,6 @@ QTableWidget *slipGrid(QWidget *parent, const QStringList &captions)
     return grid;
 }
 
-QLabel *titlePanel(QWidget *parent, const QString &text)
-{
-    auto *title = new QLabel(text, parent);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("background: #2f4a6d; color: white; font-weight: bold; font-size: 12pt; padding: 8px;"));
-    return title;
-}
-
 // The dialog frame both lists share: title, grid, "Ok" and "Cancel".
 void layOut(QDialog *dialog, QLabel *title, QTableWidget *grid, QPushButton *ok, QPushButton *cancel)
 {
@@ -84,7 +77,7 @@ TfrmCapList::TfrmCapList(Database &db, QWidget *parent) : QDialog(parent, Qt::Di
 {
     setObjectName(QStringLiteral("frmCapList"));
     resize(int(255 * CaptureScale), int(592 * CaptureScale));
-    TitlePanel = titlePanel(this, QStringLiteral("Cashup - Credit Card Slips"));
+    TitlePanel = makeTitlePanel(this, QStringLiteral("Cashup - Credit Card Slips"));
     grid = slipGrid(this, {QStringLiteral("Invoice#"), QStringLiteral("Amount")});
     btnYes2 = new QPushButton(QStringLiteral("Ok"), this);
     NoBtn = new QPushButton(QStringLiteral("Cancel"), this);
@@ -133,7 +126,7 @@ TfrmCapPetty::TfrmCapPetty(Database &db, QWidget *parent) : QDialog(parent, Qt::
 {
     setObjectName(QStringLiteral("frmCapPetty"));
     resize(int(248 * CaptureScale), int(592 * CaptureScale));
-    auto *title = titlePanel(this, QStringLiteral("Cashup - Petty Cash Slips"));
+    auto *title = makeTitlePanel(this, QStringLiteral("Cashup - Petty Cash Slips"));
     grid = slipGrid(this, {QStringLiteral("Petty Cash Amount")});
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -1,5 +1,6 @@
 #include "formCashup.h"
 
+#include "backoffice/cashup/TitlePanel.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
@@ -76,10 +77,7 @@ QPushButton *NumKeyPad::button(int key) const
 TCaptureForm::TCaptureForm(Database &db, const QString &title, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_db(db), m_work(db)
 {
-    auto *titlePanel = new QLabel(title, this);
-    titlePanel->setObjectName(QStringLiteral("TitlePanel"));
-    titlePanel->setAlignment(Qt::AlignCenter);
-    titlePanel->setStyleSheet(QStringLiteral("background: #2f4a6d; color: white; font-weight: bold; font-size: 13pt; padding: 8px;"));
+    QLabel *titlePanel = makeTitlePanel(this, title);
     m_body = new QWidget(this);
     NumKeyPad1 = new NumKeyPad(this);
     NumKeyPad1->setFixedSize(scaled(235), scaled(230));

@@ -613,35 +613,17 @@ bool TfrmTableStats::printSlip(const QStringList &lines)
     return false;
 }
 
-bool TfrmTableStats::btnTransClick()
+bool TfrmTableStats::printList(QStringList (DashboardSlips::*list)() const)
 {
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.Invoices()}));
+    const DashboardSlips slips(figures, qDate->date(), m_dm.Now());
+    return printSlip(slips.job({(slips.*list)()}));
 }
 
-bool TfrmTableStats::btnWtrClStatClick()
-{
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.WtrClStats()}));
-}
-
-bool TfrmTableStats::btnPayModeClick()
-{
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.PayMode()}));
-}
-
-bool TfrmTableStats::btnCreditsClick()
-{
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.Credits()}));
-}
-
-bool TfrmTableStats::btnPettyPrintClick()
-{
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.PettyCash()}));
-}
+bool TfrmTableStats::btnTransClick() { return printList(&DashboardSlips::Invoices); }
+bool TfrmTableStats::btnWtrClStatClick() { return printList(&DashboardSlips::WtrClStats); }
+bool TfrmTableStats::btnPayModeClick() { return printList(&DashboardSlips::PayMode); }
+bool TfrmTableStats::btnCreditsClick() { return printList(&DashboardSlips::Credits); }
+bool TfrmTableStats::btnPettyPrintClick() { return printList(&DashboardSlips::PettyCash); }
 
 bool TfrmTableStats::btnSummaryClick()
 {
@@ -650,8 +632,8 @@ bool TfrmTableStats::btnSummaryClick()
 
 bool TfrmTableStats::btnPrntClocksClick()
 {
-    DashboardSlips s(figures, qDate->date(), m_dm.Now());
-    return printSlip(s.job({s.Clockings(clockOut)}));
+    const DashboardSlips slips(figures, qDate->date(), m_dm.Now());
+    return printSlip(slips.job({slips.Clockings(clockOut)}));
 }
 
 bool TfrmTableStats::btnExportClockingClick()

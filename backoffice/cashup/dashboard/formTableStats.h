@@ -25,6 +25,7 @@ class QTableWidget;
 class TDM;
 class TRawPrint;
 class TQRStandardPreview;
+class DashboardSlips;
 
 class TfrmTableStats : public QDialog
 {
@@ -110,6 +111,8 @@ private:
     void showFigures();
     void showMonth();
     bool printSlip(const QStringList &lines);
+    // One list of the slips under the header and footer, as one job.
+    bool printList(QStringList (DashboardSlips::*list)() const);
 
     TDM &m_dm;
     TRawPrint &m_printer;

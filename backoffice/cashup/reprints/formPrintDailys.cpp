@@ -1,5 +1,6 @@
 #include "formPrintDailys.h"
 
+#include "backoffice/cashup/TitlePanel.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/QRPrev.h"
@@ -42,10 +43,7 @@ TStoredSlipList::TStoredSlipList(TDM &dm, const QString &type, const QString &ti
 {
     resize(type == QLatin1String("C") ? 640 : 460, 480);
     setStyleSheet(QStringLiteral("TStoredSlipList { border: 1px solid #7a8594; background: #f4f6f9; }"));
-    auto *titlePanel = new QLabel(title, this);
-    titlePanel->setObjectName(QStringLiteral("TitlePanel"));
-    titlePanel->setAlignment(Qt::AlignCenter);
-    titlePanel->setStyleSheet(QStringLiteral("background: #2f4a6d; color: white; font-weight: bold; font-size: 13pt; padding: 8px;"));
+    QLabel *titlePanel = makeTitlePanel(this, title);
 
     QStringList captions{QStringLiteral("Date/Time"), QStringLiteral("Terminal")};
     if (type == QLatin1String("C"))
