@@ -1,0 +1,361 @@
+#include "AutoMainForm.h"
+
+#include "MailerLogin.h"
+#include "backoffice/foundation/DModule.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "common/ConnectionSettings.h"
+#include "common/Utils.h"
+#include "common/formNotify.h"
+#include "platform/ProcessControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const std::array<const char *, 7> DayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const std::array<const char *, 7> DayShort{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const QString TimeForm = QStringLiteral("HH:mm:ss");
+
+QTimeEdit *timeEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(TimeForm);
+    edit->setTime(QTime(0, 0));
+    return edit;
+}
+
+void setEditTime(QTimeEdit *edit, const QString &text)
+{
+    const QTime time = QTime::fromString(text, TimeForm);
+    edit->setTime(time.isValid() ? time : QTime(0, 0));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(parent), m_dm(dm), m_mailer(mailer)
+{
+    setWindowTitle(Caption);
+    setObjectName(QStringLiteral("MainForm"));
+    setFixedSize(603, 295);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Execute Day/Time"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto *days = new QGridLayout;
+    days->setHorizontalSpacing(4);
+    days->addWidget(new QLabel(QStringLiteral("Slot 1"), this), 1, 0);
+    days->addWidget(new QLabel(QStringLiteral("Slot 2"), this), 2, 0);
+    for (int d = 0; d < 7; ++d) {
+        auto *name = new QLabel(QString::fromLatin1(DayNames[size_t(d)]), this);
+        name->setAlignment(Qt::AlignCenter);
+        days->addWidget(name, 0, d + 1);
+        edtDay[size_t(d)] = timeEdit(this, QStringLiteral("edt") + QString::fromLatin1(DayShort[size_t(d)]));
+        edtDay2[size_t(d)] = timeEdit(this, QStringLiteral("edt") + QString::fromLatin1(DayShort[size_t(d)]) + QLatin1Char('2'));
+        days->addWidget(edtDay[size_t(d)], 1, d + 1);
+        days->addWidget(edtDay2[size_t(d)], 2, d + 1);
+    }
+    layout->addLayout(days);
+
+    auto *reportsHeading = new QLabel(QStringLiteral("Reports to send"), this);
+    reportsHeading->setFont(bold);
+    layout->addWidget(reportsHeading);
+    auto *boxes = new QGridLayout;
+    auto box = [this](const char *caption, const char *name) {
+        auto *check = new QCheckBox(QString::fromLatin1(caption), this);
+        check->setObjectName(QString::fromLatin1(name));
+        return check;
+    };
+    chkPayType = box(" Payment Type Summary", "chkPayType");
+    chkDiscount = box(" Discount Summary", "chkDiscount");
+    chkVoids = box(" Voids Summary", "chkVoids");
+    chkOverride = box(" Price Override Summary", "chkOverride");
+    chkROrd = box(" Inventory Reorder List", "chkROrd");
+    chkInvSumm = box(" Invoice Summary", "chkInvSumm");
+    chkTOSumm = box(" Item Turnover Summary", "chkTOSumm");
+    chkAdj = box(" Inventory Level Adjustment List", "chkAdj");
+    chkStkMove = box(" Stock Movement List", "chkStkMove");
+    chkExZero = box(" Show non-zero items only", "chkExZero");
+    const QList<QCheckBox *> order{chkPayType, chkDiscount, chkVoids, chkOverride, chkROrd, chkInvSumm, chkTOSumm, chkAdj, chkStkMove, chkExZero};
+    for (int i = 0; i < order.size(); ++i)
+        boxes->addWidget(order[i], i % 4, i / 4);
+    for (QCheckBox *check : {chkPayType, chkDiscount, chkVoids, chkOverride, chkROrd, chkInvSumm, chkTOSumm, chkAdj, chkStkMove})
+        connect(check, &QCheckBox::clicked, this, &TMainForm::reportBoxClicked);
+    // Read at each send, saved or not.
+    connect(chkExZero, &QCheckBox::clicked, this, [this](bool on) { m_mailer.settings.excludeZero = on; });
+    layout->addLayout(boxes);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Daily DB backup time"), this));
+    edtBackup = timeEdit(this, QStringLiteral("edtBackup"));
+    bottom->addWidget(edtBackup);
+    bottom->addStretch();
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+    layout->addLayout(bottom);
+    connect(btnSave, &QPushButton::clicked, this, &TMainForm::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
+
+    trayMenu = new QMenu(this);
+    Settings1 = trayMenu->addAction(QStringLiteral("Settings"));
+    trayMenu->addSeparator();
+    AdHocReports1 = trayMenu->addAction(QStringLiteral("Ad-Hoc Reports"));
+    trayMenu->addSeparator();
+    Exit1 = trayMenu->addAction(QStringLiteral("Exit"));
+    connect(Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
+    connect(AdHocReports1, &QAction::triggered, this, &TMainForm::AdHocReports1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+
+    AutoTray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
+    AutoTray->setToolTip(QStringLiteral("Marqueta Auto"));
+    AutoTray->setContextMenu(trayMenu);
+    // Either mouse button opens the menu.
+    connect(AutoTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            trayMenu->popup(QCursor::pos());
+    });
+
+    SendTimer = new QTimer(this);
+    SendTimer->setInterval(1000);
+    connect(SendTimer, &QTimer::timeout, this, &TMainForm::SendTimerTimer);
+
+    m_closeChannel = new ProcessControl::CloseChannel(this);
+    // The back office ends the program without a login.
+    connect(m_closeChannel, &ProcessControl::CloseChannel::closeRequested, this, [] { QCoreApplication::exit(0); });
+}
+
+TMainForm::~TMainForm() = default;
+
+bool TMainForm::AutoTrayStartup()
+{
+    Utils::ReadConnectionSettings();
+    if (Utils::ConnectionString.isEmpty()) {
+        m_exitCode = 0;
+        return false;
+    }
+    try {
+        m_dm.DBConnect.close();
+        m_dm.Connect(Utils::GetTerminalName());
+        m_mailer.ReadDBTables();
+    } catch (const std::exception &e) {
+        ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + QString::fromLocal8Bit(e.what()), 1, 1, false);
+        m_exitCode = 1;
+        return false;
+    }
+    showSettings(m_mailer.settings);
+    if (!m_closeChannel->listen(Caption))
+        qWarning("The close channel could not be opened: %s", qPrintable(m_closeChannel->errorString()));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        AutoTray->show();
+    } else {
+        // No notification area: a small window carries the menu instead.
+        trayStandIn = new QWidget(nullptr, Qt::Window);
+        trayStandIn->setAttribute(Qt::WA_DeleteOnClose, false);
+        trayStandIn->setWindowTitle(QStringLiteral("Marqueta Auto"));
+        auto *row = new QHBoxLayout(trayStandIn);
+        for (QAction *action : {Settings1, AdHocReports1, Exit1}) {
+            auto *button = new QPushButton(action->text(), trayStandIn);
+            connect(button, &QPushButton::clicked, action, &QAction::trigger);
+            connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+            row->addWidget(button);
+        }
+        connect(this, &QObject::destroyed, trayStandIn, &QObject::deleteLater);
+        trayStandIn->show();
+    }
+    SendTimer->start();
+    return true;
+}
+
+void TMainForm::pause()
+{
+    if (m_pauses++ == 0)
+        SendTimer->stop();
+}
+
+void TMainForm::resume()
+{
+    if (--m_pauses == 0)
+        SendTimer->start();
+}
+
+void TMainForm::SendTimerTimer()
+{
+    pause();
+    m_mailer.SendTimerTimer();
+    resume();
+}
+
+MailerSettings TMainForm::editedSettings() const
+{
+    MailerSettings edited;
+    for (size_t d = 0; d < 7; ++d) {
+        edited.schedule.slot1[d] = edtDay[d]->time().toString(TimeForm);
+        edited.schedule.slot2[d] = edtDay2[d]->time().toString(TimeForm);
+    }
+    edited.schedule.backup = edtBackup->time().toString(TimeForm);
+    edited.flags = {chkPayType->isChecked(), chkDiscount->isChecked(), chkVoids->isChecked(), chkOverride->isChecked(), chkInvSumm->isChecked(),
+                    chkTOSumm->isChecked(),  chkAdj->isChecked(),      chkStkMove->isChecked(), chkROrd->isChecked()};
+    edited.excludeZero = chkExZero->isChecked();
+    return edited;
+}
+
+void TMainForm::showSettings(const MailerSettings &settings)
+{
+    for (size_t d = 0; d < 7; ++d) {
+        setEditTime(edtDay[d], settings.schedule.slot1[d]);
+        setEditTime(edtDay2[d], settings.schedule.slot2[d]);
+    }
+    setEditTime(edtBackup, settings.schedule.backup);
+    const ReportFlags &f = settings.flags;
+    chkPayType->setChecked(f.payType);
+    chkDiscount->setChecked(f.discount);
+    chkVoids->setChecked(f.voids);
+    chkOverride->setChecked(f.overrides);
+    chkInvSumm->setChecked(f.invSummary);
+    chkTOSumm->setChecked(f.itemTurnover);
+    chkAdj->setChecked(f.adjust);
+    chkStkMove->setChecked(f.stockMove);
+    chkROrd->setChecked(f.reorder);
+    chkExZero->setChecked(settings.excludeZero);
+}
+
+void TMainForm::reportBoxClicked()
+{
+    // The boxes count at once, saved or not, until the settings are next loaded.
+    m_mailer.settings.flags = editedSettings().flags;
+}
+
+void TMainForm::Settings1Click()
+{
+    pause();
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(false);
+    if (ShowMailerLogin(m_dm.DBConnect, this)) {
+        try {
+            m_mailer.ReadDBTables();
+            showSettings(m_mailer.settings);
+            show();
+            raise();
+            activateWindow();
+        } catch (const std::exception &e) {
+            ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + QString::fromLocal8Bit(e.what()), 1, 1, false);
+        }
+    }
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(true);
+    resume();
+}
+
+void TMainForm::btnSaveClick()
+{
+    try {
+        m_mailer.saveSettings(editedSettings());
+    } catch (const std::exception &e) {
+        ShowNotify(QStringLiteral("The settings were not saved.\r\r") + QString::fromLocal8Bit(e.what()), 1, 1, true);
+        return;
+    }
+    hide();
+}
+
+void TMainForm::btnCancelClick()
+{
+    hide();
+}
+
+void TMainForm::AdHocReports1Click()
+{
+    QDate day;
+    if (!Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, this))
+        return;
+    pause();
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(false);
+    m_mailer.adHocReports(day);
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(true);
+    resume();
+}
+
+void TMainForm::Exit1Click()
+{
+    pause();
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(false);
+    if (ShowMailerLogin(m_dm.DBConnect, this) && ShowNotify(QStringLiteral("Close this application?"), 3, 0, true)) {
+        close();
+        QCoreApplication::exit(0);
+        return;
+    }
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(true);
+    resume();
+}
+
+namespace Mailer {
+
+TfrmDateSelect::TfrmDateSelect(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmDateSelect"));
+    auto *layout = new QVBoxLayout(this);
+    lblCaption = new QLabel(this);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption->setWordWrap(true);
+    QFont bold = lblCaption->font();
+    bold.setBold(true);
+    lblCaption->setFont(bold);
+    layout->addWidget(lblCaption);
+    SelDate = new QCalendarWidget(this);
+    SelDate->setFirstDayOfWeek(Qt::Sunday);
+    SelDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    layout->addWidget(SelDate);
+    auto *buttons = new QHBoxLayout;
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmDateSelect::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedWidth(SelDate->sizeHint().width() + 2 * layout->contentsMargins().left());
+}
+
+void TfrmDateSelect::btnOkClick()
+{
+    if (SelDate->selectedDate() > today()) {
+        ShowNotify(QStringLiteral("Cannot generate reports for future date"), 1, 1, true);
+        return;
+    }
+    accept();
+}
+
+bool SelectTradingDate(const QString &text, QDate &day, QWidget *parent)
+{
+    TfrmDateSelect dialog(parent);
+    dialog.lblCaption->setText(QStringLiteral("Select date for ") + text);
+    dialog.SelDate->setSelectedDate(dialog.today());
+    if (runModal(dialog) != QDialog::Accepted)
+        return false;
+    day = dialog.SelDate->selectedDate();
+    return true;
+}
+
+} // namespace Mailer

@@ -1,0 +1,96 @@
+#pragma once
+// TMainForm: the report mailer's window, "Marqueta Auto Reporting". It stays hidden; the program lives
+// as an icon in the notification area whose menu offers "Settings", "Ad-Hoc Reports" and "Exit". The
+// window itself is the settings: two send slots per weekday, the daily backup time and the reports to
+// send. A one-second timer drives the mailer; it is stopped while anything runs or a login is asked, so
+// runs never overlap. The back office closes the program through its close channel without a login.
+
+#include "AutoMailer.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QCalendarWidget;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimeEdit;
+class QTimer;
+class TDM;
+namespace ProcessControl {
+class CloseChannel;
+}
+
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    inline static const QString Caption = QStringLiteral("Marqueta Auto Reporting");
+
+    // Connects, loads and starts the timer. False when the program must end: exitCode() says how.
+    bool AutoTrayStartup();
+    int exitCode() const { return m_exitCode; }
+
+    // The timer's tick: stopped while it works.
+    void SendTimerTimer();
+    void Settings1Click();
+    void AdHocReports1Click();
+    void Exit1Click();
+    void btnSaveClick();
+    void btnCancelClick();
+
+    // The edits into settings, and settings into the edits.
+    MailerSettings editedSettings() const;
+    void showSettings(const MailerSettings &settings);
+
+    std::array<QTimeEdit *, 7> edtDay{}, edtDay2{}; // Sunday first: edtSun ... edtSat, edtSun2 ... edtSat2
+    QTimeEdit *edtBackup = nullptr;
+    QCheckBox *chkPayType = nullptr, *chkDiscount = nullptr, *chkVoids = nullptr, *chkOverride = nullptr, *chkROrd = nullptr;
+    QCheckBox *chkInvSumm = nullptr, *chkTOSumm = nullptr, *chkAdj = nullptr, *chkStkMove = nullptr, *chkExZero = nullptr;
+    QPushButton *btnSave = nullptr, *btnCancel = nullptr;
+    QSystemTrayIcon *AutoTray = nullptr;
+    QMenu *trayMenu = nullptr;
+    QAction *Settings1 = nullptr, *AdHocReports1 = nullptr, *Exit1 = nullptr;
+    QTimer *SendTimer = nullptr;
+    // Stands in for the icon where the desktop has no notification area.
+    QWidget *trayStandIn = nullptr;
+
+private:
+    void reportBoxClicked();
+    void pause();
+    void resume();
+
+    TDM &m_dm;
+    AutoMailer &m_mailer;
+    ProcessControl::CloseChannel *m_closeChannel = nullptr;
+    int m_exitCode = 0;
+    int m_pauses = 0;
+};
+
+namespace Mailer {
+
+// The mailer's own date picker for ad-hoc runs (not the back office's picker of the same name).
+class TfrmDateSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmDateSelect(QWidget *parent = nullptr);
+    QLabel *lblCaption = nullptr;
+    QCalendarWidget *SelDate = nullptr;
+    QPushButton *btnOk = nullptr, *btnCancel = nullptr;
+    // "Ok": a date after today is refused and the dialog stays open.
+    void btnOkClick();
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+};
+
+// "Select date for " + text, preset to today; true with day set on Ok.
+bool SelectTradingDate(const QString &text, QDate &day, QWidget *parent = nullptr);
+
+} // namespace Mailer
