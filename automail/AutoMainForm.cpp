@@ -35,6 +35,9 @@ QTimeEdit *timeEdit(QWidget *parent, const QString &name)
     edit->setObjectName(name);
     edit->setDisplayFormat(TimeForm);
     edit->setTime(QTime(0, 0));
+    // Typed or stepped with the arrow keys; without spin buttons the whole time shows in the narrow cell.
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
 
@@ -50,7 +53,6 @@ TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(par
 {
     setWindowTitle(Caption);
     setObjectName(QStringLiteral("MainForm"));
-    setFixedSize(603, 295);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto *layout = new QVBoxLayout(this);
@@ -114,6 +116,9 @@ TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(par
     layout->addLayout(bottom);
     connect(btnSave, &QPushButton::clicked, this, &TMainForm::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
+    // The window's own size, or larger where this desktop's font needs the room.
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(603, needed.width()), std::max(295, needed.height()));
 
     trayMenu = new QMenu(this);
     Settings1 = trayMenu->addAction(QStringLiteral("Settings"));
