@@ -26,6 +26,24 @@ Decimal toDecimal(double value)
     return d;
 }
 
+// The value x 10^decimals rounded half away from zero, straight from the binary value, when that gives
+// what rounding its 15 significant digits gives: the product must stay below 10^15 (so those digits
+// reach the last decimal) and lie clear of a half, by more than the 15 digits and the product can be
+// off. Values near a half (2.675 is 2.67499999... in binary) return false and take the decimal road.
+bool fastScaled(double value, int decimals, qint64 *scaled)
+{
+    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double x = std::fabs(value) * powers[decimals];
+    if (!(x < 1e15))
+        return false;
+    const double whole = std::floor(x);
+    const double fromHalf = std::fabs(x - whole - 0.5);
+    if (fromHalf <= x * 1e-14 + 1e-9)
+        return false;
+    *scaled = static_cast<qint64>(x - whole < 0.5 ? whole : whole + 1);
+    return true;
+}
+
 // Rounds half away from zero, keeping `decimals` digits after the point.
 void roundDecimal(Decimal &d, int decimals)
 {
@@ -190,8 +208,16 @@ QString FormatFloat(const QString &mask, double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
     const Mask m = parseMask(mask);
-    Decimal d = toDecimal(value);
-    roundDecimal(d, m.maxDecimals);
+    Decimal d;
+    qint64 scaled = 0;
+    if (m.maxDecimals <= 15 && fastScaled(value, m.maxDecimals, &scaled)) {
+        d.negative = std::signbit(value);
+        d.digits = QByteArray::number(scaled);
+        d.pointPos = int(d.digits.size()) - m.maxDecimals;
+    } else {
+        d = toDecimal(value);
+        roundDecimal(d, m.maxDecimals);
+    }
 
     QByteArray whole;
     QByteArray fraction;
@@ -218,6 +244,11 @@ double roundTo(double value, int decimals)
     if (!std::isfinite(value))
         return value;
     decimals = qBound(0, decimals, 15);
+    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (qint64 scaled = 0; fastScaled(value, decimals, &scaled)) {
+        const double rounded = double(scaled) / powers[decimals];
+        return std::signbit(value) ? -rounded : rounded;
+    }
     Decimal d = toDecimal(value);
     roundDecimal(d, decimals);
     QByteArray whole;
@@ -230,6 +261,8 @@ double roundTo(double value, int decimals)
 
 qint64 roundCents(double amount)
 {
+    if (qint64 cents = 0; std::isfinite(amount) && fastScaled(amount, 2, &cents))
+        return std::signbit(amount) ? -cents : cents;
     return std::llround(roundTo(amount, 2) * 100.0);
 }
 

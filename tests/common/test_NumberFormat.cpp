@@ -106,6 +106,30 @@ TEST(Money, amountsRoundHalfAwayFromZeroAndCompareInCents)
     EXPECT_DOUBLE_EQ(roundTo(-1.5, 0), -2.0);
 }
 
+// Amounts take a quick road straight from the binary value unless they lie near a half cent; a half
+// that is a hair below in binary (1.005) must still round up as its 15 digits say, at every size.
+TEST(Money, quickRoundingAgreesWithTheDigitsEverywhere)
+{
+    const auto centsText = [](qint64 cents) {
+        const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+        cents = std::llabs(cents);
+        return sign + QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    for (qint64 step : {qint64(1), qint64(7919), qint64(1000003), qint64(999999937)}) {
+        for (qint64 k = 0, n = 0; n < 4000 && k < 100000000000000LL; k += step, ++n) {
+            const double exact = double(k) / 100.0;
+            const double half = double(2 * k + 1) / 200.0;
+            ASSERT_EQ(roundCents(exact), k) << exact;
+            ASSERT_EQ(roundCents(-exact), -k) << -exact;
+            ASSERT_EQ(roundCents(half), k + 1) << k << ".5 cents";
+            ASSERT_EQ(roundCents(-half), -k - 1) << -k << ".5 cents";
+            ASSERT_EQ(FormatFloat(QStringLiteral("0.00"), half), centsText(k + 1)) << k << ".5 cents";
+            ASSERT_EQ(FormatFloat(QStringLiteral("0.00"), -exact), k == 0 ? QStringLiteral("0.00") : centsText(-k));
+            ASSERT_DOUBLE_EQ(roundTo(half, 2), double(k + 1) / 100.0);
+        }
+    }
+}
+
 TEST(DateText, formatsInTheSystemsFormsWhateverTheLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
