@@ -9,6 +9,9 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_Stock_StkBarCode", "Stock", "StkBarCode"},
         {"IX_InvHead_InvNo", "InvHead", "InvNo"},
         {"IX_InvHead_InvDate", "InvHead", "InvDate"},
+        // The debtor pages and reports: an account's invoices, and its history in the order it was written.
+        {"IX_InvHead_InvDebtor", "InvHead", "InvDebtor"},
+        {"IX_DbtHistory_Account", "DbtHistory", "DbtHistAccNo, DbtHistId"},
         {"IX_InvDetails_InvDetInvNo", "InvDetails", "InvDetInvNo"},
         // The turnover reports of a day or a period read the lines by their time stamp.
         {"IX_InvDetails_Stamp", "InvDetails", "InvDateTimeStamp"},

@@ -43,17 +43,18 @@ QString DebtorPayments::openInvoicesSql(bool allDebtors)
 {
     if (!allDebtors)
         return OpenColumns + QStringLiteral("H.InvDebtor = ? AND ") + IsOpen + QStringLiteral(" ORDER BY H.InvDate, H.InvNo, H.InvID");
-    // Every account but the cash sales, whatever the case of "CASH". The two ranges keep the look-up on
-    // the account index: nearly every invoice of a shop is a cash sale.
-    return OpenColumns + QStringLiteral("((H.InvDebtor > '' AND H.InvDebtor < ?) OR H.InvDebtor > ?) AND UPPER(H.InvDebtor) <> ? AND ") + IsOpen +
-           QStringLiteral(" ORDER BY H.InvDebtor, H.InvDate, H.InvNo, H.InvID");
+    // Every account but the cash sales, whatever the case of "CASH": the accounts before "CASH" and those
+    // after it, each a range of the account index, since nearly every invoice of a shop is a cash sale.
+    const QString rest = QStringLiteral(" AND UPPER(H.InvDebtor) <> ? AND ") + IsOpen;
+    return OpenColumns + QStringLiteral("H.InvDebtor > '' AND H.InvDebtor < ?") + rest + QStringLiteral(" UNION ALL ") + OpenColumns +
+           QStringLiteral("H.InvDebtor > ?") + rest + QStringLiteral(" ORDER BY 4, 3, 2, 1");
 }
 
 QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
 {
     const bool all = account.isEmpty();
     const QString cash = QStringLiteral("CASH");
-    QSqlQuery q = m_dm.DBConnect.exec(openInvoicesSql(all), all ? QVariantList{cash, cash, cash} : QVariantList{account});
+    QSqlQuery q = m_dm.DBConnect.exec(openInvoicesSql(all), all ? QVariantList{cash, cash, cash, cash} : QVariantList{account});
     QVector<OpenInvoice> rows;
     while (q.next()) {
         OpenInvoice i;
