@@ -31,6 +31,8 @@ TEST(SqlDates, everyStoredFormReadsBackAsTheSameMoment)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SqlDates::toDateTime(QString::fromLatin1(c.text)), c.expected);
+        // The day alone is read by a road of its own: it must give the same day, or nothing.
+        EXPECT_EQ(SqlDates::toDate(QString::fromLatin1(c.text)), c.expected.date());
     }
     EXPECT_EQ(SqlDates::toDateTime(QVariant(QDateTime(day, QTime(8, 0)))), QDateTime(day, QTime(8, 0)));
     EXPECT_EQ(SqlDates::toDateTime(QVariant(day)), day.startOfDay());
