@@ -141,7 +141,9 @@ int main(int argc, char **argv)
             bench::report(size == 1 ? "write 1,000,000 invoices (25,000 on account)" : "write 1,000,000 more (25,000 on account)", engine.name,
                           bench::millis([&] { addInvoices(db, invoices + 1, 975000, 25000, 10000, quint32(size)); }));
             invoices += 1000000;
-            db.execDirect(QStringLiteral("ANALYZE"));
+            // A shop's server vacuums its tables by itself after such a load; here it is done at once, so
+            // PostgreSQL can answer from the indexes as it would there.
+            db.execDirect(engine.name == QLatin1String("PostgreSQL") ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
             std::printf("== %d invoices, %d on account, %d history rows on the statement account\n", invoices, 25000 * size, 10000 * size);
 
             DebtorPayments payments(dm);
