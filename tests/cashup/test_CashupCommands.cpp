@@ -68,3 +68,36 @@ TEST_F(CashupCommandsTest, theDashboardCommandShowsOneDashboardForTheRun)
     EXPECT_EQ(shown, (QStringList{"frmTableStats", "frmTableStats"}));
     EXPECT_EQ(main.findChildren<QDialog *>(QStringLiteral("frmTableStats")).size(), 1);
 }
+
+TEST_F(CashupCommandsTest, theTradingDateCommandWaitsForEveryCashupThenOpensTheDialogOnce)
+{
+    TfrmMain main(dm);
+    QAction *action = main.menuCommand(QStringLiteral("System/Trading Date"));
+    ASSERT_NE(action, nullptr);
+    db().exec(QStringLiteral("INSERT INTO InvTender (PayInvNo, PayMode, PayAmount, PayWaiter, PayCsu) VALUES (?, ?, ?, ?, ?), (?, ?, ?, ?, ?)"),
+              {3001, QStringLiteral("Cash"), 20.0, QStringLiteral("Anna"), 1, 3002, QStringLiteral("Card"), 15.0, QStringLiteral("Ben"), QVariant()});
+    const QString aborted = QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE LogType = 5 AND LogMsg = ? AND LogFunc = ? AND LogUser = ?");
+    const QVariantList abortRow{QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), QStringLiteral("Trading Date"),
+                                QStringLiteral("Manager")};
+
+    // Ben's card tender is not cashed up: refused, logged once, no dialog.
+    action->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(noticeTexts(), QStringList{"Cannot update Trading Date\r\rIncomplete Cashups detected"});
+    EXPECT_EQ(count(aborted, abortRow), 1);
+
+    // Every tender cashed up: the dialog opens, once.
+    db().exec(QStringLiteral("UPDATE InvTender SET PayCsu = 1"));
+    notices.clear();
+    action->trigger();
+    EXPECT_EQ(shown, QStringList{"frmTradDate"});
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(count(aborted, abortRow), 1);
+
+    // A tender marked 0 is as open as one never marked.
+    db().exec(QStringLiteral("UPDATE InvTender SET PayCsu = 0 WHERE PayInvNo = 3001"));
+    shown.clear();
+    action->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(count(aborted, abortRow), 2);
+}

@@ -3,11 +3,15 @@
 #include "backoffice/cashup/audit/uCashupAuditList.h"
 #include "backoffice/cashup/dashboard/formTableStats.h"
 #include "backoffice/cashup/reprints/formPrintDailys.h"
+#include "backoffice/cashup/tradingdate/TradeDate.h"
+#include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/mainwindow/MainForm.h"
 #include "common/RawPrint.h"
+#include "common/GlobVars.h"
 #include "common/ShowDbError.h"
+#include "common/formNotify.h"
 
 #include <QAction>
 
@@ -35,6 +39,24 @@ void Dashboard1Click(TfrmMain &main)
     runModal(*dashboard);
 }
 
+void mnuTradingDateClick(TDM &dm, QWidget *parent)
+{
+    bool incomplete = false;
+    const bool checked = showingDbErrors([&] {
+        incomplete = !UncashedWaiters(dm.DBConnect).isEmpty();
+        if (incomplete)
+            dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser,
+                           GlobVars::CurrentUser, QStringLiteral("Trading Date"));
+    });
+    if (!checked)
+        return;
+    if (incomplete) {
+        ShowNotify(QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"), 1, 1, false);
+        return;
+    }
+    ShowTradingDate(dm, parent);
+}
+
 void registerCashupPages(TfrmMain &main)
 {
     TDM &dm = main.dm();
@@ -46,6 +68,7 @@ void registerCashupPages(TfrmMain &main)
         {"Reports/End of Day/Reprint Cashup", CashupRprClick},
         {"Reports/End of Day/Day End", DayEnd2Click},
         {"Reports/End of Day/Cashup Audit", CashupAUdit1Click},
+        {"System/Trading Date", mnuTradingDateClick},
     };
     for (const auto &command : commands)
         if (QAction *action = main.menuCommand(QLatin1String(command.path)))

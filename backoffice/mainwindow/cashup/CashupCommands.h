@@ -1,7 +1,8 @@
 #pragma once
 // The cash-up commands of the Reports menu: End of Day > "Reprint Cashup" and "Day End" (the stored
 // slips reprinted) and "Cashup Audit" (the audit list of a chosen date), and Management > "Dashboard",
-// the trading dashboard shown modally (one window for the whole run).
+// the trading dashboard shown modally (one window for the whole run); System > "Trading Date", the
+// trading date set by hand once every waiter is cashed up.
 
 class TDM;
 class TfrmMain;
@@ -11,6 +12,9 @@ void CashupRprClick(TDM &dm, QWidget *parent);
 void DayEnd2Click(TDM &dm, QWidget *parent);
 void CashupAUdit1Click(TDM &dm, QWidget *parent);
 void Dashboard1Click(TfrmMain &main);
+// Refuses and logs while any tender is not cashed up (the new date would strand those tenders on the old
+// one); otherwise the trading-date dialog. A database failure is shown.
+void mnuTradingDateClick(TDM &dm, QWidget *parent);
 
 // Connects the commands.
 void registerCashupPages(TfrmMain &main);
