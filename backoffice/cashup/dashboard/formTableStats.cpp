@@ -292,6 +292,8 @@ QWidget *TfrmTableStats::buildPayoutsTab()
     auto *tab = new QWidget;
     PayoutGrid = grid(tab, QStringLiteral("qPayout"),
                       {QStringLiteral("Reason"), QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("User"), QStringLiteral("Time")});
+    // The reason and the description share what the amount, user and time leave.
+    PayoutGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     btnPettyPrint = button(tab, QStringLiteral("btnPettyPrint"), QStringLiteral("Print List"));
     auto *content = new QWidget(tab);
     auto *l = new QVBoxLayout(content);
