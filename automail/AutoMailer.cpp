@@ -215,12 +215,28 @@ BatchResult AutoMailer::buildReports(const QDate &day, bool excludeZero)
     return batch;
 }
 
-void AutoMailer::btnSendClick()
+bool AutoMailer::beginRun()
 {
     if (m_running)
-        return;
+        return false;
     m_running = true;
-    const auto done = qScopeGuard([this] { m_running = false; });
+    if (busyChanged)
+        busyChanged(true);
+    return true;
+}
+
+void AutoMailer::endRun()
+{
+    m_running = false;
+    if (busyChanged)
+        busyChanged(false);
+}
+
+void AutoMailer::btnSendClick()
+{
+    if (!beginRun())
+        return;
+    const auto done = qScopeGuard([this] { endRun(); });
 
     QDate last = QDate::fromString(LastSend, DateForm);
     const QDate today = now().date();
@@ -252,13 +268,12 @@ void AutoMailer::btnSendClick()
 
 void AutoMailer::adHocReports(const QDate &day)
 {
-    if (m_running)
+    if (!beginRun())
         return;
-    m_running = true;
     adHoc = true;
     const auto done = qScopeGuard([this] {
         adHoc = false;
-        m_running = false;
+        endRun();
     });
     const BatchResult batch = buildReports(day, false);
     SendMail(day, QStringLiteral(" - Ad-Hoc Reports: Trading date: ") + day.toString(DateForm), batch.written);
@@ -324,6 +339,9 @@ void AutoMailer::DoBackup()
         log(QStringLiteral("AutoSend: no backup routine in this build"), QStringLiteral("Backup"));
         return;
     }
+    if (!beginRun())
+        return;
+    const auto done = qScopeGuard([this] { endRun(); });
     try {
         backup();
     } catch (const std::exception &e) {

@@ -51,6 +51,9 @@ public:
     std::function<void()> backup;
     SmtpOptions smtpOptions = SmtpOptions::fromMachineSettings();
     QString workFolder;                         // where the PDF files are written; default: current folder
+    // Told when a send run or a backup starts (true) and ends (false): the window keeps its menu shut
+    // meanwhile, since the run lets messages through.
+    std::function<void(bool busy)> busyChanged;
 
     // ---- loaded state ----
     MailerSettings settings;
@@ -91,6 +94,9 @@ public:
 
 private:
     BatchResult buildReports(const QDate &day, bool excludeZero);
+    // Marks a run under way (endRun ends it); false when one already is.
+    bool beginRun();
+    void endRun();
     bool slotDue(const QDateTime &after, const QDateTime &upTo) const;
     static bool timeDue(const QString &time, const QDate &day, const QDateTime &after, const QDateTime &upTo);
 

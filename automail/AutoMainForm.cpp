@@ -143,12 +143,17 @@ TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(par
     SendTimer->setInterval(1000);
     connect(SendTimer, &QTimer::timeout, this, &TMainForm::SendTimerTimer);
 
+    m_mailer.busyChanged = [this](bool busy) { setMenuEnabled(!busy); };
+
     m_closeChannel = new ProcessControl::CloseChannel(this);
     // The back office ends the program without a login.
     connect(m_closeChannel, &ProcessControl::CloseChannel::closeRequested, this, [] { QCoreApplication::exit(0); });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    m_mailer.busyChanged = nullptr;
+}
 
 bool TMainForm::AutoTrayStartup()
 {
@@ -202,6 +207,12 @@ void TMainForm::resume()
         SendTimer->start();
 }
 
+void TMainForm::setMenuEnabled(bool enabled)
+{
+    for (QAction *action : {Settings1, AdHocReports1, Exit1})
+        action->setEnabled(enabled);
+}
+
 void TMainForm::SendTimerTimer()
 {
     pause();
@@ -252,8 +263,7 @@ void TMainForm::reportBoxClicked()
 void TMainForm::Settings1Click()
 {
     pause();
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(false);
+    setMenuEnabled(false);
     if (ShowMailerLogin(m_dm.DBConnect, this)) {
         try {
             m_mailer.ReadDBTables();
@@ -265,8 +275,7 @@ void TMainForm::Settings1Click()
             ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + QString::fromLocal8Bit(e.what()), 1, 1, false);
         }
     }
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(true);
+    setMenuEnabled(true);
     resume();
 }
 
@@ -292,26 +301,22 @@ void TMainForm::AdHocReports1Click()
     if (!Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, this))
         return;
     pause();
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(false);
+    setMenuEnabled(false);
     m_mailer.adHocReports(day);
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(true);
+    setMenuEnabled(true);
     resume();
 }
 
 void TMainForm::Exit1Click()
 {
     pause();
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(false);
+    setMenuEnabled(false);
     if (ShowMailerLogin(m_dm.DBConnect, this) && ShowNotify(QStringLiteral("Close this application?"), 3, 0, true)) {
         close();
         QCoreApplication::exit(0);
         return;
     }
-    for (QAction *action : {Settings1, AdHocReports1, Exit1})
-        action->setEnabled(true);
+    setMenuEnabled(true);
     resume();
 }
 

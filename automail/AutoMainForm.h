@@ -64,6 +64,7 @@ public:
 
 private:
     void reportBoxClicked();
+    void setMenuEnabled(bool enabled);
     void pause();
     void resume();
 

@@ -427,6 +427,13 @@ TEST_F(AutoMailerTest, theSettingsWindowOpensAfterTheLoginAndSavesItsEdits)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT AutoFri FROM AutoSnd")).toString(), QStringLiteral("06:45:00"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkMve FROM AutoSnd")).toInt(), 1);
+
+    // While a run lets messages through, the menu stays shut.
+    bool menuDuringRun = true;
+    mailer->backup = [&] { menuDuringRun = window.Settings1->isEnabled() || window.Exit1->isEnabled(); };
+    mailer->DoBackup();
+    EXPECT_FALSE(menuDuringRun);
+    EXPECT_TRUE(window.Settings1->isEnabled());
 }
 
 TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
