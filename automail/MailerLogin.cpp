@@ -126,13 +126,9 @@ bool TMailerLogin::CheckLogin()
 
 void TMailerLogin::keyPressEvent(QKeyEvent *event)
 {
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128) {
-        padPressed(text.at(0).unicode() - u'0');
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        padPressed(13);
+    const int tag = PinPad::keyTag(event);
+    if (tag >= 0) {
+        padPressed(tag);
         return;
     }
     if (event->key() == Qt::Key_Backspace) {

@@ -1,5 +1,6 @@
 #include "PinPad.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace PinPad {
@@ -21,6 +22,16 @@ Press press(int tag, QString &pin, QLabel *display, int maxDigits)
         display->clear();
     }
     return Press::Handled;
+}
+
+int keyTag(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
+        return text.at(0).unicode() - u'0';
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return 13;
+    return -1;
 }
 
 } // namespace PinPad

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QKeyEvent;
 class QLabel;
 
 namespace PinPad {
@@ -14,5 +15,9 @@ enum class Press { Handled, Enter, Exit };
 // A digit joins pin while the display shows fewer than maxDigits stars; Clear empties both. Enter (with
 // something shown) and Exit are for the dialog to act on.
 Press press(int tag, QString &pin, QLabel *display, int maxDigits);
+
+// The pad button a key stands for: its tag for a digit (0-9) and 13 for Enter or Return; -1 for any
+// other key.
+int keyTag(const QKeyEvent *event);
 
 } // namespace PinPad

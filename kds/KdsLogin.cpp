@@ -139,13 +139,9 @@ bool TLogin::CheckLogin()
 
 void TLogin::keyPressEvent(QKeyEvent *event)
 {
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128) {
-        ZeroBtnClick(text.at(0).unicode() - u'0');
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ZeroBtnClick(13);
+    const int tag = PinPad::keyTag(event);
+    if (tag >= 0) {
+        ZeroBtnClick(tag);
         return;
     }
     QDialog::keyPressEvent(event);
