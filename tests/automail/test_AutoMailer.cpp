@@ -7,6 +7,7 @@
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/UReports.h"
 #include "platform/InvertBits.h"
+#include "platform/ProcessControl.h"
 #include "tests/reports/ReportFiles.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/SmtpTestServer.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QThread>
 #include <QTimeEdit>
 
 namespace {
@@ -455,6 +457,54 @@ TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
     EXPECT_EQ(chosen, QDate::currentDate());
     EXPECT_EQ(seen, QStringList{QStringLiteral("Select date for Ad-Hoc Reports")});
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot generate reports for future date")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AutoMailerTest, startUpEndsSilentlyWithoutAConnectionAndLoudlyWhenItFails)
+{
+    QTemporaryDir runtime;
+    qputenv("MARQUETA_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString shop = GlobVars::DBName;
+    const QString stored = Utils::ConnectionString;
+    {
+        GlobVars::DBName = QStringLiteral("NoSuchShop");
+        TMainForm window(dm, *mailer);
+        EXPECT_FALSE(window.AutoTrayStartup());
+        EXPECT_EQ(window.exitCode(), 0);
+        EXPECT_TRUE(notices.isEmpty());
+    }
+    {
+        Utils::ConnectionString = QStringLiteral("Provider=Nothing;Data Source=nowhere");
+        Utils::WriteConnectionSettings();
+        TMainForm window(dm, *mailer);
+        EXPECT_FALSE(window.AutoTrayStartup());
+        EXPECT_EQ(window.exitCode(), 1);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Database Create/Initialise Error\r\r"))) << notices[0].text.toStdString();
+        EXPECT_FALSE(notices[0].wait);
+    }
+    {
+        GlobVars::DBName = shop;
+        Utils::ConnectionString = stored;
+        Utils::WriteConnectionSettings();
+        TMainForm window(dm, *mailer);
+        ASSERT_TRUE(window.AutoTrayStartup());
+        EXPECT_TRUE(window.SendTimer->isActive());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.edtDay2[2]->time(), QTime(18, 0));
+        // The back office's close request ends the program's loop without a login.
+        // (asked from a thread of its own, as another program would ask it).
+        bool answered = false;
+        std::unique_ptr<QThread> backOffice(QThread::create([&answered] { answered = ProcessControl::requestClose(QStringLiteral("Marqueta Auto Reporting"), 5000); }));
+        backOffice->start();
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        backOffice->wait();
+        EXPECT_TRUE(answered);
+    }
+    qunsetenv("MARQUETA_RUNTIME_DIR");
 }
 
 } // namespace
