@@ -4,6 +4,8 @@
 #include "StartupSequence.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DateSelect.h"
+#include "backoffice/foundation/FPLibfprint.h"
+#include "backoffice/foundation/FPR_Intf.h"
 #include "backoffice/foundation/EmailSendInfo.h"
 #include "backoffice/foundation/formAbout.h"
 #include "backoffice/foundation/formEndBackup.h"
@@ -68,6 +70,12 @@ int runBackOffice(QApplication &app)
     }
     frmMain->setEndBackupForm(frmEndBackup.get());
     setFrmDateSelect(dateSelect.get());
+    // The fingerprint dispatcher over the libfprint reader, for the login and the users page; it goes
+    // (and its reader form with it) before the windows it reports to.
+    setFPReader(std::make_unique<FPRIntf>([] { return makeLibfprintDevice(); }));
+    struct ReaderGone {
+        ~ReaderGone() { setFPReader(nullptr); }
+    } readerGone;
 
     // 6. The main window's show handler: the start-up itself.
     StartupSequence startup(*dm, *frmMain, *login);
