@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -96,18 +94,6 @@ void addDebtors(Database &db)
     transaction.commit();
 }
 
-// Runs a statement with its values and reads every column of every row.
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
-{
-    qint64 cells = 0;
-    QSqlQuery q = db.exec(sql, values);
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            cells += q.value(c).isValid();
-    return cells;
-}
-
 // The work and its bare SQL by turns, five times, the best of each.
 void compare(const char *what, const QString &engine, const std::function<int()> &work, const std::function<void()> &bareSql)
 {
@@ -149,16 +135,16 @@ int main(int argc, char **argv)
             DebtorPayments payments(dm);
             const QString cash = QStringLiteral("CASH");
             compare("open invoices, All Debtors", engine.name, [&] { return int(payments.openInvoices(QString()).size()); },
-                    [&] { readAll(db, DebtorPayments::openInvoicesSql(true), {cash, cash, cash, cash}); });
+                    [&] { bench::readAll(db, DebtorPayments::openInvoicesSql(true), {cash, cash, cash, cash}); });
             compare("open invoices, one account", engine.name, [&] { return int(payments.openInvoices(account(42)).size()); },
-                    [&] { readAll(db, DebtorPayments::openInvoicesSql(false), {account(42)}); });
+                    [&] { bench::readAll(db, DebtorPayments::openInvoicesSql(false), {account(42)}); });
             // The statement's rules over the whole history (every row listed), then the statement as a
             // shop prints it, as at the start of the last month, with its layout; and, to show what the
             // layout of every row costs, the whole history laid out.
             const QDate today = FirstDay.addDays(730);
             compare("statement rules, every row listed", engine.name,
                     [&] { return int(DbStatementRules(db).compute(StatementAccount, FirstDay, today).rows.size()); },
-                    [&] { readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
+                    [&] { bench::readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
             for (const QDate asAt : {today.addDays(-30), FirstDay}) {
                 TfrmDbStatement statement;
                 statement.StatementAcc = StatementAccount;
@@ -170,7 +156,7 @@ int main(int argc, char **argv)
                             pages = statement.prepare(db).pageCount();
                             return int(statement.figures.rows.size());
                         },
-                        [&] { readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
+                        [&] { bench::readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
                 std::printf("  %d pages\n", pages);
             }
         }
