@@ -4,6 +4,7 @@
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/reports/QRPrev.h"
+#include "tests/support/FailingTrigger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,5 +100,17 @@ TEST_F(CashupCommandsTest, theTradingDateCommandWaitsForEveryCashupThenOpensTheD
     shown.clear();
     action->trigger();
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(count(aborted, abortRow), 2);
+
+    // A log that cannot be written is shown, and the date is refused still.
+    notices.clear();
+    {
+        FailingTrigger refuse(db(), QStringLiteral("SysLog"), QStringLiteral("INSERT"));
+        action->trigger();
+    }
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].text.contains(QStringLiteral("refused by the test")));
+    EXPECT_EQ(notices[1].text, QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"));
     EXPECT_EQ(count(aborted, abortRow), 2);
 }

@@ -42,15 +42,14 @@ void Dashboard1Click(TfrmMain &main)
 void mnuTradingDateClick(TDM &dm, QWidget *parent)
 {
     bool incomplete = false;
-    const bool checked = showingDbErrors([&] {
-        incomplete = !UncashedWaiters(dm.DBConnect).isEmpty();
-        if (incomplete)
-            dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser,
-                           GlobVars::CurrentUser, QStringLiteral("Trading Date"));
-    });
-    if (!checked)
+    if (!showingDbErrors([&] { incomplete = !UncashedWaiters(dm.DBConnect).isEmpty(); }))
         return;
     if (incomplete) {
+        // A log that cannot be written is shown; the refusal stands all the same.
+        showingDbErrors([&] {
+            dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser,
+                           GlobVars::CurrentUser, QStringLiteral("Trading Date"));
+        });
         ShowNotify(QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"), 1, 1, false);
         return;
     }
