@@ -19,6 +19,21 @@
 namespace {
 
 const QDate FileEpoch(1899, 12, 30);
+
+// A file time as its day and the milliseconds into it (a fraction that rounds up to midnight is the next day).
+void splitFileTime(double days, QDate &date, int &msecs)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3e6)
+        days = 0;
+    double whole = std::floor(days);
+    qint64 ms = std::llround((days - whole) * 86400000.0);
+    if (ms >= 86400000) {
+        whole += 1;
+        ms -= 86400000;
+    }
+    date = FileEpoch.addDays(qint64(whole));
+    msecs = int(ms);
+}
 const char CurrentSignature[] = "RARIR 03";
 
 QString traceFolder;
@@ -185,12 +200,16 @@ void FPCache::clear()
 
 QString FPCache::keyOf(double time, int index)
 {
-    const QDateTime at = FPTemplateStore::fromFileTime(time);
+    // The wall-clock digits straight from the day number: no time-zone look-up for each of thousands of
+    // records.
+    QDate date;
+    int msecs = 0;
+    splitFileTime(time, date, msecs);
     int y, m, d;
-    at.date().getDate(&y, &m, &d);
-    const QTime t = at.time();
+    date.getDate(&y, &m, &d);
+    const int seconds = msecs / 1000;
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d %.10d", y, m, d, t.hour(), t.minute(), t.second(), index);
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d %.10d", y, m, d, seconds / 3600, seconds / 60 % 60, seconds % 60, index);
     return QString::fromLatin1(buffer);
 }
 
@@ -253,11 +272,11 @@ double FPTemplateStore::toFileTime(const QDateTime &time)
 
 QDateTime FPTemplateStore::fromFileTime(double days)
 {
-    if (!std::isfinite(days))
-        days = 0;
-    const double whole = std::floor(days);
-    const int msecs = int(std::lround((days - whole) * 86400000.0));
-    return QDateTime(FileEpoch.addDays(qint64(whole)), QTime(0, 0)).addMSecs(msecs);
+    QDate date;
+    int msecs = 0;
+    splitFileTime(days, date, msecs);
+    // The stored time is the wall clock's: on the day a clock change happens it is not moved by an hour.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
 bool FPTemplateStore::ioFailure(const char *operation, int error)

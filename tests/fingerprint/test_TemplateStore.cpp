@@ -383,3 +383,27 @@ TEST_F(Prepared, theTraceWritesItsLinesWhenSwitchedOnAndErrorsAlways)
 }
 
 } // namespace
+
+namespace {
+
+// A record time is the wall clock's: on the morning the clocks go forward it keeps its hour, and a
+// fraction that rounds up to midnight is the next day.
+TEST(FileTimes, aRecordTimeKeepsItsWallClockOnAClockChangeDayAndRoundsIntoTheNextDay)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/London");
+    tzset();
+    const double morning = files::days(QDateTime(QDate(2024, 3, 31), QTime(10, 15, 30)));
+    EXPECT_EQ(FPTemplateStore::fromFileTime(morning), QDateTime(QDate(2024, 3, 31), QTime(10, 15, 30)));
+    EXPECT_EQ(FPCache::keyOf(morning, 42), QStringLiteral("20240331101530 0000000042"));
+    const double justBeforeMidnight = files::days(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) + 1 - 1e-12;
+    EXPECT_EQ(FPTemplateStore::fromFileTime(justBeforeMidnight), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    EXPECT_EQ(FPCache::keyOf(justBeforeMidnight, 1), QStringLiteral("20240306000000 0000000001"));
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+} // namespace
