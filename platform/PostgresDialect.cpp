@@ -206,6 +206,8 @@ public:
         return QStringLiteral("lower(") + column + QStringLiteral(") = lower(?)");
     }
 
+    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+
     QString otherStationsSql() const override
     {
         return QStringLiteral("SELECT DISTINCT application_name AS hostname FROM pg_stat_activity "

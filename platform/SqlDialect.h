@@ -62,6 +62,10 @@ public:
 
     // SQL fragments
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }
+    // Ends a SELECT inside a transaction so that the rows read stay locked until it ends (" FOR UPDATE");
+    // empty where the engine locks the whole database for a writing transaction (SQLite, whose write
+    // after a stale read fails instead of overwriting).
+    virtual QString lockRowsClause() const { return QString(); }
     // An expression that is true when column equals the bound text, without regard to case.
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty

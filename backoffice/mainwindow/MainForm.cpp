@@ -11,6 +11,7 @@
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 #include "backoffice/mainwindow/users/UsersPages.h"
+#include "backoffice/mainwindow/stock/StockPages.h"
 
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DModule.h"
@@ -286,6 +287,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerCarcassPages(*this);
     registerReportMenu(*this);
     registerDebtorPages(*this);
+    registerStockPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -8,6 +8,7 @@
 #include "PriceIncrease.h"
 #include "QuickEditPage.h"
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/stock/StockPages.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,6 +54,7 @@ void registerCataloguePages(TfrmMain &main)
     main.registerPage(QStringLiteral("Stock"), [window, &db](QWidget *parent) {
         auto *pages = new ItemPages(db, parent);
         QObject::connect(pages, &ItemPages::exitRequested, window, &TfrmMain::closePage);
+        connectStockPageButtons(*window, *pages);
         return pages;
     });
     main.registerPage(QStringLiteral("Departments"), [window, &db](QWidget *parent) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
@@ -94,6 +95,40 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     connect(compositeList, &QAction::triggered, this, [this] { MenuItem6Click(m_db, this); });
     for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify, scaleExport, print})
         buttons->addWidget(b);
+    // The buttons whose pages other rooms keep: a command each, or a drop-down of commands.
+    m_rawMaterial = new QPushButton(QStringLiteral("R/Material"), this);
+    m_rawMaterial->setObjectName(QStringLiteral("RMComb"));
+    auto *rawMenu = new QMenu(m_rawMaterial);
+    const std::pair<const char *, RawMaterial> rawCommands[] = {{"Setup", RawMaterial::Setup}, {"Produce", RawMaterial::Produce}, {"ReCost", RawMaterial::ReCost}};
+    for (const auto &[caption, command] : rawCommands) {
+        const RawMaterial c = command;
+        connect(rawMenu->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, c] { emit rawMaterialRequested(c); });
+    }
+    m_rawMaterial->setMenu(rawMenu);
+    auto dropDown = [this](const QString &caption, const QString &name, void (ItemListPage::*execute)(), void (ItemListPage::*history)()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        auto *menu = new QMenu(b);
+        connect(menu->addAction(QStringLiteral("Execute")), &QAction::triggered, this, execute);
+        connect(menu->addAction(QStringLiteral("View History")), &QAction::triggered, this, history);
+        b->setMenu(menu);
+        connect(b, &QToolButton::clicked, this, execute);
+        return b;
+    };
+    m_writeOff = dropDown(QStringLiteral("Write Off"), QStringLiteral("btnWriteOff"), &ItemListPage::writeOffRequested, &ItemListPage::writeOffHistoryRequested);
+    m_transfer = dropDown(QStringLiteral("Transfer"), QStringLiteral("btnMoveStock"), &ItemListPage::transferRequested, &ItemListPage::transferHistoryRequested);
+    m_purchasesHistory = new QPushButton(QStringLiteral("Purchases History"), this);
+    m_purchasesHistory->setObjectName(QStringLiteral("btnPurchHist"));
+    connect(m_purchasesHistory, &QPushButton::clicked, this, &ItemListPage::purchasesHistoryRequested);
+    // Shown once the room that carries them out has connected them.
+    for (QWidget *b : std::initializer_list<QWidget *>{m_rawMaterial, m_writeOff, m_transfer, m_purchasesHistory})
+        b->setVisible(false);
+    buttons->addWidget(m_rawMaterial);
+    buttons->addWidget(m_writeOff);
+    buttons->addWidget(m_transfer);
+    buttons->addWidget(m_purchasesHistory);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
     layout->addLayout(buttons);
@@ -170,6 +205,10 @@ void ItemListPage::applyRights()
     m_add->setEnabled(b.add);
     m_edit->setEnabled(b.edit);
     m_delete->setEnabled(b.del);
+    m_rawMaterial->setEnabled(b.rawMaterial);
+    m_writeOff->setEnabled(b.writeOff);
+    m_transfer->setEnabled(b.writeOff);
+    m_purchasesHistory->setEnabled(b.purchasesHistory);
 }
 
 void ItemListPage::StockEditClick()

@@ -11,12 +11,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QToolButton;
 
 class ItemListPage : public QWidget
 {
     Q_OBJECT
 public:
     ItemListPage(Database &db, QWidget *parent = nullptr);
+    // The commands of the "R/Material" drop-down.
+    enum class RawMaterial { Setup, Produce, ReCost };
 
     // Shows the page: requeries the settings, empties the search and lists every item.
     void showPage();
@@ -31,6 +34,10 @@ public:
     QPushButton *editButton() const { return m_edit; }
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *priceModifyButton() const { return m_priceModify; }
+    QPushButton *rawMaterialButton() const { return m_rawMaterial; }
+    QToolButton *writeOffButton() const { return m_writeOff; }
+    QToolButton *transferButton() const { return m_transfer; }
+    QPushButton *purchasesHistoryButton() const { return m_purchasesHistory; }
     void setFilter(CatalogueSearch::ItemFilter filter);
     qint64 currentId() const;
     QStringList selectedCodes() const;
@@ -40,6 +47,13 @@ signals:
     void editRequested(qint64 id);
     void priceModifyRequested();
     void exitRequested();
+    // The buttons of the stock operations, purchases and recipes, carried out by their rooms.
+    void rawMaterialRequested(ItemListPage::RawMaterial command);
+    void writeOffRequested();
+    void writeOffHistoryRequested();
+    void transferRequested();
+    void transferHistoryRequested();
+    void purchasesHistoryRequested();
 
 public slots:
     void StockNewClick() { emit addRequested(); }
@@ -56,5 +70,7 @@ private:
     QTableView *m_view;
     RowsModel *m_model;
     QPushButton *m_add, *m_edit, *m_delete, *m_priceModify, *m_exit;
+    QPushButton *m_rawMaterial, *m_purchasesHistory;
+    QToolButton *m_writeOff, *m_transfer;
     QList<QRadioButton *> m_filters;
 };

@@ -1,0 +1,47 @@
+#include "Operation.h"
+
+#include "common/formNotify.h"
+
+#include <cmath>
+
+namespace Operation {
+
+QDateTime now(const Clock &clock)
+{
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void error(const QString &text, bool wait)
+{
+    ShowNotify(text, 1, 1, wait);
+}
+
+void information(const QString &text)
+{
+    ShowNotify(text, 2, 1, false);
+}
+
+bool question(const QString &text)
+{
+    return ShowNotify(text, 3, 2, true);
+}
+
+void failure(const DbError &e)
+{
+    ShowNotify(e.message(), 1, 1, true);
+}
+
+std::optional<double> number(const QString &text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char(' '));
+    if (digits.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace Operation
