@@ -5,6 +5,13 @@
 #include "tests/support/InjectedFailure.h"
 
 #include <QSqlQuery>
+#include <ostream>
+
+// Texts in failure messages as text, not as bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 struct StockFixture : BackOfficeFixture {
     bool answer = true;

@@ -224,7 +224,11 @@ QVector<PackSize> ItemCatalogue::packSizes() const
 
 PackSize ItemCatalogue::packSizeOf(int index) const
 {
-    const QVector<PackSize> sizes = packSizes();
+    return packSizeOf(packSizes(), index);
+}
+
+PackSize ItemCatalogue::packSizeOf(const QVector<PackSize> &sizes, int index)
+{
     for (const PackSize &size : sizes)
         if (size.index == index)
             return size;

@@ -109,6 +109,8 @@ public:
     QVector<PackSize> packSizes() const; // by units ascending
     // The item's pack size, or the "Each" row when its index is unknown.
     PackSize packSizeOf(int index) const;
+    // The same from pack sizes read once (a GRV looks up each of its lines).
+    static PackSize packSizeOf(const QVector<PackSize> &sizes, int index);
     static QString packUnitsText(const PackSize &size, bool afterChoice);
 
     // The leaving check of the code field once Save was pressed: the message or empty.

@@ -72,19 +72,24 @@ bool exceeds(double qty, double level)
     return roundTo(qty, 3) > roundTo(level, 3);
 }
 
-void forEachIn(const Database &db, const QString &select, const QStringList &keys, bool lock, const std::function<void(const QSqlQuery &)> &row)
+void forEachIn(const Database &db, const QString &select, const QVariantList &keys, bool lock, const std::function<void(const QSqlQuery &)> &row)
 {
     const QString lockClause = lock ? db.dialect().lockRowsClause() : QString();
     for (qsizetype start = 0; start < keys.size(); start += KeysPerRead) {
         const qsizetype count = std::min<qsizetype>(KeysPerRead, keys.size() - start);
-        QVariantList values;
-        values.reserve(count);
-        for (qsizetype i = start; i < start + count; ++i)
-            values << keys[i];
-        QSqlQuery q = db.exec(select + marks(count) + lockClause, values);
+        QSqlQuery q = db.exec(select + marks(count) + lockClause, keys.mid(start, count));
         while (q.next())
             row(q);
     }
+}
+
+void forEachIn(const Database &db, const QString &select, const QStringList &keys, bool lock, const std::function<void(const QSqlQuery &)> &row)
+{
+    QVariantList values;
+    values.reserve(keys.size());
+    for (const QString &key : keys)
+        values << key;
+    forEachIn(db, select, values, lock, row);
 }
 
 QHash<QString, double> lockLevels(const Database &db, int point, const QStringList &codes)

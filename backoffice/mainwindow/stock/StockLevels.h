@@ -72,6 +72,8 @@ void updateFromValues(const Database &db, const QString &table, const QString &k
 
 // Runs select (which reads the key first) over the keys in batches: select must end in "IN " and gets
 // "(?, ?, ...)" appended, plus the engine's row lock when lock is set. Calls row for each row read.
+void forEachIn(const Database &db, const QString &select, const QVariantList &keys, bool lock, const std::function<void(const QSqlQuery &)> &row);
+// The same for text keys.
 void forEachIn(const Database &db, const QString &select, const QStringList &keys, bool lock, const std::function<void(const QSqlQuery &)> &row);
 
 } // namespace StockLevels

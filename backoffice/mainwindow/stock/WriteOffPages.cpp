@@ -127,7 +127,7 @@ WriteOffHistoryPage::WriteOffHistoryPage(Database &db, QWidget *parent) : QWidge
 
     m_model = new RowsModel(this);
     using C = RowsModel::Column;
-    m_model->setColumns({{QStringLiteral("WO_Date"), QStringLiteral("Date")},
+    m_model->setColumns({{QStringLiteral("WO_Date"), QStringLiteral("Date"), C::Date},
                          {QStringLiteral("WO_Plu"), QStringLiteral("Plu Code")},
                          {QStringLiteral("WO_Desc"), QStringLiteral("Description")},
                          {QStringLiteral("WO_Reason"), QStringLiteral("Reason")},
