@@ -11,6 +11,8 @@
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 #include "backoffice/mainwindow/users/UsersPages.h"
+#include "backoffice/mainwindow/purchases/PurchasePages.h"
+#include "backoffice/mainwindow/recipes/RecipePages.h"
 #include "backoffice/mainwindow/stock/StockPages.h"
 
 #include "backoffice/foundation/Artwork.h"
@@ -288,6 +290,8 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerReportMenu(*this);
     registerDebtorPages(*this);
     registerStockPages(*this);
+    registerPurchasePages(*this);
+    registerRecipePages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -7,6 +7,9 @@
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
+#include "backoffice/mainwindow/catalogue/ItemEditPage.h"
+#include "backoffice/mainwindow/purchases/PurchasePages.h"
+#include "backoffice/mainwindow/recipes/RecipePages.h"
 #include "backoffice/mainwindow/catalogue/ItemListPage.h"
 #include "backoffice/reports/UReports.h"
 #include "common/ShowDbError.h"
@@ -130,6 +133,20 @@ void connectStockPageButtons(TfrmMain &main, ItemPages &pages)
         if (UReports::findLauncher(TransferReport))
             showingDbErrors([&] { UReports::launch(TransferReport, window->dm().DBConnect, window); });
     });
-    list->writeOffButton()->setVisible(true);
-    list->transferButton()->setVisible(true);
+    QObject::connect(list, &ItemListPage::purchasesHistoryRequested, window, [window, stock] {
+        const QString code = singleItem(*stock, QStringLiteral("Multiple items selected. Please select the specific item."));
+        if (!code.isEmpty())
+            openItemPurchaseHistory(*window, code);
+    });
+    QObject::connect(list, &ItemListPage::rawMaterialRequested, window, [window](ItemListPage::RawMaterial command) {
+        const RecipeCommand c = command == ItemListPage::RawMaterial::Setup     ? RecipeCommand::Setup
+                                : command == ItemListPage::RawMaterial::Produce ? RecipeCommand::Produce
+                                                                                 : RecipeCommand::ReCost;
+        runRecipeCommand(*window, c, true);
+    });
+    // The item save re-costs the recipes an item is part of.
+    Database &db = main.dm().DBConnect;
+    pages.edit()->catalogue().recostRecipes = [&db](const QString &) { Recipes(db).recost(); };
+    for (QWidget *button : std::initializer_list<QWidget *>{list->writeOffButton(), list->transferButton(), list->purchasesHistoryButton(), list->rawMaterialButton()})
+        button->setVisible(true);
 }

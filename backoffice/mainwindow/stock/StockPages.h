@@ -7,5 +7,6 @@ class TfrmMain;
 
 void registerStockPages(TfrmMain &main);
 // Connects the Stock page's buttons that other rooms carry out (write-off, transfer, raw materials,
-// purchases history) and shows them. The Stock page calls it once it is made.
+// purchases history) and the item save's recipe re-costing, and shows them. The Stock page calls it
+// once it is made.
 void connectStockPageButtons(TfrmMain &main, ItemPages &pages);

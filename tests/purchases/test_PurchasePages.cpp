@@ -1,0 +1,215 @@
+// The supplier, GRV and payment pages in the real main window, offscreen, along a manager's main paths.
+#include "PurchaseFixture.h"
+#include "backoffice/mainwindow/MainForm.h"
+#include "backoffice/mainwindow/catalogue/CataloguePages.h"
+#include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/mainwindow/purchases/GrvPages.h"
+#include "backoffice/mainwindow/purchases/ItemPurchHistPage.h"
+#include "backoffice/mainwindow/purchases/PaymentPages.h"
+#include "backoffice/mainwindow/purchases/SupplierPages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+struct PurchasePagesTest : PurchaseFixture {
+    std::unique_ptr<TfrmMain> window;
+    void SetUp() override
+    {
+        PurchaseFixture::SetUp();
+        GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = GlobVars::UserRights.RDel = GlobVars::UserRights.RPrnt = true;
+        GlobVars::UserRights.MMasterFl = GlobVars::UserRights.MPurchases = true;
+        window = std::make_unique<TfrmMain>(dm);
+        window->show();
+        window->EnButtons();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PurchaseFixture::TearDown();
+    }
+    template <typename Page> Page *run(const char *path)
+    {
+        QAction *action = window->menuCommand(QLatin1String(path));
+        EXPECT_NE(action, nullptr) << path;
+        if (action)
+            action->trigger();
+        return qobject_cast<Page *>(window->currentPage());
+    }
+};
+
+TEST_F(PurchasePagesTest, aSupplierIsAddedEditedAndPaidFromTheSupplierList)
+{
+    auto *list = run<SupplierListPage>("Master File/Creditors/Manage");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->editButton()->isEnabled()) << "no supplier yet";
+    list->addButton()->click();
+    auto *form = qobject_cast<SupplierFormPage *>(window->currentPage());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->field(SupplierFormPage::Acc)->isEnabled());
+    form->field(SupplierFormPage::Acc)->setText(QStringLiteral("MILL01"));
+    form->field(SupplierFormPage::Company)->setText(QStringLiteral("Millers"));
+    form->saveButton()->click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a Mobile Number"));
+    EXPECT_EQ(window->currentPage(), form);
+    form->field(SupplierFormPage::Mobile)->setText(QStringLiteral("0821234567"));
+    form->field(SupplierFormPage::Contact)->setText(QStringLiteral("Jo"));
+    form->saveButton()->click();
+    ASSERT_EQ(window->currentPage(), list);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(list->editButton()->isEnabled());
+    list->editButton()->click();
+    ASSERT_EQ(window->currentPage(), form);
+    EXPECT_FALSE(form->field(SupplierFormPage::Acc)->isEnabled()) << "the account is fixed";
+    form->ClientCancelClick();
+
+    grv(QStringLiteral("G1"), QStringLiteral("MILL01"), 100, 0);
+    list->grid()->selectRow(0);
+    list->paymentButton()->click();
+    auto *pay = qobject_cast<PaymentPage *>(window->currentPage());
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(pay->mode(), SupplierPayments::Mode::Fixed);
+    EXPECT_FALSE(pay->supplierList()->isEnabled());
+    EXPECT_EQ(pay->accountLabel()->text(), QStringLiteral("MILL01"));
+    ASSERT_EQ(pay->model()->rowCount(), 1);
+    EXPECT_TRUE(pay->grid()->isColumnHidden(PaymentPage::SupplierColumn));
+    EXPECT_TRUE(pay->model()->setData(pay->model()->index(0, PaymentPage::TenderColumn), QStringLiteral("60")));
+    pay->saveButton()->click();
+    EXPECT_EQ(window->currentPage(), list);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PurPaid FROM PurHead")), QStringList{QStringLiteral("60")});
+}
+
+TEST_F(PurchasePagesTest, theBatchPaymentListsAllSuppliersAndGoesHomeWhenNothingIsOwed)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    auto *pay = run<PaymentPage>("Master File/Creditors/Batch Payment");
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(pay->supplierList()->itemText(0), QStringLiteral("All Suppliers"));
+    EXPECT_EQ(pay->supplierList()->currentIndex(), -1);
+    EXPECT_EQ(pay->accountLabel()->text(), QStringLiteral("<none>"));
+    pay->supplierList()->setCurrentIndex(0);
+    emit pay->supplierList()->activated(0);
+    EXPECT_EQ(texts().last(), QStringLiteral("No unpaid invoices found"));
+    EXPECT_TRUE(window->onHomePage());
+}
+
+TEST_F(PurchasePagesTest, aGrvIsCapturedLineByLineSavedAndListedFirst)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    buyable(QStringLiteral("FLOUR"), QStringLiteral("Flour"), 10, 12, 0);
+    auto *list = run<GrvListPage>("General/GRV Capture");
+    ASSERT_NE(list, nullptr);
+    list->addButton()->click();
+    auto *capture = qobject_cast<GrvCapturePage *>(window->currentPage());
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->dateField()->date(), QDate::currentDate());
+    EXPECT_EQ(capture->costRule()->currentText(), QStringLiteral("Do not update Cost Price"));
+    EXPECT_EQ(capture->costRule()->itemText(2), QStringLiteral("Average current & new cost"));
+    capture->numberField()->setText(QStringLiteral("INV-7"));
+    ASSERT_TRUE(capture->edtInvoiceExit());
+    GrvLinesModel *lines = capture->model();
+    ASSERT_EQ(lines->rowCount(), 1) << "a new line";
+    ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::DescColumn), QStringLiteral("Flour")));
+    EXPECT_EQ(lines->rowCount(), 2) << "stored, and the next line appended";
+    EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::PackCostColumn)).toString(), QStringLiteral("10.00"));
+    ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::PacksColumn), QStringLiteral("3")));
+    ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::PackCostColumn), QStringLiteral("12")));
+    EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::PackNameColumn)).toString(), QStringLiteral("Case"));
+    EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::TotalUnitsColumn)).toString(), QStringLiteral("36"));
+    EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::UnitCostColumn)).toString(), QStringLiteral("1.00"));
+    capture->supplierList()->setCurrentIndex(capture->supplierList()->findText(QStringLiteral("Millers")));
+    capture->costRule()->setCurrentIndex(int(Purchases::CostRule::Overwrite));
+    capture->saveButton()->click();
+    ASSERT_EQ(window->currentPage(), list) << texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(list->grvs()->valueAt(0, QStringLiteral("PurNo")).toString(), QStringLiteral("INV-7"));
+    EXPECT_EQ(list->lines()->rowCount(), 1);
+    EXPECT_EQ(list->lines()->valueAt(0, QStringLiteral("UOMName")).toString(), QStringLiteral("Case"));
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("FLOUR")), 36.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkCost"), QStringLiteral("FLOUR")), 12.0);
+    EXPECT_FALSE(list->editInvoiceButton()->isEnabled()) << "not staged";
+}
+
+TEST_F(PurchasePagesTest, aStagedGrvIsCorrectedAndUnstagedFromTheList)
+{
+    buyable(QStringLiteral("FLOUR"), QStringLiteral("Flour"), 10, 12, 0);
+    grv(QStringLiteral("T-1"), QStringLiteral("MILL01"), 200, 0, true);
+    grvLine(QStringLiteral("T-1"), QStringLiteral("FLOUR"), 2, 100);
+    grv(QStringLiteral("G-2"), QStringLiteral("MILL01"), 5, 0);
+    auto *list = run<GrvListPage>("Purchases/GRV/Purchases");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->grvs()->valueAt(0, QStringLiteral("PurNo")).toString(), QStringLiteral("G-2"));
+    EXPECT_FALSE(list->unstageButton()->isEnabled());
+    list->selectGrv(1);
+    EXPECT_TRUE(list->editInvoiceButton()->isEnabled());
+    EXPECT_TRUE(list->unstageButton()->isEnabled());
+    EditableRowsModel *lines = list->lines();
+    EXPECT_FALSE(lines->setData(lines->index(0, GrvListPage::LineQty), QStringLiteral("3"))) << "read-only until Edit Invoice";
+    list->editInvoiceButton()->click();
+    EXPECT_TRUE(lines->setData(lines->index(0, GrvListPage::LineQty), QStringLiteral("3")));
+    EXPECT_EQ(lines->data(lines->index(0, GrvListPage::LineTotal)).toString(), QStringLiteral("300.00"));
+    list->unstageButton()->click();
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("FLOUR")), 36.0);
+    EXPECT_FALSE(list->unstageButton()->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurStaged <> 0")), 0);
+
+    list->grvGrid()->clearSelection();
+    list->printButton()->click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Please select 1 or more GRVs to print"));
+}
+
+TEST_F(PurchasePagesTest, theStockPagesPurchasesHistoryShowsThisMonthsPurchasesOfTheItem)
+{
+    buyable(QStringLiteral("FLOUR"), QStringLiteral("Flour"), 10);
+    grv(QStringLiteral("G1"), QStringLiteral("MILL01"), 5, 0, false, QDate::currentDate());
+    grvLine(QStringLiteral("G1"), QStringLiteral("FLOUR"), 2, 2.5);
+    run<QWidget>("Master File/Inventory/Manage Inventory");
+    auto *stock = qobject_cast<ItemPages *>(window->currentPage());
+    ASSERT_NE(stock, nullptr);
+    stock->list()->list()->selectRow(0);
+    ASSERT_TRUE(stock->list()->purchasesHistoryButton()->isVisible());
+    stock->list()->purchasesHistoryButton()->click();
+    auto *history = qobject_cast<ItemPurchHistPage *>(window->currentPage());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->fromDate()->date().day(), 1);
+    ASSERT_EQ(history->model()->rowCount(), 1);
+    EXPECT_EQ(history->model()->valueAt(0, QStringLiteral("PurNo")).toString(), QStringLiteral("G1"));
+    history->toDate()->setDate(history->fromDate()->date().addDays(-1));
+    notices.clear();
+    history->btnPHExecClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid date sequence")});
+}
+
+TEST_F(PurchasePagesTest, theHistoryAndStatisticsPagesShowTheCurrentSupplier)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    grv(QStringLiteral("G1"), QStringLiteral("MILL01"), 40, 0, false, QDate::currentDate());
+    grvLine(QStringLiteral("G1"), QStringLiteral("FLOUR"), 2, 20);
+    auto *list = run<SupplierListPage>("Master File/Creditors/Manage");
+    ASSERT_NE(list, nullptr);
+    list->historyButton()->click();
+    auto *history = qobject_cast<SupplierHistoryPage *>(window->currentPage());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->tabs()->currentIndex(), 0);
+    EXPECT_EQ(history->purchases()->rowCount(), 1);
+    history->exitRequested();
+    ASSERT_EQ(window->currentPage(), list);
+    list->statisticsButton()->click();
+    auto *stats = qobject_cast<SupplierStatsPage *>(window->currentPage());
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->shown(0, QStringLiteral("# GRV's:")), QStringLiteral("1"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Total Spend:")), QStringLiteral("40.00"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Last GRV #:")), QStringLiteral("G1"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Last Payment:")), QString());
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Avg Paid:")), QStringLiteral("0.00"));
+    EXPECT_EQ(stats->grvLines()->rowCount(), 1);
+}
+
+} // namespace
