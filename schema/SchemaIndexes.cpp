@@ -31,6 +31,13 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_StockSlave_Master", "StockSlave", "StkSlvMaster, StkSlvCode"},
         {"IX_RMComps_RMStock", "RMComps", "RMStock"},
         {"IX_RMComps_RMRawItem", "RMComps", "RMRawItem"},
+        // A GRV's lines and its number, a supplier's GRVs and payments, an item's purchases: found without
+        // reading the whole purchase history.
+        {"IX_PurDets_PurDetInvNo", "PurDets", "PurDetInvNo"},
+        {"IX_PurDets_PurDetStkCode", "PurDets", "PurDetStkCode"},
+        {"IX_PurHead_PurNo", "PurHead", "PurNo"},
+        {"IX_PurHead_PurSupplier", "PurHead", "PurSupplier"},
+        {"IX_PayHistory_PayHistSupplier", "PayHistory", "PayHistSupplier"},
         // The sales exports find a period's tenders by their date and an invoice's client by the phone.
         {"IX_InvTender_PayDate", "InvTender", "PayDate"},
         {"IX_Clients_CltPhone", "Clients", "CltPhone"},

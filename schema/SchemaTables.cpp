@@ -601,7 +601,7 @@ const std::vector<TableDef> &allTables()
             {"PayHistSupplier", ColumnType::Varchar, 15, 0},
             {"PayHistSuppName", ColumnType::Varchar, 30, 0},
             {"PayHistAmount", ColumnType::Float, 0, 0},
-            {"PayHistInvNo", ColumnType::Varchar, 15, 0},
+            {"PayHistInvNo", ColumnType::Varchar, 20, 0},
             {"PayType", ColumnType::Varchar, 1, 0},
         }},
         {"System", {

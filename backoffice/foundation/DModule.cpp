@@ -211,6 +211,8 @@ void TDM::CreateModFields()
     };
     for (const auto &column : codeColumns)
         ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
+    // A payment names its GRV by the GRV's whole number.
+    ModifyColumn(QStringLiteral("PayHistory"), QStringLiteral("PayHistInvNo"), QStringLiteral("varchar(20)"));
     // The price lists name their department, as the items do.
     ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
     // The settings row holds what the parameters page accepts: the SMS login of 40 characters (kept
