@@ -192,4 +192,22 @@ TEST_F(SupplierPaymentsTest, theStatisticsCountTheSuppliersGrvsAndPaymentsAndNam
     EXPECT_FALSE(none.payments.lastDate.isValid());
 }
 
+TEST_F(SupplierPaymentsTest, aPaymentKeepsTheWholeGrvNumberAlsoOnAnOlderDatabase)
+{
+    if (TestDatabase::onPostgres()) {
+        db().execDirect(QStringLiteral("ALTER TABLE PayHistory ALTER COLUMN PayHistInvNo TYPE VARCHAR(15)"));
+        dm.CreateModFields();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    }
+    const QString number = QStringLiteral("INV-2024-03-0000001");
+    ASSERT_EQ(number.size(), 19);
+    const qint64 g = grv(number + QLatin1Char('9'), QStringLiteral("MILL01"), 10, 0);
+    SupplierPayments p = payments();
+    const std::optional<SupplierPayments::Listing> l = p.choose(QStringLiteral("Millers"));
+    ASSERT_TRUE(l);
+    p.setTender(g, 10);
+    ASSERT_TRUE(p.btnGrvPaySaveClick(ids(*l)));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT PayHistInvNo FROM PayHistory")).toString(), number + QLatin1Char('9'));
+}
+
 } // namespace
