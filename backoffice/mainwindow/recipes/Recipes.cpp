@@ -196,7 +196,7 @@ Recipes::Produced Recipes::btnRMProdClick()
         return Produced::Stay;
     try {
         const QString entered = QStringLiteral(" FROM Stock S WHERE S.StkTake1 <> 0 AND EXISTS (SELECT 1 FROM RMComps R WHERE R.RMStock = S.StkCode)");
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*)") + entered).toInt() == 0)
+        if (!m_db.scalar(QStringLiteral("SELECT 1") + entered + m_db.dialect().limitClause(1)).isValid())
             return Produced::Leave;
         if (!question(QStringLiteral("*** WARNING ***\rInventory levels and Raw Material usage levels will be updated. Continue?")))
             return Produced::Leave;

@@ -2,6 +2,8 @@
 
 #include "common/NumberFormat.h"
 
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -103,11 +105,51 @@ QHash<QString, double> lockLevels(const Database &db, int point, const QStringLi
     return levels;
 }
 
+namespace {
+
+// SQLite: one statement prepared once and run per row, its "v.columnN" taken as bound values. The engine
+// runs in this process, so a statement costs no round trip, and a join with a list of values would scan
+// the table once for every batch.
+void updateRowByRow(const Database &db, const QString &table, const QString &key, const QString &assignments, const QVector<QVariantList> &rows)
+{
+    static const QRegularExpression valueColumn(QStringLiteral("v\\.column(\\d+)"));
+    QVector<int> order; // the value column (0-based) of each placeholder, in the order they appear
+    QString set;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = valueColumn.globalMatch(assignments); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        set += assignments.mid(at, m.capturedStart() - at) + QLatin1Char('?');
+        order << m.captured(1).toInt() - 1;
+        at = m.capturedEnd();
+    }
+    set += assignments.mid(at);
+    QSqlQuery q(db.handle());
+    if (!q.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?")))
+        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    for (const QVariantList &row : rows) {
+        int i = 0;
+        for (int column : order)
+            q.bindValue(i++, db.dialect().toStored(row.value(column)));
+        q.bindValue(i, db.dialect().toStored(row.value(0)));
+        if (!q.exec())
+            throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    }
+}
+
+} // namespace
+
 void updateFromValues(const Database &db, const QString &table, const QString &key, const QString &assignments, const QStringList &types,
                       const QVector<QVariantList> &rows)
 {
     if (rows.isEmpty())
         return;
+    for (const QVariantList &row : rows)
+        if (row.size() != types.size())
+            throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(row.size()).arg(types.size()));
+    if (db.dialect().engine() == SqlDialect::Engine::SQLite) {
+        updateRowByRow(db, table, key, assignments, rows);
+        return;
+    }
     QStringList cast;
     for (const QString &type : types)
         cast << QStringLiteral("CAST(? AS ") + type + QLatin1Char(')');
@@ -122,11 +164,8 @@ void updateFromValues(const Database &db, const QString &table, const QString &k
             valueRows << otherRow;
         QVariantList values;
         values.reserve(count * types.size());
-        for (qsizetype i = start; i < start + count; ++i) {
-            if (rows[i].size() != types.size())
-                throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(rows[i].size()).arg(types.size()));
+        for (qsizetype i = start; i < start + count; ++i)
             values << rows[i];
-        }
         db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments + QStringLiteral(" FROM (VALUES ") +
                     valueRows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") + table + QLatin1Char('.') + key +
                     QStringLiteral(" = v.column1"),

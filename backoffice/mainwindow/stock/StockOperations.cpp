@@ -61,7 +61,7 @@ bool StockOperations::applyAdjustments()
 {
     const QString captured = QStringLiteral("FROM Stock WHERE StkBCount <> 0 AND StkAdj IS NOT NULL");
     try {
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) ") + captured).toInt() == 0) {
+        if (!m_db.scalar(QStringLiteral("SELECT 1 ") + captured + m_db.dialect().limitClause(1)).isValid()) {
             error(QStringLiteral("No adjustments have been captured"), true);
             return false;
         }
@@ -151,7 +151,7 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
     const QString counted = QStringLiteral("FROM Stock WHERE StkTake1 <> 0");
     try {
         const QString level = StockPoints::levelColumn(point);
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) ") + counted).toInt() == 0) {
+        if (!m_db.scalar(QStringLiteral("SELECT 1 ") + counted + m_db.dialect().limitClause(1)).isValid()) {
             error(QStringLiteral("No counts have been captured"), true);
             return r;
         }
