@@ -7,8 +7,10 @@
 #include "backoffice/mainwindow/purchases/ItemPurchHistPage.h"
 #include "backoffice/mainwindow/purchases/PaymentPages.h"
 #include "backoffice/mainwindow/purchases/SupplierPages.h"
+#include "backoffice/reports/QRPrev.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,8 +35,19 @@ struct PurchasePagesTest : PurchaseFixture {
     }
     void TearDown() override
     {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TQRStandardPreview *>(w))
+                delete w;
         window.reset();
         PurchaseFixture::TearDown();
+    }
+    static QStringList previewTexts()
+    {
+        QStringList texts;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<TQRStandardPreview *>(w))
+                texts << preview->document().pageTexts(1);
+        return texts;
     }
     template <typename Page> Page *run(const char *path)
     {
@@ -199,6 +212,11 @@ TEST_F(PurchasePagesTest, theHistoryAndStatisticsPagesShowTheCurrentSupplier)
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->tabs()->currentIndex(), 0);
     EXPECT_EQ(history->purchases()->rowCount(), 1);
+    history->printButton()->click();
+    const QStringList printed = previewTexts();
+    EXPECT_TRUE(printed.contains(SupplierPayments::purchasesHeading(history->fromDate()->date(), history->toDate()->date())))
+        << printed.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("G1")));
     history->exitRequested();
     ASSERT_EQ(window->currentPage(), list);
     list->statisticsButton()->click();

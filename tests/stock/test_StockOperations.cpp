@@ -250,7 +250,7 @@ TEST_F(StockOperationsTest, theWriteOffHistoryFiltersDaysAsTextAndSearchesFromTw
         db().insert(QStringLiteral("WriteOff"), {{QStringLiteral("WO_Date"), QLatin1String(r[0])}, {QStringLiteral("WO_Desc"), QLatin1String(r[1])},
                                                  {QStringLiteral("WO_Reason"), QLatin1String(r[2])}, {QStringLiteral("WO_Qty"), 1}});
     StockOperations o = ops();
-    auto descs = [&](const StockOperations::WriteOffFilter &f) {
+    auto descs = [&](const WriteOffFilter &f) {
         const SqlStatement s = o.writeOffHistory(f);
         QStringList out;
         for (QSqlQuery q = db().exec(s.sql, s.values); q.next();)
@@ -260,8 +260,6 @@ TEST_F(StockOperationsTest, theWriteOffHistoryFiltersDaysAsTextAndSearchesFromTw
     EXPECT_EQ(descs({QDate(2024, 3, 1), QDate(2024, 3, 10), QString()}), (QStringList{QStringLiteral("Apples"), QStringLiteral("Bread")})) << "both bounds included";
     EXPECT_EQ(descs({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("a")}).size(), 3) << "one character is ignored";
     EXPECT_EQ(descs({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("APP")}), (QStringList{QStringLiteral("Apples"), QStringLiteral("Butter")}));
-    EXPECT_EQ(StockOperations::writeOffHeading({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("app")}),
-              QStringLiteral("Inventory Write-Off as at 01/03/2024 to 31/03/2024      Filter: app"));
 }
 
 TEST_F(StockOperationsTest, aTransferMovesStockBetweenTheNamedPointsOnly)

@@ -8,8 +8,11 @@
 #include "backoffice/mainwindow/stock/StockCountPage.h"
 #include "backoffice/mainwindow/stock/StockTransferPage.h"
 #include "backoffice/mainwindow/stock/WriteOffPages.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/reports/QRPrev.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -36,8 +39,21 @@ struct StockPagesTest : StockFixture {
     }
     void TearDown() override
     {
+        setDialogAnswerHook(nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TQRStandardPreview *>(w))
+                delete w;
         window.reset();
         StockFixture::TearDown();
+    }
+    // The texts of the first page of every open preview.
+    static QStringList previewTexts()
+    {
+        QStringList texts;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<TQRStandardPreview *>(w))
+                texts << preview->document().pageTexts(1);
+        return texts;
     }
     void run(const char *path)
     {
@@ -158,6 +174,24 @@ TEST_F(StockPagesTest, theStockPagesWriteOffButtonWritesOffTheSelectedItemAndCom
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->fromDate()->date(), QDate::currentDate());
     EXPECT_EQ(history->model()->rowCount(), 1) << "today's write-off";
+    history->searchBox()->setText(QStringLiteral("bru"));
+    history->printButton()->click();
+    const QString heading = QStringLiteral("Inventory Write-Off as at ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ") +
+                            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("      Filter: bru");
+    const QStringList printed = previewTexts();
+    EXPECT_TRUE(printed.contains(heading)) << printed.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Bruised")));
+}
+
+TEST_F(StockPagesTest, theCountsViewHistoryShowsTheStoredCountsDialog)
+{
+    QStringList shown;
+    setDialogAnswerHook([&](QDialog &d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    run("Master File/Inventory/Stock Count/View History");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("TfrmPrintStkTake")});
 }
 
 TEST_F(StockPagesTest, theStockPagesTransferButtonOffersTheNamedPointsAndMovesTheStock)

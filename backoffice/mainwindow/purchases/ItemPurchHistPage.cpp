@@ -74,9 +74,9 @@ bool ItemPurchHistPage::start(const QString &code)
     return true;
 }
 
-ItemPurchHistPage::Filter ItemPurchHistPage::filter() const
+ItemPurchaseFilter ItemPurchHistPage::filter() const
 {
-    return {m_code, m_desc, m_from->date(), m_to->date()};
+    return {m_code, m_from->date(), m_to->date()};
 }
 
 void ItemPurchHistPage::query()
@@ -96,5 +96,5 @@ void ItemPurchHistPage::btnPHExecClick()
 void ItemPurchHistPage::btnPrtItmHistClick()
 {
     if (printList)
-        printList(filter(), Purchases::itemHistoryHeading(m_from->date(), m_to->date()));
+        printList(filter(), m_desc);
 }

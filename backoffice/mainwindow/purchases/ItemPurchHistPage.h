@@ -3,6 +3,7 @@
 // this month unless changed, with the printed list.
 
 #include "Purchases.h"
+#include "backoffice/reports/stock/StockRules.h"
 #include "backoffice/mainwindow/catalogue/CatalogueModels.h"
 
 #include <QWidget>
@@ -21,13 +22,10 @@ public:
     // btnPurchHistClick: the item's purchases of the current month; false when it is gone.
     bool start(const QString &code);
 
-    struct Filter {
-        QString code, desc;
-        QDate from, to;
-    };
-    Filter filter() const;
+    ItemPurchaseFilter filter() const;
+    const QString &description() const { return m_desc; }
     // The printed list: set by the main window to the item purchase history report.
-    std::function<void(const Filter &, const QString &heading)> printList;
+    std::function<void(const ItemPurchaseFilter &, const QString &description)> printList;
 
     QDateEdit *fromDate() const { return m_from; }
     QDateEdit *toDate() const { return m_to; }

@@ -8,6 +8,9 @@
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/reports/UReports.h"
+#include "backoffice/reports/accounts/AccountReports.h"
+#include "backoffice/reports/stock/StockReports.h"
+#include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 
 #include <QAction>
@@ -139,6 +142,9 @@ void registerPurchasePages(TfrmMain &main)
     });
     main.registerPage(ItemHistoryKey, [window, &db](QWidget *parent) {
         auto *page = new ItemPurchHistPage(db, parent);
+        page->printList = [window, &db](const ItemPurchaseFilter &filter, const QString &description) {
+            showingDbErrors([&] { ShowItemPurchaseHistoryReport(db, filter, description, window); });
+        };
         QObject::connect(page, &ItemPurchHistPage::exitRequested, window, [window] {
             if (auto *pages = qobject_cast<ItemPages *>(window->openPage(QStringLiteral("Stock"))))
                 pages->showList();
@@ -153,6 +159,20 @@ void registerPurchasePages(TfrmMain &main)
     });
     main.registerPage(HistoryKey, [window, &db](QWidget *parent) {
         auto *page = new SupplierHistoryPage(db, parent);
+        page->printList = [window, &db](const SupplierHistoryPage::Filter &f, const QString &heading) {
+            TfrmPurchSummary purchases;
+            TfrmPurchPayment payments;
+            TAccountReportForm &report = f.list == SupplierHistoryPage::List::Purchases ? static_cast<TAccountReportForm &>(purchases) : payments;
+            report.OneAccount = true;
+            report.AccountFilter = f.account;
+            report.PeriodFrom = f.from.startOfDay();
+            report.PeriodTo = f.to.startOfDay();
+            report.RepLabel = heading;
+            // The period stays for the reports that read it from the program-wide values.
+            GlobVars::SlipDate = report.PeriodFrom;
+            UReports::RepToDate = report.PeriodTo;
+            showingDbErrors([&] { previewAccountReport(report, db, window); });
+        };
         QObject::connect(page, &SupplierHistoryPage::exitRequested, window, [window] { openSupplierList(window, false); });
         return page;
     });
@@ -170,8 +190,6 @@ void registerPurchasePages(TfrmMain &main)
     on("Master File/Creditors/Batch Payment", [window] { openPayment(window, std::nullopt); });
     on("Purchases/GRV/Purchases", [window] { openGrvList(window); });
     on("General/GRV Capture", [window] { openGrvList(window); });
-    if (const std::function<void()> balances = launcher(window, QStringLiteral("ShowCreditorBalanceReport")))
-        on("Master File/Creditors/Balance Status", balances);
     // Returns and debit notes are not captured by the back office.
     if (QAction *returns = window->menuCommand(QStringLiteral("Purchases/Returns/Credit Note")))
         returns->setEnabled(false);

@@ -3,7 +3,6 @@
 #include "Suppliers.h"
 #include "backoffice/mainwindow/recipes/Recipes.h"
 #include "backoffice/mainwindow/stock/StockLevels.h"
-#include "backoffice/reports/UReports.h"
 #include "common/GlobVars.h"
 
 #include <QHash>
@@ -341,10 +340,4 @@ SqlStatement Purchases::itemHistory(const QString &code, const QDate &from, cons
                            "FROM PurDets D LEFT JOIN PurHead P ON D.PurDetInvNo = P.PurNo WHERE D.PurDetStkCode = ? AND P.PurDate >= ? AND P.PurDate < ? "
                            "ORDER BY P.PurDate, D.PurDetID"),
             {code, from.startOfDay(), to.addDays(1).startOfDay()}};
-}
-
-QString Purchases::itemHistoryHeading(const QDate &from, const QDate &to)
-{
-    return QStringLiteral("Item Purchases History for period ") + UReports::shortDate(from.startOfDay()) + QStringLiteral(" to ") +
-           UReports::shortDate(to.startOfDay());
 }

@@ -104,8 +104,6 @@ public:
     // ---- Item purchase history ----
     // The item's GRV lines of GRVs dated from..to (both days included).
     SqlStatement itemHistory(const QString &code, const QDate &from, const QDate &to) const;
-    // "Item Purchases History for period <from> to <to>" (short dates).
-    static QString itemHistoryHeading(const QDate &from, const QDate &to);
 
 private:
     double vatRate() const;

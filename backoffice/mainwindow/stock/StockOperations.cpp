@@ -282,12 +282,6 @@ SqlStatement StockOperations::writeOffHistory(const WriteOffFilter &filter) cons
     return s;
 }
 
-QString StockOperations::writeOffHeading(const WriteOffFilter &filter)
-{
-    return QStringLiteral("Inventory Write-Off as at ") + DateText::dayText(filter.from) + QStringLiteral(" to ") + DateText::dayText(filter.to) +
-           QStringLiteral("      Filter: ") + filter.search;
-}
-
 StockOperations::TransferResult StockOperations::transfer(const Item &item, const StockPoints::Choice &from, const StockPoints::Choice &to,
                                                           const QString &qtyText)
 {

@@ -15,6 +15,7 @@
 #include "Operation.h"
 #include "StockLevels.h"
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+#include "backoffice/reports/stock/StockRules.h"
 
 #include <QDate>
 #include <QString>
@@ -77,14 +78,9 @@ public:
     // Checks the reason and the quantity against the level shown at the point, asks, and records.
     WriteOffResult recordWriteOff(const Item &item, int point, const QString &reason, const QString &qtyText);
     // Write-off history: the days from..to (both included, compared as the stored "yyyy-MM-dd" text);
-    // with two or more characters also the description or reason holds the text.
-    struct WriteOffFilter {
-        QDate from, to;
-        QString search;
-    };
+    // with two or more characters also the description or reason holds the text. The write-off list
+    // report prints from the same filter.
     SqlStatement writeOffHistory(const WriteOffFilter &filter) const;
-    // "Inventory Write-Off as at <from> to <to>      Filter: <search>"
-    static QString writeOffHeading(const WriteOffFilter &filter);
 
     struct TransferResult {
         bool done = false;

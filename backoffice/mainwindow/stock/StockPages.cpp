@@ -12,6 +12,8 @@
 #include "backoffice/mainwindow/recipes/RecipePages.h"
 #include "backoffice/mainwindow/catalogue/ItemListPage.h"
 #include "backoffice/reports/UReports.h"
+#include "backoffice/reports/stock/PrintStkTake.h"
+#include "backoffice/reports/stock/StockReports.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
@@ -86,6 +88,7 @@ void registerStockPages(TfrmMain &main)
     });
     main.registerPage(WriteOffHistoryKey, [window, &db](QWidget *parent) {
         auto *page = new WriteOffHistoryPage(db, parent);
+        page->printList = [window, &db](const WriteOffFilter &filter) { showingDbErrors([&] { ShowWriteOffReport(db, filter, window); }); };
         QObject::connect(page, &WriteOffHistoryPage::exitRequested, window, [window] { backToStockPage(window); });
         return page;
     });
@@ -103,6 +106,7 @@ void registerStockPages(TfrmMain &main)
        [window] { openAndStart<QtyAdjustPage>(window, AdjustPage, [](QtyAdjustPage &p) { return p.start(); }, home); });
     on("Master File/Inventory/Stock Count/Capture New",
        [window] { openAndStart<StockCountPage>(window, CountPage, [](StockCountPage &p) { return p.start(); }, home); });
+    on("Master File/Inventory/Stock Count/View History", [window, &db] { showingDbErrors([&] { ShowPrintStockTake(db, window); }); });
 }
 
 void connectStockPageButtons(TfrmMain &main, ItemPages &pages)

@@ -154,7 +154,7 @@ void WriteOffHistoryPage::start()
     btnWriteOffQryClick();
 }
 
-StockOperations::WriteOffFilter WriteOffHistoryPage::filter() const
+WriteOffFilter WriteOffHistoryPage::filter() const
 {
     return {m_from->date(), m_to->date(), m_search->text()};
 }
@@ -167,5 +167,5 @@ void WriteOffHistoryPage::btnWriteOffQryClick()
 void WriteOffHistoryPage::cxButton30Click()
 {
     if (printList)
-        printList(filter(), StockOperations::writeOffHeading(filter()));
+        printList(filter());
 }

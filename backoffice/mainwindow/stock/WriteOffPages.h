@@ -61,10 +61,10 @@ public:
 
     // MenuItem55Click: today's write-offs.
     void start();
-    StockOperations::WriteOffFilter filter() const;
+    WriteOffFilter filter() const;
 
     // The printed list: set by the main window to the write-off list report.
-    std::function<void(const StockOperations::WriteOffFilter &, const QString &heading)> printList;
+    std::function<void(const WriteOffFilter &)> printList;
 
     QDateEdit *fromDate() const { return m_from; }
     QDateEdit *toDate() const { return m_to; }
