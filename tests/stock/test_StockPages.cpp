@@ -174,10 +174,10 @@ TEST_F(StockPagesTest, theStockPagesWriteOffButtonWritesOffTheSelectedItemAndCom
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->fromDate()->date(), QDate::currentDate());
     EXPECT_EQ(history->model()->rowCount(), 1) << "today's write-off";
-    history->searchBox()->setText(QStringLiteral("bru"));
+    history->searchBox()->setText(QStringLiteral("Bru"));
     history->printButton()->click();
     const QString heading = QStringLiteral("Inventory Write-Off as at ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ") +
-                            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("      Filter: bru");
+                            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("      Filter: Bru");
     const QStringList printed = previewTexts();
     EXPECT_TRUE(printed.contains(heading)) << printed.join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Bruised")));
