@@ -99,7 +99,6 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
     case Column::Date: {
         const QDate day = SqlDates::toDate(value);
         return day.isValid() ? DateText::dayText(day) : QString();
-        return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
     }
     default:
         return value.toString();

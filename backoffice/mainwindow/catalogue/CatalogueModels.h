@@ -18,7 +18,6 @@ public:
         QString field;   // the query's column
         QString heading;
         enum Kind { Text, Amount, Quantity, Flag, Date } kind = Text; // Date: "dd/MM/yyyy"
-        enum Kind { Text, Amount, Quantity, Flag, Date } kind = Text; // Date: a stored day shown as dd/MM/yyyy
     };
 
     explicit RowsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
