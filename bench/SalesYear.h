@@ -1,0 +1,27 @@
+#pragma once
+// A year of till sales for the report benchmarks (about 2,000,000 invoice lines, written in bulk in one
+// transaction), and the measure they share: a report prepared as its launcher prepares it beside its bare
+// SQL read to the end, by turns, the best of five of each.
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class Database;
+class TReportForm;
+
+namespace bench {
+
+inline const QDate FirstDay(2025, 1, 1);
+constexpr int Days = 365;
+constexpr int InvoicesPerDay = 1830; // 1 to 5 lines each, 3 on average: about 2,000,000 lines a year
+
+// Writes the year; with tenders each invoice also gets its tender (cash, or card with a tip). Returns the lines written.
+qint64 writeYear(Database &db, bool withTenders = false);
+// Runs a statement with its values and reads every column of every row, as a report must.
+qint64 readAll(const Database &db, const QString &sql, const QVariantList &values);
+// Prints the report's time, its bare SQL's time and their ratio; returns the ratio.
+double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql);
+
+} // namespace bench
