@@ -5,8 +5,23 @@
 
 #include <QSqlRecord>
 
+namespace {
+StatementObserver &observer()
+{
+    static StatementObserver o;
+    return o;
+}
+} // namespace
+
+void setStatementObserver(StatementObserver o)
+{
+    observer() = std::move(o);
+}
+
 ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
 {
+    if (observer())
+        observer()(sql, values);
     QSqlQuery query = db.exec(sql, values);
     const QSqlRecord record = query.record();
     QStringList fields;

@@ -36,6 +36,10 @@ struct RowShape {
     QVector<DerivedColumn> derived;
 };
 
+// Sees every statement the list reports read, as it runs (the benchmarks time the same SQL bare).
+using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
+void setStatementObserver(StatementObserver observer);
+
 // Runs the statement with its bound values and reads every row. Throws DbError.
 ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape = {});
 
