@@ -50,6 +50,9 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},
         {"IX_CUReport_CUSerial", "CUReport", "CUSerial"},
         {"IX_DEReport_DESerial", "DEReport", "DESerial"},
+        // The sales lists of a period of the date-and-time picker read the invoices and tenders by their time stamp.
+        {"IX_InvHead_Stamp", "InvHead", "InvDateTimeStamp"},
+        {"IX_InvTender_Stamp", "InvTender", "PayDateTimeStamp"},
     };
     return indexes;
 }
