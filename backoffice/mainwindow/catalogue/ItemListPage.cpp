@@ -2,6 +2,7 @@
 
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
+#include "backoffice/reports/labels/LabelCommands.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -88,11 +89,16 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     summaryList->setObjectName(QStringLiteral("PrintaSummaryStockList1"));
     QAction *compositeList = printMenu->addAction(QStringLiteral("Print a Composite Stock List"));
     compositeList->setObjectName(QStringLiteral("MenuItem6"));
-    printMenu->addAction(QStringLiteral("Print Barcode Label"))->setObjectName(QStringLiteral("MenuItem7"));
-    printMenu->addAction(QStringLiteral("Print A4 Barcodes"))->setObjectName(QStringLiteral("OrintA4Barcodes1"));
+    QAction *barcodeLabel = printMenu->addAction(QStringLiteral("Print Barcode Label"));
+    barcodeLabel->setObjectName(QStringLiteral("MenuItem7"));
+    QAction *a4Barcodes = printMenu->addAction(QStringLiteral("Print A4 Barcodes"));
+    a4Barcodes->setObjectName(QStringLiteral("OrintA4Barcodes1"));
     print->setMenu(printMenu);
+    m_printMenu = printMenu;
     connect(summaryList, &QAction::triggered, this, [this] { PrintaSummaryStockList1Click(m_db, this); });
     connect(compositeList, &QAction::triggered, this, [this] { MenuItem6Click(m_db, this); });
+    connect(barcodeLabel, &QAction::triggered, this, [this] { MenuItem7Click(m_db, currentId(), this); });
+    connect(a4Barcodes, &QAction::triggered, this, [this] { OrintA4Barcodes1Click(m_db, window()); });
     for (QPushButton *b : {m_add, m_edit, m_delete, m_priceModify, scaleExport, print})
         buttons->addWidget(b);
     // The buttons whose pages other rooms keep: a command each, or a drop-down of commands.

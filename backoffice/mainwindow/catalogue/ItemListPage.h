@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -38,6 +39,8 @@ public:
     QToolButton *writeOffButton() const { return m_writeOff; }
     QToolButton *transferButton() const { return m_transfer; }
     QPushButton *purchasesHistoryButton() const { return m_purchasesHistory; }
+    // The print menu's commands by caption ("Print Barcode Label", "Print A4 Barcodes").
+    QMenu *printMenu() const { return m_printMenu; }
     void setFilter(CatalogueSearch::ItemFilter filter);
     qint64 currentId() const;
     QStringList selectedCodes() const;
@@ -73,4 +76,5 @@ private:
     QPushButton *m_rawMaterial, *m_purchasesHistory;
     QToolButton *m_writeOff, *m_transfer;
     QList<QRadioButton *> m_filters;
+    QMenu *m_printMenu = nullptr;
 };
