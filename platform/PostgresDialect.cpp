@@ -207,6 +207,10 @@ public:
     }
 
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString daysSince(const QString &column) const override
+    {
+        return QStringLiteral("(CAST(? AS date) - CAST(") + column + QStringLiteral(" AS date))");
+    }
 
     QString otherStationsSql() const override
     {

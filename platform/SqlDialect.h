@@ -71,6 +71,9 @@ public:
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }
+    // An expression for the whole days from the day of the date-time column to the day bound as ?
+    // (the old server's DATEDIFF(d, column, ?)); null when the column is.
+    virtual QString daysSince(const QString &column) const = 0;
     // The query that lists the other stations connected to this database (hostname column),
     // or empty when the engine has no such notion (one embedded file).
     virtual QString otherStationsSql() const = 0;

@@ -8,6 +8,7 @@
 #include "backoffice/mainwindow/modifiers/ModifierPages.h"
 #include "backoffice/mainwindow/parameters/ParametersPages.h"
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
+#include "backoffice/mainwindow/sms/SmsPages.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 #include "backoffice/mainwindow/users/UsersPages.h"
@@ -292,6 +293,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerStockPages(*this);
     registerPurchasePages(*this);
     registerRecipePages(*this);
+    registerSmsPages(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
