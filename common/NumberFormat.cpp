@@ -1,6 +1,8 @@
 #include "NumberFormat.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -17,12 +19,19 @@ Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value);
+    // The 15 significant digits, correctly rounded, as "d.dddddddddddddde[+-]x" (std::to_chars gives the
+    // digits printf's "%.14e" gives, many times faster).
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const QByteArray text(buffer);
-    const int e = text.indexOf('e');
-    d.digits = text.left(1) + text.mid(2, e - 2);
-    d.pointPos = text.mid(e + 1).toInt() + 1;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const char *end = written.ptr;
+    const char *e = std::find(static_cast<const char *>(buffer), end, 'e');
+    d.digits.reserve(15);
+    d.digits.append(buffer[0]);
+    if (e - buffer > 2)
+        d.digits.append(buffer + 2, e - buffer - 2);
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    d.pointPos = exponent + 1;
     return d;
 }
 
@@ -207,7 +216,21 @@ QString FormatFloat(const QString &mask, double value)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    const Mask m = parseMask(mask);
+    // Callers format many values with one mask: keep the last masks read.
+    thread_local QString lastMasks[4];
+    thread_local Mask lastParsed[4];
+    thread_local int nextSlot = 0;
+    const Mask *found = nullptr;
+    for (int i = 0; i < 4 && !found; ++i)
+        if (lastMasks[i] == mask)
+            found = &lastParsed[i];
+    if (!found) {
+        lastMasks[nextSlot] = mask;
+        lastParsed[nextSlot] = parseMask(mask);
+        found = &lastParsed[nextSlot];
+        nextSlot = (nextSlot + 1) % 4;
+    }
+    const Mask &m = *found;
     Decimal d;
     qint64 scaled = 0;
     if (m.maxDecimals <= 15 && fastScaled(value, m.maxDecimals, &scaled)) {
