@@ -20,6 +20,7 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open()
 {
+    m_buffer.reserve(ChunkBytes + 4096);
     if (!m_file.open(QIODevice::WriteOnly)) {
         m_error = m_file.errorString();
         return false;
@@ -29,7 +30,39 @@ bool ExportFile::open()
 
 void ExportFile::writeLine(const QString &line)
 {
-    m_buffer += TRawPrint::toSlipBytes(line);
+    *this << line;
+    endLine();
+}
+
+ExportFile &ExportFile::operator<<(const QString &text)
+{
+    // Latin-1 characters are their own Windows-1252 byte; the few others are looked up.
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + text.size());
+    char *out = m_buffer.data() + start;
+    const QChar *in = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        if (c < 0x100) {
+            *out++ = char(c);
+            continue;
+        }
+        // The rare character beyond Latin-1: the rest of the text the slow way.
+        m_buffer.truncate(out - m_buffer.constData());
+        m_buffer += TRawPrint::toSlipBytes(text.mid(i));
+        return *this;
+    }
+    return *this;
+}
+
+ExportFile &ExportFile::operator<<(char ascii)
+{
+    m_buffer += ascii;
+    return *this;
+}
+
+void ExportFile::endLine()
+{
     m_buffer += "\r\n";
     if (m_buffer.size() >= ChunkBytes)
         flush();

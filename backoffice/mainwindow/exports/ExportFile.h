@@ -16,6 +16,10 @@ public:
     // Creates the temporary file; false (with error()) when the folder cannot take it.
     bool open();
     void writeLine(const QString &line);
+    // A line written a field at a time: the texts, then endLine().
+    ExportFile &operator<<(const QString &text);
+    ExportFile &operator<<(char ascii);
+    void endLine();
     // Writes what is left and puts the file in place; false (with error()) when that failed.
     bool commit();
     QString error() const { return m_error; }

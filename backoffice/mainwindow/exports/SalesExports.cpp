@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -34,16 +36,74 @@ private:
     QHash<QString, QString> m_texts;
 };
 
+// The texts of numbers and days that repeat from line to line (a tender's amount on every line of its
+// invoice, quantities of 1 and 2, the day), each worked out once.
+class NumberTexts
+{
+public:
+    explicit NumberTexts(QString mask) : m_mask(std::move(mask)) {}
+    const QString &operator()(double value)
+    {
+        quint64 key;
+        std::memcpy(&key, &value, sizeof key);
+        auto found = m_texts.constFind(key);
+        if (found == m_texts.constEnd()) {
+            if (m_texts.size() > 100000)
+                m_texts.clear();
+            found = m_texts.insert(key, m_mask.isEmpty() ? generalNumber(value) : FormatFloat(m_mask, value));
+        }
+        return *found;
+    }
+
+private:
+    QString m_mask; // empty: the general form
+    QHash<quint64, QString> m_texts;
+};
+
+class DayTexts
+{
+public:
+    // The stored date-time's day; the same stored value as the last gives the same day at once.
+    const QDate &day(const QVariant &stored)
+    {
+        if (stored != m_last) {
+            m_last = stored;
+            m_day = SqlDates::toDate(stored);
+            m_text = DateText::sqlDayText(m_day);
+        }
+        return m_day;
+    }
+    const QString &text(const QVariant &stored)
+    {
+        day(stored);
+        return m_text;
+    }
+
+private:
+    QVariant m_last;
+    QDate m_day;
+    QString m_text;
+};
+
 struct StagedRow {
     QDate day;
     QString mode; // empty for a cash total
     QString dept;
     QString client;
     int invNo = 0;
+    int lineNo = 0;
+    qint64 lineId = 0;
+    qint64 payId = 0;
     double qty = 0;
     double total = 0;
     bool cash = false;
 };
+
+// Invoice, line and tender order: the order of lines with equal keys, and the order cash lines are added in.
+bool beforeInLineOrder(const StagedRow &a, const StagedRow &b)
+{
+    return std::tie(a.invNo, a.lineNo, a.lineId, a.payId) < std::tie(b.invNo, b.lineNo, b.lineId, b.payId);
+}
 
 double perEach(double total, double qty)
 {
@@ -75,8 +135,8 @@ QString generalNumber(double value)
 QString XlExtractRow::line() const
 {
     const QChar c(QLatin1Char(','));
-    return c + date + c + source + c + dept + c + docNo + c + docType + c + mode + c + client + c + qty + c + total
-           + QStringLiteral(",,,,,") + generalNumber(perEach);
+    return c + date + c + source + c + dept + c + docNo + c + docType + c + mode + c + client + c + qty + c + total + QStringLiteral(",,,,,")
+           + generalNumber(perEach);
 }
 
 QString SalesExports::rawDataFileName(const QDate &from, const QDate &to)
@@ -120,12 +180,13 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
                            " ORDER BY T.PayInvNo, T.PayId, D.InvLineNo, D.InvDetID, C.CltID"),
             {from.startOfDay(), to.addDays(1).startOfDay()});
         file.writeLine(RawDataHeader);
-        const QChar c(QLatin1Char(','));
-        const QString qtyMask = QStringLiteral("####0.000"), totalMask = QStringLiteral("######0.00");
+        NumberTexts qty(QStringLiteral("####0.000")), total(QStringLiteral("######0.00"));
+        DayTexts days;
         while (rows.next()) {
-            file.writeLine(DateText::sqlDayText(SqlDates::toDate(rows.value(0))) + c + rows.value(1).toString() + c + rows.value(2).toString() + c
-                           + rows.value(3).toString() + c + FormatFloat(qtyMask, rows.value(4).toDouble()) + c + rows.value(5).toString() + c
-                           + FormatFloat(totalMask, rows.value(6).toDouble()) + c + rows.value(7).toString() + c + rows.value(8).toString());
+            file << days.text(rows.value(0)) << ',' << rows.value(1).toString() << ',' << rows.value(2).toString() << ',' << rows.value(3).toString()
+                 << ',' << qty(rows.value(4).toDouble()) << ',' << rows.value(5).toString() << ',' << total(rows.value(6).toDouble()) << ','
+                 << rows.value(7).toString() << ',' << rows.value(8).toString();
+            file.endLine();
             ++result.lines;
         }
         if (!file.commit()) {
@@ -153,49 +214,52 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
         values << dept;
     }
     const QString cash = dialect.equalsIgnoringCase(QStringLiteral("T.PayMode"));
-    // Read in invoice, line and tender order, so that equal keys keep that order and the cash sums add
-    // their lines in the same order on every engine.
-    const QString order = QStringLiteral(" ORDER BY D.InvDetInvNo, D.InvLineNo, D.InvDetID, T.PayId");
+    // The rows come in the engine's own order and are put in order here, the same on every engine.
 
     TextPool pool;
+    DayTexts days;
     QVector<StagedRow> staged;
     {
         QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetInvNo, T.PayMode,"
                                                   " (SELECT MIN(C.CltName) FROM Clients C WHERE C.CltPhone = H.InvCltLink),"
-                                                  " D.InvDetQty, D.InvDetTotal")
-                                       + joins + QStringLiteral(" AND NOT (") + cash + QLatin1Char(')') + deptCondition + order,
+                                                  " D.InvDetQty, D.InvDetTotal, D.InvLineNo, D.InvDetID, T.PayId")
+                                       + joins + QStringLiteral(" AND NOT (") + cash + QLatin1Char(')') + deptCondition,
                                    values);
         while (rows.next()) {
             StagedRow row;
-            row.day = SqlDates::toDate(rows.value(0));
+            row.day = days.day(rows.value(0));
             row.dept = pool(rows.value(1));
             row.invNo = rows.value(2).toInt();
             row.mode = pool(rows.value(3));
             row.client = pool(rows.value(4));
             row.qty = rows.value(5).toDouble();
             row.total = rows.value(6).toDouble();
+            row.lineNo = rows.value(7).toInt();
+            row.lineId = rows.value(8).toLongLong();
+            row.payId = rows.value(9).toLongLong();
             staged.append(std::move(row));
         }
     }
+    std::sort(staged.begin(), staged.end(), beforeInLineOrder);
     {
-        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetQty, D.InvDetTotal") + joins + QStringLiteral(" AND ")
-                                       + cash + deptCondition + order,
-                                   values);
-        QHash<std::pair<QDate, QString>, qsizetype> sums;
-        while (rows.next()) {
-            const std::pair<QDate, QString> key{SqlDates::toDate(rows.value(0)), pool(rows.value(1))};
-            auto found = sums.find(key);
-            if (found == sums.end()) {
-                StagedRow row;
-                row.day = key.first;
-                row.dept = key.second;
-                row.cash = true;
-                staged.append(row);
-                found = sums.insert(key, staged.size() - 1);
+        // The cash sales, summed per day and department by the server, one day at a time. A sum's last bits
+        // depend on the order the server adds in: rounded to a millionth, every engine gives the same figure.
+        const QString cashSql = QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal)") + joins + QStringLiteral(" AND ") + cash
+                                + deptCondition + QStringLiteral(" GROUP BY S.StkDept");
+        for (QDate day = from; day <= to; day = day.addDays(1)) {
+            QVariantList dayValues = values;
+            dayValues[0] = day.startOfDay();
+            dayValues[1] = day.addDays(1).startOfDay();
+            QSqlQuery rows = m_db.exec(cashSql, dayValues);
+            while (rows.next()) {
+                StagedRow sum;
+                sum.day = day;
+                sum.dept = pool(rows.value(0));
+                sum.qty = roundTo(rows.value(1).toDouble(), 6);
+                sum.total = roundTo(rows.value(2).toDouble(), 6);
+                sum.cash = true;
+                staged.append(std::move(sum));
             }
-            StagedRow &sum = staged[*found];
-            sum.qty += rows.value(2).toDouble();
-            sum.total += rows.value(3).toDouble();
         }
     }
     // "XDate, XMode Desc", modes compared without regard to case as the old server did; equal keys keep the
@@ -218,9 +282,16 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
 
     QVector<XlExtractRow> out;
     out.reserve(staged.size());
+    NumberTexts numbers{QString()};
+    QDate lastDay;
+    QString lastDayText;
     for (const StagedRow &s : staged) {
         XlExtractRow row;
-        row.date = DateText::sqlDayText(s.day);
+        if (s.day != lastDay) {
+            lastDay = s.day;
+            lastDayText = DateText::sqlDayText(s.day);
+        }
+        row.date = lastDayText;
         row.dept = s.dept;
         if (s.cash) {
             row.docNo = CashText;
@@ -233,8 +304,8 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
             row.mode = s.mode;
             row.client = s.client;
         }
-        row.qty = generalNumber(s.qty);
-        row.total = generalNumber(s.total);
+        row.qty = numbers(s.qty);
+        row.total = numbers(s.total);
         row.perEach = perEach(s.total, s.qty);
         out.append(std::move(row));
     }
@@ -273,19 +344,13 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
         }
         QSqlQuery back = m_db.exec(QStringLiteral("SELECT XDate, XSource, XDept, XDocNo, XDocType, XMode, XClient, XQty, XTotal, XPerEach"
                                                   " FROM TTExtract ORDER BY XSeq"));
+        NumberTexts perEachTexts{QString()};
         while (back.next()) {
-            XlExtractRow r;
-            r.date = back.value(0).toString();
-            r.source = back.value(1).toString();
-            r.dept = back.value(2).toString();
-            r.docNo = back.value(3).toString();
-            r.docType = back.value(4).toString();
-            r.mode = back.value(5).toString();
-            r.client = back.value(6).toString();
-            r.qty = back.value(7).toString();
-            r.total = back.value(8).toString();
-            r.perEach = back.value(9).toDouble();
-            file.writeLine(r.line());
+            // The line as XlExtractRow::line() has it, written a field at a time.
+            for (int column = 0; column < 9; ++column)
+                file << ',' << back.value(column).toString();
+            file << QStringLiteral(",,,,,") << perEachTexts(back.value(9).toDouble());
+            file.endLine();
             ++result.lines;
         }
         transaction.commit();
