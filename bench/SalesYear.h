@@ -3,6 +3,8 @@
 // transaction), and the measure they share: a report prepared as its launcher prepares it beside its bare
 // SQL read to the end, by turns, the best of five of each.
 
+#include "BenchSales.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -15,7 +17,6 @@ namespace bench {
 
 inline const QDate FirstDay(2025, 1, 1);
 constexpr int Days = 365;
-constexpr int InvoicesPerDay = 1830; // 1 to 5 lines each, 3 on average: about 2,000,000 lines a year
 
 // Writes the year; with tenders each invoice also gets its tender (cash, or card with a tip). Returns the lines written.
 qint64 writeYear(Database &db, bool withTenders = false);
