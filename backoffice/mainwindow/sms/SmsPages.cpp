@@ -249,6 +249,8 @@ SmsManagerPage::SmsManagerPage(Database &db, QWidget *parent) : QWidget(parent),
     grdClients = gridView(this, "grdClients");
     grdClients->setModel(clients);
     grdClients->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (const auto &[column, width] : {std::pair{1, 120}, {2, 120}, {3, 200}})
+        grdClients->setColumnWidth(column, width);
     layout->addWidget(grdClients, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -375,6 +377,8 @@ void SmsLogPage::showPage()
         model->setHorizontalHeaderLabels({QStringLiteral("Date & Time"), QStringLiteral("SMS Message"), QStringLiteral("# SMS's"), QStringLiteral("Criteria")});
         grid->setModel(model);
         grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        for (const auto &[column, width] : {std::pair{0, 130}, {2, 70}, {3, 380}})
+            grid->setColumnWidth(column, width);
     }
     model->removeRows(0, model->rowCount());
     showingDbErrors([&] {
@@ -404,6 +408,8 @@ DeliveryAreaPage::DeliveryAreaPage(Database &db, QWidget *parent) : QWidget(pare
     grdAreaDel->setModel(areas);
     grdAreaDel->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdAreaDel->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdAreaDel->setColumnWidth(1, 130);
+    grdAreaDel->setColumnWidth(2, 90);
     grdAreaDel->setMaximumWidth(620);
     layout->addWidget(grdAreaDel, 1);
     auto *buttons = new QHBoxLayout;

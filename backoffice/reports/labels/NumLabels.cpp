@@ -18,10 +18,11 @@
 
 namespace {
 
-QGroupBox *choiceBox(QWidget *parent, const QString &title, std::initializer_list<std::pair<QRadioButton **, const char *>> choices)
+QGroupBox *choiceBox(QWidget *parent, const QString &title, std::initializer_list<std::pair<QRadioButton **, const char *>> choices,
+                     bool across = false)
 {
     auto *box = new QGroupBox(title, parent);
-    auto *layout = new QVBoxLayout(box);
+    QBoxLayout *layout = across ? static_cast<QBoxLayout *>(new QHBoxLayout(box)) : new QVBoxLayout(box);
     auto *group = new QButtonGroup(box);
     for (const auto &[button, caption] : choices) {
         *button = new QRadioButton(QLatin1String(caption), box);
@@ -59,10 +60,11 @@ TfrmNumLabels::TfrmNumLabels(const LabelItem &item, const QString &printerName, 
     countRow->addWidget(NumLabels);
     countRow->addStretch();
     choices->addLayout(countRow);
-    auto *boxes = new QHBoxLayout;
-    boxes->addWidget(choiceBox(this, QStringLiteral("Label Type"), {{&rbItemLabel, "Item label"}, {&rbShelfLabel, "Shelf Label"}}));
-    boxes->addWidget(choiceBox(this, QStringLiteral("Inventory Code to Print"), {{&rbPluCode, "PLU Code"}, {&rbBarcode, "Barcode"}}));
-    boxes->addWidget(choiceBox(this, QStringLiteral("Retail Price"), {{&rbPrice[0], "Price 1"}, {&rbPrice[1], "Price 2"}, {&rbPrice[2], "Price 3"}}));
+    auto *boxes = new QGridLayout;
+    boxes->addWidget(choiceBox(this, QStringLiteral("Label Type"), {{&rbItemLabel, "Item label"}, {&rbShelfLabel, "Shelf Label"}}), 0, 0);
+    boxes->addWidget(choiceBox(this, QStringLiteral("Inventory Code to Print"), {{&rbPluCode, "PLU Code"}, {&rbBarcode, "Barcode"}}), 0, 1);
+    boxes->addWidget(choiceBox(this, QStringLiteral("Retail Price"), {{&rbPrice[0], "Price 1"}, {&rbPrice[1], "Price 2"}, {&rbPrice[2], "Price 3"}}, true),
+                     1, 0, 1, 2);
     choices->addLayout(boxes);
     body->addLayout(choices, 3);
 
