@@ -158,19 +158,34 @@ QString SalesExports::exportFolder(Result &result) const
     return folder;
 }
 
-SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &to) const
+SalesExports::Result SalesExports::writeExtract(const QString &fileName, const std::function<void(ExportFile &, Result &)> &fill) const
 {
     Result result;
     try {
         const QString folder = exportFolder(result);
         if (folder.isEmpty())
             return result;
-        result.path = QDir(folder).filePath(rawDataFileName(from, to));
+        result.path = QDir(folder).filePath(fileName);
         ExportFile file(result.path);
         if (!file.open()) {
             result.message = CannotCreate;
             return result;
         }
+        fill(file, result);
+        if (!file.commit()) {
+            result.message = QStringLiteral("Cannot write the extract file %1\r%2").arg(QDir::toNativeSeparators(result.path), file.error());
+            return result;
+        }
+        result.ok = true;
+    } catch (const DbError &e) {
+        result.message = e.message();
+    }
+    return result;
+}
+
+SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &to) const
+{
+    return writeExtract(rawDataFileName(from, to), [&](ExportFile &file, Result &result) {
         // Every tender of an invoice with every line of it; ties by tender row, then line.
         QSqlQuery rows = m_db.exec(
             QStringLiteral("SELECT T.PayDate, T.PayInvNo, D.InvDetDesc, S.StkDept, D.InvDetQty, T.PayMode, T.PayAmount, C.CltPhone, C.CltName"
@@ -189,15 +204,7 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
             file.endLine();
             ++result.lines;
         }
-        if (!file.commit()) {
-            result.message = QStringLiteral("Cannot write the extract file %1\r%2").arg(QDir::toNativeSeparators(result.path), file.error());
-            return result;
-        }
-        result.ok = true;
-    } catch (const DbError &e) {
-        result.message = e.message();
-    }
-    return result;
+    });
 }
 
 QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, const QString &dept) const
@@ -314,17 +321,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
 
 SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate &to, const QString &dept) const
 {
-    Result result;
-    try {
-        const QString folder = exportFolder(result);
-        if (folder.isEmpty())
-            return result;
-        result.path = QDir(folder).filePath(xlFileName(from, to));
-        ExportFile file(result.path);
-        if (!file.open()) {
-            result.message = CannotCreate;
-            return result;
-        }
+    return writeExtract(xlFileName(from, to), [&](ExportFile &file, Result &result) {
         const QVector<XlExtractRow> rows = xlRows(from, to, dept);
         static const QStringList columns = {QStringLiteral("XDate"),    QStringLiteral("XSource"), QStringLiteral("XDept"),   QStringLiteral("XDocNo"),
                                             QStringLiteral("XDocType"), QStringLiteral("XMode"),   QStringLiteral("XClient"), QStringLiteral("XQty"),
@@ -354,13 +351,5 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
             ++result.lines;
         }
         transaction.commit();
-        if (!file.commit()) {
-            result.message = QStringLiteral("Cannot write the extract file %1\r%2").arg(QDir::toNativeSeparators(result.path), file.error());
-            return result;
-        }
-        result.ok = true;
-    } catch (const DbError &e) {
-        result.message = e.message();
-    }
-    return result;
+    });
 }

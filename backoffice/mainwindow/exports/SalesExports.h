@@ -14,8 +14,10 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class Database;
+class ExportFile;
 
 // Up to 15 significant digits, no exponent and no trailing zeros: 12.5, 0.333333333333333, 1234567.89, 0.
 QString generalNumber(double value);
@@ -61,6 +63,9 @@ public:
     QVector<XlExtractRow> xlRows(const QDate &from, const QDate &to, const QString &dept) const;
 
 private:
+    // Creates the file in the export folder, lets fill write it and puts it in place; any failure is the
+    // result's message and leaves an earlier file of that name whole.
+    Result writeExtract(const QString &fileName, const std::function<void(ExportFile &, Result &)> &fill) const;
     // The export folder of the parameters; empty (with the message set) when none is set.
     QString exportFolder(Result &result) const;
 
