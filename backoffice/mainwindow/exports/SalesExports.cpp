@@ -249,24 +249,41 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
     }
     std::sort(staged.begin(), staged.end(), beforeInLineOrder);
     {
-        // The cash sales, summed per day and department by the server, one day at a time. A sum's last bits
-        // depend on the order the server adds in: rounded to a millionth, every engine gives the same figure.
-        const QString cashSql = QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal)") + joins + QStringLiteral(" AND ") + cash
-                                + deptCondition + QStringLiteral(" GROUP BY S.StkDept");
-        for (QDate day = from; day <= to; day = day.addDays(1)) {
-            QVariantList dayValues = values;
-            dayValues[0] = day.startOfDay();
-            dayValues[1] = day.addDays(1).startOfDay();
-            QSqlQuery rows = m_db.exec(cashSql, dayValues);
-            while (rows.next()) {
-                StagedRow sum;
-                sum.day = day;
-                sum.dept = pool(rows.value(0));
-                sum.qty = roundTo(rows.value(1).toDouble(), 6);
-                sum.total = roundTo(rows.value(2).toDouble(), 6);
-                sum.cash = true;
-                staged.append(std::move(sum));
+        // The cash lines, summed per day and department here in invoice, line and tender order: a sum's last
+        // bits depend on the order it is added in, and this order is the same on every engine.
+        QVector<StagedRow> lines;
+        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetQty, D.InvDetTotal, D.InvDetInvNo, D.InvLineNo,"
+                                                  " D.InvDetID, T.PayId")
+                                       + joins + QStringLiteral(" AND ") + cash + deptCondition,
+                                   values);
+        while (rows.next()) {
+            StagedRow line;
+            line.day = days.day(rows.value(0));
+            line.dept = pool(rows.value(1));
+            line.qty = rows.value(2).toDouble();
+            line.total = rows.value(3).toDouble();
+            line.invNo = rows.value(4).toInt();
+            line.lineNo = rows.value(5).toInt();
+            line.lineId = rows.value(6).toLongLong();
+            line.payId = rows.value(7).toLongLong();
+            lines.append(std::move(line));
+        }
+        std::sort(lines.begin(), lines.end(), beforeInLineOrder);
+        QHash<std::pair<QDate, QString>, qsizetype> sums;
+        for (const StagedRow &line : lines) {
+            const std::pair<QDate, QString> key{line.day, line.dept};
+            auto found = sums.find(key);
+            if (found == sums.end()) {
+                StagedRow row;
+                row.day = key.first;
+                row.dept = key.second;
+                row.cash = true;
+                staged.append(row);
+                found = sums.insert(key, staged.size() - 1);
             }
+            StagedRow &sum = staged[*found];
+            sum.qty += line.qty;
+            sum.total += line.total;
         }
     }
     // "XDate, XMode Desc", modes compared without regard to case as the old server did; equal keys keep the
