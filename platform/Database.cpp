@@ -117,6 +117,7 @@ QSqlDatabase Database::handle() const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
+    aboutToRun(sql);
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -141,6 +142,7 @@ void Database::execDirect(const QString &sql) const
     // Schema changes come this way; a statement kept from before one may no longer fit the table
     // (PostgreSQL refuses one whose result changed type), so all are prepared afresh after it.
     m_prepared.clear();
+    aboutToRun(sql);
     QSqlQuery query(handle());
     if (!query.exec(sql))
         throw DbError(errorText(query.lastError()));
@@ -162,6 +164,7 @@ QSqlQuery &Database::prepared(const QString &sql) const
 
 void Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
 {
+    aboutToRun(sql.isEmpty() ? query.lastQuery() : sql);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values[i]);
     if (!query.exec()) {
@@ -270,6 +273,7 @@ int Database::update(const QString &table, const SqlValues &values, const QStrin
 void Database::beginTransaction()
 {
     if (m_transactionDepth == 0) {
+        aboutToRun(QStringLiteral("BEGIN"));
         if (!handle().transaction())
             throw DbError(errorText(handle().lastError()));
         ++m_transactionSerial;
@@ -281,11 +285,20 @@ void Database::commit()
 {
     if (m_transactionDepth == 0)
         return;
-    if (m_transactionDepth == 1 && !handle().commit()) {
-        const QString text = errorText(handle().lastError());
-        handle().rollback();
-        m_transactionDepth = 0;
-        throw DbError(text);
+    if (m_transactionDepth == 1) {
+        QString failure;
+        try {
+            aboutToRun(QStringLiteral("COMMIT"));
+            if (!handle().commit())
+                failure = errorText(handle().lastError());
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        if (!failure.isNull()) {
+            handle().rollback();
+            m_transactionDepth = 0;
+            throw DbError(failure);
+        }
     }
     --m_transactionDepth;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -67,6 +68,10 @@ public:
     // Cuts text to the column's width, as the old server's datasets did, and converts to stored form.
     QVariant fitValue(const QString &table, const QString &column, const QVariant &value) const;
 
+    // Called with each statement's text before it runs (and "COMMIT" before a commit). For tests: a
+    // hook that throws DbError makes that step fail as the server would.
+    std::function<void(const QString &sql)> beforeStatement;
+
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Counts the outermost transactions begun on this connection.
     quint64 transactionSerial() const { return m_transactionSerial; }
@@ -82,6 +87,11 @@ private:
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
     // dropped from the cache.
     void run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    void aboutToRun(const QString &sql) const
+    {
+        if (beforeStatement)
+            beforeStatement(sql);
+    }
 
     QString m_connectionName;
     mutable QHash<QString, QSqlQuery> m_prepared;
