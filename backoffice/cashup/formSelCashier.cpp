@@ -1,6 +1,7 @@
 #include "formSelCashier.h"
 
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/foundation/DialogHook.h"
 #include "common/GlobVars.h"
 #include "common/formNotify.h"
 #include "uCashupDayend.h"
@@ -55,7 +56,16 @@ TfrmSelCashier::TfrmSelCashier(TDM &dm, QWidget *parent) : QDialog(parent, Qt::D
 void TfrmSelCashier::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    const QStringList waiters = UncashedWaiters(m_dm.DBConnect);
+    QStringList waiters;
+    try {
+        waiters = UncashedWaiters(m_dm.DBConnect);
+    } catch (const DbError &e) {
+        // Shown from the dialog's own event: a failure must not leave through Qt's event loop.
+        OkBtn->setEnabled(false);
+        ShowNotify(QStringLiteral("Waiter Cashup Error\r\r") + e.message(), 1, 1, true);
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
     CashierGrid->setRowCount(int(waiters.size()));
     for (int row = 0; row < waiters.size(); ++row)
         CashierGrid->setItem(row, 0, new QTableWidgetItem(waiters[row]));
@@ -90,12 +100,14 @@ void TfrmSelCashier::btnCancelClick()
 void CashupWaitron(TDM &dm, TRawPrint &printer, QWidget *parent)
 {
     TfrmSelCashier picker(dm, parent);
-    if (picker.exec() != QDialog::Accepted)
+    if (runModal(picker) != QDialog::Accepted)
         return;
     try {
         CashupDayend cashup(dm, printer);
         cashup.PrintWaiterCashup();
     } catch (const std::exception &e) {
-        ShowNotify(QStringLiteral("Waiter Cashup Error: nothing was stored\r\r") + QString::fromStdString(e.what()), 1, 1, true);
+        const auto *dbError = dynamic_cast<const DbError *>(&e);
+        ShowNotify(QStringLiteral("Waiter Cashup Error: nothing was stored\r\r") + (dbError ? dbError->message() : QString::fromLocal8Bit(e.what())),
+                   1, 1, true);
     }
 }

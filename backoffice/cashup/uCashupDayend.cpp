@@ -3,7 +3,6 @@
 #include "SlipFormat.h"
 #include "SlipPrint.h"
 #include "common/GlobVars.h"
-#include "common/ProgramEnd.h"
 #include "common/RawPrint.h"
 #include "common/formNotify.h"
 
@@ -812,6 +811,19 @@ void CashupDayend::dayEndLog(const QString &message)
 
 CashupDayend::DayEndResult CashupDayend::DoDayEnd()
 {
+    try {
+        return runDayEnd();
+    } catch (const std::exception &e) {
+        // A failure before the transaction (reading the trading date, the checks, their log rows):
+        // nothing of the day end was done.
+        const auto *dbError = dynamic_cast<const DbError *>(&e);
+        ShowNotify(QStringLiteral("Day End failed\r\r") + (dbError ? dbError->message() : QString::fromLocal8Bit(e.what())), 1, 1, true);
+        return DayEndResult::Failed;
+    }
+}
+
+CashupDayend::DayEndResult CashupDayend::runDayEnd()
+{
     Database &db = m_dm.DBConnect;
     const QDate today = m_dm.Now().date();
 
@@ -918,9 +930,14 @@ CashupDayend::DayEndResult CashupDayend::DoDayEnd()
         failures << QStringLiteral("Day End slip not printed, can be reprinted: ") + failure;
     if (SummarySlipAfterDayEnd)
         PrintSummarySales();
-    for (const QString &text : failures)
-        dayEndLog(text);
-    dayEndLog(QStringLiteral("Day End completed"));
+    // The day is closed and stored: a log row that cannot be written now changes nothing of that.
+    try {
+        for (const QString &text : failures)
+            dayEndLog(text);
+        dayEndLog(QStringLiteral("Day End completed"));
+    } catch (const DbError &e) {
+        failures << QStringLiteral("The log could not be written: ") + e.message();
+    }
     if (failures.isEmpty())
         ShowNotify(QStringLiteral("Day End completed\r\rThe system will shut down"), 2, 1, true);
     else
@@ -928,10 +945,9 @@ CashupDayend::DayEndResult CashupDayend::DoDayEnd()
     return DayEndResult::Completed;
 }
 
-void DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName)
+bool DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName)
 {
     CashupDayend dayEnd(dm, printer);
     dayEnd.SlipPrinterName = slipPrinterName;
-    if (dayEnd.DoDayEnd() == CashupDayend::DayEndResult::Completed)
-        throw ProgramEnd(0);
+    return dayEnd.DoDayEnd() == CashupDayend::DayEndResult::Completed;
 }

@@ -78,7 +78,8 @@ public:
     bool PrintWaiterCashup();
 
     enum class DayEndResult { Cancelled, Blocked, Failed, Completed };
-    // The whole day end. Completed means the program is to end now.
+    // The whole day end. Completed means the program is to end now. A database failure at any step is
+    // shown and gives Failed; nothing is thrown.
     DayEndResult DoDayEnd();
 
     // Mode "D": the day-end slip of TradingDate; any other mode an X-report of a date AskReportDate
@@ -102,6 +103,7 @@ public:
     QString SendToPrinter(const QStringList &lines, const QString &jobName);
 
 private:
+    DayEndResult runDayEnd();
     ComposedSlip storeCashup(const WaiterTakings &takings, const QDate &tradingDate, int feed);
     ComposedSlip storeDayEnd(const QString &mode, const QDate &slipDate);
     void dayEndLog(const QString &message);
@@ -114,6 +116,6 @@ private:
 // The waiters with tenders not yet cashed up, in name order.
 QStringList UncashedWaiters(const Database &db);
 
-// The main window's "Day-End" command: runs the day end and ends the program (ProgramEnd(0)) when it
-// completed.
-void DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName);
+// The main window's "Day-End" command: runs the day end. True when it completed and the program is to
+// end now (the caller ends it; nothing is thrown).
+bool DoDayEnd(TDM &dm, TRawPrint &printer, const QString &slipPrinterName);

@@ -356,12 +356,23 @@ TEST_F(CashupDayendTest, noAtEitherQuestionStopsWithoutChangingAnything)
     EXPECT_FALSE(notices[0].wait);
 }
 
-TEST_F(CashupDayendTest, theMainWindowsCommandEndsTheProgramAfterACompletedDayEnd)
+TEST_F(CashupDayendTest, theMainWindowsCommandSaysToEndTheProgramOnlyAfterACompletedDayEnd)
 {
     writeDay(db());
-    EXPECT_THROW(DoDayEnd(dm, raw, QStringLiteral("Invoices")), ProgramEnd);
+    EXPECT_TRUE(DoDayEnd(dm, raw, QStringLiteral("Invoices")));
     answer = [](const NotifyRequest &) { return false; };
-    EXPECT_NO_THROW(DoDayEnd(dm, raw, QStringLiteral("Invoices")));
+    EXPECT_FALSE(DoDayEnd(dm, raw, QStringLiteral("Invoices")));
+}
+
+TEST_F(CashupDayendTest, aDatabaseFailureBeforeTheTransactionIsShownAndNothingIsThrown)
+{
+    writeDay(db());
+    db().execDirect(QStringLiteral("DROP TABLE OpenTables"));
+    notices.clear();
+    EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Failed);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().text.startsWith(QStringLiteral("Day End failed\r\r"))) << notices.last().text.toStdString();
+    EXPECT_EQ(SqlDates::toDate(db().scalar(QStringLiteral("SELECT TradeDate FROM System"))), Day);
 }
 
 TEST_F(CashupDayendTest, everyLineOfALongSlipIsPrintedAndStored)
