@@ -5,7 +5,8 @@
 #include "common/formNotify.h"
 #include "platform/Database.h"
 
-// Runs the work; a database failure is shown (an error box that waits). False when it failed.
+// Runs the work; a database failure, or any other the work throws, is shown in an error box. False
+// when it failed.
 template <typename Work> bool showingDbErrors(Work &&work)
 {
     try {
@@ -13,6 +14,9 @@ template <typename Work> bool showingDbErrors(Work &&work)
         return true;
     } catch (const DbError &e) {
         ShowNotify(e.message(), 1, 1, false);
+        return false;
+    } catch (const std::exception &e) {
+        ShowNotify(QString::fromLocal8Bit(e.what()), 1, 1, false);
         return false;
     }
 }

@@ -9,6 +9,8 @@
 #include "QuickEditPage.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/stock/StockPages.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "common/ShowDbError.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,13 +82,20 @@ void registerCataloguePages(TfrmMain &main)
         });
     }
 
+    // A command that fails on the database says so and leaves the user on the home page.
     auto on = [window](const char *path, std::function<void()> run) {
         if (QAction *action = window->menuCommand(QLatin1String(path)))
-            QObject::connect(action, &QAction::triggered, window, std::move(run));
+            QObject::connect(action, &QAction::triggered, window, [window, run] {
+                if (!showingDbErrors(run) && !window->onHomePage())
+                    window->closePage();
+            });
     };
     on("Master File/Inventory/Manage Inventory", [window] {
         if (auto *pages = qobject_cast<ItemPages *>(window->openPage(QStringLiteral("Stock")))) {
-            pages->list()->showPage();
+            if (!pages->list()->showPage()) {
+                window->closePage();
+                return;
+            }
             pages->showList();
         }
     });
@@ -108,11 +117,12 @@ void registerCataloguePages(TfrmMain &main)
             page->showPage();
     });
     on("Master File/Import", [window, &db] {
-        const QString file = QFileDialog::getOpenFileName(window, QString(), QDir::homePath(),
-                                                          QStringLiteral("Comma Delimited (*.csv);;Text Files (*.txt)"));
-        if (file.isEmpty())
+        QFileDialog chooser(window, QString(), QDir::homePath());
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        chooser.setNameFilters({QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
+        if (runModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
             return;
         ItemCatalogue catalogue(db, CatalogueSettings::load(db));
-        catalogue.importFile(file);
+        catalogue.importFile(chooser.selectedFiles().constFirst());
     });
 }

@@ -150,9 +150,10 @@ ItemListPage::ItemListPage(Database &db, QWidget *parent) : QWidget(parent), m_d
     connect(scaleExport, &QPushButton::clicked, this, [this] { btnScaleExpClick(m_db); });
 }
 
-void ItemListPage::showPage()
+bool ItemListPage::showPage()
 {
-    m_settings = CatalogueSettings::load(m_db);
+    if (!showingDbErrors([&] { m_settings = CatalogueSettings::load(m_db); }))
+        return false;
     for (int i = 0; i < 6; ++i) {
         const QString name = m_settings.stockPointNames[i];
         m_model->setHeading(5 + i, name.isEmpty() ? QString() : name + QStringLiteral("\n level"));
@@ -160,6 +161,7 @@ void ItemListPage::showPage()
     const QSignalBlocker block(m_search);
     m_search->clear();
     rebuild();
+    return true;
 }
 
 void ItemListPage::setFilter(CatalogueSearch::ItemFilter filter)

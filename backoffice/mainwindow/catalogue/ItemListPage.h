@@ -23,7 +23,8 @@ public:
     enum class RawMaterial { Setup, Produce, ReCost };
 
     // Shows the page: requeries the settings, empties the search and lists every item.
-    void showPage();
+    // Loads the settings and the list; false (after the message) when the database failed.
+    bool showPage();
     // Rebuilds the list from the search text and filter, keeping the current item when it is still listed.
     void rebuild();
     void selectItem(qint64 id);
