@@ -10,6 +10,7 @@
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
 #include "backoffice/mainwindow/sms/SmsPages.h"
 #include "backoffice/mainwindow/specials/SpecialsPages.h"
+#include "backoffice/mainwindow/system/SystemMenu.h"
 #include "backoffice/mainwindow/touchscreen/TouchscreenPages.h"
 #include "backoffice/mainwindow/users/UsersPages.h"
 #include "backoffice/mainwindow/purchases/PurchasePages.h"
@@ -30,6 +31,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -42,8 +44,9 @@ namespace {
 
 TfrmMain::BackupCommand backupCommand;
 
-// The drop-down menus, one item a line, two blanks of indent per level; "-" is a separator and
-// "(hidden)" marks an item that exists but is not shown.
+// The drop-down menus, one item a line, two blanks of indent per level; "-" is a separator,
+// "(hidden)" marks an item that exists but is not shown and "(no command)" one that the system gives
+// no action, shown disabled.
 const char *MasterFileMenu = R"(Debtors
   Manage
   Batch Payment
@@ -78,7 +81,7 @@ Delivery Area
 Import (hidden))";
 
 const char *PurchasesMenu = R"(GRV/Purchases
-Returns/Credit Note)";
+Returns/Credit Note (no command))";
 
 const char *ReportsMenu = R"(Client List
 Sales
@@ -112,8 +115,8 @@ Sales
     Raw Data
     XL Export
 Purchases
-  by Invoice
-  by Department
+  by Invoice (no command)
+  by Department (no command)
 VAT Return
   Sales VAT
     by Department
@@ -151,7 +154,7 @@ Stock
 End of Day
   Reprint Cashup
   Day End
-  Shift Close (hidden)
+  Shift Close (hidden) (no command)
   Cashup Audit
   Cancelled Orders)";
 
@@ -188,7 +191,30 @@ struct MenuLine {
     int level;
     QString caption;
     bool hidden;
+    bool inactive;
 };
+
+// A drop-down command. It can tell whether anything was connected to it, which QAction keeps to
+// itself: a command that answers nothing is a fault the menu walk finds.
+class MenuCommand : public QAction
+{
+public:
+    using QAction::QAction;
+    // The menu a command sits in connects to it too; call once the command is in its menu.
+    void markUnwired() { m_menuReceivers = receivers(SIGNAL(triggered(bool))); }
+    bool isWired() const { return receivers(SIGNAL(triggered(bool))) > m_menuReceivers; }
+
+private:
+    int m_menuReceivers = 0;
+};
+
+bool takeMark(QString &caption, QLatin1String mark)
+{
+    if (!caption.endsWith(mark))
+        return false;
+    caption.chop(mark.size());
+    return true;
+}
 
 QList<MenuLine> parseMenu(const char *text)
 {
@@ -198,10 +224,9 @@ QList<MenuLine> parseMenu(const char *text)
         while (indent < raw.size() && raw[indent] == QLatin1Char(' '))
             ++indent;
         QString caption = raw.mid(indent);
-        const bool hidden = caption.endsWith(QLatin1String(" (hidden)"));
-        if (hidden)
-            caption.chop(9);
-        lines.append({indent / 2, caption, hidden});
+        const bool inactive = takeMark(caption, QLatin1String(" (no command)"));
+        const bool hidden = takeMark(caption, QLatin1String(" (hidden)"));
+        lines.append({indent / 2, caption, hidden, inactive});
     }
     return lines;
 }
@@ -278,7 +303,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     showDefaultPicture();
     PageControl1->setCurrentWidget(HomeSheet);
 
-    // The catalogue's pages and their menu commands.
+    // Each room's pages and menu commands.
     registerCataloguePages(*this);
     registerTouchscreenPages(*this);
     registerModifierPages(*this);
@@ -294,6 +319,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerPurchasePages(*this);
     registerRecipePages(*this);
     registerSmsPages(*this);
+    registerSystemMenu(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -357,9 +383,12 @@ QMenu *TfrmMain::addMenu(QToolButton *button, const QString &root)
 
 QAction *TfrmMain::addCommand(QMenu *menu, const QString &path, const QString &caption)
 {
-    QAction *action = menu->addAction(caption);
+    auto *action = new MenuCommand(caption, menu);
+    menu->addAction(action);
+    action->markUnwired();
     action->setObjectName(path);
     m_commands.insert(path, action);
+    m_commandPaths << path;
     return action;
 }
 
@@ -403,7 +432,9 @@ void TfrmMain::buildMenus()
                 stack.append(sub);
                 paths.append(path);
             } else {
-                addCommand(stack.last(), path, line.caption)->setVisible(!line.hidden);
+                QAction *command = addCommand(stack.last(), path, line.caption);
+                command->setVisible(!line.hidden);
+                command->setEnabled(!line.inactive);
             }
         }
     }
@@ -417,6 +448,18 @@ QToolButton *TfrmMain::topButton(const QString &objectName) const
 QAction *TfrmMain::menuCommand(const QString &path) const
 {
     return m_commands.value(path);
+}
+
+QStringList TfrmMain::commandPaths() const
+{
+    return m_commandPaths;
+}
+
+bool TfrmMain::isCommandWired(const QString &path) const
+{
+    if (!m_commandPaths.contains(path))
+        return false;
+    return static_cast<const MenuCommand *>(m_commands.value(path))->isWired();
 }
 
 void TfrmMain::DisButtons()
@@ -579,6 +622,13 @@ bool TfrmMain::FormClose()
     Database &db = m_dm.DBConnect;
     if (db.isOpen() && db.inTransaction())
         db.rollback();
+    offerBackup();
+    return true;
+}
+
+void TfrmMain::offerBackup()
+{
+    Database &db = m_dm.DBConnect;
     bool confirmBackup = false;
     try {
         if (db.isOpen())
@@ -596,7 +646,20 @@ bool TfrmMain::FormClose()
         if (runModal(*reminder) == TfrmEndBackup::Yes)
             BackupDatabase();
     }
-    return true;
+}
+
+void TfrmMain::endProgram(int code)
+{
+    if (m_endCode >= 0)
+        return;
+    m_endCode = code;
+    Database &db = m_dm.DBConnect;
+    if (db.isOpen() && db.inTransaction())
+        db.rollback();
+    offerBackup();
+    m_closing = true;
+    close();
+    emit programEnded(code);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

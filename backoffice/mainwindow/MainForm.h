@@ -55,6 +55,10 @@ public:
     QToolButton *topButton(const QString &objectName) const;
     // A drop-down command by its caption path, e.g. "System/Database/Backup Data".
     QAction *menuCommand(const QString &path) const;
+    // The paths of every command (the items without a sub-menu, hidden ones too), in menu order.
+    QStringList commandPaths() const;
+    // True when something is connected to the command's triggered signal.
+    bool isCommandWired(const QString &path) const;
     void setDebtorsEnabled(bool enabled);
     // "Day-End" and "Trading Date" follow the trading date, "Cashup Waitron" the reverse.
     void setTradingDateMenus(bool useTradingDate);
@@ -71,6 +75,13 @@ public:
     // The quit: asks first, rolls back an open transaction, offers the backup reminder.
     // Returns true when the window may close.
     bool FormClose();
+    // Ends the program without the quit question, for a routine that has told the user it shuts the
+    // system down (the day end): an open transaction is rolled back, the backup reminder is offered as
+    // on any quit, the window closes and programEnded tells the main routine, which leaves its event
+    // loop with code. Nothing is thrown: the caller's handler returns as usual.
+    void endProgram(int code);
+    // The code endProgram was given; -1 while the program runs on.
+    int programEndCode() const { return m_endCode; }
     void setEndBackupForm(TfrmEndBackup *form);
     // The database backup the reminder leads to. The backup command installs itself here; until
     // then the routine says plainly that no backup was made. True when a backup was made.
@@ -79,6 +90,9 @@ public:
     bool BackupDatabase();
 
     TDM &dm() { return m_dm; }
+
+signals:
+    void programEnded(int code);
 
 public slots:
     void btnCloseAppClick();
@@ -111,6 +125,10 @@ private:
     QHash<QString, PageEntry> m_pages;
     QHash<QString, QAction *> m_commands;
     QPointer<TfrmEndBackup> m_endBackup;
+    void offerBackup();
+
+    QStringList m_commandPaths;
     bool m_hasLogo = false;
     bool m_closing = false;
+    int m_endCode = -1;
 };

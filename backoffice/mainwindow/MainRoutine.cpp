@@ -69,6 +69,9 @@ int runBackOffice(QApplication &app)
         return 1;
     }
     frmMain->setEndBackupForm(frmEndBackup.get());
+    // A routine that ends the program (the day end) leaves every event loop, a menu's or a dialog's
+    // nested one too, and the main routine returns its code.
+    QObject::connect(frmMain.get(), &TfrmMain::programEnded, &app, [&app](int code) { app.exit(code); });
     setFrmDateSelect(dateSelect.get());
     // The fingerprint dispatcher over the libfprint reader, for the login and the users page; it goes
     // (and its reader form with it) before the windows it reports to.
