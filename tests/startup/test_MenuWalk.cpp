@@ -36,15 +36,6 @@ const char *const PendingCommands[] = {
     "General/GRV Capture",
     // supplier payments
     "Master File/Creditors/Batch Payment",
-    // touch-screen layout
-    "Setup/QuickTouch/Department",
-    "Setup/QuickTouch/Items",
-    // modifiers and instructions
-    "Master File/Inventory/Quick Edit/Modifiers",
-    "Setup/Instructions/for Items",
-    "Setup/Instructions/Global",
-    // specials
-    "Master File/Inventory/Promotions Setup",
     // carcass
     "Master File/Inventory/Carcass Management/Carcass Setup",
     "Master File/Inventory/Carcass Management/Carcass Capture",
@@ -112,8 +103,6 @@ const char *const PendingCommands[] = {
     "System/SMS/Send SMS",
     "System/SMS/View SMS Log",
     // exports
-    "Reports/Sales/Exports/Raw Data",
-    "Reports/Sales/Exports/XL Export",
     // labels: their commands sit in the stock list's print menu, none in these menus
     // backup, restore and system tools
     "System/Note Pad",

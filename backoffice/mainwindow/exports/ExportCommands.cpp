@@ -6,6 +6,7 @@
 #include "backoffice/reports/DateRange.h"
 #include "backoffice/reports/UReports.h"
 #include "common/GlobVars.h"
+#include "common/ShowDbError.h"
 #include "common/formNotify.h"
 #include "common/formWorking.h"
 
@@ -68,7 +69,7 @@ void registerExportPages(TfrmMain &main)
 {
     Database &db = main.dm().DBConnect;
     if (QAction *action = main.menuCommand(QStringLiteral("Reports/Sales/Exports/Raw Data")))
-        QObject::connect(action, &QAction::triggered, &main, [&db] { RawData1Click(db); });
+        QObject::connect(action, &QAction::triggered, &main, [&db] { showingDbErrors([&] { RawData1Click(db); }); });
     if (QAction *action = main.menuCommand(QStringLiteral("Reports/Sales/Exports/XL Export")))
-        QObject::connect(action, &QAction::triggered, &main, [&db] { SageExport1Click(db); });
+        QObject::connect(action, &QAction::triggered, &main, [&db] { showingDbErrors([&] { SageExport1Click(db); }); });
 }
