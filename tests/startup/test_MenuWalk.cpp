@@ -55,9 +55,6 @@ const char *const PendingCommands[] = {
     "Reports/VAT Return/Purchases VAT",
     // trading date, reprints, audit, dashboard
     "System/Trading Date",
-    "Reports/End of Day/Reprint Cashup",
-    "Reports/End of Day/Day End",
-    "Reports/End of Day/Cashup Audit",
     "Reports/Management/Dashboard",
     // sales, VAT, stock and other reports
     "Reports/Client List",
