@@ -36,11 +36,6 @@ const char *const PendingCommands[] = {
     "General/GRV Capture",
     // supplier payments
     "Master File/Creditors/Batch Payment",
-    // carcass
-    "Master File/Inventory/Carcass Management/Carcass Setup",
-    "Master File/Inventory/Carcass Management/Carcass Capture",
-    "Master File/Inventory/Carcass Management/Carcass History",
-    "General/Carcass Capture",
     // parameters
     "System/Parameters",
     // users
