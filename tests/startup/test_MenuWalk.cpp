@@ -36,8 +36,6 @@ const char *const PendingCommands[] = {
     "General/GRV Capture",
     // supplier payments
     "Master File/Creditors/Batch Payment",
-    // parameters
-    "System/Parameters",
     // users
     "Setup/Users/Profiles",
     "Setup/Users/Logins",
