@@ -22,34 +22,11 @@ namespace {
 // Commands whose form an open issue still builds, one row per command path. Whoever wires a command
 // removes its row; the table is empty when the last of them is built.
 const char *const PendingCommands[] = {
-    // stock operations
-    "Master File/Inventory/Quantity Adjustment",
-    "Master File/Inventory/Stock Count/Capture New",
-    "Master File/Inventory/Stock Count/View History",
-    // recipes
-    "Master File/Inventory/Recipe/Setup",
-    "Master File/Inventory/Recipe/Produce",
-    "Master File/Inventory/Recipe/Re-Cost",
-    // suppliers and GRVs
-    "Master File/Creditors/Manage",
-    "Purchases/GRV/Purchases",
-    "General/GRV Capture",
-    // supplier payments
-    "Master File/Creditors/Batch Payment",
     // users
     "Setup/Users/Profiles",
     "Setup/Users/Logins",
-    // debtors and invoices
-    "Master File/Debtors/Manage",
-    "Master File/Debtors/Batch Payment",
-    "Master File/Debtors/Opening Balance",
-    // trading date, reprints, audit, dashboard
+    // trading date
     "System/Trading Date",
-    // SMS and delivery areas
-    "Master File/Delivery Area",
-    "System/SMS/Send SMS",
-    "System/SMS/View SMS Log",
-    // labels: their commands sit in the stock list's print menu, none in these menus
     // backup, restore and system tools
     "System/Note Pad",
     "System/View Log File",
