@@ -1,4 +1,5 @@
 #include "BenchSales.h"
+#include "BenchSupport.h"
 
 #include "tests/support/TillSimulator.h"
 
@@ -7,44 +8,6 @@
 #include <algorithm>
 
 namespace bench {
-
-BulkInsert::BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement)
-    : m_db(db), m_table(table), m_columns(columns), m_rows(rowsPerStatement), m_query(db.handle())
-{
-    m_query.prepare(statement(m_rows));
-}
-
-void BulkInsert::add(const QVariantList &row)
-{
-    for (const QVariant &v : row)
-        m_pending << m_db.dialect().toStored(v);
-    if (m_pending.size() == m_rows * m_columns.size())
-        flush();
-}
-
-void BulkInsert::flush()
-{
-    if (m_pending.isEmpty())
-        return;
-    const int rows = int(m_pending.size() / m_columns.size());
-    QSqlQuery tail(m_db.handle());
-    QSqlQuery &q = rows == m_rows ? m_query : tail;
-    if (rows != m_rows)
-        q.prepare(statement(rows));
-    for (int i = 0; i < m_pending.size(); ++i)
-        q.bindValue(i, m_pending[i]);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    m_pending.clear();
-}
-
-QString BulkInsert::statement(int rows) const
-{
-    QString one = QStringLiteral("(") + QStringList(QVector<QString>(m_columns.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) + QStringLiteral(")");
-    QStringList all(QVector<QString>(rows, one).toList());
-    return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ")
-           + all.join(QLatin1Char(','));
-}
 
 qint64 writeSales(Database &db, const QDate &firstDay, int days, int invoicesPerDay, const SalesOptions &options)
 {

@@ -15,24 +15,6 @@ namespace bench {
 // 1 to 5 lines each, 3 on average: about 5,500 lines a day, 2,000,000 a year.
 constexpr int InvoicesPerDay = 1830;
 
-// Runs a statement prepared once for many rows of bound values.
-class BulkInsert
-{
-public:
-    BulkInsert(Database &db, const QString &table, const QStringList &columns, int rowsPerStatement);
-    void add(const QVariantList &row);
-    void flush();
-
-private:
-    QString statement(int rows) const;
-    Database &m_db;
-    QString m_table;
-    QStringList m_columns;
-    int m_rows;
-    QSqlQuery m_query;
-    QVariantList m_pending;
-};
-
 struct SalesOptions {
     bool tenders = false; // one tender an invoice (cash, card or EFT), a tenth of them split in two
     int clients = 0;      // clients written to Clients; a fifth of the invoices are rung up for one

@@ -80,7 +80,7 @@ private:
 
 // Runs a statement with its values and reads every column of every row, as a report must; returns the
 // number of values read.
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values);
+qint64 readAll(const Database &db, const QString &sql, const QVariantList &values = {});
 
 // Milliseconds the work took.
 double millis(const std::function<void()> &work);

@@ -21,18 +21,6 @@ qint64 writeYear(Database &db, bool withTenders)
     return writeSales(db, FirstDay, Days, InvoicesPerDay, options);
 }
 
-// Runs a statement with its values and reads every column of every row, as a report must.
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values)
-{
-    qint64 cells = 0;
-    QSqlQuery q = db.exec(sql, values);
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            cells += q.value(c).isValid();
-    return cells;
-}
-
 // Prepares the report as its launcher does (queries, rows, layout into pages) and runs its bare SQL,
 // by turns five times, and prints the best of each: taking turns keeps a neighbour's build from
 // weighing on one side only.

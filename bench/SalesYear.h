@@ -20,8 +20,6 @@ constexpr int Days = 365;
 
 // Writes the year; with tenders each invoice also gets its tender (cash, or card with a tip). Returns the lines written.
 qint64 writeYear(Database &db, bool withTenders = false);
-// Runs a statement with its values and reads every column of every row, as a report must.
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values);
 // Prints the report's time, its bare SQL's time and their ratio; returns the ratio.
 double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql);
 

@@ -20,19 +20,10 @@
 
 namespace {
 
+using bench::readAll;
+
 const QDate FirstDay(2025, 1, 1);
 constexpr int SalesDays = 90;
-
-qint64 readAll(const Database &db, const QString &sql, const QVariantList &values = {})
-{
-    qint64 cells = 0;
-    QSqlQuery q = db.exec(sql, values);
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            cells += q.value(c).isValid();
-    return cells;
-}
 
 QByteArray fileBytes(const QString &path)
 {

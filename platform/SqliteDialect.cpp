@@ -108,11 +108,6 @@ public:
         return column + QStringLiteral(" = ? COLLATE NOCASE");
     }
 
-    QString monthOf(const QString &column) const override
-    {
-        return QStringLiteral("CAST(strftime('%m', ") + column + QStringLiteral(") AS INTEGER)");
-    }
-
     QString daysSince(const QString &column) const override
     {
         return QStringLiteral("CAST(julianday(date(?)) - julianday(date(") + column + QStringLiteral(")) AS INTEGER)");
