@@ -22,8 +22,6 @@ namespace {
 // Commands whose form an open issue still builds, one row per command path. Whoever wires a command
 // removes its row; the table is empty when the last of them is built.
 const char *const PendingCommands[] = {
-    // trading date
-    "System/Trading Date",
     // backup, restore and system tools
     "System/Note Pad",
     "System/View Log File",
