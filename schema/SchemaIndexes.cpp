@@ -12,7 +12,7 @@ const std::vector<IndexDef> &allIndexes()
         // The debtor pages and reports: an account's invoices in date order, with what the open-invoice
         // list tests and shows (the index alone answers it, without a look-up of each of a shop's
         // invoices), and an account's history in the order it was written.
-        {"IX_InvHead_InvDebtor", "InvHead", "InvDebtor, InvDate, InvNo, InvTotal, InvPaid"},
+        {"IX_InvHead_InvDebtor", "InvHead", "InvDebtor, InvDate, InvNo, InvID, InvTotal, InvPaid"},
         {"IX_DbtHistory_Account", "DbtHistory", "DbtHistAccNo, DbtHistId"},
         {"IX_InvDetails_InvDetInvNo", "InvDetails", "InvDetInvNo"},
         // The turnover reports of a day or a period read the lines by their time stamp.

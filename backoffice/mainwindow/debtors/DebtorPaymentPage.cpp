@@ -54,7 +54,7 @@ QVariant OpenInvoicesModel::data(const QModelIndex &index, int role) const
     const QString money = QStringLiteral("###,##0.00");
     switch (index.column()) {
     case InvoiceNo: return i.invNo;
-    case Date: return i.date.isValid() ? DateText::dayText(i.date.date()) : QString();
+    case Date: return i.date.isValid() ? DateText::dayText(i.date) : QString();
     case Debtor: return i.name;
     case Total: return FormatFloat(money, i.total);
     case Paid: return FormatFloat(money, i.paid);

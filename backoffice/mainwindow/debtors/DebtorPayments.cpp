@@ -60,7 +60,7 @@ QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
         OpenInvoice i;
         i.id = q.value(0).toLongLong();
         i.invNo = q.value(1).toInt();
-        i.date = SqlDates::toDateTime(q.value(2));
+        i.date = SqlDates::toDate(q.value(2));
         i.debtor = q.value(3).toString();
         i.name = q.value(4).toString();
         i.total = q.value(5).toDouble();

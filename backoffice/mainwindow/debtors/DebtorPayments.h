@@ -23,7 +23,7 @@ class TDM;
 struct OpenInvoice {
     qint64 id = 0; // InvHead.InvID
     int invNo = 0;
-    QDateTime date;
+    QDate date; // InvDate, a whole day
     QString debtor; // InvDebtor
     QString name;   // the debtor's name, looked up by the account
     double total = 0;
