@@ -64,12 +64,17 @@ void setFace(QPushButton *button, int windowsColour)
     button->setAutoFillBackground(true);
 }
 
-// Lines of the text with CR LF, CR or LF each starting a new line.
+// Lines of the text with CR LF, CR or LF each starting a new line. A break that closes the text opens
+// no further line, and an empty text has none, so neither grows the box by an empty line.
 QStringList textLines(const QString &text)
 {
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (normal.endsWith(QLatin1Char('\n')))
+        normal.chop(1);
+    if (normal.isEmpty() && text.isEmpty())
+        return {};
     return normal.split(QLatin1Char('\n'));
 }
 

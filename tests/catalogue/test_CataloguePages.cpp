@@ -283,7 +283,7 @@ TEST_F(CataloguePages, databaseFailuresOnThePagesAreShownAndTheProgramGoesOn)
     TfrmDeptEdit dialog(db());
     dialog.setDepartment(QString(), QStringLiteral("0"), -1);
     dialog.nameEdit()->setText(QStringLiteral("Bakery"));
-    dialog.startEdit()->setValue(500);
+    dialog.startEdit()->setText(QStringLiteral("500"));
     notices.clear();
     EXPECT_NO_THROW(dialog.BtnOKClick());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -306,7 +306,7 @@ TEST_F(CataloguePages, theDepartmentDialogStaysOpenOnARefusalAndSavesOnOk)
     page.execDialog = [&](TfrmDeptEdit *dialog) {
         ++runs;
         dialog->nameEdit()->setText(typedName);
-        dialog->startEdit()->setValue(typedStart);
+        dialog->startEdit()->setText(QString::number(typedStart));
         dialog->BtnOKClick();
         return dialog->result();
     };
@@ -327,15 +327,30 @@ TEST_F(CataloguePages, theDepartmentDialogStaysOpenOnARefusalAndSavesOnOk)
     page.grid()->setCurrentIndex(page.model()->index(0, 0)); // Bakery sorts first
     page.execDialog = [&](TfrmDeptEdit *dialog) {
         EXPECT_EQ(dialog->nameEdit()->text(), QStringLiteral("Bakery"));
-        EXPECT_EQ(dialog->startEdit()->value(), 500);
+        EXPECT_EQ(dialog->startEdit()->text(), QStringLiteral("500"));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Department"));
-        dialog->startEdit()->setValue(600);
+        dialog->startEdit()->setText(QStringLiteral("600"));
         dialog->BtnOKClick();
         return dialog->result();
     };
     page.cxButton33Click();
     EXPECT_EQ(count(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE DeptName = 'Bakery'")), 600);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept")), 2);
+}
+
+TEST_F(CataloguePages, aStartingCodeThatIsNoWholeNumberIsRefusedAsTyped)
+{
+    for (const char *typed : {"12.5", "12,5", "1e3", "-5"}) {
+        TfrmDeptEdit dialog(db());
+        dialog.setDepartment(QString(), QString(), -1);
+        dialog.nameEdit()->setText(QStringLiteral("Bakery"));
+        dialog.startEdit()->selectAll();
+        QTest::keyClicks(dialog.startEdit(), QString::fromLatin1(typed));
+        dialog.BtnOKClick();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << typed;
+        EXPECT_EQ(texts().value(texts().size() - 1), QStringLiteral("Please enter a valid starting PLU")) << typed;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE DeptName = 'Bakery'")), 0) << typed;
+    }
 }
 
 TEST_F(CataloguePages, thePriceDialogUpdatesTheChosenListAndCloses)

@@ -197,10 +197,17 @@ TEST_F(NotifyBoxTest, theMessageAreaHoldsTheLinesAndTwoSpareAndTheBoxIsNeverNarr
     EXPECT_EQ(seen->messageHeight, 8 * (seen->cellHeight + 1));
     EXPECT_EQ(seen->width, TfrmNotify::formWidth(QGuiApplication::primaryScreen()->geometry().height(), NotifyFlavour::BackOffice));
 
-    show(QString(), 2, 1, true, pressNo);
-    EXPECT_EQ(seen->text, QStringLiteral("\n"));
-    EXPECT_EQ(seen->messageHeight, 4 * (seen->cellHeight + 1));
-    EXPECT_GE(seen->width, 315);
+    // An empty text shows only the leading empty line, and a closing line break opens no further line.
+    struct {
+        const char *text, *shown;
+        int lines;
+    } ends[] = {{"", "", 1}, {"one\r", "\none", 2}, {"one\r\n", "\none", 2}, {"one\r\r", "\none\n", 3}};
+    for (const auto &c : ends) {
+        show(QString::fromLatin1(c.text), 2, 1, true, pressNo);
+        EXPECT_EQ(seen->text, QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(seen->messageHeight, (c.lines + 2) * (seen->cellHeight + 1)) << c.text;
+        EXPECT_GE(seen->width, 315);
+    }
 
     // A long line wraps and the box grows with it; nothing is cut.
     const QString longLine = QStringLiteral("word ").repeated(80);

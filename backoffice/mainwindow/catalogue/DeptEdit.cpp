@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_departments(db)
 {
@@ -12,8 +11,10 @@ TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_d
     auto *form = new QFormLayout(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(Departments::NameLength);
-    m_start = new QSpinBox(this);
-    m_start->setRange(0, Departments::MaxStart);
+    // Plain text: the save refuses what is no whole number with a message, where a number box would
+    // drop a typed decimal point and store "12.5" as 125.
+    m_start = new QLineEdit(this);
+    m_start->setMaxLength(10);
     form->addRow(QStringLiteral("Department Name"), m_name);
     form->addRow(QStringLiteral("Starting PLU#"), m_start);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -29,7 +30,7 @@ void TfrmDeptEdit::setDepartment(const QString &name, const QString &startText, 
     m_id = id;
     setWindowTitle(id < 0 ? QStringLiteral("New Department") : QStringLiteral("Edit Department"));
     m_name->setText(name);
-    m_start->setValue(startText.toInt());
+    m_start->setText(startText.trimmed());
     m_savedName = name;
     m_savedStart = startText;
 }

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QSpinBox;
 class QPushButton;
 
 class TfrmDeptEdit : public QDialog
@@ -22,7 +21,7 @@ public:
     QString startingPlu() const { return m_savedStart; }
 
     QLineEdit *nameEdit() const { return m_name; }
-    QSpinBox *startEdit() const { return m_start; }
+    QLineEdit *startEdit() const { return m_start; }
 
 public slots:
     void BtnOKClick();
@@ -32,5 +31,5 @@ private:
     QString m_editingName, m_savedName, m_savedStart;
     qint64 m_id = -1;
     QLineEdit *m_name;
-    QSpinBox *m_start;
+    QLineEdit *m_start;
 };
