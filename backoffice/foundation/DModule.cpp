@@ -248,9 +248,12 @@ void TDM::CreateModFields()
     // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
     // trigram index answers them without reading every item; where the server lacks the extension the
     // searches still work, only slower, so a failure here is not reported.
-    if (DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL) {
+    // Once both exist nothing runs: the statements would print a notice at every start, and a station's
+    // login may lack the right to run them.
+    if (postgres && present && !present->contains(QStringLiteral("ix_stock_search"))) {
         try {
-            DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() == 0)
+                DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
             DBConnect.execDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Stock_Search ON Stock USING gin "
                                                 "(StkDesc gin_trgm_ops, StkCode gin_trgm_ops, StkDept gin_trgm_ops) WITH (fastupdate = off)"));
         } catch (const DbError &) {
@@ -356,7 +359,12 @@ void TDM::DBDefaultValues()
                    {QStringLiteral("KitchenPrinter"), QStringLiteral("Printer 1")}, {QStringLiteral("BarPrinter"), QStringLiteral("Printer 2")},
                    {QStringLiteral("Printer3"), QStringLiteral("Printer 3")}, {QStringLiteral("Printer4"), QStringLiteral("Printer 4")},
                    {QStringLiteral("Printer5"), QStringLiteral("Printer 5")}, {QStringLiteral("Printer6"), QStringLiteral("Printer 6")},
-                   {QStringLiteral("CutOffTime"), QStringLiteral("11:00")}});
+                   {QStringLiteral("CutOffTime"), QStringLiteral("11:00")},
+                   // The kitchen display's order headers by age (black text): green, yellow, orange, red
+                   // after 5, 10 and 15 minutes.
+                   {QStringLiteral("Slot1"), 5}, {QStringLiteral("Slot2"), 10}, {QStringLiteral("Slot3"), 15},
+                   {QStringLiteral("Color1"), 0x00FF00}, {QStringLiteral("Color2"), 0x00FFFF},
+                   {QStringLiteral("Color3"), 0x00A5FF}, {QStringLiteral("Color4"), 0x0000FF}});
 
         if (rowCount(db, QStringLiteral("PosCfg")) == 0)
             db.insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), empty}, {QStringLiteral("PosStn"), QStringLiteral("1")},
@@ -385,14 +393,26 @@ void TDM::DBDefaultValues()
                                                {QStringLiteral("BinData"), QByteArray("")}});
     letMessagesRun();
 
-    // 11. The unit "Each", given to every item without a unit.
-    QVariant eachId = db.scalar(QStringLiteral("SELECT UOMId FROM UOM WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")) +
+    // 11. The unit "Each", given to every item without a unit. It takes its index by the rule of every new
+    // unit; one stored without (by an earlier version) keeps its id as index, which items already hold,
+    // unless a later unit took that number meanwhile.
+    QSqlQuery eachRow = db.exec(QStringLiteral("SELECT UOMId, UOMIdx FROM UOM WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")) +
                                     QStringLiteral(" ORDER BY UOMUnits, UOMId") + db.dialect().limitClause(1),
                                 {QStringLiteral("Each")});
-    if (!eachId.isValid())
-        eachId = db.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Each")}, {QStringLiteral("UOMSymbol"), QStringLiteral("ea")},
-                                                   {QStringLiteral("UOMUnits"), 1}});
-    db.exec(QStringLiteral("UPDATE Stock SET StkUOM = ? WHERE StkUOM IS NULL"), {eachId.toInt()});
+    QVariant eachIndex;
+    if (!eachRow.next()) {
+        eachIndex = qUoMNewRecord();
+        db.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Each")}, {QStringLiteral("UOMSymbol"), QStringLiteral("ea")},
+                                          {QStringLiteral("UOMUnits"), 1}, {QStringLiteral("UOMIdx"), eachIndex}});
+    } else if (eachRow.value(1).isNull()) {
+        const int eachId = eachRow.value(0).toInt();
+        const bool taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE UOMIdx = ?"), {eachId}).toInt() > 0;
+        eachIndex = taken ? qUoMNewRecord() : eachId;
+        db.exec(QStringLiteral("UPDATE UOM SET UOMIdx = ? WHERE UOMId = ?"), {eachIndex, eachId});
+    } else {
+        eachIndex = eachRow.value(1).toInt();
+    }
+    db.exec(QStringLiteral("UPDATE Stock SET StkUOM = ? WHERE StkUOM IS NULL"), {eachIndex});
     letMessagesRun();
 
     // 12-15. Values older tills left empty or spelt differently.

@@ -11,7 +11,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -142,10 +144,72 @@ TEST_F(DataModuleTest, itemsWithoutAUnitGetTheEachRowAddedBesideOtherUnits)
     dm.DBConnect.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Kg")}, {QStringLiteral("UOMUnits"), 1}});
     dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("A1")}});
     dm.DBDefaultValues();
-    const int each = dm.DBConnect.scalar(QStringLiteral("SELECT UOMId FROM UOM WHERE UOMName = 'Each'")).toInt();
+    const int each = dm.DBConnect.scalar(QStringLiteral("SELECT UOMIdx FROM UOM WHERE UOMName = 'Each'")).toInt();
     EXPECT_GT(each, 0);
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkUOM FROM Stock WHERE StkCode = 'A1'")).toInt(), each);
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkAvail FROM Stock WHERE StkCode = 'A1'")).toString(), QStringLiteral("1111111"));
+}
+
+TEST_F(DataModuleTest, theEachUnitTakesItsIndexByTheNewUnitRuleAndOlderDatabasesAreBackFilled)
+{
+    startUp();
+    auto eachIndex = [this] { return dm.DBConnect.scalar(QStringLiteral("SELECT UOMIdx FROM UOM WHERE UOMName = 'Each'")); };
+    EXPECT_EQ(eachIndex().toInt(), 1);
+    EXPECT_EQ(dm.qUoMNewRecord(), 2) << "the next unit must not repeat the index of Each";
+
+    // An older database: Each was stored without an index and items point at it by its id.
+    const int eachId = dm.DBConnect.scalar(QStringLiteral("SELECT UOMId FROM UOM WHERE UOMName = 'Each'")).toInt();
+    dm.DBConnect.exec(QStringLiteral("UPDATE UOM SET UOMIdx = NULL WHERE UOMName = 'Each'"));
+    dm.DBDefaultValues();
+    EXPECT_EQ(eachIndex().toInt(), eachId) << "the id the items already hold becomes the index";
+
+    // Where a later unit already took that number, Each gets the next free one.
+    dm.DBConnect.exec(QStringLiteral("UPDATE UOM SET UOMIdx = NULL WHERE UOMName = 'Each'"));
+    dm.DBConnect.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Case")}, {QStringLiteral("UOMIdx"), eachId}});
+    dm.DBDefaultValues();
+    EXPECT_EQ(eachIndex().toInt(), eachId + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE UOMIdx IS NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT UOMIdx) FROM UOM")), count(QStringLiteral("SELECT COUNT(*) FROM UOM")));
+}
+
+TEST_F(DataModuleTest, aFreshDatabaseGivesTheKitchenDisplayVisibleAgeColoursAndKeepsAShopsOwn)
+{
+    startUp();
+    QSqlQuery q = dm.DBConnect.exec(QStringLiteral("SELECT Color1, Color2, Color3, Color4, Slot1, Slot2, Slot3 FROM System"));
+    ASSERT_TRUE(q.next());
+    QSet<int> colours;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(q.value(i).toInt(), 0) << "Color" << i + 1 << " is black, as the header text";
+        colours << q.value(i).toInt();
+    }
+    EXPECT_EQ(colours.size(), 4) << "each age has its own colour";
+    EXPECT_LT(q.value(4).toInt(), q.value(5).toInt());
+    EXPECT_LT(q.value(5).toInt(), q.value(6).toInt());
+
+    dm.DBConnect.exec(QStringLiteral("UPDATE System SET Color1 = 0, Color2 = 255"));
+    dm.DBConnect.close();
+    startUp();
+    EXPECT_EQ(count(QStringLiteral("SELECT Color1 FROM System")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Color2 FROM System")), 255);
+}
+
+TEST_F(DataModuleTest, aLaterStartRunsNoIndexOrExtensionStatementOnceTheyExist)
+{
+    startUp();
+    const SqlDialect &dialect = dm.DBConnect.dialect();
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL)
+        EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), QStringLiteral("IX_Stock_Search")));
+    QStringList ddl;
+    dm.DBConnect.beforeStatement = [&ddl](const QString &sql) {
+        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|DROP)\\s+(UNIQUE\\s+)?(INDEX|EXTENSION)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        if (schemaChange.match(sql).hasMatch())
+            ddl << sql;
+    };
+    dm.CreateModFields();
+    dm.DBConnect.beforeStatement = nullptr;
+    EXPECT_TRUE(ddl.isEmpty()) << ddl.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DataModuleTest, stationRowsAreSeededOnlyWithTheSettingsRow)
