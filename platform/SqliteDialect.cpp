@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "SqlDialect.h"
+#include "SqliteCaseFold.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -101,11 +102,13 @@ public:
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        SqliteCaseFold::install(db);
     }
 
     QString equalsIgnoringCase(const QString &column) const override
     {
-        return column + QStringLiteral(" = ? COLLATE NOCASE");
+        // NOCASE folds A-Z only; casefold() folds every letter, as lower() does on PostgreSQL.
+        return QStringLiteral("casefold(") + column + QStringLiteral(") = casefold(?)");
     }
 
     QString daysSince(const QString &column) const override

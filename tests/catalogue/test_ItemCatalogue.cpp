@@ -567,4 +567,44 @@ TEST_F(ItemCatalogueTest, searchesBindTheirTextEscapeWildcardsAndIgnoreCase)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 6);
 }
 
+// Case is ignored for every letter, not only A-Z, in the searches and in the equality the catalogue
+// uses for codes and names.
+TEST_F(ItemCatalogueTest, searchesAndNameChecksIgnoreTheCaseOfEveryLetter)
+{
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CR1")}, {QStringLiteral("StkDesc"), QStringLiteral("Crème Brûlée")},
+                                          {QStringLiteral("StkDept"), QStringLiteral("Desserts")}});
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("OL1")}, {QStringLiteral("StkDesc"), QStringLiteral("Öl Extra")},
+                                          {QStringLiteral("StkDept"), QStringLiteral("Straße")}});
+    db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CRX")}, {QStringLiteral("StkDesc"), QStringLiteral("Creme Plain")},
+                                          {QStringLiteral("StkDept"), QStringLiteral("Desserts")}});
+    auto codes = [this](const SqlStatement &s) {
+        QStringList list;
+        for (QSqlQuery q = db().exec(s.sql, s.values); q.next();)
+            list << q.value(QStringLiteral("StkCode")).toString();
+        list.sort();
+        return list;
+    };
+    using CatalogueSearch::ItemFilter;
+    const struct {
+        const char *typed;
+        QStringList found;
+    } cases[] = {
+        {"CRÈME", {QStringLiteral("CR1")}},
+        {"brÛLÉe", {QStringLiteral("CR1")}},
+        {"ème b", {QStringLiteral("CR1")}},
+        {"STRASSE", {}}, // simple folding: one letter stays one letter, on both engines
+        {"STRAßE", {QStringLiteral("OL1")}},
+        {"ÖL EX", {QStringLiteral("OL1")}},
+        {"cre", {QStringLiteral("CRX")}}, // an accent is not a case
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(codes(CatalogueSearch::itemList(db(), QString::fromUtf8(c.typed), ItemFilter::All)), c.found) << c.typed;
+    EXPECT_EQ(codes(CatalogueSearch::masterItems(db(), QStringLiteral("CRÈ"))), QStringList{QStringLiteral("CR1")});
+    const QString sameName = QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + db().dialect().equalsIgnoringCase(QStringLiteral("StkDesc"));
+    EXPECT_EQ(db().scalar(sameName, {QStringLiteral("CRÈME BRÛLÉE")}).toInt(), 1);
+    EXPECT_EQ(db().scalar(sameName, {QStringLiteral("öL EXTRA")}).toInt(), 1);
+    EXPECT_EQ(db().scalar(sameName, {QStringLiteral("OL EXTRA")}).toInt(), 0);
+    EXPECT_EQ(db().scalar(sameName, {QStringLiteral("creme plain")}).toInt(), 1);
+}
+
 } // namespace
