@@ -91,7 +91,32 @@ constexpr char32_t AnyOne = 0xFFFFFFFE;
 
 struct Pattern {
     std::vector<char32_t> tokens;
+    // "%text%" with text in ASCII, the form of every catalogue search: matched on the bytes directly
+    // while the row's text is ASCII too.
+    bool asciiContains = false;
+    std::string needle;
 };
+
+inline unsigned char asciiLower(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
+
+// 1 or 0 when decided on the bytes; -1 when the text holds other than ASCII.
+int asciiContains(const std::string &needle, const unsigned char *text, int bytes)
+{
+    const int n = int(needle.size());
+    int found = n == 0 ? 1 : 0;
+    for (int i = 0; i < bytes; ++i) {
+        if (text[i] >= 0x80)
+            return -1;
+        if (!found && i + n <= bytes && asciiLower(text[i]) == (unsigned char)needle[0]) {
+            int k = 1;
+            while (k < n && text[i + k] < 0x80 && asciiLower(text[i + k]) == (unsigned char)needle[k])
+                ++k;
+            if (k == n)
+                found = 1;
+        }
+    }
+    return found;
+}
 
 Pattern *parsePattern(const unsigned char *text, int bytes, char32_t escape, bool hasEscape)
 {
@@ -108,6 +133,16 @@ Pattern *parsePattern(const unsigned char *text, int bytes, char32_t escape, boo
             pattern->tokens.push_back(AnyOne);
         else
             pattern->tokens.push_back(fold(c));
+    }
+    const auto &t = pattern->tokens;
+    if (t.size() >= 2 && t.front() == AnyRun && t.back() == AnyRun) {
+        pattern->asciiContains = true;
+        for (size_t i = 1; i + 1 < t.size() && pattern->asciiContains; ++i) {
+            if (t[i] >= 0x80)
+                pattern->asciiContains = false;
+            else
+                pattern->needle += char(t[i]);
+        }
     }
     return pattern;
 }
@@ -168,8 +203,17 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
             return;
         }
     }
+    const auto *bytes = sqlite3_value_text(argv[1]);
+    const int size = sqlite3_value_bytes(argv[1]);
+    if (pattern->asciiContains) {
+        const int found = asciiContains(pattern->needle, bytes, size);
+        if (found >= 0) {
+            sqlite3_result_int(context, found);
+            return;
+        }
+    }
     thread_local std::vector<char32_t> text;
-    foldInto(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
+    foldInto(bytes, size, text);
     sqlite3_result_int(context, matches(pattern->tokens, text) ? 1 : 0);
 }
 
