@@ -41,6 +41,16 @@ struct ItemCatalogueTest : CatalogueFixture {
     }
 
     int items() { return count(QStringLiteral("SELECT COUNT(*) FROM Stock")); }
+
+    // The codes a search finds, sorted.
+    QStringList codes(const SqlStatement &s)
+    {
+        QStringList list;
+        for (QSqlQuery q = db().exec(s.sql, s.values); q.next();)
+            list << q.value(QStringLiteral("StkCode")).toString();
+        list.sort();
+        return list;
+    }
 };
 
 TEST_F(ItemCatalogueTest, eachWrongFieldGetsItsMessageAndTheFirstWrongFieldWins)
@@ -542,13 +552,6 @@ TEST_F(ItemCatalogueTest, searchesBindTheirTextEscapeWildcardsAndIgnoreCase)
     add("PX1", "PieXLarge", "Bakery", true);
     add("Q1", "O'Brien's Stout", "Bar", true);
     add("B1", "Beef Burger", "Grill", true);
-    auto codes = [this](const SqlStatement &s) {
-        QStringList list;
-        for (QSqlQuery q = db().exec(s.sql, s.values); q.next();)
-            list << q.value(QStringLiteral("StkCode")).toString();
-        list.sort();
-        return list;
-    };
     using CatalogueSearch::ItemFilter;
     EXPECT_EQ(codes(CatalogueSearch::itemList(db(), QStringLiteral("50%"), ItemFilter::All)), QStringList{QStringLiteral("S50")});
     EXPECT_EQ(codes(CatalogueSearch::itemList(db(), QStringLiteral("Pie_"), ItemFilter::All)), QStringList{QStringLiteral("P_1")});
@@ -577,13 +580,6 @@ TEST_F(ItemCatalogueTest, searchesAndNameChecksIgnoreTheCaseOfEveryLetter)
                                           {QStringLiteral("StkDept"), QStringLiteral("Straße")}});
     db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CRX")}, {QStringLiteral("StkDesc"), QStringLiteral("Creme Plain")},
                                           {QStringLiteral("StkDept"), QStringLiteral("Desserts")}});
-    auto codes = [this](const SqlStatement &s) {
-        QStringList list;
-        for (QSqlQuery q = db().exec(s.sql, s.values); q.next();)
-            list << q.value(QStringLiteral("StkCode")).toString();
-        list.sort();
-        return list;
-    };
     using CatalogueSearch::ItemFilter;
     const struct {
         const char *typed;
