@@ -367,6 +367,27 @@ TEST_F(ReportFilesTest, thePdfHoldsTheTitleRowsTotalsAndPageNOfNOnEveryPage)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST_F(ReportFilesTest, everyWordReadsBackFromThePdfTextLayerLigaturesIncluded)
+{
+    // Carlito joins "tt", "ti", "fi", "ff" and "fl" into one glyph unless told not to; the glyph then
+    // has no text behind it and pdftotext reads "Ne Total" for "Nett Total".
+    const QStringList words{QStringLiteral("Nett Total"), QStringLiteral("Statistics"), QStringLiteral("Profit"),
+                            QStringLiteral("Offal"), QStringLiteral("Waffle"), QStringLiteral("Settlement")};
+    for (const bool bold : {false, true}) {
+        Report report(QStringLiteral("Ligatures"));
+        auto &title = report.titleBand(8.0 * words.size());
+        for (int i = 0; i < words.size(); ++i)
+            title.text({0, 8.0 * i, 120, 7}, words.at(i)).bold(bold).size(12);
+        const QString path = file(QStringLiteral("ligatures.pdf"));
+        ASSERT_TRUE(writeReportPdf(report.layout(PrintedAt), path).ok);
+        const QStringList text = pdfPages(path);
+        ASSERT_EQ(text.size(), 1);
+        for (const QString &word : words)
+            EXPECT_TRUE(text.first().contains(word)) << word.toStdString() << (bold ? " bold" : "") << " in:\n"
+                                                     << text.first().toStdString();
+    }
+}
+
 TEST_F(ReportFilesTest, printingGoesThroughTheSameLayout)
 {
     const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);

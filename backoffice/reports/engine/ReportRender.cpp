@@ -25,6 +25,9 @@ QVector<QFont> makeFonts(const ReportDocument &document, double scale, int dpi)
         font.setBold(wanted.bold);
         font.setItalic(wanted.italic);
         font.setUnderline(wanted.underline);
+        // No ligatures: a joined "tt" or "fi" glyph carries no text in a PDF, so the words would not read
+        // back from the file (search, copy, pdftotext). Scripts that need shaping are still shaped.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         fonts << font;
     }
     return fonts;
