@@ -1,6 +1,7 @@
 // A PostgreSQL server shared by the stations of a shop.
 
 #include "Database.h"
+#include "DialectBackup.h"
 #include "SqlDialect.h"
 
 #include <QDateTime>
@@ -12,12 +13,7 @@
 
 namespace {
 
-QString quoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
+using PostgresBackup::quoteIdentifier;
 
 QString serverText(const QSqlError &error)
 {
@@ -211,6 +207,12 @@ public:
     {
         return QStringLiteral("(CAST(? AS date) - CAST(") + column + QStringLiteral(" AS date))");
     }
+
+    QString likeIgnoringCase(const QString &column) const override { return column + QStringLiteral(" ILIKE ? ESCAPE '\\'"); }
+
+    void backupDatabase(const ConnectionParams &params, const QString &target) const override { PostgresBackup::backup(params, target); }
+    QString checkBackup(const QString &file) const override { return PostgresBackup::check(file); }
+    void restoreDatabase(const ConnectionParams &params, const QString &file) const override { PostgresBackup::restore(params, file); }
 
     QString otherStationsSql() const override
     {

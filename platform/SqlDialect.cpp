@@ -43,6 +43,18 @@ QSet<QString> SqlDialect::firstColumnLowered(const QSqlDatabase &db, const QStri
     return texts;
 }
 
+QString SqlDialect::containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 QVariant SqlDialect::toStored(const QVariant &value) const
 {
     switch (value.typeId()) {

@@ -68,6 +68,12 @@ public:
     virtual QString lockRowsClause() const { return QString(); }
     // An expression that is true when column equals the bound text, without regard to case.
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
+    // An expression that is true when column matches the bound LIKE pattern, without regard to case;
+    // a backslash in the pattern makes the character after it plain (see containsPattern).
+    virtual QString likeIgnoringCase(const QString &column) const = 0;
+    // The LIKE pattern of likeIgnoringCase that matches any text holding text: text between two "%", its
+    // %, _ and backslashes made plain, so "50%" finds "50%" and a quote is just a quote.
+    static QString containsPattern(const QString &text);
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }
@@ -77,6 +83,19 @@ public:
     // The query that lists the other stations connected to this database (hostname column),
     // or empty when the engine has no such notion (one embedded file).
     virtual QString otherStationsSql() const = 0;
+
+    // Backup and restore. The station itself writes and reads the file, never the server.
+    // Writes a copy of the database of params to target. The copy is made beside it under a temporary
+    // name, checked, and only then renamed over target: target is the old file or a complete, checked
+    // new one. Throws DbError.
+    virtual void backupDatabase(const ConnectionParams &params, const QString &target) const = 0;
+    // Why file cannot restore a database of this engine (another engine's backup, damaged, no System
+    // table); empty when it can.
+    virtual QString checkBackup(const QString &file) const = 0;
+    // Replaces the database of params with the content of file, which is checked first. The program's
+    // own connection must be closed (and reopened after, whatever the outcome). A failure leaves the
+    // database as it was. Throws DbError.
+    virtual void restoreDatabase(const ConnectionParams &params, const QString &file) const = 0;
 
     // Values
     // Converts a value to the form this engine stores: flags as 0/1, dates in the fixed text form on SQLite.

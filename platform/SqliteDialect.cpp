@@ -1,6 +1,7 @@
 // The embedded default: one database file per database name, "<name>.db" in the data folder.
 
 #include "Database.h"
+#include "DialectBackup.h"
 #include "SqlDialect.h"
 #include "SqliteCaseFold.h"
 
@@ -92,7 +93,7 @@ public:
 
     void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &) const override
     {
-        db.setDatabaseName(QDir(params.dataSource).filePath(params.catalog + QStringLiteral(".db")));
+        db.setDatabaseName(SqliteBackup::databaseFile(params));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
 
@@ -116,7 +117,14 @@ public:
         return QStringLiteral("CAST(julianday(date(?)) - julianday(date(") + column + QStringLiteral(")) AS INTEGER)");
     }
 
+    // LIKE ignores the case of ASCII letters here, as the old server's collation did.
+    QString likeIgnoringCase(const QString &column) const override { return column + QStringLiteral(" LIKE ? ESCAPE '\\'"); }
+
     QString otherStationsSql() const override { return QString(); }
+
+    void backupDatabase(const ConnectionParams &params, const QString &target) const override { SqliteBackup::backup(params, target); }
+    QString checkBackup(const QString &file) const override { return SqliteBackup::check(file); }
+    void restoreDatabase(const ConnectionParams &params, const QString &file) const override { SqliteBackup::restore(params, file); }
 
     QVariant toStored(const QVariant &value) const override
     {

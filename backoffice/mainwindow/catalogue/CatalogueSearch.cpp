@@ -6,20 +6,12 @@ namespace CatalogueSearch {
 
 QString containsPattern(const QString &text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return SqlDialect::containsPattern(text);
 }
 
 QString likeClause(const Database &db, const QString &column)
 {
-    const bool postgres = db.dialect().engine() == SqlDialect::Engine::PostgreSQL;
-    return column + (postgres ? QStringLiteral(" ILIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+    return db.dialect().likeIgnoringCase(column);
 }
 
 SqlStatement anyColumnContains(const Database &db, const QStringList &columns, const QString &text)

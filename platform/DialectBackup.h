@@ -1,0 +1,31 @@
+#pragma once
+// The backup and restore of each engine, behind SqlDialect's three operations (see SqlDialect.h).
+
+#include "ConnectionString.h"
+
+#include <QString>
+
+namespace SqliteBackup {
+// The database file of params: "<data folder>/<catalog>.db".
+QString databaseFile(const ConnectionParams &params);
+void backup(const ConnectionParams &params, const QString &target);
+QString check(const QString &file);
+void restore(const ConnectionParams &params, const QString &file);
+} // namespace SqliteBackup
+
+namespace PostgresBackup {
+// A name quoted as a PostgreSQL identifier, its case kept.
+QString quoteIdentifier(const QString &name);
+void backup(const ConnectionParams &params, const QString &target);
+QString check(const QString &file);
+void restore(const ConnectionParams &params, const QString &file);
+} // namespace PostgresBackup
+
+namespace BackupChecks {
+// What the first bytes of a file say it is.
+enum class Kind { Missing, Unknown, Sqlite, PostgresArchive };
+Kind kindOf(const QString &file);
+// The refusal of a file of the wrong kind for an engine that writes `own`; empty when it is of that kind.
+QString wrongKind(Kind found, Kind own);
+inline const char *NoSystemTable = "The backup does not hold a Marqueta database (it has no System table)";
+} // namespace BackupChecks

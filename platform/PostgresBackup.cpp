@@ -1,0 +1,193 @@
+// A PostgreSQL database's backup and restore with the server's own tools, run on this station with an
+// argument list (never through a shell): pg_dump writes a custom-format archive beside the target,
+// which is read back (pg_restore --list) before it is renamed over the target. The restore loads the
+// archive into a new database and, only when that worked whole, swaps the two by renaming them on the
+// maintenance database, so a failed restore leaves the database as it was.
+
+#include "BackupFiles.h"
+#include "Database.h"
+#include "DialectBackup.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+// The tool of the newest client installed: it reads and writes the archives of every older server.
+QString pgTool(const QString &name)
+{
+    QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator numeric;
+    numeric.setNumericMode(true);
+    std::sort(versions.begin(), versions.end(), [&](const QString &a, const QString &b) { return numeric.compare(a, b) > 0; });
+    for (const QString &version : versions) {
+        const QString path = root.filePath(version + QStringLiteral("/bin/") + name);
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+// How the tools reach the server: the same host (or socket folder), port and role as the program,
+// never asking for a password (a station's login is its own: peer, Kerberos or its password file).
+QStringList serverArguments(const ConnectionParams &params)
+{
+    QStringList args{QStringLiteral("--no-password"), QStringLiteral("--host=") + params.dataSource};
+    if (params.port > 0)
+        args << QStringLiteral("--port=") + QString::number(params.port);
+    if (!params.user.isEmpty())
+        args << QStringLiteral("--username=") + params.user;
+    return args;
+}
+
+struct ToolRun {
+    bool ok = false;
+    QString output;
+    QString error;
+};
+
+ToolRun runTool(const QString &name, const QStringList &arguments)
+{
+    ToolRun run;
+    const QString program = pgTool(name);
+    if (program.isEmpty()) {
+        run.error = QStringLiteral("%1 was not found; install the PostgreSQL client tools").arg(name);
+        return run;
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("Marqueta backup"));
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        run.error = QStringLiteral("%1 could not be started: %2").arg(name, process.errorString());
+        return run;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!run.ok)
+        run.error = errors.isEmpty() ? QStringLiteral("%1 failed (exit code %2)").arg(name).arg(process.exitCode()) : errors;
+    return run;
+}
+
+// The server's error lines without the tool's own prefix.
+QString firstLines(const QString &text, int lines = 3)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, lines).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+namespace PostgresBackup {
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void backup(const ConnectionParams &params, const QString &target)
+{
+    const QString temporary = BackupFiles::temporaryBeside(target);
+    auto cleanup = qScopeGuard([&] { QFile::remove(temporary); });
+    const ToolRun dump = runTool(QStringLiteral("pg_dump"), serverArguments(params) << QStringLiteral("--format=custom")
+                                                                                     << QStringLiteral("--file=") + temporary
+                                                                                     << QStringLiteral("--dbname=") + params.catalog);
+    if (!dump.ok)
+        throw DbError(firstLines(dump.error));
+    const QString refusal = check(temporary);
+    if (!refusal.isEmpty())
+        throw DbError(QStringLiteral("The backup failed its check: ") + refusal);
+    QString error;
+    if (!BackupFiles::replaceWith(temporary, target, &error))
+        throw DbError(error);
+    cleanup.dismiss();
+}
+
+QString check(const QString &file)
+{
+    const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::PostgresArchive);
+    if (!kind.isEmpty())
+        return kind;
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    if (!list.ok)
+        return QStringLiteral("The backup file is damaged: ") + firstLines(list.error);
+    static const QRegularExpression systemTable(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ system "),
+                                                QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    if (!systemTable.match(list.output).hasMatch())
+        return QLatin1String(BackupChecks::NoSystemTable);
+    return QString();
+}
+
+void restore(const ConnectionParams &params, const QString &file)
+{
+    const QString refusal = check(file);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+
+    Database admin;
+    admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+    const int others = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
+                                    {params.catalog})
+                           .toInt();
+    if (others > 0)
+        throw DbError(QStringLiteral("The database is still in use by %1 other connection(s); close them and try again").arg(others));
+
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString incoming = params.catalog.left(40) + QStringLiteral("_restore_") + unique;
+    const QString outgoing = params.catalog.left(40) + QStringLiteral("_replaced_") + unique;
+    admin.execDirect(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(incoming));
+    bool swapped = false;
+    auto dropIncoming = qScopeGuard([&] {
+        if (swapped)
+            return;
+        try {
+            admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(incoming) + QStringLiteral(" WITH (FORCE)"));
+        } catch (const DbError &) {
+            // The failure already being reported matters more than the leftover.
+        }
+    });
+
+    const ToolRun load = runTool(QStringLiteral("pg_restore"),
+                                 serverArguments(params) << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
+                                                         << QStringLiteral("--single-transaction") << QStringLiteral("--dbname=") + incoming
+                                                         << file);
+    if (!load.ok)
+        throw DbError(firstLines(load.error));
+    {
+        Database loaded;
+        loaded.open(ConnectionString::withCatalog(params, incoming), QStringLiteral("Marqueta restore"));
+        if (!loaded.dialect().tableExists(loaded.handle(), QStringLiteral("System")))
+            throw DbError(QLatin1String(BackupChecks::NoSystemTable));
+    }
+
+    // Both renames or neither: a station that connected meanwhile makes the first one fail.
+    {
+        Transaction swap(admin);
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" RENAME TO ") + quoteIdentifier(outgoing));
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(incoming) + QStringLiteral(" RENAME TO ") + quoteIdentifier(params.catalog));
+        swap.commit();
+    }
+    swapped = true;
+    try {
+        admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(outgoing) + QStringLiteral(" WITH (FORCE)"));
+    } catch (const DbError &) {
+        // The restore itself is done; the replaced copy stays under its own name.
+    }
+}
+
+} // namespace PostgresBackup
