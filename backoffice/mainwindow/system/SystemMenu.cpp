@@ -1,5 +1,7 @@
 #include "SystemMenu.h"
 
+#include "SystemTools.h"
+
 #include "backoffice/cashup/formSelCashier.h"
 #include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/DModule.h"
@@ -69,4 +71,6 @@ void registerSystemMenu(TfrmMain &main)
     for (const auto &command : commands)
         if (QAction *action = main.menuCommand(QLatin1String(command.path)))
             QObject::connect(action, &QAction::triggered, window, command.run);
+    // The backup, restore, log, notepad and till-login tools with their pages.
+    registerSystemTools(main);
 }

@@ -194,14 +194,9 @@ ReportData OtherRules::tips(const ReportPeriod &days) const
 
 ReportData OtherRules::log(const LogPrintFilter &f) const
 {
-    QVariantList values = ReportPeriod::days(f.from, f.to).values();
-    QString sql = QStringLiteral("SELECT LogDate, LogTime, LogTerm, LogUser, LogAuth, LogFunc, LogMsg FROM SysLog WHERE ") + periodCondition(QStringLiteral("LogDate"));
-    if (f.search.size() >= 4) {
-        sql += QStringLiteral(" AND (LogFunc LIKE ? OR LogMsg LIKE ?)");
-        const QString pattern = QLatin1Char('%') + f.search + QLatin1Char('%');
-        values << pattern << pattern;
-    }
-    return readReportRows(m_db, sql + QStringLiteral(" ORDER BY LogID DESC"), values, {{QStringLiteral("LogDate")}, {}, {}});
+    // The rows the viewer listed, by the same query.
+    const SysLogQuery query = SysLogQuery::build(m_db.dialect(), f, QStringLiteral("LogDate, LogTime, LogTerm, LogUser, LogAuth, LogFunc, LogMsg"));
+    return readReportRows(m_db, query.sql, query.values, {{QStringLiteral("LogDate")}, {}, {}});
 }
 
 ReportData OtherRules::clients() const

@@ -4,6 +4,7 @@
 // and overdue list, the royalty declaration, the tip statement, the printed log and the client list.
 // Every choice is a bound value; every division by a zero target or turnover gives 0.
 
+#include "backoffice/foundation/SysLogQuery.h"
 #include "backoffice/reports/ReportPeriod.h"
 #include "backoffice/reports/ReportRows.h"
 
@@ -18,10 +19,7 @@ struct PettyCashFilter {
 };
 
 // The log viewer's choice: whole days and a search of four or more characters in the function or text.
-struct LogPrintFilter {
-    QDate from, to;
-    QString search;
-};
+using LogPrintFilter = SysLogFilter;
 
 struct CommissionRow {
     QString rep;
