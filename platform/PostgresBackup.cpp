@@ -109,9 +109,10 @@ void backup(const ConnectionParams &params, const QString &target)
                                                                                      << QStringLiteral("--dbname=") + params.catalog);
     if (!dump.ok)
         throw DbError(firstLines(dump.error));
-    const QString refusal = check(temporary);
-    if (!refusal.isEmpty())
-        throw DbError(QStringLiteral("The backup failed its check: ") + refusal);
+    // Read back whole, every data block unpacked: an archive cut short or damaged fails here.
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), temporary});
+    if (!list.ok || BackupChecks::kindOf(temporary) != BackupChecks::Kind::PostgresArchive)
+        throw DbError(QStringLiteral("The backup failed its check: ") + firstLines(list.error));
     QString error;
     if (!BackupFiles::replaceWith(temporary, target, &error))
         throw DbError(error);

@@ -57,8 +57,10 @@ public:
     QString openError() const { return m_error; }
     QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
 
-    // The refusal of a damaged file or one that is not a database of ours; empty when it is sound.
-    QString soundness() const
+    // The refusal of a damaged file or, when a Marqueta database is asked for, one without its settings
+    // table; empty when it is sound.
+    enum class Content { Any, Marqueta };
+    QString soundness(Content content = Content::Marqueta) const
     {
         if (!m_error.isEmpty())
             return QStringLiteral("The backup file is damaged: ") + m_error;
@@ -70,6 +72,8 @@ public:
             problems << q.value(0).toString();
         if (problems != QStringList{QStringLiteral("ok")})
             return QStringLiteral("The backup file is damaged: ") + problems.mid(0, 3).join(QStringLiteral("; "));
+        if (content == Content::Any)
+            return QString();
         QSqlQuery t(handle());
         if (!t.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'System' COLLATE NOCASE")))
             return QStringLiteral("The backup file is damaged: ") + errorText(t.lastError());
@@ -115,7 +119,7 @@ void backup(const ConnectionParams &params, const QString &target)
             throw DbError(QStringLiteral("The backup could not be checked: ") + copy.openError());
         // The copy stands alone: no WAL file belongs with it.
         copy.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        const QString refusal = copy.soundness();
+        const QString refusal = copy.soundness(SqliteFile::Content::Any);
         if (!refusal.isEmpty())
             throw DbError(QStringLiteral("The backup failed its check: ") + refusal);
     }

@@ -33,6 +33,7 @@ struct SystemToolsTest : BackOfficeFixture {
         BackOfficeFixture::SetUp();
         dm.Now = [] { return QDateTime(Today, QTime(10, 30)); };
         GlobVars::CurrentUser = QStringLiteral("Anna");
+        GlobVars::UserRights.MSystem = true;
         setDialogAnswerHook([this](QDialog &dialog) {
             dialogs << dialog.objectName();
             return onDialog(dialog);
@@ -203,6 +204,7 @@ TEST_F(SystemToolsTest, theLogListsWholeDaysNewestFirstAndSearchesFunctionAndDet
     EXPECT_EQ(page->cell(0, QStringLiteral("Date")), Today.toString(QStringLiteral("dd/MM/yyyy")));
 
     page->dtLogSt->setDate(Today.addDays(-1));
+    page->btnRefresh->click();
     const struct {
         const char *search;
         int rows;
