@@ -126,10 +126,11 @@ TEST_F(MainWindowTest, theBackupReminderLeadsToTheBackupWhichNeverClaimsSuccessI
     messages.clear();
     answerDialogs(TfrmEndBackup::Yes);
     EXPECT_TRUE(frmMain->FormClose());
+    // The window's own backup runs, and says why it made none.
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No backup was made."))) << messages[1].toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("The backup path has not been set"));
 
-    // Once the backup command is installed, the reminder reaches it.
+    // Whatever backup command is installed, the reminder reaches it.
     int backups = 0;
     TfrmMain::setBackupCommand([&] { return ++backups, true; });
     messages.clear();
