@@ -170,6 +170,7 @@ View Log File
 View POS Config
   Registered Stations
   Active Stations
+  Clear POS Logins
 Database
   Backup Data
   Restore Data)";

@@ -1,6 +1,5 @@
 // The System menu's tools in the real main window: the rotating backup (shared with the report mailer),
-// the restore page, the log viewer, the notepad, the trading date and the clearing of the tills' logins.
-#include "backoffice/cashup/tradingdate/TradeDate.h"
+// the restore page, the log viewer, the notepad and the clearing of the tills' logins.
 #include "backoffice/foundation/BackupRotation.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/mainwindow/MainForm.h"
@@ -287,23 +286,6 @@ TEST_F(SystemToolsTest, theNotepadAsksANameKeepsTextOnlyWhenPostedAndAsksBeforeD
     EXPECT_EQ(titles.first(), QStringLiteral("New Document"));
 }
 
-TEST_F(SystemToolsTest, theTradingDateIsRefusedAndLoggedWhileTendersAreNotCashedUp)
-{
-    db().insert(QStringLiteral("InvTender"), {{QStringLiteral("PayWaiter"), QStringLiteral("Ben")}, {QStringLiteral("PayCsU"), QVariant()}});
-    mnuTradingDateClick(dm, main.get());
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected")});
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogFunc = 'Trading Date' AND LogType = 5 AND LogUser = 'Anna'")), 1);
-    EXPECT_TRUE(dialogs.isEmpty());
-
-    db().exec(QStringLiteral("UPDATE InvTender SET PayCsU = 1"));
-    notices.clear();
-    db().exec(QStringLiteral("UPDATE System SET UseTradDate = ?"), {true});
-    main->EnButtons();
-    trigger("System/Trading Date");
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmTradDate")});
-    EXPECT_TRUE(notices.isEmpty());
-}
-
 TEST_F(SystemToolsTest, clearingTheTillLoginsAsksFirstAndLogsIt)
 {
     db().insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QStringLiteral("TILL1")}, {QStringLiteral("LoggedIn"), 1}});
@@ -312,7 +294,7 @@ TEST_F(SystemToolsTest, clearingTheTillLoginsAsksFirstAndLogsIt)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PosCfg WHERE LoggedIn <> 0")), 1);
     answerYes = true;
     notices.clear();
-    ClearPOSlogins1Click(dm);
+    trigger("System/View POS Config/Clear POS Logins");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PosCfg WHERE LoggedIn <> 0")), 0);
     EXPECT_EQ(texts().last(), QStringLiteral("Logins cleared"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogMsg = 'POS Logins cleared' AND LogFunc = 'System'")), 1);

@@ -3,7 +3,6 @@
 #include "LogPage.h"
 #include "NotePadPage.h"
 #include "RestorePage.h"
-#include "backoffice/cashup/tradingdate/TradeDate.h"
 #include "backoffice/foundation/BackupRotation.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/MainForm.h"
@@ -48,21 +47,6 @@ bool BackupClick(TfrmMain &main)
     return BackupRotation(dm.DBConnect, BackupNaming::BackOffice, dm.Now, tell).run();
 }
 
-void mnuTradingDateClick(TDM &dm, QWidget *parent)
-{
-    showingDbErrors([&] {
-        // Waiters whose tenders are not cashed up yet.
-        QSqlQuery waiters = dm.DBConnect.exec(QStringLiteral("SELECT DISTINCT PayWaiter FROM InvTender WHERE COALESCE(PayCsU, 0) = 0"));
-        if (waiters.next()) {
-            dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser, GlobVars::CurrentUser,
-                           QStringLiteral("Trading Date"));
-            ShowNotify(QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"), 1, 0, false);
-            return;
-        }
-        ShowTradingDate(dm, parent);
-    });
-}
-
 void ClearPOSlogins1Click(TDM &dm)
 {
     if (!ShowNotify(QStringLiteral("*** Warning***\rClearing POS logins can cause data corruption.\rMake sure all stations are logged out and the POS "
@@ -91,5 +75,6 @@ void registerSystemTools(TfrmMain &main)
             QObject::connect(action, &QAction::triggered, window, std::move(run));
     };
     connectCommand("System/Database/Backup Data", [window] { BackupClick(*window); });
-    connectCommand("System/Trading Date", [window] { mnuTradingDateClick(window->dm(), window); });
+    // A till that stopped while logged in keeps its station locked until its login is cleared.
+    connectCommand("System/View POS Config/Clear POS Logins", [window] { ClearPOSlogins1Click(window->dm()); });
 }
