@@ -21,12 +21,7 @@ namespace {
 
 // Commands whose form an open issue still builds, one row per command path. Whoever wires a command
 // removes its row; the table is empty when the last of them is built.
-const char *const PendingCommands[] = {
-    // backup, restore and system tools
-    "System/Note Pad",
-    "System/View Log File",
-    "System/Database/Backup Data",
-    "System/Database/Restore Data",
+const std::initializer_list<const char *> PendingCommands = {
 };
 
 // Commands the system gives no action: they are shown disabled.
@@ -37,7 +32,7 @@ const char *const WithoutCommand[] = {
     "Reports/End of Day/Shift Close",
 };
 
-template <size_t N> QSet<QString> pathSet(const char *const (&paths)[N])
+template <typename Paths> QSet<QString> pathSet(const Paths &paths)
 {
     QSet<QString> set;
     for (const char *p : paths)

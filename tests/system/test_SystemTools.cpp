@@ -117,7 +117,9 @@ TEST_F(SystemToolsTest, aBackupThatCannotBeMadeChangesNeitherTheCounterNorTheFil
     setBackupFolders(QDir(folder.path()).filePath(QStringLiteral("no/such/folder")));
     db().exec(QStringLiteral("UPDATE System SET BackupIdx = 3"));
     EXPECT_FALSE(BackupClick(*main));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Database backup in progress"), QStringLiteral("Backup Failed. Please try again")}));
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_EQ(texts()[0], QStringLiteral("Database backup in progress"));
+    EXPECT_TRUE(texts()[1].startsWith(QStringLiteral("Backup Failed. Please try again\r\r"))) << texts()[1].toStdString();
     EXPECT_EQ(backupIdx().toInt(), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogFunc = 'Backup' AND LogMsg LIKE 'Backup failed: %'")), 1);
     EXPECT_TRUE(main->topButton(QStringLiteral("btnSystem"))->isEnabled());

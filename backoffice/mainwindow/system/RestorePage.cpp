@@ -6,6 +6,7 @@
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/mainwindow/SettingsCopies.h"
 #include "common/GlobVars.h"
+#include "common/ShowDbError.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/BackgroundWork.h"
@@ -159,10 +160,11 @@ RestorePage::RestorePage(TfrmMain &main, QWidget *parent) : QWidget(parent), res
 void RestorePage::RestoreData1Click()
 {
     QString folder;
-    try {
-        folder = m_main.dm().DBConnect.scalar(QStringLiteral("SELECT BackupFolder FROM System") + m_main.dm().DBConnect.dialect().limitClause(1)).toString().trimmed();
-    } catch (const DbError &) {
-    }
+    // A settings row that cannot be read is shown; the lists then start at the root.
+    showingDbErrors([&] {
+        const Database &db = m_main.dm().DBConnect;
+        folder = db.scalar(QStringLiteral("SELECT BackupFolder FROM System") + db.dialect().limitClause(1)).toString().trimmed();
+    });
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::rootPath();
     setFolder(folder);

@@ -41,7 +41,8 @@ bool BackupClick(TfrmMain &main)
             dm.AddLogEntry(1, QStringLiteral("Backup failed: ") + reason, GlobVars::CurrentUser, GlobVars::CurrentUser, QStringLiteral("Backup"));
         } catch (const DbError &) {
         }
-        ShowNotify(QStringLiteral("Backup Failed. Please try again"), 1, 0, false);
+        // The reason follows the fixed text, so the manager can tell a full disk from a missing folder.
+        ShowNotify(QStringLiteral("Backup Failed. Please try again\r\r") + reason, 1, 0, false);
         main.EnButtons();
     };
     return BackupRotation(dm.DBConnect, BackupNaming::BackOffice, dm.Now, tell).run();
