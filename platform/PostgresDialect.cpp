@@ -20,8 +20,9 @@ QString serverText(const QSqlError &error)
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
 }
 
-// Creates the database on the maintenance connection db when it is missing; returns the error text.
-QString createOn(const QSqlDatabase &db, const QString &catalog)
+// Creates the database on the maintenance connection db when it is missing (created tells whether it
+// was); returns the error text.
+QString createOn(const QSqlDatabase &db, const QString &catalog, bool &created)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
@@ -33,6 +34,7 @@ QString createOn(const QSqlDatabase &db, const QString &catalog)
     // The caller checked the name as an identifier; quoting keeps its case.
     if (!q.exec(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(catalog)))
         return serverText(q.lastError());
+    created = true;
     return QString();
 }
 
@@ -140,14 +142,31 @@ public:
                       {table, column, m.captured(1).toInt()});
     }
 
-    void createDatabaseIfMissing(const ConnectionParams &params) const override
+    bool createDatabaseIfMissing(const ConnectionParams &params) const override
+    {
+        bool created = false;
+        onMaintenance(params, [&](const QSqlDatabase &db) { return createOn(db, params.catalog, created); });
+        return created;
+    }
+
+    void dropDatabase(const ConnectionParams &params) const override
+    {
+        onMaintenance(params, [&](const QSqlDatabase &db) {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(params.catalog)) ? QString() : serverText(q.lastError());
+        });
+    }
+
+    // Runs work on a short connection to the server's maintenance database; work returns the error text.
+    template <typename Work>
+    void onMaintenance(const ConnectionParams &params, Work work) const
     {
         const QString name = QStringLiteral("marqueta-create-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         QString error;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(provider(), name);
             configure(db, ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta setup"));
-            error = db.open() ? createOn(db, params.catalog) : serverText(db.lastError());
+            error = db.open() ? work(db) : serverText(db.lastError());
             db.close();
         }
         QSqlDatabase::removeDatabase(name);

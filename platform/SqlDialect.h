@@ -53,8 +53,11 @@ public:
     }
 
     // Connecting
-    // Creates the database named in params.catalog when the server lacks it. Throws DbError.
-    virtual void createDatabaseIfMissing(const ConnectionParams &params) const = 0;
+    // Creates the database named in params.catalog when the server lacks it; true when it made it.
+    // Throws DbError.
+    virtual bool createDatabaseIfMissing(const ConnectionParams &params) const = 0;
+    // Removes the database params.catalog; no connection may be open on it. Throws DbError.
+    virtual void dropDatabase(const ConnectionParams &params) const = 0;
     // Sets up an unopened QSqlDatabase for params; applicationName names this station to the server.
     virtual void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const = 0;
     // Runs once after a connection opened (pragmas, session settings).

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -84,11 +85,20 @@ public:
         return firstColumnLowered(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     }
 
-    void createDatabaseIfMissing(const ConnectionParams &params) const override
+    bool createDatabaseIfMissing(const ConnectionParams &params) const override
     {
         // The file is created when it is first opened; the folder must exist.
         if (!QDir().mkpath(params.dataSource))
             throw DbError(QStringLiteral("Cannot create the data folder %1").arg(params.dataSource));
+        return !QFileInfo::exists(SqliteBackup::databaseFile(params));
+    }
+
+    void dropDatabase(const ConnectionParams &params) const override
+    {
+        const QString file = SqliteBackup::databaseFile(params);
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            if (QFileInfo::exists(file + suffix) && !QFile::remove(file + suffix))
+                throw DbError(QStringLiteral("Cannot remove %1").arg(file + suffix));
     }
 
     void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &) const override

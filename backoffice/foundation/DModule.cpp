@@ -65,7 +65,7 @@ bool TDM::IsValidDatabaseName(const QString &name)
     return identifier.match(name).hasMatch();
 }
 
-void TDM::CreateDBOnly()
+bool TDM::CreateDBOnly()
 {
     if (!IsValidDatabaseName(GlobVars::DBName))
         throw DbError(QStringLiteral("The database name \"%1\" in %2 is not valid: use letters, digits and _ only")
@@ -75,7 +75,7 @@ void TDM::CreateDBOnly()
     if (!params.isValid())
         throw DbError(error);
     params.catalog = GlobVars::DBName;
-    SqlDialect::forProvider(params.provider)->createDatabaseIfMissing(params);
+    return SqlDialect::forProvider(params.provider)->createDatabaseIfMissing(params);
 }
 
 bool TDM::SetupServer(const QString &stationName)
@@ -87,16 +87,40 @@ bool TDM::SetupServer(const QString &stationName)
         if (chosen.isEmpty())
             return false;
         Utils::ConnectionString = chosen;
+        bool created = false;
+        // A choice the station cannot keep leaves nothing on the server: the database made for it goes again.
+        auto undo = [&] {
+            DBConnect.close();
+            if (created)
+                dropChosenDatabase(chosen);
+            Utils::ConnectionString.clear();
+        };
         try {
-            CreateDBOnly();
+            created = CreateDBOnly();
             Connect(stationName);
         } catch (const DbError &e) {
-            Utils::ConnectionString.clear();
+            undo();
             ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + e.message(), 1, 1, true);
             continue;
         }
-        Utils::WriteConnectionSettings();
+        try {
+            Utils::WriteConnectionSettings();
+        } catch (...) {
+            undo();
+            throw;
+        }
         return true;
+    }
+}
+
+void TDM::dropChosenDatabase(const QString &connection)
+{
+    ConnectionParams params = ConnectionString::parse(connection);
+    params.catalog = GlobVars::DBName;
+    try {
+        SqlDialect::forProvider(params.provider)->dropDatabase(params);
+    } catch (const DbError &) {
+        // The station's own failure is the one to report; an empty database is all that stays.
     }
 }
 

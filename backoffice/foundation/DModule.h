@@ -27,9 +27,9 @@ public:
     // A database name must be a plain identifier, since it names a file or a server database.
     static bool IsValidDatabaseName(const QString &name);
 
-    // Creates the database GlobVars::DBName on the server of Utils::ConnectionString when it is missing.
-    // Throws DbError.
-    void CreateDBOnly();
+    // Creates the database GlobVars::DBName on the server of Utils::ConnectionString when it is missing;
+    // true when it made it. Throws DbError.
+    bool CreateDBOnly();
     // Shows the server dialog until a choice connects (then stores it and returns true) or it is cancelled.
     bool SetupServer(const QString &stationName);
     // Connects DBConnect with Utils::ConnectionString. Throws DbError.
@@ -124,4 +124,8 @@ public:
     static double qDBPaymentsCalcFields(double DbtHistAmount) { return DbtHistAmount < 0 ? -DbtHistAmount : DbtHistAmount; }
     static double qDBCreditNotesCalcFields(double DbtHistAmount) { return qDBPaymentsCalcFields(DbtHistAmount); }
     static QString qGrvsCalcFields(const QDateTime &PurDate) { return PurDate.toString(QStringLiteral("dd/MM/yyyy")); }
+
+private:
+    // Removes the database GlobVars::DBName from the server of connection; a failure is left unreported.
+    static void dropChosenDatabase(const QString &connection);
 };

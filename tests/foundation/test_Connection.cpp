@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,41 @@ TEST_F(ConnectionTest, aChoiceIsStoredOnlyOnceItConnectsAndTheDialogComesBackOth
     EXPECT_FALSE(stored.contains(QStringLiteral("127.0.0.1:1")));
     dm.DBConnect.close();
     qunsetenv("PGUSER");
+}
+
+TEST_F(ConnectionTest, aStationWhoseSettingsCannotBeWrittenLeavesNoNewDatabaseOnTheServer)
+{
+    TestDatabase target;
+    GlobVars::DBName = target.params().catalog;
+    // The machine folder is a plain file, so nothing can be written under it (even as root).
+    QFile blocker(machine.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("MARQUETA_MACHINE_DIR", blocker.fileName().toLocal8Bit() + "/machine");
+    setServerDialogHook([&](TOpenSQLServerForm &form) {
+        if (TestDatabase::onPostgres())
+            form.setServerText(TestDatabase::postgresSocketDir() + QStringLiteral(":") + QString::number(TestDatabase::postgresPort()));
+        else
+            form.servers()->setCurrentIndex(0);
+        form.btnOKClick();
+        return true;
+    });
+    if (TestDatabase::onPostgres())
+        qputenv("PGUSER", "postgres");
+    else
+        qputenv("XDG_DATA_HOME", target.params().dataSource.toLocal8Bit());
+
+    TDM dm;
+    EXPECT_THROW(dm.SetupServer(QStringLiteral("test")), std::exception);
+    EXPECT_FALSE(dm.DBConnect.isOpen());
+    EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+    if (TestDatabase::onPostgres()) {
+        TestDatabase other;
+        EXPECT_EQ(other.open().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {target.params().catalog}).toInt(), 0);
+        qunsetenv("PGUSER");
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(QDir(defaultDataFolder()).filePath(target.params().catalog + QStringLiteral(".db"))));
+    }
 }
 
 TEST_F(ConnectionTest, aCancelledDialogStoresNothing)
