@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -386,6 +387,31 @@ TEST_F(ReportFilesTest, everyWordReadsBackFromThePdfTextLayerLigaturesIncluded)
             EXPECT_TRUE(text.first().contains(word)) << word.toStdString() << (bold ? " bold" : "") << " in:\n"
                                                      << text.first().toStdString();
     }
+}
+
+// A PDF that cannot be written names the system's reason, whatever stands in the way: a folder under
+// the name, a folder that is not there, a device that takes no more bytes (as a full disk).
+TEST_F(ReportFilesTest, aPdfThatCannotBeWrittenSaysWhy)
+{
+    const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.PDF")));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file(QStringLiteral("taken.PDF")), QStringLiteral("directory")},
+        {file(QStringLiteral("no such folder/x.PDF")), QStringLiteral("No such file or directory")},
+        {QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+    };
+    for (const auto &c : cases) {
+        const RenderResult written = writeReportPdf(document, c.path);
+        EXPECT_FALSE(written.ok) << c.path.toStdString();
+        EXPECT_TRUE(written.error.startsWith(QStringLiteral("Cannot write %1: ").arg(c.path))) << written.error.toStdString();
+        EXPECT_TRUE(written.error.contains(c.reason)) << written.error.toStdString();
+    }
+    // The device is written in place, never replaced by a file of the same name.
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("taken.PDF"))).isDir());
 }
 
 TEST_F(ReportFilesTest, printingGoesThroughTheSameLayout)

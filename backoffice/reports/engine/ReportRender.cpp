@@ -1,5 +1,7 @@
 #include "ReportRender.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
@@ -10,7 +12,54 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 namespace {
+
+// The reason of the last failure on file: Qt's text, or the system's where Qt has none of its own.
+QString failureReason(const QFileDevice &file, int systemError)
+{
+    const QString reason = file.errorString();
+    if (systemError != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return reason;
+}
+
+// Writes bytes under path and returns the reason when that fails (empty when written). A file appears
+// whole or not at all; a device or pipe under the name (a printer port, /dev/full) is written in place,
+// never replaced by a file.
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo target(path);
+    std::unique_ptr<QFileDevice> file;
+    if (target.exists() && !target.isFile() && !target.isDir())
+        file = std::make_unique<QFile>(path);
+    else
+        file = std::make_unique<QSaveFile>(path);
+    // Unbuffered, so that a full disk fails the write itself, with the system's errno still at hand.
+    errno = 0;
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failureReason(*file, errno);
+    errno = 0;
+    if (file->write(bytes) != bytes.size()) {
+        const QString reason = failureReason(*file, errno);
+        if (auto *save = dynamic_cast<QSaveFile *>(file.get()))
+            save->cancelWriting();
+        return reason;
+    }
+    errno = 0;
+    if (auto *save = dynamic_cast<QSaveFile *>(file.get())) {
+        if (!save->commit())
+            return failureReason(*save, errno);
+    } else {
+        file->close();
+        if (file->error() != QFileDevice::NoError)
+            return failureReason(*file, errno);
+    }
+    return QString();
+}
 
 // The fonts of the document for a painter whose device has `dpi` and `scale` device pixels per mm.
 QVector<QFont> makeFonts(const ReportDocument &document, double scale, int dpi)
@@ -139,11 +188,12 @@ RenderResult writeReportPdf(const ReportDocument &document, const QString &path)
 {
     if (document.pageCount() == 0)
         return {false, QStringLiteral("The report has no pages")};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+    // Drawn in memory first, so that every failure of the file itself comes from one write below.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(pageOrientation(document));
@@ -151,10 +201,8 @@ RenderResult writeReportPdf(const ReportDocument &document, const QString &path)
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("Marqueta POS"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return {false, QStringLiteral("Cannot start the PDF of %1").arg(path)};
-        }
         const QRectF page(0, 0, writer.width(), writer.height());
         for (int i = 1; i <= document.pageCount(); ++i) {
             if (i > 1)
@@ -163,12 +211,8 @@ RenderResult writeReportPdf(const ReportDocument &document, const QString &path)
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, reason)};
-    }
-    if (!file.commit())
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+    const QString failure = writeWholeFile(path, pdf);
+    if (!failure.isEmpty())
+        return {false, QStringLiteral("Cannot write %1: %2").arg(path, failure)};
     return {true, QString()};
 }
