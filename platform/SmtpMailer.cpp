@@ -183,6 +183,38 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *userData)
     return static_cast<size_t>(take);
 }
 
+// The server's replies as libcurl reads them, keeping the last refusal (a 4xx or 5xx reply, its lines
+// joined), so that a failure can show what the server itself said.
+struct ServerReplies {
+    QStringList pending;
+    QString lastRefusal;
+
+    void read(const QByteArray &data)
+    {
+        for (QByteArray line : data.split('\n')) {
+            line = line.trimmed();
+            if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            pending << QString::fromUtf8(line.size() > 4 ? line.mid(4) : QByteArray()).trimmed();
+            if (line.size() > 3 && line.at(3) == '-')
+                continue; // more lines of this reply follow
+            if (line.at(0) == '4' || line.at(0) == '5') {
+                pending.removeAll(QString());
+                lastRefusal = QString::fromLatin1(line.left(3)) + QLatin1Char(' ') + pending.join(QLatin1Char(' '));
+            }
+            pending.clear();
+        }
+    }
+};
+
+// Only what the server sends is read: what we send holds the login.
+int readServerReply(CURL *, curl_infotype type, char *data, size_t size, void *userData)
+{
+    if (type == CURLINFO_HEADER_IN)
+        static_cast<ServerReplies *>(userData)->read(QByteArray(data, static_cast<qsizetype>(size)));
+    return 0;
+}
+
 } // namespace
 
 MailRoute mailRoute(const QString &host)
@@ -384,7 +416,11 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Upload upload{&mail.data};
+    ServerReplies replies;
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, readServerReply);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
@@ -424,6 +460,8 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
                        .arg(host);
         else if (code == CURLE_PEER_FAILED_VERIFICATION)
             text = QStringLiteral("The certificate of the mail server %1 cannot be trusted (%2)").arg(host, text);
+        else if (!replies.lastRefusal.isEmpty())
+            text += QStringLiteral(" (the server said: %1)").arg(replies.lastRefusal.left(500));
         result.error = text;
         return result;
     }

@@ -333,6 +333,22 @@ TEST_F(LoopbackMail, aCertificateThatCannotBeVerifiedIsReportedAndNothingIsSent)
     }
 }
 
+// A server that refuses says why in its own reply; the manager sees that reply, not only libcurl's
+// name for the step that failed, and never the password.
+TEST_F(LoopbackMail, aRefusalShowsTheServersOwnReply)
+{
+    const MailMessage message = reportMessage();
+    const int before = startTls->receivedCount();
+    const SmtpResult result = SmtpMailer({QStringLiteral("mail.example.test"), user, QStringLiteral("not-the-password")},
+                                         reach(*startTls))
+                                  .send(message);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QLatin1String("535"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QLatin1String("Authentication credentials invalid"))) << result.error.toStdString();
+    EXPECT_FALSE(result.error.contains(QLatin1String("not-the-password")));
+    EXPECT_EQ(startTls->receivedCount(), before);
+}
+
 TEST_F(LoopbackMail, refusalsHappenBeforeAnythingReachesTheServer)
 {
     struct Case {
