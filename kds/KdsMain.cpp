@@ -554,14 +554,11 @@ void TfrmMain::showPollError(const QString &text)
 void TfrmMain::ordersUnreadable(const QString &reason)
 {
     showPollError(QStringLiteral("Cannot read the orders: ") + reason);
-    m_reconnect = true;
 }
 
-bool TfrmMain::readOrders(bool force, bool reconnectFirst)
+bool TfrmMain::readOrders(bool force)
 {
     try {
-        if (reconnectFirst)
-            reconnect();
         LoadData(force);
         return true;
     } catch (const DbError &e) {
@@ -572,16 +569,7 @@ bool TfrmMain::readOrders(bool force, bool reconnectFirst)
 
 void TfrmMain::showFailure(const QString &text)
 {
-    m_reconnect = true;
     ShowNotify(text, 1, 1, false);
-}
-
-bool TfrmMain::reconnect()
-{
-    m_db.close();
-    m_db.open(m_connectionString, m_stationName);
-    m_reconnect = false;
-    return true;
 }
 
 void TfrmMain::OrderTimerTimer()
@@ -591,8 +579,9 @@ void TfrmMain::OrderTimerTimer()
     // Whatever happens below, the poll comes back.
     const auto again = qScopeGuard([this] { setTimerEnabled(true); });
     try {
-        if (m_reconnect || !m_db.isOpen())
-            reconnect();
+        // A lost connection is made again by the database itself; this opens one that never was.
+        if (!m_db.isOpen())
+            m_db.open(m_connectionString, m_stationName);
         const PollDecision decision = LoadData(false, true);
         if (m_cfg.playSound && !decision.newOrders.isEmpty())
             m_env.sound->play(m_cfg.soundIdx);
@@ -752,7 +741,7 @@ void TfrmMain::ViewOrdersClick()
     m_pageOffset = 0;
     pnlButtons->adjustSize();
     FormResize();
-    if (readOrders(true, m_reconnect))
+    if (readOrders(true))
         lblError->hide();
     else
         m_force = true;

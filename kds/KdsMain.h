@@ -155,14 +155,14 @@ private:
     void clearSelection() { RichEditClick(0); }
     void reselect(qint64 kdsId);
     void showPollError(const QString &text);
-    // A failed read shows on the screen, and the next poll opens the connection again.
+    // A failed read shows on the screen; the next poll reads again (the connection makes itself again
+    // when the server had ended it).
     void ordersUnreadable(const QString &reason);
-    // LoadData, with a failure shown as above; reconnectFirst opens the connection again before reading.
-    bool readOrders(bool force, bool reconnectFirst = false);
+    // LoadData, with a failure shown as above.
+    bool readOrders(bool force);
     // The selected order; nullptr, after saying so, when no order is selected.
     const Order *selectedOrderOrSay() const;
     void showFailure(const QString &text);
-    bool reconnect();
     void scrollBody(QTextEdit *body, int lines);
     int perPage() const { return m_gridRows * m_gridCols; }
     void setHeaderColour(Cell &cell, int colour);
@@ -187,7 +187,6 @@ private:
     int m_selectedCell = 0;
     bool m_force = false;
     bool m_firstLoad = true;
-    bool m_reconnect = false;
     bool m_timerEnabled = false;
     PollState m_poll;
 

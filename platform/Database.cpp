@@ -19,7 +19,11 @@ QString errorText(const QSqlError &error)
         text = error.driverText();
     if (text.isEmpty())
         text = error.text();
-    return text.trimmed();
+    text = text.trimmed();
+    // A broken connection can fail a statement with no text at all; a box must still say something.
+    if (text.isEmpty())
+        text = QStringLiteral("The database gave no reason for the failure");
+    return text;
 }
 
 // Text cut to the column's width; col is the schema's column or null when the schema does not know it.
@@ -76,11 +80,13 @@ void Database::open(const QString &connectionString, const QString &applicationN
 void Database::open(const ConnectionParams &params, const QString &applicationName)
 {
     close();
+    m_mayBeLost = false;
     const SqlDialect *dialect = SqlDialect::forProvider(params.provider);
     if (!dialect)
         throw DbError(QStringLiteral("Unknown database provider \"%1\"").arg(params.provider));
     m_dialect = dialect;
     m_params = params;
+    m_applicationName = applicationName;
     {
         QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
                                                                    : QSqlDatabase::addDatabase(dialect->provider(), m_connectionName);
@@ -115,17 +121,45 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+DbError Database::failed(const QSqlError &error) const
+{
+    m_mayBeLost = true;
+    return DbError(errorText(error));
+}
+
+void Database::reconnectIfLost() const
+{
+    if (!m_mayBeLost || m_transactionDepth > 0)
+        return;
+    m_mayBeLost = false;
+    {
+        QSqlDatabase db = handle();
+        QSqlQuery probe(db);
+        if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+            return;
+    }
+    // The server ended the session (a restart does that to every one): open it again, once for this
+    // statement, with the settings it was opened with.
+    try {
+        const_cast<Database *>(this)->open(m_params, m_applicationName);
+    } catch (const DbError &e) {
+        m_mayBeLost = true;
+        throw DbError(QStringLiteral("The connection to the database was lost and cannot be made again: ") + e.message());
+    }
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
+    reconnectIfLost();
     aboutToRun(sql);
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(errorText(query.lastError()));
+        throw failed(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(m_dialect->toStored(value));
     if (!query.exec())
-        throw DbError(errorText(query.lastError()));
+        throw failed(query.lastError());
     return query;
 }
 
@@ -141,22 +175,24 @@ void Database::execDirect(const QString &sql) const
 {
     // Schema changes come this way; a statement kept from before one may no longer fit the table
     // (PostgreSQL refuses one whose result changed type), so all are prepared afresh after it.
+    reconnectIfLost();
     m_prepared.clear();
     aboutToRun(sql);
     QSqlQuery query(handle());
     if (!query.exec(sql))
-        throw DbError(errorText(query.lastError()));
+        throw failed(query.lastError());
 }
 
 QSqlQuery &Database::prepared(const QString &sql) const
 {
+    reconnectIfLost();
     auto found = m_prepared.find(sql);
     if (found != m_prepared.end())
         return *found;
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(errorText(query.lastError()));
+        throw failed(query.lastError());
     if (m_prepared.size() >= PreparedCacheSize)
         m_prepared.clear();
     return *m_prepared.insert(sql, query);
@@ -168,10 +204,10 @@ void Database::run(QSqlQuery &query, const QString &sql, const QVariantList &val
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values[i]);
     if (!query.exec()) {
-        const QString text = errorText(query.lastError());
+        const DbError error = failed(query.lastError());
         if (!sql.isEmpty())
             m_prepared.remove(sql);
-        throw DbError(text);
+        throw error;
     }
 }
 
@@ -220,6 +256,7 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
 {
     if (rows.isEmpty())
         return;
+    reconnectIfLost();
     if (columns.isEmpty())
         throw DbError(QStringLiteral("No columns given for the rows of %1").arg(table));
     for (const QVariantList &row : rows)
@@ -248,7 +285,7 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
             // The last, shorter statement differs from one call to the next: not worth keeping.
             QSqlQuery query(handle());
             if (!query.prepare(head + QStringList(count, oneRow).join(QStringLiteral(", "))))
-                throw DbError(errorText(query.lastError()));
+                throw failed(query.lastError());
             run(query, QString(), bound);
         }
     }
@@ -273,9 +310,10 @@ int Database::update(const QString &table, const SqlValues &values, const QStrin
 void Database::beginTransaction()
 {
     if (m_transactionDepth == 0) {
+        reconnectIfLost();
         aboutToRun(QStringLiteral("BEGIN"));
         if (!handle().transaction())
-            throw DbError(errorText(handle().lastError()));
+            throw failed(handle().lastError());
         ++m_transactionSerial;
     }
     ++m_transactionDepth;
@@ -290,7 +328,7 @@ void Database::commit()
         try {
             aboutToRun(QStringLiteral("COMMIT"));
             if (!handle().commit())
-                failure = errorText(handle().lastError());
+                failure = failed(handle().lastError()).message();
         } catch (const DbError &e) {
             failure = e.message();
         }

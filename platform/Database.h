@@ -7,6 +7,7 @@
 #include "SqlDialect.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -39,6 +40,9 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens the connection described by params. Throws DbError with the server's text on failure.
+    // After a statement failed, the next one outside a transaction first checks that the connection
+    // still stands and, when the server has ended it, opens it once more with the same settings; when
+    // that fails too, its DbError says so with the server's text, and the statement after tries again.
     void open(const ConnectionParams &params, const QString &applicationName = QString());
     void open(const QString &connectionString, const QString &applicationName = QString());
     void close();
@@ -87,6 +91,9 @@ private:
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
     // dropped from the cache.
     void run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    // The DbError of a failed statement; marks the connection to be checked before the next one.
+    DbError failed(const QSqlError &error) const;
+    void reconnectIfLost() const;
     void aboutToRun(const QString &sql) const
     {
         if (beforeStatement)
@@ -96,6 +103,8 @@ private:
     QString m_connectionName;
     mutable QHash<QString, QSqlQuery> m_prepared;
     ConnectionParams m_params;
+    QString m_applicationName;
+    mutable bool m_mayBeLost = false;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;
     quint64 m_transactionSerial = 0;

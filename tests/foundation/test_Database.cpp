@@ -137,3 +137,57 @@ TEST_F(DatabaseTest, aKeptInsertServesAgainAfterTheTableIsAltered)
     EXPECT_GT(after, before);
     EXPECT_EQ(count(), 2);
 }
+
+// A server restart ends every session: the statement that meets the end fails with the server's text,
+// the next one opens the connection again with the same settings; while the server refuses it, every
+// statement says so with the server's text (never an empty box), and one after it is back works again.
+// Ending the session from a second connection is what a restart does to it.
+TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
+{
+    if (!TestDatabase::onPostgres()) {
+        // A file cannot lose its connection; a failed statement leaves the next one working.
+        EXPECT_THROW(db->exec(QStringLiteral("SELECT * FROM NoSuchTable")), DbError);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 0);
+        return;
+    }
+    Database admin;
+    admin.open(withCatalog(testDb.params(), QStringLiteral("postgres")));
+    const QString name = QLatin1Char('"') + testDb.params().catalog + QLatin1Char('"');
+    const auto endSession = [&] {
+        const QVariant pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        return pid;
+    };
+    db->insertRows(QStringLiteral("DEReport"), columns, rows(3));
+
+    const QVariant firstPid = endSession();
+    try {
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport"));
+        ADD_FAILURE() << "the ended session still answered";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 3);
+    EXPECT_NE(db->scalar(QStringLiteral("SELECT pg_backend_pid()")), firstPid);
+
+    // The server up but refusing this database: every later statement names the server's reason.
+    admin.execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
+    endSession();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        try {
+            db->insertRows(QStringLiteral("DEReport"), columns, rows(1));
+            ADD_FAILURE() << "attempt " << attempt << " stored a row";
+        } catch (const DbError &e) {
+            EXPECT_FALSE(e.message().isEmpty()) << "attempt " << attempt;
+            if (attempt > 1)
+                EXPECT_TRUE(e.message().contains(QLatin1String("not currently accepting connections"))) << e.message().toStdString();
+        }
+    }
+    admin.execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(name));
+    {
+        Transaction work(*db);
+        db->insertRows(QStringLiteral("DEReport"), columns, rows(2));
+        work.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 5);
+}
