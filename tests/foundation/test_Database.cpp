@@ -151,7 +151,7 @@ TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
         return;
     }
     Database admin;
-    admin.open(withCatalog(testDb.params(), QStringLiteral("postgres")));
+    admin.open(ConnectionString::withCatalog(testDb.params(), QStringLiteral("postgres")));
     const QString name = QLatin1Char('"') + testDb.params().catalog + QLatin1Char('"');
     const auto endSession = [&] {
         const QVariant pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
