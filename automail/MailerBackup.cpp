@@ -1,12 +1,30 @@
 #include "MailerBackup.h"
 
+#include "backoffice/foundation/BackupRotation.h"
+#include "backoffice/foundation/DModule.h"
+
 #include <stdexcept>
 
 namespace MailerBackup {
 
-void run(TDM &)
+void run(TDM &dm)
 {
-    throw std::runtime_error("backups are not available in this build yet");
+    QString reason;
+    QStringList copyErrors;
+    BackupNotifier tell;
+    tell.failed = [&reason](BackupFailure, const QString &why) { reason = why; };
+    tell.finished = [&copyErrors](const BackupOutcome &outcome) { copyErrors = outcome.copyErrors; };
+    BackupRotation backup(dm.DBConnect, BackupNaming::Mailer, [] { return QDateTime::currentDateTime(); }, tell);
+    if (!backup.run())
+        throw std::runtime_error(reason.toLocal8Bit().toStdString());
+    for (const QString &copyError : copyErrors) {
+        try {
+            dm.AddLogEntry(5, QStringLiteral("AutoSend: ") + copyError, QStringLiteral("System"), QStringLiteral("System"),
+                           QStringLiteral("Backup"));
+        } catch (const std::exception &) {
+            // The backup stands; a log that cannot be written has nobody else to tell.
+        }
+    }
 }
 
 } // namespace MailerBackup

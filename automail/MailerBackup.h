@@ -1,13 +1,14 @@
 #pragma once
-// The mailer's daily backup ("MarquetaBackup<n>.bak" in the rotation the back office shares). The
-// rotation itself is the back office's; until it stands, run() refuses with a reason, which the mailer
-// logs as a failed backup.
+// The mailer's daily backup: the next file "MarquetaBackup<n>.bak" of the rotation the back office
+// shares (System.BackupIdx), written whole or not at all and copied into the second and third backup
+// folders.
 
 class TDM;
 
 namespace MailerBackup {
 
-// Writes the next backup of the rotation; throws std::exception when no backup was made.
+// Writes the next backup of the rotation; a copy into another folder that failed is logged (the backup
+// itself stands). Throws std::exception with the reason when no backup was made.
 void run(TDM &dm);
 
 } // namespace MailerBackup
