@@ -3,6 +3,7 @@
 // LastSend and log rows after success, refusal and no recipients, the tick's slots and the PDFs' titles.
 #include "automail/AutoMailer.h"
 #include "automail/AutoMainForm.h"
+#include "automail/MailerBackup.h"
 #include "automail/MailerLogin.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/UReports.h"
@@ -263,6 +264,25 @@ TEST_F(AutoMailerTest, theTickFiresEachSlotOnceEvenWhenASecondIsSkipped)
     mailer->backup = [] { throw std::runtime_error("disk full"); };
     mailer->DoBackup();
     EXPECT_EQ(logRows().last(), QStringLiteral("Backup: AutoSend: disk full"));
+}
+
+// The mailer's backup is the next file of the rotation the back office shares; a copy that fails is
+// logged and the backup stands; no folder set is a failure with its reason.
+TEST_F(AutoMailerTest, theBackupWritesTheNextFileOfTheSharedRotation)
+{
+    QTemporaryDir backups;
+    const QString blocked = backups.filePath(QStringLiteral("not a folder"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    db().exec(QStringLiteral("UPDATE System SET BackupFolder = ?, BackupFolder2 = ?, BackupIdx = 7"), {backups.path(), blocked});
+    MailerBackup::run(dm);
+    EXPECT_TRUE(QFileInfo(QDir(backups.path()).filePath(QStringLiteral("MarquetaBackup1.bak"))).size() > 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BackupIdx FROM System")).toInt(), 1);
+    ASSERT_FALSE(logRows().isEmpty());
+    EXPECT_TRUE(logRows().last().startsWith(QStringLiteral("Backup: AutoSend: "))) << logRows().last().toStdString();
+
+    db().exec(QStringLiteral("UPDATE System SET BackupFolder = ?"), {QString()});
+    EXPECT_THROW(MailerBackup::run(dm), std::exception);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BackupIdx FROM System")).toInt(), 1);
 }
 
 TEST_F(AutoMailerTest, aSlotThatFallsDuringARunIsNotFiredAgainAfterIt)
