@@ -2,7 +2,6 @@
 
 #include "SmtpTestServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -50,31 +49,18 @@ bool SmsTestGateway::start(Mode mode)
         m_process.reset();
         return false;
     }
-    QDeadlineTimer deadline(15000);
-    while (!m_process->canReadLine() && !deadline.hasExpired() && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = m_process->canReadLine() ? m_process->readLine().trimmed() : QByteArray();
-    if (!line.startsWith("PORT ")) {
+    m_port = LoopbackService::waitForPort(*m_process);
+    if (m_port <= 0) {
         m_error = QStringLiteral("the gateway did not start: %1").arg(QString::fromLocal8Bit(m_process->readAllStandardError()));
         stop();
         return false;
     }
-    m_port = line.mid(5).toInt();
-    return m_port > 0;
+    return true;
 }
 
 void SmsTestGateway::stop()
 {
-    if (!m_process)
-        return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-    }
-    m_process.reset();
+    LoopbackService::stop(m_process);
     m_port = 0;
 }
 

@@ -132,36 +132,47 @@ bool SmtpTestServer::start(const Config &config)
         m_process.reset();
         return false;
     }
-    // The first line is "PORT <n>" once the server listens.
-    QDeadlineTimer deadline(15000);
-    QByteArray line;
-    while (!m_process->canReadLine() && !deadline.hasExpired() && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    if (m_process->canReadLine())
-        line = m_process->readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
+    m_port = LoopbackService::waitForPort(*m_process);
+    if (m_port <= 0) {
         m_error = QStringLiteral("the SMTP server did not start: %1").arg(QString::fromLocal8Bit(m_process->readAllStandardError()));
         stop();
         return false;
     }
-    m_port = line.mid(5).toInt();
-    return m_port > 0;
+    return true;
 }
 
 void SmtpTestServer::stop()
 {
-    if (!m_process)
-        return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-    }
-    m_process.reset();
+    LoopbackService::stop(m_process);
     m_port = 0;
 }
+
+namespace LoopbackService {
+
+int waitForPort(QProcess &process)
+{
+    QDeadlineTimer deadline(15000);
+    while (!process.canReadLine() && !deadline.hasExpired() && process.state() == QProcess::Running)
+        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    const QByteArray line = process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+    return line.startsWith("PORT ") ? line.mid(5).toInt() : 0;
+}
+
+void stop(std::unique_ptr<QProcess> &process)
+{
+    if (!process)
+        return;
+    if (process->state() != QProcess::NotRunning) {
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+    }
+    process.reset();
+}
+
+} // namespace LoopbackService
 
 std::optional<SmtpTestServer::ReceivedMail> SmtpTestServer::waitForMail(int index, int timeoutMs) const
 {

@@ -13,6 +13,15 @@
 #include <memory>
 #include <optional>
 
+// The loopback services the tests start (the SMTP server, the SMS gateway) are Python programs that
+// print "PORT <n>" as their first line once they listen.
+namespace LoopbackService {
+// Waits up to 15 s for that line; the port, or 0 when the program ended or said nothing.
+int waitForPort(QProcess &process);
+// Ends the program (terminate, then kill) and forgets it.
+void stop(std::unique_ptr<QProcess> &process);
+} // namespace LoopbackService
+
 // Made once per test program with the openssl tool: a CA, a server certificate it signed for
 // localhost, 127.0.0.1, smtp.gmail.test and mail.example.test, and a self-signed certificate for the
 // same names that nothing trusts.
