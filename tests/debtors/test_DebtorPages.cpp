@@ -77,6 +77,14 @@ TEST_F(DebtorPagesTest, manageListsTheDebtorsAndTheEditPageAddsOneAfterAnother)
     EXPECT_EQ(pages->currentWidget(), list);
     EXPECT_EQ(list->model()->rowCount(), 2);
     EXPECT_TRUE(list->button(QStringLiteral("btnPayment"))->isEnabled());
+    // The balance reads as money, its thousands separated.
+    db().exec(QStringLiteral("UPDATE Debtors SET DbtBalance = 1234567.5 WHERE DbtAcc = 'ACC01'"));
+    list->showPage();
+    const int balance = list->model()->columnCount() - 1;
+    EXPECT_EQ(list->model()->index(list->model()->rowOfKey(db().scalar(QStringLiteral("SELECT DbtID FROM Debtors WHERE DbtAcc = 'ACC01'")).toLongLong()), balance)
+                  .data()
+                  .toString(),
+              QStringLiteral("1,234,567.50"));
 
     list->button(QStringLiteral("btnNewClient"))->click();
     DebtorEditPage *edit = pages->edit();

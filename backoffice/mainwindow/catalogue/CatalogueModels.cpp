@@ -94,6 +94,8 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
     switch (column.kind) {
     case Column::Amount:
         return QString::number(value.toDouble(), 'f', 2);
+    case Column::Money:
+        return FormatFloat(QStringLiteral("###,##0.00"), value.toDouble());
     case Column::Quantity:
         return QString::number(value.toDouble(), 'f', 3);
     case Column::Date: {

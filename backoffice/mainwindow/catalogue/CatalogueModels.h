@@ -17,7 +17,7 @@ public:
     struct Column {
         QString field;   // the query's column
         QString heading;
-        enum Kind { Text, Amount, Quantity, Flag, Date } kind = Text; // Date: "dd/MM/yyyy"
+        enum Kind { Text, Amount, Money, Quantity, Flag, Date } kind = Text; // Money: "###,##0.00"; Date: "dd/MM/yyyy"
     };
 
     explicit RowsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}

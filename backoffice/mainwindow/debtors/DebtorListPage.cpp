@@ -23,7 +23,7 @@ DebtorListPage::DebtorListPage(Database &db, QWidget *parent) : QWidget(parent),
                          {QStringLiteral("DbtCompany"), QStringLiteral("Name")},
                          {QStringLiteral("DbtCntact"), QStringLiteral("Contact")},
                          {QStringLiteral("DbtTel"), QStringLiteral("Telephone")},
-                         {QStringLiteral("DbtBalance"), QStringLiteral("Balance"), C::Amount}});
+                         {QStringLiteral("DbtBalance"), QStringLiteral("Balance"), C::Money}});
     m_grid = listGrid(m_model, QStringLiteral("grdDebtors"), 1, this);
     layout->addWidget(m_grid, 1);
 
