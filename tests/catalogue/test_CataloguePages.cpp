@@ -139,6 +139,54 @@ TEST_F(CataloguePages, addingItemsOnTheEditPageOneAfterTheOther)
     EXPECT_TRUE(page.codeEdit()->text().isEmpty());
 }
 
+// Typing takes the code's characters up to its length; a pasted code is kept whole, and Save names
+// what it cannot store instead of storing what is left of it.
+TEST_F(CataloguePages, theCodeFieldKeepsAPastedCodeWholeAndSaveNamesWhatItCannotStore)
+{
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    QTest::keyClicks(page.codeEdit(), QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(page.codeEdit()->text(), QStringLiteral("ABCDEFGHIJKLMNOP")) << "typing stops at 16";
+    page.descEdit()->setText(QStringLiteral("Beef Burger"));
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    page.costEdit()->setText(QStringLiteral("10"));
+    page.retailCheck()->setChecked(false);
+
+    const QString head = QStringLiteral("The code \"%1\" cannot be stored: an item code takes ");
+    const struct {
+        QString pasted, message;
+    } cases[] = {
+        {QStringLiteral("ÄÖ1"), head.arg(QStringLiteral("ÄÖ1")) + QStringLiteral("the letters A-Z, the digits 0-9 and \"-\" only, not \"Ä\", \"Ö\"")},
+        {QStringLiteral("abcdefghijklmnopqrst"), head.arg(QStringLiteral("ABCDEFGHIJKLMNOPQRST")) + QStringLiteral("at most 16 characters, not 20")},
+    };
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        page.codeEdit()->clear();
+        page.codeEdit()->insert(c.pasted); // what a paste does
+        page.tabs()->setCurrentIndex(1);
+        notices.clear();
+        page.saveButton()->click();
+        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(page.tabs()->currentIndex(), 0);
+        EXPECT_EQ(saved.size(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 0);
+    }
+
+    // A NUL character in a field is named before anything reaches the database.
+    page.codeEdit()->setText(QStringLiteral("B1"));
+    page.descEdit()->setText(QStringLiteral("Beef") + QChar(u'\0') + QStringLiteral("Burger"));
+    QStringList sent;
+    db().beforeStatement = [&](const QString &sql) { sent << sql; };
+    notices.clear();
+    page.saveButton()->click();
+    db().beforeStatement = nullptr;
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("The Description holds a NUL character (U+0000), which cannot be stored: remove it and save again")});
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(saved.size(), 0);
+}
+
 TEST_F(CataloguePages, withAutomaticCodesTheDepartmentProposesTheCodeAndAnEditKeepsIt)
 {
     db().exec(QStringLiteral("UPDATE System SET AutoPLU = 1"));
