@@ -489,6 +489,51 @@ TEST_F(CataloguePages, theGroupingsPageAddsAndRemovesMembers)
     EXPECT_EQ(page.available()->count(), 2);
 }
 
+// A search text with a NUL character gets its own message and leaves the list as it was: no statement is
+// sent (PostgreSQL answered such a search with "unterminated quoted string").
+TEST_F(CataloguePages, aSearchHoldingANulCharacterIsRefusedAndTheListStays)
+{
+    item("B1", "Beef Burger");
+    item("C1", "Chips");
+    const QString nul = QStringLiteral("bur") + QChar(u'\0');
+    const QString message = QStringLiteral("The search text holds a NUL character (U+0000), which cannot be searched for: remove it and search again");
+    ItemListPage list(db());
+    list.showPage();
+    QuickEditPage prices(db(), QuickEditModel::Kind::Prices);
+    prices.showPage();
+    QuickEditPage info(db(), QuickEditModel::Kind::InventoryInfo);
+    info.showPage();
+    GroupingsPage groupings(db());
+    ASSERT_TRUE(groupings.showPage());
+    const struct {
+        const char *name;
+        QLineEdit *box;
+        std::function<int()> rows;
+    } boxes[] = {
+        {"item list", list.searchBox(), [&] { return list.model()->rowCount(); }},
+        {"price quick edit", prices.searchBox(), [&] { return prices.model()->rowCount(); }},
+        {"item quick edit", info.searchBox(), [&] { return info.model()->rowCount(); }},
+        {"grouping masters", groupings.masterSearch(), [&] { return groupings.masters()->count(); }},
+        {"grouping's available items", groupings.availableSearch(), [&] { return groupings.available()->count(); }},
+    };
+    QStringList sent;
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        const int before = b.rows();
+        EXPECT_GT(before, 0);
+        notices.clear();
+        sent.clear();
+        db().beforeStatement = [&](const QString &sql) { sent << sql; };
+        b.box->setText(nul);
+        db().beforeStatement = nullptr;
+        EXPECT_EQ(texts(), QStringList{message});
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(b.rows(), before);
+        const QSignalBlocker quiet(b.box);
+        b.box->clear();
+    }
+}
+
 TEST_F(CataloguePages, theEditPageShowsTheItemsRecipeLines)
 {
     item("R1", "Burger Meal");

@@ -1,5 +1,6 @@
 #include "ItemTextRules.h"
 
+#include "common/formNotify.h"
 #include "platform/TextRules.h"
 
 #include <QStringList>
@@ -60,6 +61,14 @@ std::optional<Refusal> refusalOf(const ItemRecord &item, bool checkCode)
             return Refusal{refusal, F::Code};
     }
     return std::nullopt;
+}
+
+bool refusedSearch(const QString &text)
+{
+    if (!TextRules::holdsNul(text))
+        return false;
+    ShowNotify(QStringLiteral("The search text holds a NUL character (U+0000), which cannot be searched for: remove it and search again"), 1, 1, false);
+    return true;
 }
 
 } // namespace ItemTextRules

@@ -22,4 +22,7 @@ struct Refusal {
 // when checkCode, the code's characters and length.
 std::optional<Refusal> refusalOf(const ItemRecord &item, bool checkCode);
 
+// For the search boxes: shows the refusal (kind 1) and returns true when the text holds a NUL character.
+bool refusedSearch(const QString &text);
+
 } // namespace ItemTextRules
