@@ -179,8 +179,16 @@ void TOpenSQLServerForm::btnOKClick()
 {
     TestConButtonClick();
     BuildConnectionString();
-    if (!m_server.isEmpty() && !m_catalog.isEmpty())
+    if (!m_server.isEmpty() && !m_catalog.trimmed().isEmpty()) {
         accept();
+    } else if (!m_server.isEmpty()) {
+        // Nothing in this dialog can give the name: say where it comes from instead of staying open unexplained.
+        ShowNotify(QStringLiteral("The database name is empty, so Ok cannot go on: the first line of CnctDbx.txt in %1 names no database.\r"
+                                  "Delete that file to use the database \"Kelvoran\", or put this station's own copy there; then press Cancel "
+                                  "and start the program again.")
+                       .arg(QDir::toNativeSeparators(QDir::currentPath())),
+                   1, 1, true);
+    }
 }
 
 void TOpenSQLServerForm::btnCancelClick()

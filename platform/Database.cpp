@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "TextRules.h"
 #include "schema/SchemaTables.h"
 
 #include <QAtomicInt>
@@ -24,6 +25,17 @@ QString errorText(const QSqlError &error)
     if (text.isEmpty())
         text = QStringLiteral("The database gave no reason for the failure");
     return text;
+}
+
+// A text with U+0000 reaches PostgreSQL cut short at it (the server then finds an unterminated quoted
+// string) and SQLite keeps a character no other program reads back: it is refused before anything is sent.
+void refuseNul(const QVariant &value, const QString &column = QString())
+{
+    if (value.typeId() != QMetaType::QString || !TextRules::holdsNul(value.toString()))
+        return;
+    const QString what = column.isEmpty() ? QStringLiteral("A text value") : QStringLiteral("The text for ") + column;
+    throw DbError(what + QStringLiteral(" holds a NUL character (U+0000), which the database cannot take, so nothing was sent: \"") +
+                  TextRules::shown(value.toString()) + QLatin1Char('"'));
 }
 
 // Text cut to the column's width; col is the schema's column or null when the schema does not know it.
@@ -150,6 +162,8 @@ void Database::reconnectIfLost() const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
+    for (const QVariant &value : values)
+        refuseNul(value);
     reconnectIfLost();
     aboutToRun(sql);
     QSqlQuery query(handle());
@@ -200,6 +214,8 @@ QSqlQuery &Database::prepared(const QString &sql) const
 
 void Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
 {
+    for (const QVariant &value : values)
+        refuseNul(value);
     aboutToRun(sql.isEmpty() ? query.lastQuery() : sql);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values[i]);
@@ -222,6 +238,7 @@ qint64 Database::insert(const QString &table, const SqlValues &values) const
     QStringList marks;
     QVariantList bound;
     for (const auto &[column, value] : values) {
+        refuseNul(value, column);
         columns << column;
         marks << QStringLiteral("?");
         bound << fitValue(table, column, value);
@@ -259,9 +276,12 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
     reconnectIfLost();
     if (columns.isEmpty())
         throw DbError(QStringLiteral("No columns given for the rows of %1").arg(table));
-    for (const QVariantList &row : rows)
+    for (const QVariantList &row : rows) {
         if (row.size() != columns.size())
             throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(row.size()).arg(columns.size()));
+        for (int c = 0; c < columns.size(); ++c)
+            refuseNul(row[c], columns[c]);
+    }
     QVector<const schema::ColumnDef *> defs;
     defs.reserve(columns.size());
     for (const QString &column : columns)
@@ -296,6 +316,7 @@ int Database::update(const QString &table, const SqlValues &values, const QStrin
     QStringList sets;
     QVariantList bound;
     for (const auto &[column, value] : values) {
+        refuseNul(value, column);
         sets << column + QStringLiteral(" = ?");
         bound << fitValue(table, column, value);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The one connection a program works on, with the few helpers every page uses: statements with bound
 // values that throw DbError on failure, inserts and updates that cut text to the column's width and store
-// values in the engine's form, and transactions that roll back unless committed.
+// values in the engine's form, and transactions that roll back unless committed. A bound text that holds
+// a NUL character is refused with DbError before anything is sent.
 
 #include "ConnectionString.h"
 #include "SqlDialect.h"

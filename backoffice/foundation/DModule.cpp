@@ -8,6 +8,7 @@
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
 #include "platform/SchemaScript.h"
+#include "platform/TextRules.h"
 #include "schema/SchemaIndexes.h"
 #include "schema/SchemaTables.h"
 
@@ -69,7 +70,7 @@ bool TDM::CreateDBOnly()
 {
     if (!IsValidDatabaseName(GlobVars::DBName))
         throw DbError(QStringLiteral("The database name \"%1\" in %2 is not valid: use letters, digits and _ only")
-                          .arg(GlobVars::DBName, QLatin1String(DatabaseNameFile)));
+                          .arg(TextRules::shown(GlobVars::DBName), QLatin1String(DatabaseNameFile)));
     QString error;
     ConnectionParams params = ConnectionString::parse(Utils::ConnectionString, &error);
     if (!params.isValid())

@@ -139,6 +139,54 @@ TEST_F(CataloguePages, addingItemsOnTheEditPageOneAfterTheOther)
     EXPECT_TRUE(page.codeEdit()->text().isEmpty());
 }
 
+// Typing takes the code's characters up to its length; a pasted code is kept whole, and Save names
+// what it cannot store instead of storing what is left of it.
+TEST_F(CataloguePages, theCodeFieldKeepsAPastedCodeWholeAndSaveNamesWhatItCannotStore)
+{
+    ItemEditPage page(db());
+    page.show();
+    ASSERT_TRUE(page.startNew());
+    QTest::keyClicks(page.codeEdit(), QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(page.codeEdit()->text(), QStringLiteral("ABCDEFGHIJKLMNOP")) << "typing stops at 16";
+    page.descEdit()->setText(QStringLiteral("Beef Burger"));
+    choose(page.deptCombo(), QStringLiteral("Grill"));
+    page.costEdit()->setText(QStringLiteral("10"));
+    page.retailCheck()->setChecked(false);
+
+    const QString head = QStringLiteral("The code \"%1\" cannot be stored: an item code takes ");
+    const struct {
+        QString pasted, message;
+    } cases[] = {
+        {QStringLiteral("ÄÖ1"), head.arg(QStringLiteral("ÄÖ1")) + QStringLiteral("the letters A-Z, the digits 0-9 and \"-\" only, not \"Ä\", \"Ö\"")},
+        {QStringLiteral("abcdefghijklmnopqrst"), head.arg(QStringLiteral("ABCDEFGHIJKLMNOPQRST")) + QStringLiteral("at most 16 characters, not 20")},
+    };
+    QSignalSpy saved(&page, &ItemEditPage::saved);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        page.codeEdit()->clear();
+        page.codeEdit()->insert(c.pasted); // what a paste does
+        page.tabs()->setCurrentIndex(1);
+        notices.clear();
+        page.saveButton()->click();
+        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(page.tabs()->currentIndex(), 0);
+        EXPECT_EQ(saved.size(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 0);
+    }
+
+    // A NUL character in a field is named before anything reaches the database.
+    page.codeEdit()->setText(QStringLiteral("B1"));
+    page.descEdit()->setText(QStringLiteral("Beef") + QChar(u'\0') + QStringLiteral("Burger"));
+    QStringList sent;
+    db().beforeStatement = [&](const QString &sql) { sent << sql; };
+    notices.clear();
+    page.saveButton()->click();
+    db().beforeStatement = nullptr;
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("The Description holds a NUL character (U+0000), which cannot be stored: remove it and save again")});
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(saved.size(), 0);
+}
+
 TEST_F(CataloguePages, withAutomaticCodesTheDepartmentProposesTheCodeAndAnEditKeepsIt)
 {
     db().exec(QStringLiteral("UPDATE System SET AutoPLU = 1"));
@@ -439,6 +487,51 @@ TEST_F(CataloguePages, theGroupingsPageAddsAndRemovesMembers)
     page.removeMember(0);
     EXPECT_EQ(page.members()->rowCount(), 0);
     EXPECT_EQ(page.available()->count(), 2);
+}
+
+// A search text with a NUL character gets its own message and leaves the list as it was: no statement is
+// sent (PostgreSQL answered such a search with "unterminated quoted string").
+TEST_F(CataloguePages, aSearchHoldingANulCharacterIsRefusedAndTheListStays)
+{
+    item("B1", "Beef Burger");
+    item("C1", "Chips");
+    const QString nul = QStringLiteral("bur") + QChar(u'\0');
+    const QString message = QStringLiteral("The search text holds a NUL character (U+0000), which cannot be searched for: remove it and search again");
+    ItemListPage list(db());
+    list.showPage();
+    QuickEditPage prices(db(), QuickEditModel::Kind::Prices);
+    prices.showPage();
+    QuickEditPage info(db(), QuickEditModel::Kind::InventoryInfo);
+    info.showPage();
+    GroupingsPage groupings(db());
+    ASSERT_TRUE(groupings.showPage());
+    const struct {
+        const char *name;
+        QLineEdit *box;
+        std::function<int()> rows;
+    } boxes[] = {
+        {"item list", list.searchBox(), [&] { return list.model()->rowCount(); }},
+        {"price quick edit", prices.searchBox(), [&] { return prices.model()->rowCount(); }},
+        {"item quick edit", info.searchBox(), [&] { return info.model()->rowCount(); }},
+        {"grouping masters", groupings.masterSearch(), [&] { return groupings.masters()->count(); }},
+        {"grouping's available items", groupings.availableSearch(), [&] { return groupings.available()->count(); }},
+    };
+    QStringList sent;
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        const int before = b.rows();
+        EXPECT_GT(before, 0);
+        notices.clear();
+        sent.clear();
+        db().beforeStatement = [&](const QString &sql) { sent << sql; };
+        b.box->setText(nul);
+        db().beforeStatement = nullptr;
+        EXPECT_EQ(texts(), QStringList{message});
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(b.rows(), before);
+        const QSignalBlocker quiet(b.box);
+        b.box->clear();
+    }
 }
 
 TEST_F(CataloguePages, theEditPageShowsTheItemsRecipeLines)

@@ -127,6 +127,96 @@ TEST_F(ItemCatalogueTest, aBarcodeIsUniqueOnEditTooButAnItemKeepsItsOwn)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE StkCode = 'A1'")).toString(), QStringLiteral("Renamed"));
 }
 
+// A typed code is stored as typed (letters in upper case) or refused naming what it cannot hold: never
+// cut down to the characters that are left.
+TEST_F(ItemCatalogueTest, aCodeWithCharactersItCannotHoldOrTooLongIsRefusedNamingThemAndNothingIsStored)
+{
+    ItemCatalogue catalogue(db(), settings);
+    const QString head = QStringLiteral("The code \"%1\" cannot be stored: an item code takes ");
+    const QString letters = QStringLiteral("the letters A-Z, the digits 0-9 and \"-\" only, not ");
+    const struct {
+        QString code;
+        QString message; // empty: stored as `stored`
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("ÄÖ1"), head.arg(QStringLiteral("ÄÖ1")) + letters + QStringLiteral("\"Ä\", \"Ö\""), {}},
+        {QStringLiteral("ÄbÄ"), head.arg(QStringLiteral("ÄbÄ")) + letters + QStringLiteral("\"Ä\""), {}},
+        {QStringLiteral("B 12"), head.arg(QStringLiteral("B 12")) + letters + QStringLiteral("\" \""), {}},
+        {QStringLiteral("ab-1_2!'"), head.arg(QStringLiteral("ab-1_2!'")) + letters + QStringLiteral("\"_\", \"!\", \"'\""), {}},
+        {QStringLiteral("X\U0001F354"), head.arg(QStringLiteral("X\U0001F354")) + letters + QStringLiteral("\"\U0001F354\""), {}},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), head.arg(QStringLiteral("ABCDEFGHIJKLMNOPQ")) + QStringLiteral("at most 16 characters, not 17"), {}},
+        {QStringLiteral("x").repeated(100000), head.arg(QStringLiteral("x").repeated(40) + QStringLiteral("\u2026")) + QStringLiteral("at most 16 characters, not 100000"), {}},
+        {QStringLiteral("abcdefghijklmnop"), {}, QStringLiteral("ABCDEFGHIJKLMNOP")},
+        {QStringLiteral("  b-7 "), {}, QStringLiteral("B-7")},
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.left(20).toStdString());
+        notices.clear();
+        const auto r = add(catalogue, validItem(c.code));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(r.saved) << r.message.toStdString();
+            EXPECT_EQ(r.code, c.stored);
+            EXPECT_EQ(items(), ++stored);
+            continue;
+        }
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.message.toStdString(), c.message.toStdString());
+        EXPECT_EQ(r.field, ItemCatalogue::Field::Code);
+        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(items(), stored) << "nothing is stored";
+        // Leaving the code field after a Save says the same.
+        notices.clear();
+        EXPECT_EQ(catalogue.checkCodeOnLeave(c.code).toStdString(), c.message.toStdString());
+    }
+}
+
+// A NUL character never reaches the server: the save names the field that holds it, on adding and editing.
+TEST_F(ItemCatalogueTest, aFieldHoldingANulCharacterIsRefusedNamingTheFieldBeforeAnyStatement)
+{
+    ItemCatalogue catalogue(db(), settings);
+    ItemRecord onFile = validItem(QStringLiteral("E1"));
+    ASSERT_TRUE(add(catalogue, onFile).saved);
+    const QString nul = QStringLiteral("Beef") + QChar(u'\0') + QStringLiteral("Burger");
+    using F = ItemCatalogue::Field;
+    const struct {
+        const char *caption;
+        std::function<void(ItemRecord &)> spoil;
+        F field;
+    } cases[] = {
+        {"PLU/Code", [&](ItemRecord &i) { i.code = QStringLiteral("B") + QChar(u'\0'); }, F::Code},
+        {"Barcode", [&](ItemRecord &i) { i.barCode = QStringLiteral("600") + QChar(u'\0'); }, F::Barcode},
+        {"Description", [&](ItemRecord &i) { i.desc = nul; }, F::Description},
+        {"Department", [&](ItemRecord &i) { i.dept = QStringLiteral("Grill") + QChar(u'\0'); }, F::Department},
+        {"Bin/Location", [&](ItemRecord &i) { i.binLoc = nul; }, F::BinLocation},
+    };
+    QStringList sent;
+    db().beforeStatement = [&](const QString &sql) { sent << sql; };
+    for (const auto mode : {ItemCatalogue::Mode::Add, ItemCatalogue::Mode::Edit}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.caption);
+            if (mode == ItemCatalogue::Mode::Edit && c.field == F::Code)
+                continue; // an edit keeps the code it has
+            ItemRecord item = mode == ItemCatalogue::Mode::Add ? validItem() : onFile;
+            c.spoil(item);
+            notices.clear();
+            sent.clear();
+            const auto r = catalogue.save(item, mode, QStringLiteral("10"));
+            const QString message = QStringLiteral("The %1 holds a NUL character (U+0000), which cannot be stored: remove it and save again")
+                                        .arg(QLatin1String(c.caption));
+            EXPECT_FALSE(r.saved);
+            EXPECT_EQ(r.message.toStdString(), message.toStdString());
+            EXPECT_EQ(r.field, c.field);
+            EXPECT_EQ(r.tab, ItemCatalogue::Tab::StockItem);
+            EXPECT_EQ(texts(), QStringList{message});
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    db().beforeStatement = nullptr;
+    EXPECT_EQ(items(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT StkDesc FROM Stock")).toString(), QStringLiteral("Beef Burger"));
+}
+
 TEST_F(ItemCatalogueTest, aSavedItemStoresWhatThePageHoldsAndAnEditLeavesTheLevelsAlone)
 {
     ItemCatalogue catalogue(db(), settings);
@@ -295,6 +385,7 @@ TEST(ItemCodeField, takesLettersDigitsAndDashInUpperCaseUpToSixteen)
     EXPECT_EQ(ItemCatalogue::cleanCode(QStringLiteral("ab-1_2 c!'")), QStringLiteral("AB-12C"));
     EXPECT_EQ(ItemCatalogue::cleanCode(QStringLiteral("abcdefghijklmnopqrstu")), QStringLiteral("ABCDEFGHIJKLMNOP"));
     EXPECT_FALSE(ItemCatalogue::isCodeCharacter(QChar(0xE9)));
+    EXPECT_EQ(ItemCatalogue::upperCaseCode(QStringLiteral("ab-1ßä")), QStringLiteral("AB-1ßä")) << "only a-z change";
     EXPECT_TRUE(ItemCatalogue::isCodeCharacter(QLatin1Char('-')));
 }
 
@@ -538,6 +629,31 @@ TEST_F(ItemCatalogueTest, theFirstFailingImportLineStopsTheImportAndEarlierLines
     EXPECT_EQ(r.message, QStringLiteral("Import failed:\rUnknown pack size \"Crate\"\r\rCode: B\r\rB;B;Crate;B;"));
     EXPECT_EQ(texts(), QStringList{r.message});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkUomUnits = 1")), 1);
+}
+
+// A file that holds a NUL character anywhere is refused whole: no line of it is updated.
+TEST_F(ItemCatalogueTest, anImportFileHoldingANulCharacterIsRefusedWholeWithNothingUpdated)
+{
+    for (const char *code : {"A", "B"})
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QLatin1String(code)},
+                                              {QStringLiteral("StkLinkCode"), QStringLiteral("OLD")}});
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray("Code;Description;Pack;Bulk;Rest\r\nA;A;Each;A;\r\nB;B;Each;B") + QByteArray(1, '\0') + QByteArray("x;\r\n"));
+    file.close();
+    ItemCatalogue catalogue(db(), settings);
+    QStringList sent;
+    db().beforeStatement = [&](const QString &sql) { sent << sql; };
+    const auto r = catalogue.importFile(file.fileName());
+    db().beforeStatement = nullptr;
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.updated, 0);
+    const QString expected = QStringLiteral("Import failed:\rLine 3 holds a NUL character (U+0000), which cannot be stored: nothing was imported. "
+                                            "Save the file as plain text or CSV and import it again\r\rCode: B\r\rB;B;Each;B\u2400x;");
+    EXPECT_EQ(r.message.toStdString(), expected.toStdString());
+    EXPECT_EQ(texts(), QStringList{expected});
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkLinkCode = 'OLD'")), 2);
 }
 
 TEST_F(ItemCatalogueTest, searchesBindTheirTextEscapeWildcardsAndIgnoreCase)

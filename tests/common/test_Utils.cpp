@@ -1,8 +1,10 @@
 // The small shared routines: slip padding and trimming, the address check, day numbers, the
-// running-process test, the message-pumping wait, field colours and the start-up requirement.
+// running-process test, the message-pumping wait, field colours and the start-up requirement; and how a
+// text of any length and content is shown inside a message.
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/ProcessInfo.h"
+#include "platform/TextRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,28 @@
 #include <unistd.h>
 
 using namespace Utils;
+
+TEST(ShownText, controlCharactersBecomeVisibleAndALongTextIsCutAfterFortyCharacters)
+{
+    const QString forty = QString(40, QLatin1Char('x'));
+    const struct {
+        const char *name;
+        QString text, shown;
+    } cases[] = {
+        {"short", QStringLiteral("Kelvoran"), QStringLiteral("Kelvoran")},
+        {"exactly forty", forty, forty},
+        {"forty-one", forty + QLatin1Char('y'), forty + QStringLiteral("\u2026")},
+        {"a megabyte", QString(1 << 20, QLatin1Char('z')), QString(40, QLatin1Char('z')) + QStringLiteral("\u2026")},
+        {"controls", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b\r\n\x7f\u0085c"), QStringLiteral("a\u2400b\u240d\u240a\u2421\ufffdc")},
+        {"spaces and letters stay", QStringLiteral("Caf\u00e9 \u00c4\u00d6"), QStringLiteral("Caf\u00e9 \u00c4\u00d6")},
+        // A character of two places at the cut goes whole.
+        {"pair at the cut", QString(39, QLatin1Char('x')) + QStringLiteral("\U0001F600") + QStringLiteral("x"), QString(39, QLatin1Char('x')) + QStringLiteral("\u2026")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextRules::shown(c.text).toStdString(), c.shown.toStdString()) << c.name;
+    EXPECT_TRUE(TextRules::holdsNul(QStringLiteral("a") + QChar(u'\0')));
+    EXPECT_FALSE(TextRules::holdsNul(QStringLiteral("a0")));
+}
 
 TEST(PadText, padsByModeAndNeverCutsALongerText)
 {

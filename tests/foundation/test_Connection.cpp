@@ -122,6 +122,24 @@ TEST_F(ConnectionTest, okWithAnEmptyServerAsksForOneAndStaysOpen)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Please select a SQL Server from the list")});
 }
 
+// An empty first line of CnctDbx.txt gives no database name: Ok says so and what to do, and stays open.
+TEST_F(ConnectionTest, okWithAnEmptyDatabaseNameSaysWhyItCannotGoOnAndStaysOpen)
+{
+    for (const QString &name : {QString(), QStringLiteral("  ")}) {
+        GlobVars::DBName = name;
+        messages.clear();
+        TOpenSQLServerForm form;
+        form.servers()->setCurrentIndex(0);
+        form.btnOKClick();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("Connection successful"),
+                                         QStringLiteral("The database name is empty, so Ok cannot go on: the first line of CnctDbx.txt in %1 names no "
+                                                        "database.\rDelete that file to use the database \"Kelvoran\", or put this station's own copy "
+                                                        "there; then press Cancel and start the program again.")
+                                             .arg(QDir::currentPath())}));
+    }
+}
+
 TEST_F(ConnectionTest, testReallyConnectsAndOkClosesEvenWhenTheServerDoesNotAnswer)
 {
     TOpenSQLServerForm form;

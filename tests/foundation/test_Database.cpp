@@ -191,3 +191,43 @@ TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
     }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 5);
 }
+
+// No engine keeps a NUL character in a text column (PostgreSQL ends the text there and reports an
+// unterminated quoted string): every way of binding a value refuses it by name, before anything is sent.
+TEST_F(DatabaseTest, aTextHoldingANulCharacterIsRefusedBeforeAnythingIsSent)
+{
+    const QString nul = QStringLiteral("Bur") + QChar(u'\0') + QStringLiteral("ger");
+    QStringList sent;
+    db->beforeStatement = [&](const QString &sql) { sent << sql; };
+    QVector<QVariantList> many = rows(250);
+    many[200][0] = nul;
+    const struct {
+        const char *name;
+        std::function<void()> write;
+        const char *column;
+    } cases[] = {
+        {"exec", [&] { db->exec(QStringLiteral("SELECT COUNT(*) FROM DEReport WHERE DEDesc = ?"), {nul}); }, nullptr},
+        {"insert", [&] { db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DESerial"), 1}, {QStringLiteral("DEDesc"), nul}}); }, "DEDesc"},
+        {"insertRows", [&] { db->insertRows(QStringLiteral("DEReport"), columns, many); }, "DEDesc"},
+        {"update", [&] { db->update(QStringLiteral("DEReport"), {{QStringLiteral("DEFld1"), nul}}, QStringLiteral("DESerial = ?"), {1}); }, "DEFld1"},
+        {"update's condition", [&] { db->update(QStringLiteral("DEReport"), {{QStringLiteral("DESerial"), 2}}, QStringLiteral("DEDesc = ?"), {nul}); }, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        try {
+            c.write();
+            ADD_FAILURE() << "the text was taken";
+        } catch (const DbError &e) {
+            const QString expected = (c.column ? QStringLiteral("The text for ") + QLatin1String(c.column) : QStringLiteral("A text value")) +
+                                     QStringLiteral(" holds a NUL character (U+0000), which the database cannot take, so nothing was sent: \"Bur\u2400ger\"");
+            EXPECT_EQ(e.message().toStdString(), expected.toStdString());
+        }
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
+    }
+    db->beforeStatement = nullptr;
+    EXPECT_EQ(count(), 0);
+    // The connection goes on, and the same text without the NUL is stored as given.
+    db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QString(nul).remove(QChar(u'\0'))}});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport")).toString(), QStringLiteral("Burger"));
+}

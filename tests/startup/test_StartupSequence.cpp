@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "CreateDBOnly",
                     {DbInit + QStringLiteral("The database name \"bad name\" in CnctDbx.txt is not valid: use letters, digits and _ only")}, 1},
+        // A name of a megabyte (a file that is not the station's) is shown cut to a readable length.
+        FailureCase{"databaseNameOfAMegabyteRefused",
+                    [](StartupFixture &f, StartupSequence &s) {
+                        GlobVars::DBName = QStringLiteral("Shop\t") + QString(1 << 20, QLatin1Char('x'));
+                        s.setupServer = [&f] {
+                            Utils::ConnectionString = f.testDb.connectionString();
+                            return true;
+                        };
+                    },
+                    "CreateDBOnly",
+                    {DbInit + QStringLiteral("The database name \"Shop\u2409") + QString(35, QLatin1Char('x')) +
+                     QStringLiteral("\u2026\" in CnctDbx.txt is not valid: use letters, digits and _ only")},
+                    1},
         FailureCase{"connectionFails", [](StartupFixture &, StartupSequence &s) { throwAt(s, "Connect", QStringLiteral("server not reachable")); },
                     "Connect", {DbInit + QStringLiteral("server not reachable")}, 1},
         FailureCase{"schemaScriptMissing",

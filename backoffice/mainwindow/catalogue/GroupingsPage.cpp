@@ -1,4 +1,5 @@
 #include "GroupingsPage.h"
+#include "ItemTextRules.h"
 
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -86,6 +87,8 @@ QString GroupingsPage::currentMaster() const
 
 void GroupingsPage::loadMasters()
 {
+    if (ItemTextRules::refusedSearch(m_masterSearch->text()))
+        return;
     const QSignalBlocker block(m_masters);
     m_masters->clear();
     showingDbErrors([&] {
@@ -128,6 +131,8 @@ void GroupingsPage::loadMembers()
 
 void GroupingsPage::loadAvailable(int minChars)
 {
+    if (ItemTextRules::refusedSearch(m_availableSearch->text()))
+        return;
     m_available->clear();
     const QString master = currentMaster();
     if (master.isEmpty())

@@ -1,6 +1,8 @@
 #include "ItemCatalogue.h"
 
+#include "ItemTextRules.h"
 #include "common/formNotify.h"
+#include "platform/TextRules.h"
 
 #include <QFile>
 #include <QSet>
@@ -87,6 +89,15 @@ QString ItemCatalogue::cleanCode(const QString &typed)
     for (const QChar c : typed)
         if (isCodeCharacter(c) && code.size() < CodeLength)
             code += c.toUpper();
+    return code;
+}
+
+QString ItemCatalogue::upperCaseCode(const QString &typed)
+{
+    QString code = typed;
+    for (QChar &c : code)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(char16_t(c.unicode() - 'a' + 'A'));
     return code;
 }
 
@@ -268,6 +279,8 @@ QString ItemCatalogue::checkCodeOnLeave(const QString &code) const
     QString message;
     if (code.trimmed().isEmpty())
         message = QStringLiteral("Please enter a PLU/Inventory Code");
+    else if (const QString refused = ItemTextRules::codeRefusal(code); !refused.isEmpty())
+        message = refused;
     else if (codeOnFile(code.trimmed(), 0))
         message = QStringLiteral("Inventory Code is already on file");
     if (!message.isEmpty())
@@ -357,6 +370,8 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
     // The checks read the database too: a failure there is a failed save like one while storing.
     ItemRecord stored = item;
     try {
+        if (const auto refused = ItemTextRules::refusalOf(item, manualCode))
+            return refusal(refused->message, refused->field, Tab::StockItem);
         // 1. Code and barcode.
         if (manualCode) {
             item.code = cleanCode(item.code);
@@ -591,6 +606,20 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
     for (QString &line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+    // A NUL character cannot be stored: such a file (a spreadsheet's "Unicode" text among them) is refused
+    // whole before any line is updated.
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (!TextRules::holdsNul(lines[n]))
+            continue;
+        r.failed = true;
+        r.message = QStringLiteral("Import failed:\rLine %1 holds a NUL character (U+0000), which cannot be stored: nothing was imported. "
+                                   "Save the file as plain text or CSV and import it again")
+                        .arg(n + 1) +
+                    QStringLiteral("\r\r") + QStringLiteral("Code: ") + TextRules::shown(lines[n].split(QLatin1Char(';')).value(0).trimmed()) +
+                    QStringLiteral("\r\r") + TextRules::shown(lines[n], 80);
+        ShowNotify(r.message, 1, 1, true);
+        return r;
+    }
     auto leftTrimmed = [](const QString &s) {
         qsizetype i = 0;
         while (i < s.size() && s[i].isSpace())

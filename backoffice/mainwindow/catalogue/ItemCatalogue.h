@@ -64,7 +64,7 @@ class ItemCatalogue
 public:
     enum class Mode { Add, Edit };
     // Where a refusal sends the user.
-    enum class Field { None, Code, Barcode, Description, Department, Cost, Controlled, PackSize };
+    enum class Field { None, Code, Barcode, Description, Department, Cost, Controlled, PackSize, BinLocation };
     enum class Tab { StockItem, PriceLevels };
 
     struct Buttons {
@@ -73,10 +73,13 @@ public:
     // The item list page's buttons by the user's rights.
     static Buttons listButtons(const GlobVars::Rights &rights, bool listEmpty);
 
-    // The code field: letters, digits and "-" only, upper case, at most 16 characters.
+    // The code field: letters, digits and "-" only, upper case, at most 16 characters. cleanCode keeps
+    // those (a code that holds others is refused by ItemTextRules before it is stored).
     static constexpr int CodeLength = 16;
     static bool isCodeCharacter(QChar c);
     static QString cleanCode(const QString &typed);
+    // The typed text with the letters a-z in upper case and nothing else changed.
+    static QString upperCaseCode(const QString &typed);
 
     // Status colours (Active light green, Inactive pink).
     static QColor statusColour(bool active);

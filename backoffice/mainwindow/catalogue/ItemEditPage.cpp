@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -46,11 +45,14 @@ void ItemEditPage::build()
     auto *form = new QFormLayout(stockTab);
     m_code = new QLineEdit(stockTab);
     m_code->setObjectName(QStringLiteral("edtStkCode"));
-    m_code->setMaxLength(ItemCatalogue::CodeLength);
-    m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9-]{0,16}")), m_code));
+    // Typing takes the code's characters only, up to its length (the key filter below); a pasted text is
+    // kept whole, so that Save can name what it cannot store instead of the field dropping it unseen.
     connect(m_code, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = ItemCatalogue::upperCaseCode(text);
+        if (upper == text)
+            return;
         const int at = m_code->cursorPosition();
-        m_code->setText(ItemCatalogue::cleanCode(text));
+        m_code->setText(upper);
         m_code->setCursorPosition(at);
     });
     m_barcode = new QLineEdit(stockTab);
@@ -205,10 +207,23 @@ bool ItemEditPage::eventFilter(QObject *watched, QEvent *event)
             focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
+        if (watched == m_code && typedIntoCodeRefused(*key))
+            return true;
     } else if (event->type() == QEvent::FocusOut && watched == m_code) {
         codeLeft();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ItemEditPage::typedIntoCodeRefused(const QKeyEvent &key) const
+{
+    const QString typed = key.text();
+    if (typed.isEmpty() || !typed[0].isPrint())
+        return false; // Backspace, Tab, shortcuts such as paste
+    for (const QChar c : typed)
+        if (!ItemCatalogue::isCodeCharacter(c))
+            return true;
+    return m_code->text().size() - m_code->selectedText().size() + typed.size() > ItemCatalogue::CodeLength;
 }
 
 void ItemEditPage::codeLeft()
@@ -489,6 +504,9 @@ void ItemEditPage::focusField(ItemCatalogue::Field field, ItemCatalogue::Tab tab
         break;
     case ItemCatalogue::Field::PackSize:
         target = m_pack;
+        break;
+    case ItemCatalogue::Field::BinLocation:
+        target = m_binLoc;
         break;
     case ItemCatalogue::Field::None:
         break;

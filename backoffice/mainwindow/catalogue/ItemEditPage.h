@@ -12,6 +12,7 @@
 class ModifierAssignPanel;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,8 @@ private:
     void showStatusColour();
     double fieldCost() const; // the cost the cost field stands for
     void codeLeft();
+    // True for a typed key the code field does not take: a character no code holds, or one past its length.
+    bool typedIntoCodeRefused(const QKeyEvent &key) const;
     void focusField(ItemCatalogue::Field field, ItemCatalogue::Tab tab);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "ItemListPage.h"
 
+#include "ItemTextRules.h"
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
 #include "backoffice/reports/labels/LabelCommands.h"
@@ -175,6 +176,9 @@ void ItemListPage::setFilter(CatalogueSearch::ItemFilter filter)
 
 void ItemListPage::rebuild()
 {
+    // A search the database cannot take leaves the list as it was.
+    if (ItemTextRules::refusedSearch(m_search->text()))
+        return;
     const qint64 current = currentId();
     showingDbErrors([&] { m_model->load(m_db, CatalogueSearch::itemList(m_db, m_search->text(), m_filter)); });
     if (current)

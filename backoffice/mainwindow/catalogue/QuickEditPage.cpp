@@ -1,5 +1,6 @@
 #include "QuickEditPage.h"
 
+#include "ItemTextRules.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -62,7 +63,7 @@ QuickEditPage::QuickEditPage(Database &db, QuickEditModel::Kind kind, QWidget *p
     layout->addLayout(buttons);
     connect(exit, &QPushButton::clicked, this, &QuickEditPage::exitRequested);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_model)
+        if (!m_model || ItemTextRules::refusedSearch(text))
             return;
         showingDbErrors([&] { m_model->search(text); });
     });
