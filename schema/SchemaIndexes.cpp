@@ -6,6 +6,9 @@ const std::vector<IndexDef> &allIndexes()
 {
     static const std::vector<IndexDef> indexes = {
         {"IX_Stock_StkCode", "Stock", "StkCode"},
+        // An item code names one item, whatever its case: two stations saving one code at once cannot both
+        // store it, nor can a typed code and an automatic one.
+        {"UX_Stock_StkCode", "Stock", "StkCode", true},
         {"IX_Stock_StkBarCode", "Stock", "StkBarCode"},
         {"IX_InvHead_InvNo", "InvHead", "InvNo"},
         {"IX_InvHead_InvDate", "InvHead", "InvDate"},

@@ -11,11 +11,14 @@ struct IndexDef {
     const char *name;
     const char *table;
     const char *columns;
+    // A unique index on one text column, its values compared without regard to case as the pages compare
+    // them; each dialect renders the key (SqlDialect::createIndexSql).
+    bool uniqueIgnoringCase = false;
 };
 
 const std::vector<IndexDef> &allIndexes();
 
-// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)". CONCURRENTLY (PostgreSQL only,
+// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)" of a plain index. CONCURRENTLY (PostgreSQL only,
 // outside a transaction) builds it without holding up the tills' writes to the table.
 QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently = false);
 
