@@ -249,9 +249,9 @@ QString ItemCatalogue::packUnitsText(const PackSize &size, bool afterChoice)
 
 bool ItemCatalogue::codeOnFile(const QString &code, qint64 exceptId) const
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkCode")) +
-                           QStringLiteral(" AND ID <> ?"),
-                       {code, exceptId})
+    // Found through the unique code index: a large import checks every code.
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + same.sql + QStringLiteral(" AND ID <> ?"), same.values + QVariantList{exceptId})
                .toInt() > 0;
 }
 
