@@ -19,9 +19,9 @@ QString SqlDialect::createTableSql(const schema::TableDef &table) const
 QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently) const
 {
     const bool postgres = engine() == Engine::PostgreSQL;
-    if (!index.uniqueIgnoringCase)
+    if (index.key == schema::IndexKey::Plain)
         return schema::createIndexSql(index, ifMissing, concurrently && postgres);
-    return QStringLiteral("CREATE UNIQUE INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
+    return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
            QLatin1String(index.table) + QStringLiteral(" (") + ignoringCaseKey(QLatin1String(index.columns)) + QLatin1Char(')');
 }

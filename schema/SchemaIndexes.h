@@ -7,13 +7,15 @@
 
 namespace schema {
 
+// How an index keys its column(s). The case-free keys take one text column, its values compared
+// without regard to case as the pages compare them; each dialect renders them (SqlDialect::createIndexSql).
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase };
+
 struct IndexDef {
     const char *name;
     const char *table;
     const char *columns;
-    // A unique index on one text column, its values compared without regard to case as the pages compare
-    // them; each dialect renders the key (SqlDialect::createIndexSql).
-    bool uniqueIgnoringCase = false;
+    IndexKey key = IndexKey::Plain;
 };
 
 const std::vector<IndexDef> &allIndexes();

@@ -287,7 +287,7 @@ void TDM::CreateModFields()
                 if (present->contains(QString::fromLatin1(index.name).toLower()))
                     continue;
                 // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
-                if (index.uniqueIgnoringCase) {
+                if (index.key == schema::IndexKey::UniqueIgnoringCase) {
                     const QString held = heldMoreThanOnce(index);
                     if (!held.isEmpty()) {
                         ShowNotify(QStringLiteral("Index CREATE Error: ") + held, 1, 1, true);

@@ -202,7 +202,7 @@ TEST_F(DatabaseTest, theIndexedCaseFreeComparisonFindsTheRowsOfThePlainOneThroug
     createTable(QStringLiteral("Stock"));
     const SqlDialect &dialect = db->dialect();
     for (const schema::IndexDef &index : schema::allIndexes())
-        if (QLatin1String(index.table) == QLatin1String("Stock") && index.uniqueIgnoringCase)
+        if (QLatin1String(index.table) == QLatin1String("Stock") && index.key == schema::IndexKey::UniqueIgnoringCase)
             db->execDirect(dialect.createIndexSql(index, false));
     const QStringList stored{QStringLiteral("B100"), QStringLiteral("KS-1"), QString(QChar(0x212A)) + QStringLiteral("X"),
                              QString(QChar(0x017F)) + QStringLiteral("Y"), QStringLiteral("Ä1"), QStringLiteral("ß9"), QStringLiteral("Σ2")};

@@ -257,9 +257,8 @@ bool ItemCatalogue::codeOnFile(const QString &code, qint64 exceptId) const
 
 bool ItemCatalogue::barcodeOnFile(const QString &barcode, qint64 exceptId) const
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkBarCode")) +
-                           QStringLiteral(" AND ID <> ?"),
-                       {barcode, exceptId})
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkBarCode"), barcode);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + same.sql + QStringLiteral(" AND ID <> ?"), same.values + QVariantList{exceptId})
                .toInt() > 0;
 }
 
