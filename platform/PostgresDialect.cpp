@@ -221,6 +221,15 @@ public:
         return QStringLiteral("lower(") + column + QStringLiteral(") = lower(?)");
     }
 
+    QString foldedCase(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
+    QString ignoringCaseKey(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
+
+    // A transaction-level advisory lock: released by the commit or rollback, never by a till's write.
+    QString lockKeysSql(const QString &table) const override
+    {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('marqueta keys ") + table.toLower() + QStringLiteral("'))");
+    }
+
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString daysSince(const QString &column) const override
     {

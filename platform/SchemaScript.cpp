@@ -18,7 +18,7 @@ QString render(const SqlDialect &dialect)
     for (const schema::TableDef &table : schema::allTables())
         text += dialect.createTableSql(table) + QStringLiteral(";\n");
     for (const schema::IndexDef &index : schema::allIndexes())
-        text += schema::createIndexSql(index, false) + QStringLiteral(";\n");
+        text += dialect.createIndexSql(index, false) + QStringLiteral(";\n");
     return text;
 }
 

@@ -16,6 +16,16 @@ QString SqlDialect::createTableSql(const schema::TableDef &table) const
            columns.join(QStringLiteral(",\n    ")) + QStringLiteral("\n)");
 }
 
+QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently) const
+{
+    const bool postgres = engine() == Engine::PostgreSQL;
+    if (index.key == schema::IndexKey::Plain)
+        return schema::createIndexSql(index, ifMissing, concurrently && postgres);
+    return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
+           (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
+           QLatin1String(index.table) + QStringLiteral(" (") + ignoringCaseKey(QLatin1String(index.columns)) + QLatin1Char(')');
+}
+
 QString SqlDialect::addColumnSql(const QString &table, const QString &column, const QString &type) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);

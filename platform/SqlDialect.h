@@ -5,6 +5,7 @@
 // A third dialect (T-SQL through QODBC) would be one more subclass.
 
 #include "ConnectionString.h"
+#include "schema/SchemaIndexes.h"
 #include "schema/SchemaTables.h"
 
 #include <QSqlDatabase>
@@ -33,6 +34,13 @@ public:
     // DDL
     virtual QString columnTypeSql(const schema::ColumnDef &column) const = 0;
     QString createTableSql(const schema::TableDef &table) const;
+    // "CREATE [UNIQUE] INDEX [CONCURRENTLY] [IF NOT EXISTS] ..." of one index of the schema; CONCURRENTLY
+    // only where the engine has it (see schema::createIndexSql).
+    QString createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently = false) const;
+    // The key of an index that compares column without regard to case, as equalsIgnoringCase() does for
+    // the characters of codes ("StkCode COLLATE NOCASE", "lower(StkCode)"). Only built-in functions: the
+    // tills and other tools writing the table must be able to keep the index.
+    virtual QString ignoringCaseKey(const QString &column) const = 0;
     // The migration names types the way the old server did ("varchar(10)", "bit", "datetime", "numeric(7,2)").
     virtual QString translateType(const QString &oldServerType) const = 0;
     virtual QString addColumnSql(const QString &table, const QString &column, const QString &type) const;
@@ -71,6 +79,19 @@ public:
     virtual QString lockRowsClause() const { return QString(); }
     // An expression that is true when column equals the bound text, without regard to case.
     virtual QString equalsIgnoringCase(const QString &column) const = 0;
+    // The text of column with its case folded as equalsIgnoringCase() folds it: rows that compare equal
+    // share it (for GROUP BY).
+    virtual QString foldedCase(const QString &column) const = 0;
+    // equalsIgnoringCase(column) for the text, with its values, written so that an index keyed by
+    // ignoringCaseKey(column) finds the rows instead of a scan of the table. The same rows either way.
+    struct Condition {
+        QString sql;
+        QVariantList values;
+    };
+    virtual Condition equalsIgnoringCaseIndexed(const QString &column, const QString &text) const
+    {
+        return {equalsIgnoringCase(column), {text}};
+    }
     // An expression that is true when column matches the bound LIKE pattern, without regard to case;
     // a backslash in the pattern makes the character after it plain (see containsPattern).
     virtual QString likeIgnoringCase(const QString &column) const = 0;
@@ -80,6 +101,13 @@ public:
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }
+    // The first statement of a transaction that checks a new key of table (a code, an account, a name)
+    // and then stores it: from here until the transaction ends no other station that runs the same
+    // statement gets past it, and the checks that follow see every row stored before. SQLite takes its
+    // write lock at once (a read first would leave the transaction on a snapshot it could not write
+    // from); PostgreSQL takes a lock named for the table, which only these saves take, so the tills'
+    // own writes to the table never wait on it.
+    virtual QString lockKeysSql(const QString &table) const = 0;
     // An expression for the whole days from the day of the date-time column to the day bound as ?
     // (the old server's DATEDIFF(d, column, ?)); null when the column is.
     virtual QString daysSince(const QString &column) const = 0;

@@ -8,8 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -217,9 +219,51 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, matches(pattern->tokens, text) ? 1 : 0);
 }
 
+// The characters outside ASCII that fold as each ASCII or other letter folds, for the few folds that more
+// than one character reaches: built once from the whole of Unicode.
+const std::unordered_map<char32_t, std::vector<char32_t>> &foldClasses()
+{
+    static const std::unordered_map<char32_t, std::vector<char32_t>> classes = [] {
+        // A fold that more than one character reaches is reached by one that is not its own fold.
+        std::unordered_map<char32_t, std::vector<char32_t>> shared;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c)
+            if ((c < 0xD800 || c > 0xDFFF) && fold(c) != c)
+                shared[fold(c)].push_back(c);
+        for (auto &[folded, members] : shared)
+            if (fold(folded) == folded)
+                members.push_back(folded);
+        return shared;
+    }();
+    return classes;
+}
+
 } // namespace
 
 namespace SqliteCaseFold {
+
+QStringList spellings(const QString &text, int limit)
+{
+    const auto &classes = foldClasses();
+    QStringList result{QString()};
+    for (const char32_t c : text.toUcs4()) {
+        // The characters that stand for c; A-Z by their lower case, as NOCASE compares them.
+        std::vector<char32_t> choices;
+        const auto found = classes.find(fold(c));
+        for (const char32_t member : found == classes.end() ? std::vector<char32_t>{c} : found->second) {
+            const char32_t choice = member < 0x80 ? fold(member) : member;
+            if (std::find(choices.begin(), choices.end(), choice) == choices.end())
+                choices.push_back(choice);
+        }
+        if (result.size() * qsizetype(choices.size()) > limit)
+            return {};
+        QStringList longer;
+        for (const QString &start : std::as_const(result))
+            for (const char32_t choice : choices)
+                longer << start + QString::fromUcs4(&choice, 1);
+        result = longer;
+    }
+    return result;
+}
 
 void install(QSqlDatabase &db)
 {

@@ -122,6 +122,35 @@ public:
         return QStringLiteral("casefold(") + column + QStringLiteral(") = casefold(?)");
     }
 
+    QString foldedCase(const QString &column) const override { return QStringLiteral("casefold(") + column + QLatin1Char(')'); }
+
+    // NOCASE, not casefold(): the tills and the sqlite3 shell that write the table know only the built-in
+    // collations, and an index on a function they lack would refuse their writes.
+    QString ignoringCaseKey(const QString &column) const override { return column + QStringLiteral(" COLLATE NOCASE"); }
+
+    Condition equalsIgnoringCaseIndexed(const QString &column, const QString &text) const override
+    {
+        // The NOCASE index finds the rows by every spelling that folds as the text does (A-Z already one to
+        // NOCASE); casefold() then decides as equalsIgnoringCase() would. A text with too many such
+        // spellings is compared row by row.
+        const QStringList spellings = SqliteCaseFold::spellings(text, 64);
+        if (spellings.isEmpty())
+            return SqlDialect::equalsIgnoringCaseIndexed(column, text);
+        Condition c;
+        c.sql = column + QStringLiteral(" COLLATE NOCASE IN (") + QStringList(spellings.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                QStringLiteral(") AND ") + equalsIgnoringCase(column);
+        for (const QString &spelling : spellings)
+            c.values << spelling;
+        c.values << text;
+        return c;
+    }
+
+    // A write that changes no row still takes the database's write lock, and at once.
+    QString lockKeysSql(const QString &table) const override
+    {
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET rowid = rowid WHERE 0");
+    }
+
     QString daysSince(const QString &column) const override
     {
         return QStringLiteral("CAST(julianday(date(?)) - julianday(date(") + column + QStringLiteral(")) AS INTEGER)");

@@ -6,6 +6,11 @@ const std::vector<IndexDef> &allIndexes()
 {
     static const std::vector<IndexDef> indexes = {
         {"IX_Stock_StkCode", "Stock", "StkCode"},
+        // An item code names one item, whatever its case: two stations saving one code at once cannot both
+        // store it, nor can a typed code and an automatic one.
+        {"UX_Stock_StkCode", "Stock", "StkCode", IndexKey::UniqueIgnoringCase},
+        // The save checks a barcode twice (before and inside its transaction), whatever its case.
+        {"IX_Stock_StkBarCodeCase", "Stock", "StkBarCode", IndexKey::IgnoringCase},
         {"IX_Stock_StkBarCode", "Stock", "StkBarCode"},
         {"IX_InvHead_InvNo", "InvHead", "InvNo"},
         {"IX_InvHead_InvDate", "InvHead", "InvDate"},

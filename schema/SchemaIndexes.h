@@ -7,15 +7,20 @@
 
 namespace schema {
 
+// How an index keys its column(s). The case-free keys take one text column, its values compared
+// without regard to case as the pages compare them; each dialect renders them (SqlDialect::createIndexSql).
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase };
+
 struct IndexDef {
     const char *name;
     const char *table;
     const char *columns;
+    IndexKey key = IndexKey::Plain;
 };
 
 const std::vector<IndexDef> &allIndexes();
 
-// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)". CONCURRENTLY (PostgreSQL only,
+// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)" of a plain index. CONCURRENTLY (PostgreSQL only,
 // outside a transaction) builds it without holding up the tills' writes to the table.
 QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently = false);
 

@@ -199,6 +199,31 @@ void TDM::ModifyColumn(const QString &tableName, const QString &columnName, cons
     }
 }
 
+QString TDM::heldMoreThanOnce(const schema::IndexDef &index) const
+{
+    // Compared as the pages compare them: the values a shop must mend before the index can be made.
+    const QString column = QLatin1String(index.columns);
+    const QString folded = DBConnect.dialect().foldedCase(column);
+    const int shown = 20;
+    QStringList held;
+    int more = 0;
+    for (QSqlQuery q = DBConnect.exec(QStringLiteral("SELECT MIN(%1), COUNT(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %3 HAVING COUNT(*) > 1 ORDER BY MIN(%1)")
+                                          .arg(column, QLatin1String(index.table), folded));
+         q.next();) {
+        if (held.size() < shown)
+            held << QStringLiteral("\"%1\" %2 times").arg(q.value(0).toString()).arg(q.value(1).toInt());
+        else
+            ++more;
+    }
+    if (held.isEmpty())
+        return QString();
+    if (more > 0)
+        held << QStringLiteral("and %1 more").arg(more);
+    return QStringLiteral("%1 not made: %2.%3 holds values more than once (case ignored): %4.\rEvery row is kept; the index is made at the first start after "
+                          "each value is held once.")
+        .arg(QLatin1String(index.name), QLatin1String(index.table), column, held.join(QStringLiteral(", ")));
+}
+
 void TDM::CreateModFields()
 {
     struct Added {
@@ -262,9 +287,17 @@ void TDM::CreateModFields()
             try {
                 if (present->contains(QString::fromLatin1(index.name).toLower()))
                     continue;
+                // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
+                if (index.key == schema::IndexKey::UniqueIgnoringCase) {
+                    const QString held = heldMoreThanOnce(index);
+                    if (!held.isEmpty()) {
+                        ShowNotify(QStringLiteral("Index CREATE Error: ") + held, 1, 1, true);
+                        continue;
+                    }
+                }
                 if (postgres)
                     DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
-                DBConnect.execDirect(schema::createIndexSql(index, true, postgres));
+                DBConnect.execDirect(DBConnect.dialect().createIndexSql(index, true, postgres));
             } catch (const DbError &e) {
                 ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
             }

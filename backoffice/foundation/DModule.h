@@ -126,6 +126,8 @@ public:
     static QString qGrvsCalcFields(const QDateTime &PurDate) { return PurDate.toString(QStringLiteral("dd/MM/yyyy")); }
 
 private:
+    // The values of a unique index's column held more than once, as one message; empty when none is.
+    QString heldMoreThanOnce(const schema::IndexDef &index) const;
     // Removes the database GlobVars::DBName from the server of connection; a failure is left unreported.
     static void dropChosenDatabase(const QString &connection);
 };

@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/catalogue/Departments.h"
 #include "backoffice/mainwindow/catalogue/Groupings.h"
 #include "backoffice/mainwindow/catalogue/PriceLists.h"
+#include "tests/support/OtherStation.h"
 
 #include <QSqlQuery>
 
@@ -42,6 +43,21 @@ TEST_F(DepartmentsTest, theDepartmentDialogRefusesBadInputAndKeepsTheCounterAtTh
     EXPECT_EQ(r.name, QStringLiteral("Grill"));
     EXPECT_EQ(count(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE DeptName = 'Grill'")), 1000);
     EXPECT_EQ(count(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE DeptName = 'Grill'")), 1000);
+}
+
+// Two stations adding one department at once: the second is refused as the check refuses it.
+TEST_F(DepartmentsTest, aNameAnotherStationGivesADepartmentDuringTheSaveIsRefused)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO Dept")},
+                           [&] { EXPECT_TRUE(Departments(other).save(QStringLiteral("Bakery"), QStringLiteral("500"), QString(), -1).saved); });
+    notices.clear();
+    const auto r = Departments(db()).save(QStringLiteral("bakery"), QStringLiteral("700"), QString(), -1);
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(texts().last(), QStringLiteral("This Department already exists"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE lower(DeptName) = 'bakery'")), 1);
 }
 
 TEST_F(DepartmentsTest, aRenameAsksFirstAndMovesTheItemsOnlyOnYes)

@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 #include "backoffice/mainwindow/catalogue/Departments.h"
 #include "backoffice/mainwindow/catalogue/ItemCatalogue.h"
+#include "tests/support/OtherStation.h"
 
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -366,6 +367,97 @@ TEST_F(ItemCatalogueTest, aDatabaseFailureDuringTheSaveIsShownAndNeverThrown)
     {
         SCOPED_TRACE("pack size check");
         save(validItem(QStringLiteral("A4")), ItemCatalogue::Mode::Add, QString());
+    }
+}
+
+// Two stations saving at once: what the second station stores between this station's checks and its insert
+// is refused as the checks refuse it, and nothing of this save is stored. An automatic code moves on instead.
+TEST_F(ItemCatalogueTest, aCodeOrBarcodeAnotherStationStoresDuringTheSaveIsRefusedAndNothingIsStored)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    CatalogueSettings typed = settings, automatic = settings;
+    automatic.autoPlu = true;
+    ItemCatalogue there(other, typed);
+    const QString codeOnFile = QStringLiteral("This inventory code is already on file");
+    const QString barcodeOnFile = QStringLiteral("This inventory barcode is already on file");
+    const struct {
+        const char *name;
+        QString theirCode, theirBarcode, ourCode, ourBarcode;
+        bool ourAutomatic;
+        QString message; // empty: saved, with ourCode
+        ItemCatalogue::Field field;
+    } cases[] = {
+        {"one typed code", QStringLiteral("B100"), QString(), QStringLiteral("b100"), QString(), false, codeOnFile, ItemCatalogue::Field::Code},
+        {"one barcode", QStringLiteral("B1"), QStringLiteral("600123"), QStringLiteral("B2"), QStringLiteral("600123"), false, barcodeOnFile,
+         ItemCatalogue::Field::Barcode},
+        {"one barcode in another case", QStringLiteral("B1"), QStringLiteral("ab-1"), QStringLiteral("B2"), QStringLiteral("AB-1"), false, barcodeOnFile,
+         ItemCatalogue::Field::Barcode},
+        {"a typed code that is the next automatic one", QStringLiteral("1001"), QString(), QStringLiteral("1002"), QString(), true, QString(),
+         ItemCatalogue::Field::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM Stock"));
+        db().exec(QStringLiteral("UPDATE Dept SET DeptCurrPLU = 1000"));
+        ItemCatalogue catalogue(db(), c.ourAutomatic ? automatic : typed);
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO Stock")}, [&] {
+            ItemRecord theirs = validItem(c.theirCode);
+            theirs.barCode = c.theirBarcode;
+            EXPECT_TRUE(there.save(theirs, ItemCatalogue::Mode::Add, QStringLiteral("10")).saved);
+        });
+        ItemRecord ours = validItem(c.ourCode);
+        ours.barCode = c.ourBarcode;
+        notices.clear();
+        const ItemCatalogue::SaveResult r = add(catalogue, ours);
+        EXPECT_TRUE(meanwhile.ran());
+        EXPECT_EQ(r.saved, c.message.isEmpty());
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.field, c.field);
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(items(), r.saved ? 2 : 1);
+        if (r.saved)
+            EXPECT_EQ(r.code, c.ourCode);
+    }
+}
+
+// A till or another tool that writes Stock itself stores a code during the save: the unique code index
+// refuses the save's insert, which is the duplicate refusal, or for an automatic code the next number.
+// On SQLite the save holds the write lock from its transaction's first statement: a tool's write lands
+// before it at the latest.
+TEST_F(ItemCatalogueTest, aCodeAToolStoresDuringTheSaveIsRefusedByTheIndexOrPassedByAnAutomaticCode)
+{
+    Database tool;
+    tool.open(testDb.params(), QStringLiteral("TILL1"));
+    const QString at = TestDatabase::onPostgres() ? QStringLiteral("INSERT INTO Stock") : QStringLiteral("BEGIN");
+    const struct {
+        const char *name;
+        QString toolCode, ourCode;
+        bool automatic;
+        QString message;
+        QString stored;
+    } cases[] = {
+        {"typed", QStringLiteral("b100"), QStringLiteral("B100"), false, QStringLiteral("This inventory code is already on file"), QString()},
+        {"automatic", QStringLiteral("1001"), QString(), true, QString(), QStringLiteral("1002")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM Stock"));
+        db().exec(QStringLiteral("UPDATE Dept SET DeptCurrPLU = 1000"));
+        CatalogueSettings s = settings;
+        s.autoPlu = c.automatic;
+        ItemCatalogue catalogue(db(), s);
+        OtherStation meanwhile(db(), {at}, [&] { tool.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), c.toolCode}}); });
+        notices.clear();
+        const ItemCatalogue::SaveResult r = add(catalogue, validItem(c.ourCode));
+        EXPECT_TRUE(meanwhile.ran());
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(r.saved, !c.stored.isEmpty());
+        EXPECT_EQ(r.code, c.stored);
+        EXPECT_EQ(items(), r.saved ? 2 : 1);
+        if (c.automatic)
+            EXPECT_EQ(count(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE DeptName = 'Grill'")), 1002);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "backoffice/mainwindow/debtors/DebtorHistory.h"
 #include "backoffice/mainwindow/debtors/DebtorJournals.h"
 #include "backoffice/mainwindow/debtors/DebtorPayments.h"
+#include "tests/support/OtherStation.h"
 
 #include <QSqlRecord>
 
@@ -71,6 +72,29 @@ TEST_F(DebtorRules, savingRefusesAMissingOrTakenAccountAndAnEditKeepsTheBalance)
     ASSERT_TRUE(accounts.save(edited, false).saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT DbtAcc, DbtTel, DbtBalance FROM Debtors WHERE DbtID = ?"), {r.id}),
               QStringList{QStringLiteral("ACC03|0215550199|40.00")});
+}
+
+// Two stations adding one account at once: the second is refused as the check refuses it.
+TEST_F(DebtorRules, anAccountAnotherStationAddsDuringTheSaveIsRefused)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO Debtors")}, [&] {
+        Debtor theirs = DebtorAccounts::newDebtor();
+        theirs.acc = QStringLiteral("ACC03");
+        theirs.company = QStringLiteral("Quay Bistro");
+        EXPECT_TRUE(DebtorAccounts(other).save(theirs, true).saved);
+    });
+    Debtor ours = DebtorAccounts::newDebtor();
+    ours.acc = QStringLiteral("acc03");
+    ours.company = QStringLiteral("Quay Deli");
+    notices.clear();
+    const auto r = DebtorAccounts(db()).save(ours, true);
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.focus, DebtorAccounts::SaveResult::Focus::Account);
+    EXPECT_EQ(texts().last(), QStringLiteral("Account No is already on file"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Debtors WHERE lower(DbtAcc) = 'acc03'")), 1);
 }
 
 TEST_F(DebtorRules, theListButtonsFollowTheRightsAndAnEmptyFileLeavesOnlyAdd)

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -299,6 +300,82 @@ TEST_F(DataModuleTest, anIndexThatCannotBeMadeIsReportedAndTheMigrationGoesOn)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Index CREATE Error: "))) << messages[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT DeferTime FROM System")), 30) << "the back-fills after the indexes still ran";
+}
+
+// Item codes are unique as the catalogue compares them: the schema script gives a new database the index.
+TEST_F(DataModuleTest, theSchemaScriptRefusesASecondItemOfACodeWhateverItsCase)
+{
+    dm.CreateDBOnly();
+    dm.Connect(QStringLiteral("test"));
+    dm.CreateDatabase(QDir(folder.path()));
+    Database &db = dm.DBConnect;
+    ASSERT_TRUE(db.dialect().indexExists(db.handle(), QStringLiteral("UX_Stock_StkCode"))) << "made by the script, before any migration";
+    db.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("B100")}});
+    for (const char *again : {"B100", "b100"})
+        EXPECT_THROW(db.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(again)}}), DbError) << again;
+    db.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("B1000")}});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 2);
+
+    if (db.dialect().engine() == SqlDialect::Engine::SQLite) {
+        // The tills and the sqlite3 shell write Stock without our functions: the index must not need them.
+        const QString name = QStringLiteral("plain-sqlite");
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            plain.setDatabaseName(db.handle().databaseName());
+            ASSERT_TRUE(plain.open());
+            QSqlQuery q(plain);
+            EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Stock (StkCode) VALUES ('T1')"))) << q.lastError().text().toStdString();
+            EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Stock (StkCode) VALUES ('t1')")));
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 3);
+    }
+}
+
+// An older database that holds a code twice keeps every row and starts; the index follows once the codes are mended.
+TEST_F(DataModuleTest, anOlderDatabaseHoldingACodeTwiceIsReportedKeptAndIndexedOnceTheCodesAreMended)
+{
+    startUp();
+    Database &db = dm.DBConnect;
+    const QString name = QStringLiteral("UX_Stock_StkCode");
+    db.execDirect(QStringLiteral("DROP INDEX ") + name);
+    for (const char *code : {"B100", "b100", "X1", "x1", "X1", "C7"})
+        db.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}});
+    db.exec(QStringLiteral("UPDATE System SET DeferTime = NULL"));
+
+    ASSERT_NO_THROW(dm.CreateModFields());
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Index CREATE Error: UX_Stock_StkCode not made: Stock.StkCode holds values more than once (case ignored): "
+                                          "\"B100\" 2 times, \"X1\" 3 times.\rEvery row is kept; the index is made at the first start after each "
+                                          "value is held once."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 6);
+    EXPECT_FALSE(db.dialect().indexExists(db.handle(), name));
+    EXPECT_EQ(count(QStringLiteral("SELECT DeferTime FROM System")), 30) << "the start-up went on";
+
+    messages.clear();
+    db.exec(QStringLiteral("UPDATE Stock SET StkCode = 'B101' WHERE ID = (SELECT MAX(ID) FROM Stock WHERE lower(StkCode) = 'b100')"));
+    db.exec(QStringLiteral("DELETE FROM Stock WHERE lower(StkCode) = 'x1' AND ID <> (SELECT MIN(ID) FROM Stock WHERE lower(StkCode) = 'x1')"));
+    dm.CreateModFields();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(db.dialect().indexExists(db.handle(), name));
+    EXPECT_THROW(db.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("c7")}}), DbError);
+}
+
+// A long list of duplicates is cut: the message stays readable.
+TEST_F(DataModuleTest, theReportOfManyDuplicatedCodesNamesTheFirstTwentyAndCountsTheRest)
+{
+    startUp();
+    Database &db = dm.DBConnect;
+    db.execDirect(QStringLiteral("DROP INDEX UX_Stock_StkCode"));
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 25; ++i)
+        rows << QVariantList{QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0'))} << QVariantList{QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))};
+    db.insertRows(QStringLiteral("Stock"), {QStringLiteral("StkCode")}, rows);
+    dm.CreateModFields();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\"D19\" 2 times, and 5 more."))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("D20")));
 }
 
 TEST_F(DataModuleTest, theSettingsRowAndTheFirstStationsAreSeededTogetherOrNotAtAll)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,3 +232,57 @@ TEST_F(DatabaseTest, aTextHoldingANulCharacterIsRefusedBeforeAnythingIsSent)
     db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QString(nul).remove(QChar(u'\0'))}});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport")).toString(), QStringLiteral("Burger"));
 }
+
+namespace {
+
+// The item code check finds its rows through the unique code index and gives exactly the rows the plain
+// comparison gives, for every letter the fold joins (the Kelvin sign and the long s fold to ASCII letters).
+TEST_F(DatabaseTest, theIndexedCaseFreeComparisonFindsTheRowsOfThePlainOneThroughTheCodeIndex)
+{
+    createTable(QStringLiteral("Stock"));
+    const SqlDialect &dialect = db->dialect();
+    for (const schema::IndexDef &index : schema::allIndexes())
+        if (QLatin1String(index.table) == QLatin1String("Stock") && index.key == schema::IndexKey::UniqueIgnoringCase)
+            db->execDirect(dialect.createIndexSql(index, false));
+    const QStringList stored{QStringLiteral("B100"), QStringLiteral("KS-1"), QString(QChar(0x212A)) + QStringLiteral("X"),
+                             QString(QChar(0x017F)) + QStringLiteral("Y"), QStringLiteral("Ä1"), QStringLiteral("ß9"), QStringLiteral("Σ2")};
+    for (const QString &code : stored)
+        db->insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), code}});
+    const QStringList probes{QStringLiteral("b100"), QStringLiteral("B100"), QStringLiteral("B10"), QStringLiteral("ks-1"),
+                             QStringLiteral("kx"), QStringLiteral("KX"), QStringLiteral("SY"), QStringLiteral("ſy"), QStringLiteral("ä1"),
+                             QStringLiteral("SS9"), QStringLiteral("ẞ9"), QStringLiteral("σ2"), QStringLiteral("ς2"), QString(),
+                             QStringLiteral("KKKKKKKKSSSSSSSS")};
+    auto codes = [&](const QString &where, const QVariantList &values) {
+        QStringList found;
+        for (QSqlQuery q = db->exec(QStringLiteral("SELECT StkCode FROM Stock WHERE ") + where, values); q.next();)
+            found << q.value(0).toString();
+        found.sort();
+        return found;
+    };
+    int matched = 0;
+    for (const QString &probe : probes) {
+        const SqlDialect::Condition indexed = dialect.equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), probe);
+        const QStringList plain = codes(dialect.equalsIgnoringCase(QStringLiteral("StkCode")), {probe});
+        EXPECT_EQ(codes(indexed.sql, indexed.values), plain) << probe.toStdString();
+        matched += plain.size();
+    }
+    EXPECT_GE(matched, 8) << "the probes find rows";
+
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL)
+        db->execDirect(QStringLiteral("SET enable_seqscan = off")); // a table this small is read whole otherwise
+    const SqlDialect::Condition indexed = dialect.equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), QStringLiteral("kx"));
+    QStringList plan;
+    if (dialect.engine() == SqlDialect::Engine::SQLite) {
+        for (QSqlQuery q = db->exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM Stock WHERE ") + indexed.sql, indexed.values); q.next();)
+            plan << q.value(q.record().count() - 1).toString();
+    } else {
+        // The server does not prepare an EXPLAIN: the value goes in as a literal here.
+        QSqlQuery q(db->handle());
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN SELECT COUNT(*) FROM Stock WHERE ") + QString(indexed.sql).replace(QLatin1Char('?'), QStringLiteral("'kx'"))));
+        while (q.next())
+            plan << q.value(0).toString();
+    }
+    EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QStringLiteral("ux_stock_stkcode"), Qt::CaseInsensitive)) << plan.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "backoffice/mainwindow/purchases/GrvDocument.h"
 #include "backoffice/mainwindow/purchases/Purchases.h"
 #include "backoffice/mainwindow/purchases/Suppliers.h"
+#include "tests/support/OtherStation.h"
 
 namespace {
 
@@ -243,6 +244,54 @@ TEST_F(PurchasesTest, theSaveChecksItsFieldsAndRefusesANumberSavedMeanwhile)
     EXPECT_EQ(texts().last(), QStringLiteral("This GRV is already on file"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurHead")), 1);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("FLOUR")), 5.0);
+}
+
+// Two stations saving one supplier account or one GRV number at once: the second is refused as the check
+// refuses it and stores nothing.
+TEST_F(PurchasesTest, anAccountOrGrvNumberAnotherStationSavesDuringTheSaveIsRefused)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    auto account = [](const QString &acc, const QString &company) {
+        SupplierRecord s;
+        s.acc = acc;
+        s.company = company;
+        s.mobile = QStringLiteral("0831112222");
+        s.contact = QStringLiteral("Lindiwe");
+        return s;
+    };
+    {
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO Supplier")}, [&] {
+            SupplierRecord theirs = account(QStringLiteral("FRESH1"), QStringLiteral("Fresh Farms"));
+            EXPECT_TRUE(Suppliers(other).save(theirs).saved);
+        });
+        SupplierRecord ours = account(QStringLiteral("fresh1"), QStringLiteral("Fresh Foods"));
+        notices.clear();
+        const auto r = Suppliers(db()).save(ours);
+        EXPECT_TRUE(meanwhile.ran());
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.focus, Suppliers::Field::Account);
+        EXPECT_EQ(texts().last(), QStringLiteral("This Account Number is already on file"));
+        EXPECT_EQ(ours.id, 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 1);
+    }
+
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    buyable(QStringLiteral("FLOUR"), QStringLiteral("Flour"), 10, 1, 5);
+    GrvLine l = line(QStringLiteral("G1"), QStringLiteral("FLOUR"), 1, 10);
+    ASSERT_TRUE(purchases().storeLine(l));
+    const Purchases::GrvHead head{QStringLiteral("Millers"), QStringLiteral("G1"), QDate(2024, 3, 1), false, Purchases::CostRule::Keep};
+    // The other station saves between this save's number check and its first write.
+    OtherStation meanwhile(db(), {db().dialect().lockKeysSql(QStringLiteral("PurHead")), QStringLiteral("SELECT StkCode, StkCost, StkUOM FROM Stock")},
+                           [&] { EXPECT_TRUE(Purchases(other, clock()).SaveInvBtnClick(head).saved); });
+    notices.clear();
+    const auto r = purchases().SaveInvBtnClick(head);
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.focus, Purchases::Field::Number);
+    EXPECT_EQ(texts().last(), QStringLiteral("This GRV is already on file"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurHead")), 1);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("FLOUR")), 6.0) << "booked once";
 }
 
 TEST_F(PurchasesTest, aStagedGrvIsBookedOnceByItsItemsOwnPackSizeAndCanBeCorrectedUntilThen)

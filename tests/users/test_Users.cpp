@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/users/ProfilesPage.h"
 #include "backoffice/mainwindow/users/UsersPage.h"
 #include "common/FingerprintReader.h"
+#include "tests/support/OtherStation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +101,35 @@ TEST_F(Users, theChecksOfASaveRunInOrderAndKeepTheUserBeingAdded)
                     {QStringLiteral("O'Brien"), QStringLiteral("4321"), QStringLiteral("Till2"), QStringLiteral("Cashier")}),
               1);
     EXPECT_FALSE(page->boxUsers->isEnabled());
+}
+
+// Two stations adding users at once: a PIN or a name the other station gave since the check is refused as
+// the check refuses it, the page stays on the new user and nothing is stored.
+TEST_F(Users, aPinOrNameAnotherStationGivesDuringTheSaveIsRefused)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    const struct {
+        const char *theirName, *theirPin, *ourName, *ourPin, *message;
+    } cases[] = {
+        {"Anna", "1234", "Ben", "1234", "User PIN already in use"},
+        {"Carla", "5555", "carla", "6666", "User NAME already in use"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO Users")}, [&] {
+            const QString pin = QLatin1String(c.theirPin);
+            EXPECT_EQ(UserAccounts(other).saveUser({QLatin1String(c.theirName), pin, pin, QStringLiteral("Cashier"), QStringLiteral("All")}, -1).refusal.message,
+                      QString());
+        });
+        const int before = count(QStringLiteral("SELECT COUNT(*) FROM Users"));
+        notices.clear();
+        EXPECT_FALSE(add(QLatin1String(c.ourName), QLatin1String(c.ourPin)));
+        EXPECT_TRUE(meanwhile.ran());
+        EXPECT_EQ(texts(), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), before + 1) << "only the other station's user";
+        EXPECT_EQ(page->state(), UsersPage::State::Adding);
+    }
 }
 
 TEST_F(Users, editingAskForTheConfirmationAgainAndKeepsItsOwnPin)
@@ -266,6 +296,22 @@ TEST_F(Profiles, aProfileNeedsAFreeNameAndOneInUseCannotBeDeleted)
     profiles->cxButton38Click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Delete this profile?")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserProfile WHERE Name = 'Cashier'")), 0);
+}
+
+TEST_F(Profiles, aNameAnotherStationGivesAProfileDuringTheSaveIsRefused)
+{
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO UserProfile")},
+                           [&] { EXPECT_GE(UserAccounts(other).saveProfile(QStringLiteral("Waiter"), {}, -1).id, 0); });
+    profiles->cxButton37Click();
+    profiles->edtProfile->setText(QStringLiteral("waiter"));
+    notices.clear();
+    EXPECT_FALSE(profiles->cxButton36Click());
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Profile Name already in use")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserProfile WHERE lower(Name) = 'waiter'")), 1);
+    EXPECT_EQ(profiles->state(), ProfilesPage::State::Adding);
 }
 
 TEST_F(Profiles, renamingAProfileTakesItsUsersAlong)

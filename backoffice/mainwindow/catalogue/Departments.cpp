@@ -20,12 +20,15 @@ Departments::SaveResult Departments::save(const QString &nameText, const QString
     if (!whole || start == 0 || start < 0 || start > MaxStart)
         return refuse(QStringLiteral("Please enter a valid starting PLU"));
     const bool existing = id >= 0;
+    // A name another department holds, whatever its case.
+    auto nameTaken = [&] {
+        return name != editingName && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE ") +
+                                                      m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")) + QStringLiteral(" AND ID <> ?"),
+                                                  {name, id})
+                                              .toInt() > 0;
+    };
     try {
-        if (name != editingName &&
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("DeptName")) +
-                            QStringLiteral(" AND ID <> ?"),
-                        {name, id})
-                    .toInt() > 0)
+        if (nameTaken())
             return refuse(QStringLiteral("This Department already exists"));
 
         const bool renamed = existing && name != editingName;
@@ -34,6 +37,10 @@ Departments::SaveResult Departments::save(const QString &nameText, const QString
             return r;
 
         Transaction transaction(m_db);
+        // Another station may have added or renamed a department to this name since the check.
+        m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("Dept")));
+        if (nameTaken())
+            return refuse(QStringLiteral("This Department already exists"));
         if (renamed) {
             // Items and the quantity price lists both name their department: both follow the new name.
             m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkDept"), name}}, QStringLiteral("StkDept = ?"), {editingName});

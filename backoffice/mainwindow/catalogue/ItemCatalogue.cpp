@@ -260,17 +260,16 @@ QString ItemCatalogue::packUnitsText(const PackSize &size, bool afterChoice)
 
 bool ItemCatalogue::codeOnFile(const QString &code, qint64 exceptId) const
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkCode")) +
-                           QStringLiteral(" AND ID <> ?"),
-                       {code, exceptId})
+    // Found through the unique code index: a large import checks every code.
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + same.sql + QStringLiteral(" AND ID <> ?"), same.values + QVariantList{exceptId})
                .toInt() > 0;
 }
 
 bool ItemCatalogue::barcodeOnFile(const QString &barcode, qint64 exceptId) const
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkBarCode")) +
-                           QStringLiteral(" AND ID <> ?"),
-                       {barcode, exceptId})
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkBarCode"), barcode);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + same.sql + QStringLiteral(" AND ID <> ?"), same.values + QVariantList{exceptId})
                .toInt() > 0;
 }
 
@@ -307,6 +306,25 @@ QString ItemCatalogue::takeAutomaticCode(const QString &dept)
             return code;
     }
     throw DbError(QStringLiteral("No free automatic code left in department \"%1\"").arg(dept));
+}
+
+ItemCatalogue::Field ItemCatalogue::keyTakenMeanwhile(const ItemRecord &item, bool adding, bool manualCode) const
+{
+    if (manualCode && codeOnFile(item.code, 0))
+        return Field::Code;
+    const QString barcode = item.barCode.trimmed();
+    if (!barcode.isEmpty() && barcodeOnFile(barcode, adding ? 0 : item.id))
+        return Field::Barcode;
+    return Field::None;
+}
+
+bool ItemCatalogue::codeHeldElsewhere(const QString &code) const
+{
+    try {
+        return codeOnFile(code, 0);
+    } catch (const DbError &) {
+        return false; // the save's own failure is the one to show
+    }
 }
 
 SqlValues ItemCatalogue::storedValues(const ItemRecord &item, bool adding) const
@@ -415,15 +433,39 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
         stored = item;
         stored.cost = *cost;
         stored.avail = stored.avail.leftJustified(7, QLatin1Char('0'), true);
-        Transaction transaction(m_db);
-        if (adding) {
-            if (m_settings.autoPlu)
-                stored.code = takeAutomaticCode(stored.dept);
-            stored.id = m_db.insert(QStringLiteral("Stock"), storedValues(stored, true));
-        } else {
-            m_db.update(QStringLiteral("Stock"), storedValues(stored, false), QStringLiteral("ID = ?"), {stored.id});
+        // Another station may have stored the code or the barcode since the checks: they run again under the
+        // lock on new codes. An insert that the unique code index refuses (a code stored by a till or another
+        // tool meanwhile) is the same refusal; an automatic code then takes the next free number.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Transaction transaction(m_db);
+                m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("Stock")));
+                switch (keyTakenMeanwhile(stored, adding, manualCode)) {
+                case Field::Code:
+                    return refusal(QStringLiteral("This inventory code is already on file"), Field::Code, Tab::StockItem);
+                case Field::Barcode:
+                    return refusal(QStringLiteral("This inventory barcode is already on file"), Field::Barcode, Tab::StockItem);
+                default:
+                    break;
+                }
+                if (adding) {
+                    if (m_settings.autoPlu)
+                        stored.code = takeAutomaticCode(stored.dept);
+                    stored.id = m_db.insert(QStringLiteral("Stock"), storedValues(stored, true));
+                } else {
+                    m_db.update(QStringLiteral("Stock"), storedValues(stored, false), QStringLiteral("ID = ?"), {stored.id});
+                }
+                transaction.commit();
+                break;
+            } catch (const DbError &) {
+                if (!adding || !codeHeldElsewhere(stored.code))
+                    throw;
+                if (manualCode)
+                    return refusal(QStringLiteral("This inventory code is already on file"), Field::Code, Tab::StockItem);
+                if (attempt == 3)
+                    throw;
+            }
         }
-        transaction.commit();
     } catch (const DbError &e) {
         const QString message = QStringLiteral("An error has occurred on save. Please retry\r") + e.message();
         refuse(message);

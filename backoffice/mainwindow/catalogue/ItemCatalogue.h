@@ -170,6 +170,11 @@ private:
     QString takeAutomaticCode(const QString &dept);
     bool codeOnFile(const QString &code, qint64 exceptId) const;
     bool barcodeOnFile(const QString &barcode, qint64 exceptId) const;
+    // The save's code and barcode checks again, inside its transaction: the field whose value another
+    // station stored since, Field::None when both are still free.
+    Field keyTakenMeanwhile(const ItemRecord &item, bool adding, bool manualCode) const;
+    // After a failed insert: whether another item holds the code now (false when that cannot be read).
+    bool codeHeldElsewhere(const QString &code) const;
     SqlValues storedValues(const ItemRecord &item, bool adding) const;
 
     Database &m_db;

@@ -112,7 +112,12 @@ DebtorAccounts::SaveResult DebtorAccounts::save(const Debtor &d, bool adding)
                          {QStringLiteral("DbtTerms"), d.terms},
                          {QStringLiteral("DbtPList"), d.priceList},
                          {QStringLiteral("DbtFullInv"), d.fullInvoice}};
+        Transaction transaction(m_db);
         if (adding) {
+            // Another station may have added the account since the check.
+            m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("Debtors")));
+            if (find(acc))
+                return refuse(QStringLiteral("Account No is already on file"), SaveResult::Focus::Account);
             values.push_back({QStringLiteral("DbtAcc"), acc});
             values.push_back({QStringLiteral("DbtBalance"), 0.0});
             r.id = m_db.insert(QStringLiteral("Debtors"), values);
@@ -120,6 +125,7 @@ DebtorAccounts::SaveResult DebtorAccounts::save(const Debtor &d, bool adding)
             m_db.update(QStringLiteral("Debtors"), values, QStringLiteral("DbtID = ?"), {d.id});
             r.id = d.id;
         }
+        transaction.commit();
     } catch (const DbError &e) {
         return refuse(e.message(), SaveResult::Focus::None);
     }

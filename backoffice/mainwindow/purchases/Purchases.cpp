@@ -243,7 +243,9 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
             return r;
 
         Transaction transaction(m_db);
-        // Another station may have saved a GRV of this number since it was typed.
+        // Another station may have saved a GRV of this number since it was typed; none can between this
+        // check and the insert below.
+        m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("PurHead")));
         if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurNo = ?"), {number}).toInt() > 0)
             return refuse(QStringLiteral("This GRV is already on file"), Field::Number);
 

@@ -70,6 +70,11 @@ QStringList Suppliers::companies() const
     return names;
 }
 
+bool Suppliers::accountOnFile(const QString &acc) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("SuppAcc")), {acc}).toInt() > 0;
+}
+
 Suppliers::SaveResult Suppliers::save(SupplierRecord &s)
 {
     SaveResult r;
@@ -85,7 +90,7 @@ Suppliers::SaveResult Suppliers::save(SupplierRecord &s)
             if (s.acc.isEmpty())
                 return refuse(QStringLiteral("Please enter an Account Number"), Field::Account);
             // Account numbers name the supplier on every GRV and payment: one account, whatever its case.
-            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("SuppAcc")), {s.acc}).toInt() > 0)
+            if (accountOnFile(s.acc))
                 return refuse(QStringLiteral("This Account Number is already on file"), Field::Account);
         }
         if (s.company.trimmed().isEmpty())
@@ -99,12 +104,18 @@ Suppliers::SaveResult Suppliers::save(SupplierRecord &s)
                          {QStringLiteral("SuppAdd2"), s.add2},       {QStringLiteral("SuppAdd3"), s.add3},       {QStringLiteral("SuppPAdd"), s.postal},
                          {QStringLiteral("SuppTel"), s.tel},         {QStringLiteral("SuppMobile"), s.mobile},   {QStringLiteral("SuppFax"), s.fax},
                          {QStringLiteral("SuppEmail"), s.email}};
+        Transaction transaction(m_db);
         if (adding) {
+            // Another station may have added the account since the check.
+            m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("Supplier")));
+            if (accountOnFile(s.acc))
+                return refuse(QStringLiteral("This Account Number is already on file"), Field::Account);
             values.prepend({QStringLiteral("SuppAcc"), s.acc});
             s.id = m_db.insert(QStringLiteral("Supplier"), values);
         } else {
             m_db.update(QStringLiteral("Supplier"), values, QStringLiteral("SuppID = ?"), {s.id});
         }
+        transaction.commit();
     } catch (const DbError &e) {
         if (adding)
             s.id = 0;

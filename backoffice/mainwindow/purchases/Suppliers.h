@@ -45,5 +45,8 @@ public:
     bool remove(qint64 id);
 
 private:
+    // An account already on file, whatever its case.
+    bool accountOnFile(const QString &acc) const;
+
     Database &m_db;
 };

@@ -209,7 +209,13 @@ bool ProfilesPage::cxButton36Click()
             edtProfile->setFocus();
             return;
         }
-        saved = m_accounts.saveProfile(edtProfile->text(), granted, edited);
+        const UserAccounts::Saved stored = m_accounts.saveProfile(edtProfile->text(), granted, edited);
+        if (stored.refusal.refused()) {
+            ShowNotify(stored.refusal.message, 1, 1, true);
+            edtProfile->setFocus();
+            return;
+        }
+        saved = stored.id;
     });
     if (!ok || saved < 0)
         return false;

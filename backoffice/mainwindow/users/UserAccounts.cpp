@@ -113,30 +113,53 @@ UserAccounts::Refusal UserAccounts::checkUser(const UserEntry &entry, int edited
         return {QStringLiteral("Please select a user profile"), Field::Profile};
     if (entry.station.isEmpty())
         return {QStringLiteral("Please select Station access/limit"), Field::Station};
-    // PINs are compared as text: "0749" is not "749".
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Pin = ? AND UId <> ?"), {entry.pin, editedId}).toInt() > 0)
+    if (pinInUse(entry.pin, editedId))
         return {QStringLiteral("User PIN already in use"), Field::Pin};
     if (entry.pin != entry.confirmation)
         return {QStringLiteral("PIN and confirmation PIN do not match"), Field::Pin};
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
-                        QStringLiteral(" AND UId <> ?"),
-                    {entry.name.trimmed(), editedId})
-            .toInt() > 0)
+    if (nameInUse(QStringLiteral("Users"), entry.name, editedId))
         return {QStringLiteral("User NAME already in use"), Field::Name};
     return {};
 }
 
-int UserAccounts::saveUser(const UserEntry &entry, int editedId) const
+bool UserAccounts::pinInUse(const QString &pin, int editedId) const
+{
+    // PINs are compared as text: "0749" is not "749".
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Pin = ? AND UId <> ?"), {pin, editedId}).toInt() > 0;
+}
+
+bool UserAccounts::nameInUse(const QString &table, const QString &name, int editedId) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                           QStringLiteral(" AND UId <> ?"),
+                       {name.trimmed(), editedId})
+               .toInt() > 0;
+}
+
+UserAccounts::Saved UserAccounts::saveUser(const UserEntry &entry, int editedId) const
 {
     const SqlValues values{{QStringLiteral("Station"), entry.station},
                            {QStringLiteral("Name"), entry.name.trimmed()},
                            {QStringLiteral("Pin"), entry.pin},
                            {QStringLiteral("uProfile"), entry.profile}};
+    Saved saved;
+    Transaction transaction(m_db);
+    // A PIN logs its user in, and a name names one user: another station may have given either since the check.
+    m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("Users")));
+    if (pinInUse(entry.pin, editedId))
+        saved.refusal = {QStringLiteral("User PIN already in use"), Field::Pin};
+    else if (nameInUse(QStringLiteral("Users"), entry.name, editedId))
+        saved.refusal = {QStringLiteral("User NAME already in use"), Field::Name};
+    if (saved.refusal.refused())
+        return saved;
     if (editedId >= 0) {
         m_db.update(QStringLiteral("Users"), values, QStringLiteral("UId = ?"), {editedId});
-        return editedId;
+        saved.id = editedId;
+    } else {
+        saved.id = int(m_db.insert(QStringLiteral("Users"), values));
     }
-    return int(m_db.insert(QStringLiteral("Users"), values));
+    transaction.commit();
+    return saved;
 }
 
 UserAccounts::Refusal UserAccounts::checkUserDelete() const
@@ -155,22 +178,26 @@ UserAccounts::Refusal UserAccounts::checkProfile(const QString &name, int edited
 {
     if (name.trimmed().isEmpty())
         return {QStringLiteral("Profile Name cannot be blank"), Field::Name};
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM UserProfile WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
-                        QStringLiteral(" AND UId <> ?"),
-                    {name.trimmed(), editedId})
-            .toInt() > 0)
+    if (nameInUse(QStringLiteral("UserProfile"), name, editedId))
         return {QStringLiteral("Profile Name already in use"), Field::Name};
     return {};
 }
 
-int UserAccounts::saveProfile(const QString &nameText, const QHash<QString, bool> &granted, int editedId) const
+UserAccounts::Saved UserAccounts::saveProfile(const QString &nameText, const QHash<QString, bool> &granted, int editedId) const
 {
     const QString name = nameText.trimmed();
     SqlValues values{{QStringLiteral("Name"), name}};
     for (const Right &r : rights())
         values.push_back({QLatin1String(r.column), granted.value(QLatin1String(r.column), false)});
     values.push_back({QStringLiteral("UserLevel"), granted.value(QStringLiteral("Super"), false) ? 10 : 0});
+    Saved saved;
     Transaction transaction(m_db);
+    // Another station may have given a profile this name since the check.
+    m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("UserProfile")));
+    if (nameInUse(QStringLiteral("UserProfile"), name, editedId)) {
+        saved.refusal = {QStringLiteral("Profile Name already in use"), Field::Name};
+        return saved;
+    }
     int id = editedId;
     if (editedId >= 0) {
         const QString oldName = m_db.scalar(QStringLiteral("SELECT Name FROM UserProfile WHERE UId = ?"), {editedId}).toString();
@@ -182,7 +209,8 @@ int UserAccounts::saveProfile(const QString &nameText, const QHash<QString, bool
         id = int(m_db.insert(QStringLiteral("UserProfile"), values));
     }
     transaction.commit();
-    return id;
+    saved.id = id;
+    return saved;
 }
 
 UserAccounts::Refusal UserAccounts::checkProfileDelete(const QString &name) const

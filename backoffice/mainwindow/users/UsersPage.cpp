@@ -258,7 +258,13 @@ bool UsersPage::UserSaveBtnClick()
             focus(refusal.field);
             return;
         }
-        saved = m_accounts.saveUser(entry, edited);
+        const UserAccounts::Saved stored = m_accounts.saveUser(entry, edited);
+        if (stored.refusal.refused()) {
+            ShowNotify(stored.refusal.message, 1, 1, true);
+            focus(stored.refusal.field);
+            return;
+        }
+        saved = stored.id;
     });
     if (!ok || saved < 0)
         return false;
