@@ -12,6 +12,7 @@
 #include "common/Utils.h"
 #include "platform/InvertBits.h"
 #include "schema/SchemaTables.h"
+#include "tests/support/OtherStation.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -333,6 +334,27 @@ TEST_F(Parameters, unitsOfMeasureAreCheckedNumberedAndNeverLeftWithoutARow)
     EXPECT_EQ(notices.first().kind, 3);
     EXPECT_EQ(units->rowCount(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UOM")), 0);
+}
+
+// Two stations adding a unit at once: each new unit gets its own index.
+TEST_F(Parameters, aUnitAnotherStationAddsDuringTheSaveGetsAnIndexOfItsOwn)
+{
+    page->ParametersClick();
+    ParameterList *units = page->units();
+    const int blank = units->rowCount() - 1;
+    units->setData(units->index(blank, 0), QStringLiteral("Case"));
+    units->setData(units->index(blank, 1), 12);
+    units->setData(units->index(blank, 2), QStringLiteral("cs"));
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    OtherStation meanwhile(db(), {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO UOM")}, [&] {
+        const int next = other.scalar(QStringLiteral("SELECT COALESCE(MAX(UOMIdx), 0) + 1 FROM UOM")).toInt();
+        other.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Crate")}, {QStringLiteral("UOMUnits"), 24},
+                                             {QStringLiteral("UOMIdx"), next}});
+    });
+    EXPECT_TRUE(units->postPending());
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT UOMIdx) FROM UOM")), count(QStringLiteral("SELECT COUNT(*) FROM UOM")));
 }
 
 struct ParametersAnsweringNo : Parameters {

@@ -168,9 +168,17 @@ bool ParameterList::postRow(int rowIndex)
             SqlValues set;
             for (int i = 0; i < m_options.columns.size(); ++i)
                 set.push_back({m_options.columns[i].field, values[i]});
-            if (newRecord)
+            if (newRecord) {
+                // The new row's number comes from the rows already stored: taken and written under the lock
+                // on new rows, so two stations adding at once cannot both take the same number.
+                Transaction transaction(m_db);
+                m_db.exec(m_db.dialect().lockKeysSql(m_options.table));
                 set += newRecord();
-            row.key = m_db.insert(m_options.table, set);
+                row.key = m_db.insert(m_options.table, set);
+                transaction.commit();
+            } else {
+                row.key = m_db.insert(m_options.table, set);
+            }
         }
     } catch (const DbError &e) {
         ShowNotify(e.message(), 1, 1, true);
