@@ -37,6 +37,9 @@ std::optional<Modifiers::Group> Modifiers::group(int modId) const
 Modifiers::Group Modifiers::addGroup(const QString &name)
 {
     Transaction t(m_db);
+    // The group number follows the highest stored: taken under the lock on new groups, so two stations
+    // adding a group at once cannot both take it.
+    m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("ModHead")));
     Group g;
     g.id = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(ModID), 0) FROM ModHead")).toInt() + 1;
     g.name = m_db.fitValue(QStringLiteral("ModHead"), QStringLiteral("ModName"), name).toString();
