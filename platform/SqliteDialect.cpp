@@ -115,6 +115,9 @@ public:
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // A search reads the items it finds by their rowid, one here and one there across the table: with
+        // the default 2 MB the pages of a large catalogue are read from the file again at every search.
+        q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
         SqliteCaseFold::install(db);
     }
 
