@@ -102,6 +102,9 @@ SqlStatement sameRowsByID(const Database &db, const SqlStatement &search)
         ids << QVariantList{q.value(0)};
     if (!ids.isEmpty())
         db.insertRows(QStringLiteral("bench_hits"), {QStringLiteral("ID")}, ids);
+    // PostgreSQL plans a temporary table it has not counted as a large one, and would read all of Stock.
+    if (db.dialect().engine() == SqlDialect::Engine::PostgreSQL)
+        db.execDirect(QStringLiteral("ANALYZE bench_hits"));
     return {QStringLiteral("SELECT ") + CatalogueSearch::itemListColumns() + QStringLiteral(" FROM Stock WHERE ID IN (SELECT ID FROM bench_hits) ORDER BY StkDesc, StkCode"),
             {}};
 }
