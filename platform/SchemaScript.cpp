@@ -19,6 +19,8 @@ QString render(const SqlDialect &dialect)
         text += dialect.createTableSql(table) + QStringLiteral(";\n");
     for (const schema::IndexDef &index : schema::allIndexes())
         text += dialect.createIndexSql(index, false) + QStringLiteral(";\n");
+    for (const QString &statement : dialect.itemSearchIndexSql(false))
+        text += statement + QStringLiteral(";\n");
     return text;
 }
 

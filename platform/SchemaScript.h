@@ -9,7 +9,8 @@
 
 namespace SchemaScript {
 
-// The plain batch for one dialect: one CREATE TABLE (and its indexes) per statement, each ending ";".
+// The plain batch for one dialect: one CREATE TABLE (and its indexes) per statement, each ending ";",
+// then the item search index where the dialect has one.
 QString render(const SqlDialect &dialect);
 
 // The file's bytes: every dialect's section under a line "-- dialect: <provider>", complemented.

@@ -98,6 +98,20 @@ public:
     // The LIKE pattern of likeIgnoringCase that matches any text holding text: text between two "%", its
     // %, _ and backslashes made plain, so "50%" finds "50%" and a quote is just a quote.
     static QString containsPattern(const QString &text);
+
+    // The index that narrows the item searches (description, code and department of Stock) before their
+    // LIKE test, where the engine needs one beside its plain indexes (SQLite, see SqliteItemSearch.h;
+    // PostgreSQL's trigram index serves ILIKE by itself). The statements that make it for a new database,
+    // or, with forRowsAlreadyThere, that replace whatever part of it a database holds and fill it from the
+    // rows already there; empty where the engine has none.
+    virtual QStringList itemSearchIndexSql(bool forRowsAlreadyThere) const { return {}; }
+    // True when the database holds the whole of that index. Throws DbError.
+    virtual bool hasItemSearchIndex(const QSqlDatabase &db) const { return false; }
+    // A condition true for at least every row of Stock (its ID in idColumn) where one of columns (StkDesc,
+    // StkCode, StkDept) holds text as likeIgnoringCase() finds it, answered from that index; empty where
+    // the index cannot narrow the search. Only a narrowing: the LIKE test still decides.
+    virtual Condition itemSearchNarrowing(const QString &idColumn, const QStringList &columns, const QString &text) const { return {}; }
+
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }

@@ -4,12 +4,14 @@
 #include "DialectBackup.h"
 #include "SqlDialect.h"
 #include "SqliteCaseFold.h"
+#include "SqliteItemSearch.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -113,6 +115,9 @@ public:
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // A search reads the items it finds by their rowid, one here and one there across the table: with
+        // the default 2 MB the pages of a large catalogue are read from the file again at every search.
+        q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
         SqliteCaseFold::install(db);
     }
 
@@ -158,6 +163,39 @@ public:
 
     // LIKE ignores the case of ASCII letters here, as the old server's collation did.
     QString likeIgnoringCase(const QString &column) const override { return column + QStringLiteral(" LIKE ? ESCAPE '\\'"); }
+
+    QStringList itemSearchIndexSql(bool forRowsAlreadyThere) const override
+    {
+        if (!forRowsAlreadyThere)
+            return SqliteItemSearch::createSql();
+        // What a start cut short may have left goes first; then the whole index, filled once.
+        QStringList statements;
+        const QStringList names = SqliteItemSearch::objectNames();
+        for (const QString &name : names)
+            statements << (name == QLatin1String(SqliteItemSearch::Table) ? QStringLiteral("DROP TABLE IF EXISTS ") : QStringLiteral("DROP TRIGGER IF EXISTS ")) + name;
+        return statements + SqliteItemSearch::createSql() + QStringList{SqliteItemSearch::rebuildSql()};
+    }
+
+    bool hasItemSearchIndex(const QSqlDatabase &db) const override
+    {
+        const QStringList names = SqliteItemSearch::objectNames();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                  QStringLiteral(") COLLATE NOCASE"));
+        for (const QString &name : names)
+            q.addBindValue(name);
+        if (!q.exec() || !q.next())
+            throw DbError(q.lastError().text());
+        return q.value(0).toInt() == names.size();
+    }
+
+    Condition itemSearchNarrowing(const QString &idColumn, const QStringList &columns, const QString &text) const override
+    {
+        const QString match = SqliteItemSearch::matchQuery(columns, text);
+        if (match.isEmpty())
+            return {};
+        return {idColumn + QStringLiteral(" IN (SELECT rowid FROM StockSearch WHERE StockSearch MATCH ?)"), {match}};
+    }
 
     QString otherStationsSql() const override { return QString(); }
 

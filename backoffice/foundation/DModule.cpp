@@ -317,6 +317,21 @@ void TDM::CreateModFields()
         } catch (const DbError &) {
         }
     }
+    // On SQLite the searches have a full-text index of their own, kept by triggers on Stock. A database made
+    // before it gets it once, filled from its items in the same transaction, so no till's write falls between
+    // the fill and the triggers; once it is whole nothing runs. A failure is reported: the searches go on
+    // without it, reading every item.
+    try {
+        const QStringList statements = DBConnect.dialect().itemSearchIndexSql(true);
+        if (!statements.isEmpty() && !DBConnect.dialect().hasItemSearchIndex(DBConnect.handle())) {
+            Transaction transaction(DBConnect);
+            for (const QString &statement : statements)
+                DBConnect.execDirect(statement);
+            transaction.commit();
+        }
+    } catch (const DbError &e) {
+        ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+    }
 
     const Database &db = DBConnect;
     db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});

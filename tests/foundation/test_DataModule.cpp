@@ -202,14 +202,61 @@ TEST_F(DataModuleTest, aLaterStartRunsNoIndexOrExtensionStatementOnceTheyExist)
         EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), QStringLiteral("IX_Stock_Search")));
     QStringList ddl;
     dm.DBConnect.beforeStatement = [&ddl](const QString &sql) {
-        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|DROP)\\s+(UNIQUE\\s+)?(INDEX|EXTENSION)"),
-                                                     QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression schemaChange(
+            QStringLiteral("^\\s*(CREATE|DROP)\\s+(UNIQUE\\s+|VIRTUAL\\s+)?(INDEX|EXTENSION|TABLE|TRIGGER)|'rebuild'"), QRegularExpression::CaseInsensitiveOption);
         if (schemaChange.match(sql).hasMatch())
             ddl << sql;
     };
     dm.CreateModFields();
     dm.DBConnect.beforeStatement = nullptr;
     EXPECT_TRUE(ddl.isEmpty()) << ddl.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The item searches' full-text index on SQLite: the script gives a new database the table and its
+// triggers; the migration gives them to an older database, filled from the items it holds, and makes the
+// whole of it again where part is missing.
+TEST_F(DataModuleTest, theSearchIndexComesWithTheScriptAndTheMigrationBuildsAndFillsItForAnOlderDatabase)
+{
+    dm.CreateDBOnly();
+    dm.Connect(QStringLiteral("test"));
+    const SqlDialect &dialect = dm.DBConnect.dialect();
+    if (dialect.engine() != SqlDialect::Engine::SQLite)
+        GTEST_SKIP() << "PostgreSQL's trigram index serves the LIKE form itself (see the test above)";
+    dm.CreateDatabase(QDir(folder.path()));
+    EXPECT_TRUE(dialect.hasItemSearchIndex(dm.DBConnect.handle())) << "made by the script";
+    dm.DBDefaultValues();
+    dm.CreateModFields();
+
+    auto found = [this](const QString &text) {
+        const QString match = QStringLiteral("SELECT StkCode FROM Stock WHERE ID IN (SELECT rowid FROM StockSearch WHERE StockSearch MATCH ?) ORDER BY StkCode");
+        QStringList codes;
+        for (QSqlQuery q = dm.DBConnect.exec(match, {QLatin1Char('"') + text + QLatin1Char('"')}); q.next();)
+            codes << q.value(0).toString();
+        return codes;
+    };
+    auto dropIndex = [this](const QStringList &names) {
+        for (const QString &name : names)
+            dm.DBConnect.execDirect((name == QLatin1String("StockSearch") ? QStringLiteral("DROP TABLE ") : QStringLiteral("DROP TRIGGER ")) + name);
+    };
+    // An older database: items stored before there was an index.
+    dropIndex({QStringLiteral("StockSearch_Insert"), QStringLiteral("StockSearch_Delete"), QStringLiteral("StockSearch_Update"), QStringLiteral("StockSearch")});
+    dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("OLD1")}, {QStringLiteral("StkDesc"), QStringLiteral("Boerewors Roll")}});
+    dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("OLD2")}, {QStringLiteral("StkDept"), QStringLiteral("Boerewors")}});
+    ASSERT_FALSE(dialect.hasItemSearchIndex(dm.DBConnect.handle()));
+    dm.CreateModFields();
+    ASSERT_TRUE(dialect.hasItemSearchIndex(dm.DBConnect.handle()));
+    EXPECT_EQ(found(QStringLiteral("boerewors")), (QStringList{QStringLiteral("OLD1"), QStringLiteral("OLD2")})) << "filled from the items already there";
+    dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("NEW1")}, {QStringLiteral("StkDesc"), QStringLiteral("Boerewors Plate")}});
+    EXPECT_EQ(found(QStringLiteral("plate")), QStringList{QStringLiteral("NEW1")}) << "and kept by its triggers from then on";
+
+    // A database that lost one trigger gets the whole index again, in step with every item.
+    dropIndex({QStringLiteral("StockSearch_Update")});
+    dm.DBConnect.exec(QStringLiteral("UPDATE Stock SET StkDesc = 'Pap Plate' WHERE StkCode = 'OLD1'"));
+    dm.CreateModFields();
+    EXPECT_TRUE(dialect.hasItemSearchIndex(dm.DBConnect.handle()));
+    EXPECT_EQ(found(QStringLiteral("pap")), QStringList{QStringLiteral("OLD1")});
+    EXPECT_NO_THROW(dm.DBConnect.exec(QStringLiteral("INSERT INTO StockSearch (StockSearch, rank) VALUES ('integrity-check', 1)")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

@@ -27,6 +27,26 @@ SqlStatement anyColumnContains(const Database &db, const QStringList &columns, c
     return s;
 }
 
+SqlStatement itemsContaining(const Database &db, const QStringList &columns, const QString &text)
+{
+    const SqlStatement like = anyColumnContains(db, columns, text);
+    QString qualifier;
+    QStringList names;
+    for (const QString &column : columns) {
+        const qsizetype dot = column.indexOf(QLatin1Char('.'));
+        const QString own = dot < 0 ? QString() : column.left(dot + 1);
+        if (names.isEmpty())
+            qualifier = own;
+        else if (own != qualifier)
+            return like;
+        names << column.mid(dot + 1);
+    }
+    const SqlDialect::Condition narrowing = db.dialect().itemSearchNarrowing(qualifier + QStringLiteral("ID"), names, text);
+    if (narrowing.sql.isEmpty() || !db.dialect().hasItemSearchIndex(db.handle()))
+        return like;
+    return {QLatin1Char('(') + narrowing.sql + QStringLiteral(") AND ") + like.sql, narrowing.values + like.values};
+}
+
 QString filterCondition(ItemFilter filter)
 {
     switch (filter) {
@@ -77,7 +97,7 @@ SqlStatement itemList(const Database &db, const QString &text, ItemFilter filter
 {
     SqlStatement condition;
     if (text.size() > 2)
-        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
+        condition = itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
     return selectWhere(itemListColumns(), condition, filterCondition(filter), byDescription);
 }
 
@@ -85,7 +105,7 @@ SqlStatement priceQuickEdit(const Database &db, const QString &text)
 {
     SqlStatement condition;
     if (!text.isEmpty())
-        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+        condition = itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
     return selectWhere(QStringLiteral("ID, StkCode, StkDesc, StkRMode, StkCost, StkPrice1, StkPrice2, StkPrice3"), condition, QString(),
                        byDescription);
 }
@@ -94,7 +114,7 @@ SqlStatement itemQuickEdit(const Database &db, const QString &text)
 {
     SqlStatement condition;
     if (text.size() > 2)
-        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
+        condition = itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
     return selectWhere(QStringLiteral("ID, StkCode, StkDesc, StkDept, StkRetail, StkPurch, StkWeigh, StkSCount, StkPoints, StkVAT, StkStatus, "
                                       "StkRetailPrompt, StkLabel, StkPrintKit, StkPrintBar, StkPrint3, StkPrint4, StkPrint5, StkPrint6, StkRecipe"),
                        condition, QString(), byDescription);
@@ -104,7 +124,7 @@ SqlStatement masterItems(const Database &db, const QString &text)
 {
     SqlStatement condition;
     if (text.size() >= 3)
-        condition = anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+        condition = itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
     return selectWhere(QStringLiteral("ID, StkCode, StkBarCode, StkDesc, StkDept, StkCost, StkMode"), condition, QString(), byDescription);
 }
 

@@ -20,6 +20,10 @@ QString containsPattern(const QString &text);
 QString likeClause(const Database &db, const QString &column);
 // "(a LIKE ?) OR (b LIKE ?) ..." with the pattern bound once per column.
 SqlStatement anyColumnContains(const Database &db, const QStringList &columns, const QString &text);
+// The same rows of Stock as anyColumnContains, for columns among StkDesc, StkCode and StkDept (all
+// "S."-qualified or none): the engine's item search index narrows them first where it can (on SQLite 3
+// characters or more), and the LIKE test decides.
+SqlStatement itemsContaining(const Database &db, const QStringList &columns, const QString &text);
 
 // The item list's filters and their conditions.
 enum class ItemFilter { All, Purchase, Retail, Recipe, Counted };

@@ -30,7 +30,7 @@ QVector<Groupings::Item> Groupings::available(const QString &masterCode, const Q
                                  "(NOT EXISTS (SELECT 1 FROM StockSlave WHERE StkSlvCode = S.StkCode AND StkSlvMaster = ?)) AND (S.StkCode <> ?)");
     QVariantList values{masterCode, masterCode};
     if (!searchText.isEmpty() && searchText.size() >= minChars) {
-        const SqlStatement match = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, searchText);
+        const SqlStatement match = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, searchText);
         sql += QStringLiteral(" AND ") + match.sql;
         values += match.values;
     }

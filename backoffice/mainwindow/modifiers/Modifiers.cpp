@@ -149,7 +149,7 @@ SqlStatement Modifiers::modifierSearch(const Database &db, const QString &text, 
     SqlStatement s{QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkPrice1 FROM Stock"), {}};
     QStringList where;
     if (text.size() >= 3) {
-        const SqlStatement any = CatalogueSearch::anyColumnContains(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+        const SqlStatement any = CatalogueSearch::itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
         where << any.sql;
         s.values << any.values;
     }

@@ -38,7 +38,7 @@ SqlStatement Recipes::products(const QString &search) const
     SqlStatement s;
     s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkCost FROM Stock WHERE COALESCE(StkRecipe, 0) = 0");
     if (search.size() >= 3) {
-        const SqlStatement like = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, search);
+        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, search);
         s.sql += QStringLiteral(" AND ") + like.sql;
         s.values = like.values;
     }
@@ -53,7 +53,7 @@ SqlStatement Recipes::rawMaterials(const QString &product, const QString &search
                            "RMStock = ?) AND S.StkCode <> ?");
     s.values << product << product;
     if (search.size() >= 3) {
-        const SqlStatement like = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("S.StkDesc"), QStringLiteral("S.StkCode")}, search);
+        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("S.StkDesc"), QStringLiteral("S.StkCode")}, search);
         s.sql += QStringLiteral(" AND ") + like.sql;
         s.values << like.values;
     }

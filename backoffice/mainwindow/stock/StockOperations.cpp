@@ -37,7 +37,7 @@ SqlStatement StockOperations::adjustmentList(const QString &search) const
     SqlStatement s;
     s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkBLevel, StkBCount, StkAdj FROM Stock");
     if (search.size() > 2) {
-        const SqlStatement like = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, search);
+        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, search);
         s.sql += QStringLiteral(" WHERE ") + like.sql;
         s.values = like.values;
     }
@@ -132,7 +132,7 @@ SqlStatement StockOperations::countSearch(const QString &text) const
     SqlStatement s;
     s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkTake1 FROM Stock");
     if (text.size() >= 3) {
-        const SqlStatement like = CatalogueSearch::anyColumnContains(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
+        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
         s.sql += QStringLiteral(" WHERE ") + like.sql;
         s.values = like.values;
     }

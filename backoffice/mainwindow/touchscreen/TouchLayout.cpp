@@ -187,6 +187,6 @@ SqlStatement TouchLayout::itemSearch(const Database &db, const QString &text)
     const QString order = QStringLiteral(" ORDER BY StkDesc, StkCode");
     if (text.size() < 4)
         return {base + order, {}};
-    return {base + QStringLiteral(" WHERE ") + CatalogueSearch::likeClause(db, QStringLiteral("StkDesc")) + order,
-            {CatalogueSearch::containsPattern(text)}};
+    const SqlStatement match = CatalogueSearch::itemsContaining(db, {QStringLiteral("StkDesc")}, text);
+    return {base + QStringLiteral(" WHERE ") + match.sql + order, match.values};
 }
