@@ -2,6 +2,7 @@
 // files made from that one layout.
 
 #include "backoffice/reports/engine/ReportEngine.h"
+#include "backoffice/reports/engine/ReportFormat.h"
 #include "backoffice/reports/engine/ReportRender.h"
 #include "backoffice/reports/engine/ReportXlsx.h"
 #include "backoffice/reports/engine/StandardReport.h"
@@ -457,4 +458,60 @@ TEST_F(ReportFilesTest, theWorkbookHasOneRowPerPrintedRowWithNumbersAsNumbers)
     EXPECT_FALSE(cells.contains("A16"));
 
     EXPECT_FALSE(writeReportXlsx(document, file(QStringLiteral("missing/sales.xlsx"))).ok);
+}
+
+TEST_F(ReportFilesTest, theWorkbookHoldsFiguresRoundedAsPrintedAndDatesAndTimesAsExcelDates)
+{
+    Report report(QStringLiteral("Typed"));
+    report.setData(ReportData({"Day", "Stamp", "Time", "Amount", "Rate", "Code"},
+                              {{QDate(2025, 3, 9), QDateTime(QDate(2025, 3, 9), QTime(23, 59, 30)), QTime(6, 15), 0.1 + 0.2 + 1234.5, 2.675,
+                                QStringLiteral("0042")}}));
+    Band &detail = report.detail(5);
+    detail.field({0, 0, 20, 5}, "Day");
+    detail.field({20, 0, 30, 5}, "Stamp").dateFormat("dd/MM/yyyy  HH:mm:ss");
+    detail.field({50, 0, 15, 5}, "Time");
+    detail.field({65, 0, 25, 5}, "Amount").mask("### ##0.00");
+    detail.field({90, 0, 20, 5}, "Rate").mask("##0.00");
+    detail.field({110, 0, 20, 5}, "Code");
+    // Fixed figures and dates of a band, as summaries place them.
+    Band &summary = report.summary(5);
+    summary.value({0, 0, 20, 5}, QDate(2025, 3, 16));
+    summary.value({65, 0, 25, 5}, 1234.565).mask("### ##0.00");
+    const ReportDocument document = report.layout(PrintedAt);
+    const LaidRow row = document.rowsOf(BandKind::Detail).first();
+    EXPECT_EQ(row.texts(), (QStringList{"09/03/2025", "09/03/2025  23:59:30", "06:15", "1 234.80", "2.68", "0042"}));
+    EXPECT_EQ(row.value(0), QVariant(QDate(2025, 3, 9)));
+    EXPECT_EQ(row.value(3), QVariant(1234.8)) << "the figure as printed, without the binary noise";
+
+    const QString path = file(QStringLiteral("typed.xlsx"));
+    ASSERT_TRUE(writeReportXlsx(document, path).ok);
+    const QMap<QString, XlsxCell> cells = xlsxSheet(path);
+    const double sunday = 45725; // 09/03/2025 counted from 30/12/1899
+    const struct {
+        const char *cell;
+        double value;
+        const char *format;
+    } numbers[] = {
+        {"A1", sunday, "dd/mm/yyyy"},
+        {"B1", sunday + (23 * 3600 + 59 * 60 + 30) / 86400.0, "dd/mm/yyyy  hh:mm:ss"},
+        {"C1", (6 * 60 + 15) / 1440.0, "hh:mm"},
+        {"D1", 1234.8, "#,##0.00"},
+        {"E1", 2.68, "0.00"},
+        {"A2", sunday + 7, "dd/mm/yyyy"},
+        {"D2", 1234.57, "#,##0.00"},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.cell);
+        const XlsxCell cell = cells.value(QLatin1String(n.cell));
+        ASSERT_TRUE(cell.isNumber()) << cell.value.toString().toStdString();
+        EXPECT_NEAR(cell.value.toDouble(), n.value, 1e-9);
+        EXPECT_EQ(cell.format, QLatin1String(n.format));
+    }
+    EXPECT_EQ(cells.value("F1").value, QVariant(QStringLiteral("0042"))) << "a code stays text";
+
+    // Qt's date formats in Excel's words: "M" the month, "m" the minutes, quoted text kept.
+    const std::pair<const char *, const char *> formats[] = {
+        {"dd/MM/yyyy HH:mm", "dd/mm/yyyy hh:mm"}, {"dddd d MMM yy", "dddd d mmm yy"}, {"h:mm AP", "h:mm AM/PM"}, {"'Week of' d/M", "\"Week of\" d/m"}};
+    for (const auto &[qt, excel] : formats)
+        EXPECT_EQ(excelDateFormat(QLatin1String(qt)), QLatin1String(excel)) << qt;
 }

@@ -60,9 +60,12 @@ Q_DECLARE_TYPEINFO(ReportPage, Q_RELOCATABLE_TYPE);
 // One text of a printed band.
 struct LaidCell {
     QString text;   // as printed
-    QVariant value; // the value behind it: a double for numbers, else the text
+    // The value behind it: a double for numbers (rounded as printed), a QDate, QDateTime or QTime for
+    // dates and times, else the text.
+    QVariant value;
     QRectF rect;    // its place in the band (mm)
     QString mask;
+    QString dateFormat; // the Qt format of a date or time
 };
 Q_DECLARE_TYPEINFO(LaidCell, Q_RELOCATABLE_TYPE);
 

@@ -73,6 +73,14 @@ BandItem &Band::text(const QRectF &rect, const QString &text)
     return add(std::move(item));
 }
 
+BandItem &Band::value(const QRectF &rect, const QVariant &value)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_literal = value;
+    return add(std::move(item));
+}
+
 BandItem &Band::field(const QRectF &rect, const QString &field)
 {
     BandItem item;
@@ -670,7 +678,7 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
                 m_deferred.append({pageIndex, int(page.items.size()), item.m_exported ? rowIndex : -1,
                                    item.m_exported ? int(row.cells.size()) : -1, &item});
             if (item.m_exported)
-                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask});
+                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask, formatted.dateFormat});
             break;
         }
         }

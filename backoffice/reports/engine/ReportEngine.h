@@ -140,7 +140,7 @@ private:
     Kind m_kind = Kind::Text;
     Source m_source = Source::Literal;
     QRectF m_rect;
-    QString m_literal;
+    QVariant m_literal;
     QString m_field; // a field, or the running sum's name
     ReportExpression m_expression;
     std::function<QImage(const ReportContext &)> m_rowImage;
@@ -164,6 +164,9 @@ public:
     Band(BandKind kind, double heightMm) : m_kind(kind), m_height(heightMm) {}
 
     BandItem &text(const QRectF &rect, const QString &text);
+    // A fixed number, date or time, printed through the item's mask or date format like a field's value
+    // (and so a number or date cell in the Excel export, not a text).
+    BandItem &value(const QRectF &rect, const QVariant &value);
     BandItem &field(const QRectF &rect, const QString &field);
     BandItem &expr(const QRectF &rect, ReportExpression expression);
     // The running sum of that name (or, when no sum has that name, of the field) in this band's scope.
