@@ -8,8 +8,10 @@
 #include "backoffice/reports/TimeSalesFilter.h"
 #include "backoffice/reports/management/TurnoverSummary.h"
 #include "backoffice/reports/UReports.h"
+#include "backoffice/reports/engine/ReportXlsx.h"
 #include "backoffice/reports/formMonthYear.h"
 #include "common/NumberFormat.h"
+#include "tests/reports/ReportFiles.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -69,6 +71,17 @@ public:
 
     static SalesDatabase *sales;
     Database &db() { return sales->db(); }
+
+    static void filterWeek(const QString &dept)
+    {
+        GlobVars::FilterDateFrom = Monday.startOfDay();
+        GlobVars::FilterDateTo = QDate(2025, 3, 16).startOfDay();
+        GlobVars::FilterAllTimes = true;
+        GlobVars::FilterDept = dept;
+        GlobVars::FilterItem = QStringLiteral("All");
+        GlobVars::FilterTill = QStringLiteral("All");
+        GlobVars::FilterTillStation = QStringLiteral("All");
+    }
 };
 
 SalesDatabase *Launchers::sales = nullptr;
@@ -209,13 +222,7 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
 
 TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
 {
-    GlobVars::FilterDateFrom = Monday.startOfDay();
-    GlobVars::FilterDateTo = QDate(2025, 3, 16).startOfDay();
-    GlobVars::FilterAllTimes = true;
-    GlobVars::FilterDept = QStringLiteral("Grill");
-    GlobVars::FilterItem = QStringLiteral("All");
-    GlobVars::FilterTill = QStringLiteral("All");
-    GlobVars::FilterTillStation = QStringLiteral("All");
+    filterWeek(QStringLiteral("Grill"));
     TQRStandardPreview *preview = ShowItemDetailTurnoverReport(db());
     ASSERT_NE(preview, nullptr);
     const ReportDocument &doc = preview->document();
@@ -235,6 +242,58 @@ TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
     ASSERT_EQ(summary.size(), 1);
     EXPECT_TRUE(summary[0].texts().contains(FormatFloat(QStringLiteral("### ##0.00"), grill)));
     preview->close();
+}
+
+// What the workbook of every report of the table holds: no figure or date as a text, every number
+// rounded as its format shows it (money to its cents), dates as Excel dates.
+TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDatesInTheWorkbook)
+{
+    QTemporaryDir folder;
+    filterWeek(QStringLiteral("All"));
+    GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
+    GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
+    GlobVars::TimeSalesByDate = 1.0;
+    GlobVars::SpecificInvNo = sales->invoices.first().invNo;
+    UReports::RepFromDate = Monday.startOfDay();
+    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
+    UReports::RepStockDept = QStringLiteral("All");
+    UReports::RepLogFrom = Monday;
+    UReports::RepLogTo = QDate(2025, 3, 16);
+    // A figure printed with decimals or thousands, a date with or without its time.
+    const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9 ,]*(\\.[0-9]+)?%?$"));
+    const QRegularExpression grouped(QStringLiteral("[0-9][ ,][0-9]{3}|\\.[0-9]"));
+    const QRegularExpression date(QStringLiteral("^[0-9]{1,2}/[0-9]{1,2}/[0-9]{2,4}( +[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?$"));
+    int figures = 0, dates = 0;
+    for (const UReports::Launcher &launcher : UReports::launchers()) {
+        SCOPED_TRACE(launcher.name.toStdString());
+        std::unique_ptr<TReportForm> form = launcher.form();
+        if (launcher.inputs)
+            launcher.inputs(*form);
+        if (launcher.title)
+            form->RepLabel = launcher.title();
+        const QString path = folder.filePath(launcher.name + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(writeReportXlsx(form->prepare(db()), path).ok);
+        const QMap<QString, XlsxCell> cells = xlsxSheet(path);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const XlsxCell &cell = it.value();
+            if (!cell.isNumber()) {
+                const QString text = cell.value.toString().trimmed();
+                EXPECT_FALSE(figure.match(text).hasMatch() && grouped.match(text).hasMatch()) << it.key().toStdString() << " holds the figure " << text.toStdString() << " as a text";
+                EXPECT_FALSE(date.match(text).hasMatch()) << it.key().toStdString() << " holds the date " << text.toStdString() << " as a text";
+            } else if (cell.isDate()) {
+                ++dates;
+            } else {
+                ++figures;
+                const int point = int(cell.format.indexOf(QLatin1Char('.')));
+                const int decimals = point < 0 ? 0 : int(cell.format.size()) - point - 1;
+                if (cell.format != QLatin1String("General")) {
+                    EXPECT_EQ(cell.value.toDouble(), roundTo(cell.value.toDouble(), decimals)) << it.key().toStdString() << " in " << cell.format.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(figures, 100);
+    EXPECT_GT(dates, 10);
 }
 
 } // namespace
