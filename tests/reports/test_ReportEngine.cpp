@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// gtest prints texts as texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 const QDateTime PrintedAt(QDate(2025, 3, 10), QTime(14, 5, 30));
@@ -321,6 +324,62 @@ TEST(ReportLayout, anImageMadeForEachRowIsDrawnForThatRowAndANullOneDrawsNothing
         if (item.kind == DrawItem::Kind::Image)
             widths << document.images.at(item.image).width();
     EXPECT_EQ(widths, (QVector<int>{1, 3}));
+}
+
+namespace {
+
+// A4 portrait with 10 mm margins and a 10 mm page header leaves 267 mm for the bands of each page.
+Report pagedGroups(const QVector<std::pair<QString, int>> &groups, bool repeat)
+{
+    ReportData data({QStringLiteral("Dept"), QStringLiteral("Item")});
+    for (const auto &[dept, rows] : groups)
+        for (int i = 1; i <= rows; ++i)
+            data.append({dept, QStringLiteral("%1 %2").arg(dept).arg(i)});
+    Report report(QStringLiteral("Paged"));
+    report.setData(std::move(data));
+    report.pageHeader(10).text({0, 0, 60, 6}, QStringLiteral("Paged"));
+    ReportGroup &dept = report.group(QStringLiteral("Dept"));
+    dept.repeatHeader(repeat);
+    dept.header(6).field({0, 0, 60, 6}, QStringLiteral("Dept"));
+    dept.footer(6).text({0, 0, 60, 6}, QStringLiteral("end"));
+    report.detail(5).field({0, 0, 60, 5}, QStringLiteral("Item"));
+    return report;
+}
+
+// The first and last band printed on each page (page headers left out), as "kind:text".
+QStringList pageEdges(const ReportDocument &document)
+{
+    QStringList edges;
+    auto name = [](const LaidRow &row) {
+        const char *kind = row.band == BandKind::GroupHeader ? (row.repeated ? "again" : "header")
+                           : row.band == BandKind::GroupFooter ? "footer"
+                                                                : "row";
+        return QLatin1String(kind) + QLatin1Char(':') + row.texts().join(QLatin1Char('|'));
+    };
+    for (int page = 1; page <= document.pageCount(); ++page) {
+        QVector<LaidRow> rows;
+        for (const LaidRow &row : document.rows)
+            if (row.page == page && row.band != BandKind::PageHeader)
+                rows << row;
+        edges << (rows.isEmpty() ? QStringLiteral("-") : name(rows.first()) + QStringLiteral(" .. ") + name(rows.last()));
+    }
+    return edges;
+}
+
+} // namespace
+
+TEST(ReportLayout, aGroupHeaderIsKeptWithItsFirstRowAndRepeatsOnEveryPageThatContinuesItsGroup)
+{
+    // A: 6 + 49 x 5 + 6 = 257 mm, which leaves 10 mm: room for B's header, not for its first row too.
+    const QVector<std::pair<QString, int>> groups{{QStringLiteral("A"), 49}, {QStringLiteral("B"), 60}, {QStringLiteral("C"), 2}};
+    EXPECT_EQ(pageEdges(pagedGroups(groups, true).layout(PrintedAt)),
+              (QStringList{"header:A .. footer:end", "header:B .. row:B 52", "again:B .. footer:end"}));
+    EXPECT_EQ(pageEdges(pagedGroups(groups, false).layout(PrintedAt)),
+              (QStringList{"header:A .. footer:end", "header:B .. row:B 52", "row:B 53 .. footer:end"}));
+
+    // A footer that runs onto the next page still belongs to its group, so the header comes with it.
+    const ReportDocument footerAlone = pagedGroups({{QStringLiteral("A"), 52}}, true).layout(PrintedAt);
+    EXPECT_EQ(pageEdges(footerAlone), (QStringList{"header:A .. row:A 52", "again:A .. footer:end"}));
 }
 
 class ReportFilesTest : public ::testing::Test

@@ -76,6 +76,7 @@ struct LaidRow {
     int groupLevel = -1; // the group of a group header or footer
     double top = 0;      // where the band starts on its page (mm)
     QRgb background = 0; // the band's shade as printed (0: none)
+    bool repeated = false; // a group header printed again at the top of a page that continues its group
     QVector<LaidCell> cells; // left to right
 
     QStringList texts() const;

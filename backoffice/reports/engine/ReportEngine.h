@@ -230,7 +230,8 @@ private:
 };
 
 // A group: a key per row; when it changes, the footers of this and the inner groups close and the
-// headers open again. Running sums shown in its footer cover its own rows only.
+// headers open again. Running sums shown in its footer cover its own rows only. Headers are kept with
+// the first row under them: when they and that row do not fit, the page breaks before the headers.
 class ReportGroup
 {
 public:
@@ -238,7 +239,8 @@ public:
     Band &footer(double heightMm);
     // Each group's first detail row is white again (the shading restarts after the header).
     ReportGroup &restartShading(bool on = true) { m_restartShading = on; return *this; }
-    // The header prints again at the top of a page that continues the group.
+    // The header prints again at the top of a page that continues the group. Only on the page: the
+    // row model marks it repeated and the Excel export holds the header once.
     ReportGroup &repeatHeader(bool on = true) { m_repeatHeader = on; return *this; }
 
 private:

@@ -115,6 +115,9 @@ std::optional<double> excelSerial(const QVariant &value)
 
 bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
 {
+    // A header repeated at the top of a continuing page is already in the sheet.
+    if (row.repeated)
+        return false;
     switch (row.band) {
     case BandKind::PageFooter:
         return false;
