@@ -12,11 +12,18 @@ ReportDocument TReportForm::prepare(const Database &db, const QDateTime &printed
     return document;
 }
 
-void addBandLine(Band &band, double top, const QStringList &texts, const QVector<double> &widths, bool bold)
+BandItem &addBandValue(Band &band, const QRectF &rect, const BandValue &value)
+{
+    if (value.mask.isEmpty())
+        return band.text(rect, value.value.toString());
+    return band.value(rect, value.value).mask(value.mask);
+}
+
+void addBandLine(Band &band, double top, const QVector<BandValue> &values, const QVector<double> &widths, bool bold)
 {
     double left = 0;
-    for (int i = 0; i < texts.size() && i < widths.size(); ++i) {
-        BandItem &item = band.text({left + 0.5, top, widths[i] - 1.0, StandardReport::RowHeight}, texts[i]);
+    for (int i = 0; i < values.size() && i < widths.size(); ++i) {
+        BandItem &item = addBandValue(band, {left + 0.5, top, widths[i] - 1.0, StandardReport::RowHeight}, values[i]);
         if (i > 0)
             item.right();
         item.bold(bold);

@@ -36,8 +36,21 @@ protected:
     virtual PageOrientation orientation() const { return PageOrientation::Portrait; }
 };
 
-// A band line of texts, left to right in the given widths (mm); all but the first right-aligned.
-void addBandLine(Band &band, double top, const QStringList &texts, const QVector<double> &widths, bool bold = false);
+// One entry of a band line: a text, or a figure with its mask, which prints as the mask gives it and is
+// a number in the Excel export.
+struct BandValue {
+    BandValue(const QString &text) : value(text) {}
+    BandValue(const char *text) : value(QString::fromUtf8(text)) {}
+    BandValue(double number, const QString &mask) : value(number), mask(mask) {}
+    QVariant value;
+    QString mask;
+};
+
+// Places the value on the band as a text or, with a mask, as a figure.
+BandItem &addBandValue(Band &band, const QRectF &rect, const BandValue &value);
+
+// A band line of values, left to right in the given widths (mm); all but the first right-aligned.
+void addBandLine(Band &band, double top, const QVector<BandValue> &values, const QVector<double> &widths, bool bold = false);
 
 // The shades of the detail rows.
 namespace ReportShade {

@@ -9,16 +9,21 @@ ReportPeriod ReportPeriod::minutes(const QDate &firstDay, const QTime &firstTime
     return {QDateTime(firstDay, first), QDateTime(lastDay, last).addSecs(60)};
 }
 
-QString CalcPerc(double current, double comparative)
+double percentChange(double current, double comparative)
 {
     // Sums of money and quantities come back with binary noise; a figure that rounds to nothing is zero.
     const bool hasCurrent = roundTo(current, 6) != 0.0;
     const bool hasComparative = roundTo(comparative, 6) != 0.0;
     if (hasCurrent && !hasComparative)
-        return QStringLiteral("100.00");
+        return 100.0;
     if (!hasCurrent && hasComparative)
-        return QStringLiteral("-100.00");
+        return -100.0;
     if (!hasCurrent)
-        return QStringLiteral("0.00");
-    return FormatFloat(QStringLiteral("##0.00"), (current - comparative) / comparative * 100.0);
+        return 0.0;
+    return (current - comparative) / comparative * 100.0;
+}
+
+QString CalcPerc(double current, double comparative)
+{
+    return FormatFloat(PercentMask, percentChange(current, comparative));
 }

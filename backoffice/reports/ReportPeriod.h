@@ -27,8 +27,12 @@ struct ReportPeriod {
 };
 
 // Percentage change of current against comparative, as the comparison reports print it:
-// "100.00" when only the comparative is zero, "-100.00" when only the current one is, "0.00" when both
-// are, else (current - comparative) / comparative x 100 as "##0.00".
+// 100 when only the comparative is zero, -100 when only the current one is, 0 when both are, else
+// (current - comparative) / comparative x 100.
+double percentChange(double current, double comparative);
+// The mask the percentage changes print in.
+inline const QString PercentMask = QStringLiteral("##0.00");
+// The percentage change as its text ("25.00").
 QString CalcPerc(double current, double comparative);
 
 // The condition every query uses for a period on a date-time column, with its two bound values.

@@ -75,7 +75,7 @@ ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportE
     return g;
 }
 
-double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, QString>> &lines)
+double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, BandValue>> &lines)
 {
     const double row = StandardReport::RowHeight;
     if (!heading.isEmpty()) {
@@ -84,7 +84,7 @@ double addSummaryBlock(Band &band, double top, const QString &heading, const QVe
     }
     for (const auto &[caption, value] : lines) {
         band.text({0.5, top, 90, row}, caption);
-        band.text({90, top, 45, row}, value).right();
+        addBandValue(band, {90, top, 45, row}, value).right();
         top += row;
     }
     return top + 2;

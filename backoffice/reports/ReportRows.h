@@ -64,4 +64,4 @@ ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportE
 
 // A block of a summary band: a bold heading, then one line per caption with its value right-aligned
 // beside it. Returns where the next block starts (mm).
-double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, QString>> &lines);
+double addSummaryBlock(Band &band, double top, const QString &heading, const QVector<std::pair<QString, BandValue>> &lines);

@@ -2,6 +2,7 @@
 // files made from that one layout.
 
 #include "backoffice/reports/engine/ReportEngine.h"
+#include "backoffice/reports/engine/ReportFormat.h"
 #include "backoffice/reports/engine/ReportRender.h"
 #include "backoffice/reports/engine/ReportXlsx.h"
 #include "backoffice/reports/engine/StandardReport.h"
@@ -13,6 +14,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// gtest prints texts as texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -322,6 +326,62 @@ TEST(ReportLayout, anImageMadeForEachRowIsDrawnForThatRowAndANullOneDrawsNothing
     EXPECT_EQ(widths, (QVector<int>{1, 3}));
 }
 
+namespace {
+
+// A4 portrait with 10 mm margins and a 10 mm page header leaves 267 mm for the bands of each page.
+Report pagedGroups(const QVector<std::pair<QString, int>> &groups, bool repeat)
+{
+    ReportData data({QStringLiteral("Dept"), QStringLiteral("Item")});
+    for (const auto &[dept, rows] : groups)
+        for (int i = 1; i <= rows; ++i)
+            data.append({dept, QStringLiteral("%1 %2").arg(dept).arg(i)});
+    Report report(QStringLiteral("Paged"));
+    report.setData(std::move(data));
+    report.pageHeader(10).text({0, 0, 60, 6}, QStringLiteral("Paged"));
+    ReportGroup &dept = report.group(QStringLiteral("Dept"));
+    dept.repeatHeader(repeat);
+    dept.header(6).field({0, 0, 60, 6}, QStringLiteral("Dept"));
+    dept.footer(6).text({0, 0, 60, 6}, QStringLiteral("end"));
+    report.detail(5).field({0, 0, 60, 5}, QStringLiteral("Item"));
+    return report;
+}
+
+// The first and last band printed on each page (page headers left out), as "kind:text".
+QStringList pageEdges(const ReportDocument &document)
+{
+    QStringList edges;
+    auto name = [](const LaidRow &row) {
+        const char *kind = row.band == BandKind::GroupHeader ? (row.repeated ? "again" : "header")
+                           : row.band == BandKind::GroupFooter ? "footer"
+                                                                : "row";
+        return QLatin1String(kind) + QLatin1Char(':') + row.texts().join(QLatin1Char('|'));
+    };
+    for (int page = 1; page <= document.pageCount(); ++page) {
+        QVector<LaidRow> rows;
+        for (const LaidRow &row : document.rows)
+            if (row.page == page && row.band != BandKind::PageHeader)
+                rows << row;
+        edges << (rows.isEmpty() ? QStringLiteral("-") : name(rows.first()) + QStringLiteral(" .. ") + name(rows.last()));
+    }
+    return edges;
+}
+
+} // namespace
+
+TEST(ReportLayout, aGroupHeaderIsKeptWithItsFirstRowAndRepeatsOnEveryPageThatContinuesItsGroup)
+{
+    // A: 6 + 49 x 5 + 6 = 257 mm, which leaves 10 mm: room for B's header, not for its first row too.
+    const QVector<std::pair<QString, int>> groups{{QStringLiteral("A"), 49}, {QStringLiteral("B"), 60}, {QStringLiteral("C"), 2}};
+    EXPECT_EQ(pageEdges(pagedGroups(groups, true).layout(PrintedAt)),
+              (QStringList{"header:A .. footer:end", "header:B .. row:B 52", "again:B .. footer:end"}));
+    EXPECT_EQ(pageEdges(pagedGroups(groups, false).layout(PrintedAt)),
+              (QStringList{"header:A .. footer:end", "header:B .. row:B 52", "row:B 53 .. footer:end"}));
+
+    // A footer that runs onto the next page still belongs to its group, so the header comes with it.
+    const ReportDocument footerAlone = pagedGroups({{QStringLiteral("A"), 52}}, true).layout(PrintedAt);
+    EXPECT_EQ(pageEdges(footerAlone), (QStringList{"header:A .. row:A 52", "again:A .. footer:end"}));
+}
+
 class ReportFilesTest : public ::testing::Test
 {
 protected:
@@ -457,4 +517,60 @@ TEST_F(ReportFilesTest, theWorkbookHasOneRowPerPrintedRowWithNumbersAsNumbers)
     EXPECT_FALSE(cells.contains("A16"));
 
     EXPECT_FALSE(writeReportXlsx(document, file(QStringLiteral("missing/sales.xlsx"))).ok);
+}
+
+TEST_F(ReportFilesTest, theWorkbookHoldsFiguresRoundedAsPrintedAndDatesAndTimesAsExcelDates)
+{
+    Report report(QStringLiteral("Typed"));
+    report.setData(ReportData({"Day", "Stamp", "Time", "Amount", "Rate", "Code"},
+                              {{QDate(2025, 3, 9), QDateTime(QDate(2025, 3, 9), QTime(23, 59, 30)), QTime(6, 15), 0.1 + 0.2 + 1234.5, 2.675,
+                                QStringLiteral("0042")}}));
+    Band &detail = report.detail(5);
+    detail.field({0, 0, 20, 5}, "Day");
+    detail.field({20, 0, 30, 5}, "Stamp").dateFormat("dd/MM/yyyy  HH:mm:ss");
+    detail.field({50, 0, 15, 5}, "Time");
+    detail.field({65, 0, 25, 5}, "Amount").mask("### ##0.00");
+    detail.field({90, 0, 20, 5}, "Rate").mask("##0.00");
+    detail.field({110, 0, 20, 5}, "Code");
+    // Fixed figures and dates of a band, as summaries place them.
+    Band &summary = report.summary(5);
+    summary.value({0, 0, 20, 5}, QDate(2025, 3, 16));
+    summary.value({65, 0, 25, 5}, 1234.565).mask("### ##0.00");
+    const ReportDocument document = report.layout(PrintedAt);
+    const LaidRow row = document.rowsOf(BandKind::Detail).first();
+    EXPECT_EQ(row.texts(), (QStringList{"09/03/2025", "09/03/2025  23:59:30", "06:15", "1 234.80", "2.68", "0042"}));
+    EXPECT_EQ(row.value(0), QVariant(QDate(2025, 3, 9)));
+    EXPECT_EQ(row.value(3), QVariant(1234.8)) << "the figure as printed, without the binary noise";
+
+    const QString path = file(QStringLiteral("typed.xlsx"));
+    ASSERT_TRUE(writeReportXlsx(document, path).ok);
+    const QMap<QString, XlsxCell> cells = xlsxSheet(path);
+    const double sunday = 45725; // 09/03/2025 counted from 30/12/1899
+    const struct {
+        const char *cell;
+        double value;
+        const char *format;
+    } numbers[] = {
+        {"A1", sunday, "dd/mm/yyyy"},
+        {"B1", sunday + (23 * 3600 + 59 * 60 + 30) / 86400.0, "dd/mm/yyyy  hh:mm:ss"},
+        {"C1", (6 * 60 + 15) / 1440.0, "hh:mm"},
+        {"D1", 1234.8, "#,##0.00"},
+        {"E1", 2.68, "0.00"},
+        {"A2", sunday + 7, "dd/mm/yyyy"},
+        {"D2", 1234.57, "#,##0.00"},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.cell);
+        const XlsxCell cell = cells.value(QLatin1String(n.cell));
+        ASSERT_TRUE(cell.isNumber()) << cell.value.toString().toStdString();
+        EXPECT_NEAR(cell.value.toDouble(), n.value, 1e-9);
+        EXPECT_EQ(cell.format, QLatin1String(n.format));
+    }
+    EXPECT_EQ(cells.value("F1").value, QVariant(QStringLiteral("0042"))) << "a code stays text";
+
+    // Qt's date formats in Excel's words: "M" the month, "m" the minutes, quoted text kept.
+    const std::pair<const char *, const char *> formats[] = {
+        {"dd/MM/yyyy HH:mm", "dd/mm/yyyy hh:mm"}, {"dddd d MMM yy", "dddd d mmm yy"}, {"h:mm AP", "h:mm AM/PM"}, {"'Week of' d/M", "\"Week of\" d/m"}};
+    for (const auto &[qt, excel] : formats)
+        EXPECT_EQ(excelDateFormat(QLatin1String(qt)), QLatin1String(excel)) << qt;
 }

@@ -8,8 +8,11 @@
 #include "backoffice/reports/TimeSalesFilter.h"
 #include "backoffice/reports/management/TurnoverSummary.h"
 #include "backoffice/reports/UReports.h"
+#include "backoffice/reports/engine/ReportRender.h"
+#include "backoffice/reports/engine/ReportXlsx.h"
 #include "backoffice/reports/formMonthYear.h"
 #include "common/NumberFormat.h"
+#include "tests/reports/ReportFiles.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -69,6 +72,65 @@ public:
 
     static SalesDatabase *sales;
     Database &db() { return sales->db(); }
+
+    static void filterWeek(const QString &dept)
+    {
+        GlobVars::FilterDateFrom = Monday.startOfDay();
+        GlobVars::FilterDateTo = QDate(2025, 3, 16).startOfDay();
+        GlobVars::FilterAllTimes = true;
+        GlobVars::FilterDept = dept;
+        GlobVars::FilterItem = QStringLiteral("All");
+        GlobVars::FilterTill = QStringLiteral("All");
+        GlobVars::FilterTillStation = QStringLiteral("All");
+    }
+
+    // Every page that goes on with a group opens with that group's header again, no page ends on a
+    // header, and the workbook holds each header once. Returns the pages that went on with a group.
+    static int expectContinuingPagesNameTheirGroup(const ReportDocument &doc, const QString &workbook)
+    {
+        int continuing = 0;
+        QStringList open; // the texts of the group being printed; empty between groups
+        int page = 0;
+        QVector<QVariant> headers;
+        for (const LaidRow &row : doc.rows) {
+            if (row.band == BandKind::PageHeader || row.band == BandKind::PageFooter)
+                continue;
+            if (row.page != page) {
+                page = row.page;
+                const bool goesOn = !open.isEmpty() && page > 1;
+                continuing += goesOn;
+                EXPECT_EQ(row.band == BandKind::GroupHeader && row.repeated, goesOn) << "page " << page;
+                if (goesOn) {
+                    EXPECT_EQ(row.texts(), open) << "page " << page;
+                }
+            }
+            if (row.band == BandKind::GroupHeader && !row.repeated) {
+                open = row.texts();
+                headers << row.value(0);
+            } else if (row.band == BandKind::GroupFooter) {
+                open.clear();
+            }
+        }
+        for (int p = 1; p <= doc.pageCount(); ++p) {
+            QVector<LaidRow> onPage;
+            for (const LaidRow &row : doc.rows)
+                if (row.page == p && row.band != BandKind::PageHeader && row.band != BandKind::PageFooter)
+                    onPage << row;
+            if (!onPage.isEmpty()) {
+                EXPECT_NE(onPage.last().band, BandKind::GroupHeader) << "a header alone at the foot of page " << p;
+            }
+        }
+
+        EXPECT_TRUE(writeReportXlsx(doc, workbook).ok);
+        const QMap<QString, XlsxCell> cells = xlsxSheet(workbook);
+        for (const QVariant &header : headers) {
+            // A date heading is an Excel date: the days since 30/12/1899.
+            const QVariant inSheet = header.typeId() == QMetaType::QDate ? QVariant(double(QDate(1899, 12, 30).daysTo(header.toDate()))) : header;
+            const auto times = std::count_if(cells.cbegin(), cells.cend(), [&](const XlsxCell &c) { return c.value == inSheet; });
+            EXPECT_EQ(times, 1) << header.toString().toStdString();
+        }
+        return continuing;
+    }
 };
 
 SalesDatabase *Launchers::sales = nullptr;
@@ -195,7 +257,9 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
     });
     TQRStandardPreview *preview = ShowTimeSalesReport(db());
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->document().rowsOf(BandKind::GroupHeader).size(), 7);
+    const QVector<LaidRow> dayHeaders = preview->document().rowsOf(BandKind::GroupHeader);
+    EXPECT_EQ(std::count_if(dayHeaders.cbegin(), dayHeaders.cend(), [](const LaidRow &row) { return !row.repeated; }), 7)
+        << "one header per day; a day that runs onto the next page names its day there again";
     double turnover = 0;
     for (const SoldInvoice &i : sales->invoices)
         if (i.date >= Monday && i.date <= QDate(2025, 3, 16))
@@ -209,13 +273,7 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
 
 TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
 {
-    GlobVars::FilterDateFrom = Monday.startOfDay();
-    GlobVars::FilterDateTo = QDate(2025, 3, 16).startOfDay();
-    GlobVars::FilterAllTimes = true;
-    GlobVars::FilterDept = QStringLiteral("Grill");
-    GlobVars::FilterItem = QStringLiteral("All");
-    GlobVars::FilterTill = QStringLiteral("All");
-    GlobVars::FilterTillStation = QStringLiteral("All");
+    filterWeek(QStringLiteral("Grill"));
     TQRStandardPreview *preview = ShowItemDetailTurnoverReport(db());
     ASSERT_NE(preview, nullptr);
     const ReportDocument &doc = preview->document();
@@ -235,6 +293,92 @@ TEST_F(Launchers, itemDetailTurnoverReadsTheReportFilterAndShowsItsHeaderLines)
     ASSERT_EQ(summary.size(), 1);
     EXPECT_TRUE(summary[0].texts().contains(FormatFloat(QStringLiteral("### ##0.00"), grill)));
     preview->close();
+}
+
+TEST_F(Launchers, aDayOrAnItemThatRunsOntoTheNextPageIsNamedThereAgainButOnceInTheWorkbook)
+{
+    QTemporaryDir folder;
+    filterWeek(QStringLiteral("All"));
+    TQRStandardPreview *items = ShowItemDetailTurnoverReport(db());
+    ASSERT_NE(items, nullptr);
+    ASSERT_GT(items->pageCount(), 2);
+    EXPECT_GT(expectContinuingPagesNameTheirGroup(items->document(), folder.filePath(QStringLiteral("items.xlsx"))), 0);
+    items->close();
+
+    setDialogAnswerHook([](QDialog &d) {
+        auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
+        f->rbByDate->setChecked(true);
+        f->dates.DateFrom->setSelectedDate(Monday);
+        f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
+        f->btnOK->click();
+        return d.result();
+    });
+    TQRStandardPreview *hours = ShowTimeSalesReport(db());
+    ASSERT_NE(hours, nullptr);
+    ASSERT_GT(hours->pageCount(), 1);
+    EXPECT_GT(expectContinuingPagesNameTheirGroup(hours->document(), folder.filePath(QStringLiteral("hours.xlsx"))), 0);
+    // On paper too: the second page's first line under the captions is the day it goes on with.
+    const QString pdf = folder.filePath(QStringLiteral("hours.pdf"));
+    ASSERT_TRUE(writeReportPdf(hours->document(), pdf).ok);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 2);
+    QStringList lines = pages[1].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const int captions = int(std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.contains(QStringLiteral("No. Items")); }) - lines.cbegin());
+    ASSERT_LT(captions + 1, lines.size());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\s*\\d\\d/\\d\\d/2025\\s*$")).match(lines[captions + 1]).hasMatch()) << lines[captions + 1].toStdString();
+    hours->close();
+}
+
+// What the workbook of every report of the table holds: no figure or date as a text, every number
+// rounded as its format shows it (money to its cents), dates as Excel dates.
+TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDatesInTheWorkbook)
+{
+    QTemporaryDir folder;
+    filterWeek(QStringLiteral("All"));
+    GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
+    GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
+    GlobVars::TimeSalesByDate = 1.0;
+    GlobVars::SpecificInvNo = sales->invoices.first().invNo;
+    UReports::RepFromDate = Monday.startOfDay();
+    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
+    UReports::RepStockDept = QStringLiteral("All");
+    UReports::RepLogFrom = Monday;
+    UReports::RepLogTo = QDate(2025, 3, 16);
+    // A figure printed with decimals or thousands, a date with or without its time.
+    const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9 ,]*(\\.[0-9]+)?%?$"));
+    const QRegularExpression grouped(QStringLiteral("[0-9][ ,][0-9]{3}|\\.[0-9]"));
+    const QRegularExpression date(QStringLiteral("^[0-9]{1,2}/[0-9]{1,2}/[0-9]{2,4}( +[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?$"));
+    int figures = 0, dates = 0;
+    for (const UReports::Launcher &launcher : UReports::launchers()) {
+        SCOPED_TRACE(launcher.name.toStdString());
+        std::unique_ptr<TReportForm> form = launcher.form();
+        if (launcher.inputs)
+            launcher.inputs(*form);
+        if (launcher.title)
+            form->RepLabel = launcher.title();
+        const QString path = folder.filePath(launcher.name + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(writeReportXlsx(form->prepare(db()), path).ok);
+        const QMap<QString, XlsxCell> cells = xlsxSheet(path);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const XlsxCell &cell = it.value();
+            if (!cell.isNumber()) {
+                const QString text = cell.value.toString().trimmed();
+                EXPECT_FALSE(figure.match(text).hasMatch() && grouped.match(text).hasMatch()) << it.key().toStdString() << " holds the figure " << text.toStdString() << " as a text";
+                EXPECT_FALSE(date.match(text).hasMatch()) << it.key().toStdString() << " holds the date " << text.toStdString() << " as a text";
+            } else if (cell.isDate()) {
+                ++dates;
+            } else {
+                ++figures;
+                const int point = int(cell.format.indexOf(QLatin1Char('.')));
+                const int decimals = point < 0 ? 0 : int(cell.format.size()) - point - 1;
+                if (cell.format != QLatin1String("General")) {
+                    EXPECT_EQ(cell.value.toDouble(), roundTo(cell.value.toDouble(), decimals)) << it.key().toStdString() << " in " << cell.format.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(figures, 100);
+    EXPECT_GT(dates, 10);
 }
 
 } // namespace

@@ -147,9 +147,9 @@ TEST_F(TurnoverReports, weeklySummaryAddsUpTheWeekByDepartmentAndComparesQuantit
         EXPECT_EQ(s.second.caption, QStringLiteral("Comparatives - Month Ago (10/02/2025 to 16/02/2025)"));
         EXPECT_NEAR(s.first.figures.amount, sumOf(weekAgo, &SoldLine::total), Cent);
         EXPECT_NEAR(s.second.figures.amount, sumOf(monthAgo, &SoldLine::total), Cent);
-        EXPECT_EQ(s.first.qtyPerc, CalcPerc(sumOf(week, &SoldLine::qty), sumOf(weekAgo, &SoldLine::qty)));
-        EXPECT_EQ(s.first.amountPerc, CalcPerc(sumOf(week, &SoldLine::total), sumOf(weekAgo, &SoldLine::total)));
-        EXPECT_EQ(s.second.qtyPerc, CalcPerc(sumOf(week, &SoldLine::qty), sumOf(monthAgo, &SoldLine::qty)));
+        EXPECT_EQ(FormatFloat(PercentMask, s.first.qtyPerc), CalcPerc(sumOf(week, &SoldLine::qty), sumOf(weekAgo, &SoldLine::qty)));
+        EXPECT_EQ(FormatFloat(PercentMask, s.first.amountPerc), CalcPerc(sumOf(week, &SoldLine::total), sumOf(weekAgo, &SoldLine::total)));
+        EXPECT_EQ(FormatFloat(PercentMask, s.second.qtyPerc), CalcPerc(sumOf(week, &SoldLine::qty), sumOf(monthAgo, &SoldLine::qty)));
 
         // Day of the week, Sunday first; the Sunday holds the sale at 23:59:30.
         EXPECT_EQ(s.dayOfWeek.caption, QStringLiteral("Statistics - Summary by Day of the Week (03/03/2025 to 09/03/2025)"));
@@ -160,10 +160,10 @@ TEST_F(TurnoverReports, weeklySummaryAddsUpTheWeekByDepartmentAndComparesQuantit
             SCOPED_TRACE(DayOfWeekTurnover::dayNames()[d].toStdString());
             EXPECT_NEAR(s.dayOfWeek.thisWeek[d], thisWeek, Cent);
             EXPECT_NEAR(s.dayOfWeek.lastWeek[d], lastWeek, Cent);
-            EXPECT_EQ(s.dayOfWeek.perc(d), CalcPerc(thisWeek, lastWeek));
+            EXPECT_EQ(FormatFloat(PercentMask, s.dayOfWeek.perc(d)), CalcPerc(thisWeek, lastWeek));
         }
         EXPECT_DOUBLE_EQ(s.dayOfWeek.lastWeek[1], 0.0) << "no sales on Monday 3 March";
-        EXPECT_EQ(s.dayOfWeek.perc(1), QStringLiteral("100.00"));
+        EXPECT_EQ(s.dayOfWeek.perc(1), 100.0);
         EXPECT_NEAR(s.dayOfWeek.thisTotal, s.totals.amount, Cent);
     }
 }
@@ -198,8 +198,8 @@ TEST_F(TurnoverReports, monthlySummaryComparesWithTheMonthBeforeAndTheYearBefore
     EXPECT_EQ(s.second.caption, QStringLiteral("Comparatives - Year Ago (01/03/2024 to 31/03/2024)"));
     EXPECT_NEAR(s.first.figures.amount, sumOf(february, &SoldLine::total), Cent);
     EXPECT_NEAR(s.second.figures.amount, sumOf(yearAgo, &SoldLine::total), Cent);
-    EXPECT_EQ(s.second.amountPerc, CalcPerc(sumOf(month, &SoldLine::total), sumOf(yearAgo, &SoldLine::total)));
-    EXPECT_EQ(s.second.qtyPerc, CalcPerc(sumOf(month, &SoldLine::qty), sumOf(yearAgo, &SoldLine::qty)));
+    EXPECT_EQ(FormatFloat(PercentMask, s.second.amountPerc), CalcPerc(sumOf(month, &SoldLine::total), sumOf(yearAgo, &SoldLine::total)));
+    EXPECT_EQ(FormatFloat(PercentMask, s.second.qtyPerc), CalcPerc(sumOf(month, &SoldLine::qty), sumOf(yearAgo, &SoldLine::qty)));
     int lines = 0;
     for (const DeptTurnoverRow &row : s.rows)
         lines += row.qty;
@@ -247,14 +247,14 @@ TEST_F(TurnoverReports, dailyComparisonComparesWithSixAndThirtyDaysBefore)
     const Figures monthAgo = figuresOf(linesIn(ReportPeriod::day(QDate(2025, 2, 8)))).second;
     EXPECT_NEAR(r.weekAgo.totals.total, weekAgo.total, Cent);
     EXPECT_NEAR(r.monthAgo.totals.total, monthAgo.total, Cent);
-    EXPECT_EQ(r.weekAgo.qtyPerc, CalcPerc(day.qty, weekAgo.qty));
-    EXPECT_EQ(r.weekAgo.totalPerc, CalcPerc(day.total, weekAgo.total));
-    EXPECT_EQ(r.monthAgo.discountPerc, CalcPerc(day.discount, monthAgo.discount));
+    EXPECT_EQ(FormatFloat(PercentMask, r.weekAgo.qtyPerc), CalcPerc(day.qty, weekAgo.qty));
+    EXPECT_EQ(FormatFloat(PercentMask, r.weekAgo.totalPerc), CalcPerc(day.total, weekAgo.total));
+    EXPECT_EQ(FormatFloat(PercentMask, r.monthAgo.discountPerc), CalcPerc(day.discount, monthAgo.discount));
 
     // A day without sales compares as 0 against the days before it.
     const ItemTurnCompare empty = ItemTurnCompareRules(db()).compute(NoSalesDay);
     EXPECT_TRUE(empty.rows.isEmpty());
-    EXPECT_EQ(empty.weekAgo.totalPerc, QStringLiteral("-100.00"));
+    EXPECT_EQ(empty.weekAgo.totalPerc, -100.0);
 }
 
 TEST_F(TurnoverReports, fourteenDayListPivotsQuantitiesByDayAndLeavesTheDayWithoutSalesEmpty)

@@ -26,11 +26,6 @@ QVariant valueOf(const QVariantMap &row, const char *column)
     return row.value(QString::fromLatin1(column).toLower());
 }
 
-QString money(const QVariantMap &row, const char *column)
-{
-    return FormatFloat(QStringLiteral("###,###,##0.00"), valueOf(row, column).toDouble());
-}
-
 } // namespace
 
 QString invoiceQuantityText(double qty)
@@ -90,7 +85,7 @@ void TfrmA5Invoice::build(StandardReport &report)
         title.text({width - 95, 1, 95, 8}, QStringLiteral("*** COPY ***")).bold().size(12).color(CopyMarkColour).right();
     const QDateTime date = SqlDates::toDateTime(valueOf(m_head, "InvDate"));
     title.text({0, 11, 25, 5}, QStringLiteral("Date:")).bold();
-    title.text({25, 11, 50, 5}, date.isValid() ? DateText::dayText(date.date()) : QString());
+    title.value({25, 11, 50, 5}, date.isValid() ? QVariant(date.date()) : QVariant());
     title.text({0, 16, 25, 5}, QStringLiteral("Invoice No:")).bold();
     title.text({25, 16, 50, 5}, m_head.isEmpty() ? ReportInvoiceNo.trimmed() : valueOf(m_head, "InvNo").toString());
     if (account) {
@@ -101,12 +96,15 @@ void TfrmA5Invoice::build(StandardReport &report)
         const double creditLeft = valueOf(m_client, "DbtCrLim").toDouble() - valueOf(m_client, "DbtBalance").toDouble();
         const QStringList captions{QStringLiteral("Account No"), QStringLiteral("Terms (days)"), QStringLiteral("Credit Limit:"),
                                    QStringLiteral("Balance:"), QStringLiteral("Credit Available:")};
-        const QStringList values{valueOf(m_client, "DbtAcc").toString(), known ? valueOf(m_client, "DbtTerms").toString() : QString(),
-                                 known ? money(m_client, "DbtCrLim") : QString(), known ? money(m_client, "DbtBalance") : QString(),
-                                 known ? FormatFloat(QStringLiteral("###,###,##0.00"), creditLeft) : QString()};
+        // The account and its terms as they are on file; the amounts as figures.
+        const QVariantList values{valueOf(m_client, "DbtAcc").toString(), known ? valueOf(m_client, "DbtTerms").toString() : QString(),
+                                  known ? QVariant(valueOf(m_client, "DbtCrLim").toDouble()) : QVariant(),
+                                  known ? QVariant(valueOf(m_client, "DbtBalance").toDouble()) : QVariant(), known ? QVariant(creditLeft) : QVariant()};
         for (int i = 0; i < 5; ++i) {
             title.text({width - 85, 23.0 + 5.0 * i, 40, 5}, captions[i]).bold();
-            title.text({width - 45, 23.0 + 5.0 * i, 45, 5}, values[i]).right();
+            BandItem &value = title.value({width - 45, 23.0 + 5.0 * i, 45, 5}, values[i]).right();
+            if (i >= 2)
+                value.mask(QStringLiteral("###,###,##0.00"));
         }
     } else {
         title.text({0, 23, 60, 6}, QStringLiteral("Cash")).bold().size(11);
@@ -134,7 +132,8 @@ void TfrmA5Invoice::build(StandardReport &report)
         if (number)
             caption.right();
         if (QLatin1String(c.field) == QLatin1String("InvDetQty"))
-            detail.expr(cell, [](const ReportContext &r) { return QVariant(invoiceQuantityText(r.number(QStringLiteral("InvDetQty")))); }).right();
+            // Printed as invoiceQuantityText prints it, and a number in the Excel export.
+            detail.expr(cell, [](const ReportContext &r) { return QVariant(roundTo(r.number(QStringLiteral("InvDetQty")), 3)); }).right();
         else {
             BandItem &item = detail.field(cell, QLatin1String(c.field)).clip();
             if (c.mask)
@@ -145,7 +144,7 @@ void TfrmA5Invoice::build(StandardReport &report)
     Band &totals = report.summary(20);
     totals.line(0, 0.5, width, 0.5, 0.3);
     totals.text({120.5, 1.5, 44, 6}, QStringLiteral("Total")).bold().size(11);
-    totals.text({165.5, 1.5, width - 166, 6}, FormatFloat(QStringLiteral("### ##0.00"), valueOf(m_head, "InvTotal").toDouble())).bold().size(11).right();
+    totals.value({165.5, 1.5, width - 166, 6}, valueOf(m_head, "InvTotal").toDouble()).mask(QStringLiteral("### ##0.00")).bold().size(11).right();
     totals.text({0.5, 8, 119, 5}, vatLabel());
     totals.text({0.5, 13, 119, 5}, itemsLabel());
 

@@ -153,7 +153,7 @@ void TfrmDbStatement::build(StandardReport &report)
     title.text({width - 80, 13, 80, h}, QStringLiteral("Account No: ") + s.acc).right();
     title.text({width - 80, 18, 80, h}, QStringLiteral("As at: ") + DateText::dayText(ReportDate.date())).right();
     title.text({width - 100, 44, 70, h}, QStringLiteral("Balance B/F")).bold().right();
-    title.text({width - 30, 44, 30, h}, FormatFloat(RowMoney, s.broughtForward)).bold().right();
+    title.value({width - 30, 44, 30, h}, s.broughtForward).mask(RowMoney).bold().right();
 
     struct Column {
         const char *caption, *field;
@@ -189,7 +189,7 @@ void TfrmDbStatement::build(StandardReport &report)
     for (int i = 0; i < 6; ++i) {
         const QRectF labelCell(i * cellWidth + 0.5, 8, cellWidth - 1, h);
         summary.text(labelCell, i < 5 ? QLatin1String(BucketCaptions[i]) : QStringLiteral("TOTAL DUE")).bold().right();
-        summary.text(labelCell.translated(0, h + 1), FormatFloat(SummaryMoney, i < 5 ? s.buckets[size_t(i)] : s.totalDue)).right().bold(i == 5);
+        summary.value(labelCell.translated(0, h + 1), i < 5 ? s.buckets[size_t(i)] : s.totalDue).mask(SummaryMoney).right().bold(i == 5);
     }
     report.standardPageFooter();
 }

@@ -60,9 +60,12 @@ Q_DECLARE_TYPEINFO(ReportPage, Q_RELOCATABLE_TYPE);
 // One text of a printed band.
 struct LaidCell {
     QString text;   // as printed
-    QVariant value; // the value behind it: a double for numbers, else the text
+    // The value behind it: a double for numbers (rounded as printed), a QDate, QDateTime or QTime for
+    // dates and times, else the text.
+    QVariant value;
     QRectF rect;    // its place in the band (mm)
     QString mask;
+    QString dateFormat; // the Qt format of a date or time
 };
 Q_DECLARE_TYPEINFO(LaidCell, Q_RELOCATABLE_TYPE);
 
@@ -73,6 +76,7 @@ struct LaidRow {
     int groupLevel = -1; // the group of a group header or footer
     double top = 0;      // where the band starts on its page (mm)
     QRgb background = 0; // the band's shade as printed (0: none)
+    bool repeated = false; // a group header printed again at the top of a page that continues its group
     QVector<LaidCell> cells; // left to right
 
     QStringList texts() const;

@@ -73,6 +73,14 @@ BandItem &Band::text(const QRectF &rect, const QString &text)
     return add(std::move(item));
 }
 
+BandItem &Band::value(const QRectF &rect, const QVariant &value)
+{
+    BandItem item;
+    item.m_rect = rect;
+    item.m_literal = value;
+    return add(std::move(item));
+}
+
 BandItem &Band::field(const QRectF &rect, const QString &field)
 {
     BandItem item;
@@ -283,7 +291,10 @@ private:
     bool makeRoom(const Band &band, int scope);
     void put(const Band &band, int scope, int groupLevel = -1);
     void place(const Band &band, int scope, int groupLevel = -1);
-    void emitBand(const Band &band, const ReportContext &context, int groupLevel);
+    // Starts a new page when the group headers from `level` in and the first row under them do not all
+    // fit on this one, so that no header stands alone at the foot of a page.
+    void keepHeadersWithRow(int level);
+    void emitBand(const Band &band, const ReportContext &context, int groupLevel, bool repeated = false);
     bool flowsInColumns(const Band &band) const;
     // A band that spans the page ends the column flow below its longest column.
     void endColumnFlow();
@@ -465,10 +476,10 @@ void ReportLayouter::startPage()
     m_column = 0;
     m_bandLeft = 0;
     m_bandWidth = m_contentWidth;
-    auto put = [this](const Band *band, int groupLevel = -1) {
-        if (!band || (band->m_when && !band->m_when(context(band->kind(), -1))))
+    auto put = [this](const Band *band, int scope = -1, int groupLevel = -1, bool repeated = false) {
+        if (!band || (band->m_when && !band->m_when(context(band->kind(), scope))))
             return;
-        emitBand(*band, context(band->kind(), -1), groupLevel);
+        emitBand(*band, context(band->kind(), scope), groupLevel, repeated);
         m_y += band->heightMm();
     };
     put(m_report.m_pageHeader.get());
@@ -480,7 +491,7 @@ void ReportLayouter::startPage()
     for (int level = 0; level < m_openGroups; ++level) {
         const ReportGroup &group = m_report.m_groups[level];
         if (group.m_repeatHeader && group.m_header)
-            put(group.m_header.get(), level);
+            put(group.m_header.get(), level, level, true);
     }
     m_pageFresh = true;
 }
@@ -555,6 +566,26 @@ bool ReportLayouter::makeRoom(const Band &band, int scope)
     return true;
 }
 
+void ReportLayouter::keepHeadersWithRow(int level)
+{
+    if (m_doc.pages.isEmpty() || m_pageFresh)
+        return;
+    double needed = 0;
+    for (int inner = level; inner < int(m_report.m_groups.size()); ++inner) {
+        const Band *header = m_report.m_groups[size_t(inner)].m_header.get();
+        if (header && (!header->m_when || header->m_when(context(BandKind::GroupHeader, inner))))
+            needed += header->heightMm();
+    }
+    if (needed == 0)
+        return;
+    const Band *detail = m_report.m_detail.get();
+    if (detail && !flowsInColumns(*detail) && (!detail->m_when || detail->m_when(context(BandKind::Detail, -1))))
+        needed += detail->heightMm();
+    endColumnFlow();
+    if (m_y + needed > m_contentBottom + 1e-6)
+        startPage();
+}
+
 void ReportLayouter::put(const Band &band, int scope, int groupLevel)
 {
     const ReportContext bandContext = context(band.kind(), scope);
@@ -593,7 +624,7 @@ int ReportLayouter::imageIndex(const Band &band, const BandItem &item)
     return index;
 }
 
-void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext, int groupLevel)
+void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext, int groupLevel, bool repeated)
 {
     ReportPage &page = m_doc.pages.last();
     const int pageIndex = int(m_doc.pages.size() - 1);
@@ -624,6 +655,7 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     row.groupLevel = groupLevel;
     row.top = m_y;
     row.background = background;
+    row.repeated = repeated;
     row.cells.reserve(qsizetype(band.m_items.size()));
     const int rowIndex = int(m_doc.rows.size());
 
@@ -670,7 +702,7 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
                 m_deferred.append({pageIndex, int(page.items.size()), item.m_exported ? rowIndex : -1,
                                    item.m_exported ? int(row.cells.size()) : -1, &item});
             if (item.m_exported)
-                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask});
+                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask, formatted.dateFormat});
             break;
         }
         }
@@ -731,13 +763,17 @@ ReportDocument ReportLayouter::run()
         if (i > 0 && changed < levels) {
             m_row = i - 1; // footers show their group's last row
             for (int level = levels - 1; level >= changed; --level) {
-                m_openGroups = level;
+                // A footer that breaks onto a new page still belongs to its group: its header repeats.
+                m_openGroups = level + 1;
                 if (const Band *footer = m_report.m_groups[level].m_footer.get())
                     place(*footer, level, level);
+                m_openGroups = level;
             }
             resetGroupSums(changed);
             m_row = i;
         }
+        if (changed < levels)
+            keepHeadersWithRow(changed);
         for (int level = changed; level < levels; ++level) {
             const ReportGroup &group = m_report.m_groups[level];
             if (group.m_header)
@@ -770,9 +806,10 @@ ReportDocument ReportLayouter::run()
     if (rows > 0) {
         m_row = rows - 1;
         for (int level = levels - 1; level >= 0; --level) {
-            m_openGroups = level;
+            m_openGroups = level + 1;
             if (const Band *footer = m_report.m_groups[level].m_footer.get())
                 place(*footer, level, level);
+            m_openGroups = level;
         }
     }
     if (m_report.m_summary)

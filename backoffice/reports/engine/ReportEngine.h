@@ -140,7 +140,7 @@ private:
     Kind m_kind = Kind::Text;
     Source m_source = Source::Literal;
     QRectF m_rect;
-    QString m_literal;
+    QVariant m_literal;
     QString m_field; // a field, or the running sum's name
     ReportExpression m_expression;
     std::function<QImage(const ReportContext &)> m_rowImage;
@@ -164,6 +164,9 @@ public:
     Band(BandKind kind, double heightMm) : m_kind(kind), m_height(heightMm) {}
 
     BandItem &text(const QRectF &rect, const QString &text);
+    // A fixed number, date or time, printed through the item's mask or date format like a field's value
+    // (and so a number or date cell in the Excel export, not a text).
+    BandItem &value(const QRectF &rect, const QVariant &value);
     BandItem &field(const QRectF &rect, const QString &field);
     BandItem &expr(const QRectF &rect, ReportExpression expression);
     // The running sum of that name (or, when no sum has that name, of the field) in this band's scope.
@@ -227,7 +230,8 @@ private:
 };
 
 // A group: a key per row; when it changes, the footers of this and the inner groups close and the
-// headers open again. Running sums shown in its footer cover its own rows only.
+// headers open again. Running sums shown in its footer cover its own rows only. Headers are kept with
+// the first row under them: when they and that row do not fit, the page breaks before the headers.
 class ReportGroup
 {
 public:
@@ -235,7 +239,8 @@ public:
     Band &footer(double heightMm);
     // Each group's first detail row is white again (the shading restarts after the header).
     ReportGroup &restartShading(bool on = true) { m_restartShading = on; return *this; }
-    // The header prints again at the top of a page that continues the group.
+    // The header prints again at the top of a page that continues the group. Only on the page: the
+    // row model marks it repeated and the Excel export holds the header once.
     ReportGroup &repeatHeader(bool on = true) { m_repeatHeader = on; return *this; }
 
 private:

@@ -41,24 +41,33 @@ QString plainNumber(const QVariant &value)
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat)
 {
     if (!value.isValid() || value.isNull())
-        return {QString(), QString()};
+        return {QString(), QString(), QString()};
     if (isNumber(value)) {
-        const QString text = mask.isEmpty() ? plainNumber(value) : FormatFloat(mask, value.toDouble());
-        return {text, value.toDouble()};
+        if (mask.isEmpty())
+            return {plainNumber(value), value.toDouble(), QString()};
+        return {FormatFloat(mask, value.toDouble()), roundTo(value.toDouble(), maskDecimals(mask)), QString()};
     }
     switch (value.typeId()) {
     case QMetaType::QDate: {
-        const QString text = DateText::format(value.toDate(), dateFormat.isEmpty() ? DateText::DayFormat : dateFormat);
-        return {text, text};
+        const QString format = dateFormat.isEmpty() ? DateText::DayFormat : dateFormat;
+        const QDate date = value.toDate();
+        if (!date.isValid())
+            return {QString(), QString(), QString()};
+        return {DateText::format(date, format), date, format};
     }
     case QMetaType::QDateTime: {
         const QString format = dateFormat.isEmpty() ? DateText::DayFormat + QStringLiteral(" HH:mm") : dateFormat;
-        const QString text = DateText::format(value.toDateTime(), format);
-        return {text, text};
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid())
+            return {QString(), QString(), QString()};
+        return {DateText::format(moment, format), moment, format};
     }
     case QMetaType::QTime: {
-        const QString text = DateText::format(value.toTime(), dateFormat.isEmpty() ? DateText::ShortTimeFormat : dateFormat);
-        return {text, text};
+        const QString format = dateFormat.isEmpty() ? DateText::ShortTimeFormat : dateFormat;
+        const QTime time = value.toTime();
+        if (!time.isValid())
+            return {QString(), QString(), QString()};
+        return {DateText::format(time, format), time, format};
     }
     default:
         break;
@@ -68,9 +77,25 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (ok)
-            return {FormatFloat(mask, number), number};
+            return {FormatFloat(mask, number), roundTo(number, maskDecimals(mask)), QString()};
     }
-    return {text, text};
+    return {text, text, QString()};
+}
+
+int maskDecimals(const QString &mask)
+{
+    // Called for every figure a report lays out, so no regular expression here.
+    int first = 0;
+    while (first < mask.size() && mask.at(first) != QLatin1Char('#') && mask.at(first) != QLatin1Char('0'))
+        ++first;
+    if (first == mask.size())
+        return 0;
+    const int point = int(mask.indexOf(QLatin1Char('.'), first));
+    int decimals = 0;
+    if (point >= 0)
+        for (int i = point + 1; i < mask.size() && (mask.at(i) == QLatin1Char('0') || mask.at(i) == QLatin1Char('#')); ++i)
+            ++decimals;
+    return decimals;
 }
 
 QString excelNumberFormat(const QString &mask)
@@ -84,12 +109,66 @@ QString excelNumberFormat(const QString &mask)
     for (int i = 1; i + 1 < whole.size(); ++i)
         if ((whole.at(i) == QLatin1Char(' ') || whole.at(i) == QLatin1Char(',')))
             grouped = true;
-    int decimals = 0;
-    if (point >= 0)
-        for (int i = point + 1; i < mask.size() && (mask.at(i) == QLatin1Char('0') || mask.at(i) == QLatin1Char('#')); ++i)
-            ++decimals;
+    const int decimals = maskDecimals(mask);
     QString format = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (decimals > 0)
         format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return format;
+}
+
+QString excelDateFormat(const QString &qtFormat)
+{
+    // Excel reads "m" as the month unless it stands after hours or before seconds, which is where Qt's
+    // minutes stand in every format the reports use.
+    QString format;
+    for (int i = 0; i < qtFormat.size();) {
+        const QChar c = qtFormat.at(i);
+        int run = 1;
+        while (i + run < qtFormat.size() && qtFormat.at(i + run) == c)
+            ++run;
+        switch (c.unicode()) {
+        case 'd':
+        case 'y':
+        case 's':
+            format += QString(run, c);
+            break;
+        case 'M':
+        case 'm':
+            format += QString(run, QLatin1Char('m'));
+            break;
+        case 'H':
+        case 'h':
+            format += QString(qMin(run, 2), QLatin1Char('h'));
+            break;
+        case 'z':
+            format += QString(run == 1 ? 1 : 3, QLatin1Char('0'));
+            break;
+        case '\'': {
+            // Quoted text, '' for a quote.
+            const int end = int(qtFormat.indexOf(QLatin1Char('\''), i + 1));
+            const QString literal = end < 0 ? qtFormat.mid(i + 1) : qtFormat.mid(i + 1, end - i - 1);
+            if (literal.isEmpty())
+                format += QStringLiteral("\\'");
+            else
+                format += QLatin1Char('"') + literal + QLatin1Char('"');
+            i = end < 0 ? int(qtFormat.size()) : end + 1;
+            continue;
+        }
+        default:
+            if ((c == QLatin1Char('A') || c == QLatin1Char('a')) && i + 1 < qtFormat.size()
+                && qtFormat.at(i + 1).toLower() == QLatin1Char('p')) {
+                format += QStringLiteral("AM/PM");
+                i += 2;
+                continue;
+            }
+            for (int k = 0; k < run; ++k) {
+                if (c.isLetter())
+                    format += QLatin1Char('\\');
+                format += c;
+            }
+            break;
+        }
+        i += run;
+    }
     return format;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // How a value becomes the text of a report item, in one place: numbers through the system's mask
-// formatter, dates and times in the system's texts. The Excel export keeps the number behind the text.
+// formatter, dates and times in the system's texts. The Excel export keeps the value behind the text:
+// the number as printed (rounded where the mask rounds it), the date or time itself.
 
 #include <QString>
 #include <QVariant>
 
 struct FormattedValue {
     QString text;
-    QVariant value; // a double for numbers, else the text
+    // A double for numbers (rounded to the mask's decimals), a QDate, QDateTime or QTime for dates and
+    // times, else the text.
+    QVariant value;
+    QString dateFormat; // the Qt format a date or time was printed in
 };
 
 // Numbers with a mask go through FormatFloat; numbers without one print in full. Dates print
@@ -15,5 +19,11 @@ struct FormattedValue {
 // A text that reads as a number takes the mask too (some drivers hand decimals over as text).
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat = QString());
 
+// The decimals a mask prints (0 when it has no decimal point or is empty).
+int maskDecimals(const QString &mask);
+
 // The Excel number format that shows a value as the mask does ("### ##0.00" -> "#,##0.00").
 QString excelNumberFormat(const QString &mask);
+// The Excel number format that shows a date or time as the Qt format does ("dd/MM/yyyy HH:mm" ->
+// "dd/mm/yyyy hh:mm").
+QString excelDateFormat(const QString &qtFormat);

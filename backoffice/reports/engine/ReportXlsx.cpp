@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -82,8 +83,41 @@ QByteArray sheetName(const QString &title)
     return (name.isEmpty() ? QStringLiteral("Report") : name).toUtf8();
 }
 
+// Days since Excel's day 0 (30/12/1899), the time of day as the fraction; dates before March 1900,
+// where Excel counts a 29 February that never was, are not written as dates.
+std::optional<double> excelSerial(const QVariant &value)
+{
+    static const QDate epoch(1899, 12, 30), firstSafe(1900, 3, 1);
+    constexpr double msPerDay = 86400000.0;
+    switch (value.typeId()) {
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        if (!date.isValid() || date < firstSafe)
+            return std::nullopt;
+        return double(epoch.daysTo(date));
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid() || moment.date() < firstSafe)
+            return std::nullopt;
+        return double(epoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / msPerDay;
+    }
+    case QMetaType::QTime: {
+        const QTime time = value.toTime();
+        if (!time.isValid())
+            return std::nullopt;
+        return time.msecsSinceStartOfDay() / msPerDay;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
 {
+    // A header repeated at the top of a continuing page is already in the sheet.
+    if (row.repeated)
+        return false;
     switch (row.band) {
     case BandKind::PageFooter:
         return false;
@@ -121,14 +155,15 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
 
+    // One format per mask or date format, bold or not.
     QHash<QString, lxw_format *> numberFormats;
-    auto numberFormat = [&](const QString &mask, bool isBold) {
-        const QString key = mask + (isBold ? QStringLiteral("|b") : QString());
+    auto numberFormat = [&](const QString &pattern, bool isDate, bool isBold) {
+        const QString key = QLatin1String(isDate ? "d|" : "n|") + (isBold ? QLatin1String("b|") : QLatin1String("|")) + pattern;
         auto found = numberFormats.constFind(key);
         if (found != numberFormats.constEnd())
             return found.value();
         lxw_format *format = workbook_add_format(workbook);
-        const QByteArray text = excelNumberFormat(mask).toUtf8();
+        const QByteArray text = (isDate ? excelDateFormat(pattern) : excelNumberFormat(pattern)).toUtf8();
         format_set_num_format(format, text.constData());
         if (isBold)
             format_set_bold(format);
@@ -170,14 +205,17 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
                 if (column >= used.size())
                     used.resize(column + 1);
                 used[column] = true;
-                const QVariant &value = row.cells.at(i).value;
+                const LaidCell &cell = row.cells.at(i);
                 lxw_error error;
-                if (value.typeId() == QMetaType::Double)
-                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), value.toDouble(),
-                                                   numberFormat(row.cells.at(i).mask, isBold));
+                if (cell.value.typeId() == QMetaType::Double)
+                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), cell.value.toDouble(),
+                                                   numberFormat(cell.mask, false, isBold));
+                else if (const std::optional<double> serial = excelSerial(cell.value))
+                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), *serial,
+                                                   numberFormat(cell.dateFormat, true, isBold));
                 else
-                    error = worksheet_write_string(sheet, sheetRow, lxw_col_t(column),
-                                                   row.cells.at(i).text.toUtf8().constData(), isBold ? bold : nullptr);
+                    error = worksheet_write_string(sheet, sheetRow, lxw_col_t(column), cell.text.toUtf8().constData(),
+                                                   isBold ? bold : nullptr);
                 if (error != LXW_NO_ERROR) {
                     workbook_close(workbook);
                     QFile::remove(partial);

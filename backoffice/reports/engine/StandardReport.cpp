@@ -64,7 +64,9 @@ void StandardReport::addCaptions(Band &band, double top)
     const double lineHeight = 6.0;
     for (int i = 0; i < m_columns.size(); ++i) {
         const ReportColumn &column = m_columns.at(i);
-        band.text({columnLeft(i) + 0.5, top, column.width - 1.0, RowHeight}, column.caption).bold().align(columnAlignment(column));
+        const QRectF cell(columnLeft(i) + 0.5, top, column.width - 1.0, RowHeight);
+        BandItem &caption = column.captionDate.isValid() ? band.value(cell, column.captionDate) : band.text(cell, column.caption);
+        caption.bold().align(columnAlignment(column));
     }
     band.line(0, top + lineHeight, contentWidth(), top + lineHeight, 0.3);
 }

@@ -36,6 +36,8 @@ struct ReportColumn {
     ReportColumn &totalBy(ReportExpression expression) { totalValue = std::move(expression); return *this; }
     ReportColumn &aligned(Qt::Alignment a) { alignment = a; return *this; }
     ReportColumn &withDateFormat(const QString &f) { dateFormat = f; return *this; }
+    // A column of one day: its caption is that day (a date in the Excel export), not a text.
+    ReportColumn &withCaptionDate(const QDate &day) { captionDate = day; return *this; }
 
     QString caption;
     QString field;
@@ -46,6 +48,7 @@ struct ReportColumn {
     ReportExpression totalValue;
     Qt::Alignment alignment = {}; // default: right for masked columns, else left
     QString dateFormat;
+    QDate captionDate;
 };
 
 // (part / whole) x 100, and 0 when the whole is 0 (a row without turnover has no cost percentage).

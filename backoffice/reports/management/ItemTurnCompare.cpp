@@ -1,7 +1,5 @@
 #include "ItemTurnCompare.h"
 
-#include "common/NumberFormat.h"
-
 void TfrmItemTurnCompare::build(StandardReport &report)
 {
     QVector<QVariantList> rows;
@@ -21,12 +19,12 @@ void TfrmItemTurnCompare::build(StandardReport &report)
     Band &summary = report.summary(10).newPage();
     const QVector<double> widths{110, 30, 35, 35, 35};
     double top = 1;
-    auto line = [&](const QStringList &texts, bool bold = false) {
-        addBandLine(summary, top, texts, widths, bold);
+    auto line = [&](const QVector<BandValue> &values, bool bold = false) {
+        addBandLine(summary, top, values, widths, bold);
         top += StandardReport::RowHeight;
     };
     auto totals = [&](const ItemDayTurnover &t) {
-        line({QString(), FormatFloat(QStringLiteral("### ##0"), t.qty), FormatFloat(money, t.total), QString(), FormatFloat(money, t.discount)});
+        line({QString(), {t.qty, QStringLiteral("### ##0")}, {t.total, money}, QString(), {t.discount, money}});
     };
     line({QStringLiteral("COMPARATIVES SUMMARY")}, true);
     line({figures.dayCaption, QStringLiteral("# Sold"), QStringLiteral("Turnover"), QString(), QStringLiteral("Discount")}, true);
@@ -35,7 +33,7 @@ void TfrmItemTurnCompare::build(StandardReport &report)
         top += 2;
         line({c->caption, QStringLiteral("# Sold"), QStringLiteral("Turnover"), QString(), QStringLiteral("Discount")}, true);
         totals(c->totals);
-        line({QStringLiteral("% Inc/Dec"), c->qtyPerc, c->totalPerc, QString(), c->discountPerc});
+        line({QStringLiteral("% Inc/Dec"), {c->qtyPerc, PercentMask}, {c->totalPerc, PercentMask}, QString(), {c->discountPerc, PercentMask}});
     }
     summary.height(top + 1);
 }

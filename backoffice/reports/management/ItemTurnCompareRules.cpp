@@ -42,9 +42,9 @@ DayComparative ItemTurnCompareRules::compare(const QString &what, const ItemDayT
     c.day = day;
     c.caption = QStringLiteral("Comparatives - ") + what + QStringLiteral(" (") + DateText::dayText(day) + QStringLiteral(")");
     c.totals = dayTotals(day);
-    c.qtyPerc = CalcPerc(current.qty, c.totals.qty);
-    c.totalPerc = CalcPerc(current.total, c.totals.total);
-    c.discountPerc = CalcPerc(current.discount, c.totals.discount);
+    c.qtyPerc = percentChange(current.qty, c.totals.qty);
+    c.totalPerc = percentChange(current.total, c.totals.total);
+    c.discountPerc = percentChange(current.discount, c.totals.discount);
     return c;
 }
 

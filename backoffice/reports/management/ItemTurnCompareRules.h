@@ -22,7 +22,7 @@ struct DayComparative {
     QDate day;
     QString caption; // "Comparatives - Week Ago (dd/MM/yyyy)"
     ItemDayTurnover totals;
-    QString qtyPerc, totalPerc, discountPerc; // the report day against this day
+    double qtyPerc = 0, totalPerc = 0, discountPerc = 0; // the report day against this day (percentChange)
 };
 
 struct ItemTurnCompare {

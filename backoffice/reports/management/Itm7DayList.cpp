@@ -15,6 +15,6 @@ void TfrmItm7DayList::build(StandardReport &report)
     report.setData(ReportData(fields, rows));
     QVector<ReportColumn> columns{ReportColumn(QStringLiteral("Item Description"), QStringLiteral("InvDetDesc"), 53)};
     for (int k = 0; k < Itm7DayListRules::Days; ++k)
-        columns << ReportColumn(figures.captions[k], fields[k + 1], 16).withMask(QStringLiteral("##0.###"));
+        columns << ReportColumn(figures.captions[k], fields[k + 1], 16).withMask(QStringLiteral("##0.###")).withCaptionDate(figures.first.addDays(k));
     report.columns(columns);
 }

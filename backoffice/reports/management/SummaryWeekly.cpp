@@ -1,7 +1,5 @@
 #include "SummaryWeekly.h"
 
-#include "common/NumberFormat.h"
-
 void TfrmSummaryWeekly::compute(const Database &db)
 {
     figures = TurnoverSummaryRules(db).weekly(ReportDate.date());
@@ -23,17 +21,17 @@ void buildTurnoverSummary(StandardReport &report, const TurnoverSummary &s)
     const QVector<double> widths{80, 30, 40, 20, 20};
     double top = 1;
     Band &summary = report.summary(10);
-    auto line = [&](const QStringList &texts, bool bold = false) {
-        addBandLine(summary, top, texts, widths, bold);
+    auto line = [&](const QVector<BandValue> &values, bool bold = false) {
+        addBandLine(summary, top, values, widths, bold);
         top += StandardReport::RowHeight;
     };
     summary.line(0, 0.5, report.contentWidth(), 0.5, 0.2);
-    line({QStringLiteral("Totals"), FormatFloat(count, s.totals.qty), FormatFloat(money, s.totals.amount)}, true);
+    line({QStringLiteral("Totals"), {s.totals.qty, count}, {s.totals.amount, money}}, true);
     top += 2;
     for (const TurnoverComparative *c : {&s.first, &s.second}) {
         line({c->caption}, true);
         line({QString(), QStringLiteral("Qty"), QStringLiteral("Nett Total"), QStringLiteral("Qty %"), QStringLiteral("Total %")}, true);
-        line({QString(), FormatFloat(count, c->figures.qty), FormatFloat(money, c->figures.amount), c->qtyPerc, c->amountPerc});
+        line({QString(), {c->figures.qty, count}, {c->figures.amount, money}, {c->qtyPerc, PercentMask}, {c->amountPerc, PercentMask}});
         top += 2;
     }
     if (s.hasDayOfWeek) {
@@ -42,8 +40,8 @@ void buildTurnoverSummary(StandardReport &report, const TurnoverSummary &s)
         line({d.caption}, true);
         line({QStringLiteral("Day of the Week"), QStringLiteral("This Week"), QStringLiteral("Last Week"), QStringLiteral("% Inc/Dec")}, true);
         for (int day = 0; day < 7; ++day)
-            line({DayOfWeekTurnover::dayNames()[day], FormatFloat(amount, d.thisWeek[day]), FormatFloat(amount, d.lastWeek[day]), d.perc(day)});
-        line({QStringLiteral("TOTALS"), FormatFloat(amount, d.thisTotal), FormatFloat(amount, d.lastTotal), d.totalPerc()}, true);
+            line({DayOfWeekTurnover::dayNames()[day], {d.thisWeek[day], amount}, {d.lastWeek[day], amount}, {d.perc(day), PercentMask}});
+        line({QStringLiteral("TOTALS"), {d.thisTotal, amount}, {d.lastTotal, amount}, {d.totalPerc(), PercentMask}}, true);
     }
     summary.height(top + 1);
 }

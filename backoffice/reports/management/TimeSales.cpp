@@ -12,7 +12,8 @@ void TfrmTimeSales::build(StandardReport &report)
                     ReportColumn(QStringLiteral("Turnover"), QStringLiteral("TurnOver"), 45).withMask(QStringLiteral("### ### ##0.00")).totalled()});
     if (figures.byDate) {
         ReportGroup &date = report.group(QStringLiteral("InvDate"));
-        date.restartShading();
+        // A day's hours can run onto the next page, which names the day again.
+        date.restartShading().repeatHeader();
         date.header(StandardReport::RowHeight + 1).field({0.5, 0.5, 100, StandardReport::RowHeight}, QStringLiteral("InvDate")).bold();
         report.addTotals(date.footer(StandardReport::RowHeight + 2), QStringLiteral("Total for "));
     }

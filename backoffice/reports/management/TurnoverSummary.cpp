@@ -83,8 +83,8 @@ TurnoverComparative TurnoverSummaryRules::compare(const QString &what, const Per
     c.caption = QStringLiteral("Comparatives - ") + what + QStringLiteral(" (") + span(period) + QStringLiteral(")");
     c.figures = figures(period, excludeInfoLines);
     // Quantity against quantity: the period's quantity sold against the comparative's quantity sold.
-    c.qtyPerc = CalcPerc(current.qty, c.figures.qty);
-    c.amountPerc = CalcPerc(current.amount, c.figures.amount);
+    c.qtyPerc = percentChange(current.qty, c.figures.qty);
+    c.amountPerc = percentChange(current.amount, c.figures.amount);
     return c;
 }
 

@@ -28,8 +28,8 @@ struct PeriodTurnover {
 struct TurnoverComparative {
     QString caption;   // "Comparatives - Week Ago (dd/MM/yyyy to dd/MM/yyyy)"
     PeriodTurnover figures;
-    QString qtyPerc;    // quantity of the period against the comparative's quantity
-    QString amountPerc; // turnover of the period against the comparative's
+    double qtyPerc = 0;    // quantity of the period against the comparative's quantity (percentChange)
+    double amountPerc = 0; // turnover of the period against the comparative's
 };
 
 // Turnover per day of the week, slot 0 Sunday to slot 6 Saturday.
@@ -39,8 +39,8 @@ struct DayOfWeekTurnover {
     std::array<double, 7> lastWeek{};
     double thisTotal = 0;
     double lastTotal = 0;
-    QString perc(int day) const { return CalcPerc(thisWeek[day], lastWeek[day]); }
-    QString totalPerc() const { return CalcPerc(thisTotal, lastTotal); }
+    double perc(int day) const { return percentChange(thisWeek[day], lastWeek[day]); }
+    double totalPerc() const { return percentChange(thisTotal, lastTotal); }
     static const std::array<QString, 7> &dayNames(); // "Sunday" ... "Saturday"
 };
 

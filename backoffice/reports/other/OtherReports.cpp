@@ -83,7 +83,7 @@ void TfrmSalesCommDet::build(StandardReport &report)
     if (c.oneRep) {
         summary.height(StandardReport::RowHeight * 3 + 3);
         addBandLine(summary, StandardReport::RowHeight + 2,
-                    {QStringLiteral("Sales Target"), FormatFloat(Money, c.salesTarget), QStringLiteral("% of  Target"), FormatFloat(QStringLiteral("##0.00"), c.targetPerc)},
+                    {QStringLiteral("Sales Target"), {c.salesTarget, Money}, QStringLiteral("% of  Target"), {c.targetPerc, QStringLiteral("##0.00")}},
                     {45, 48, 30, 28}, true);
     }
 }
@@ -119,9 +119,9 @@ void TfrmRoyalty::build(StandardReport &report)
     top = addSummaryBlock(summary, top, QString(),
                           {{QStringLiteral("Franchise Name"), figures.company}, {QString(), figures.lines[0]}, {QString(), figures.lines[1]}, {QString(), figures.lines[2]}});
     addSummaryBlock(summary, top, QString(),
-                    {{QStringLiteral("    Total Turnover for period"), FormatFloat(BigMoney, figures.turnover)},
-                     {QStringLiteral("    Royalty Percentage"), FormatFloat(BigMoney, figures.percentage)},
-                     {QStringLiteral("    Royalty Payable"), FormatFloat(BigMoney, figures.payable())}});
+                    {{QStringLiteral("    Total Turnover for period"), BandValue(figures.turnover, BigMoney)},
+                     {QStringLiteral("    Royalty Percentage"), BandValue(figures.percentage, BigMoney)},
+                     {QStringLiteral("    Royalty Payable"), BandValue(figures.payable(), BigMoney)}});
 }
 
 void TfrmTipStatement::compute(const Database &db)

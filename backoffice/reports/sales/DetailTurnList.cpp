@@ -20,6 +20,7 @@ void TfrmDetailTurnList::build(StandardReport &report)
                     ReportColumn(QStringLiteral("Cost"), QStringLiteral("Cost"), 27).withMask(money).totalled(),
                     ReportColumn(QStringLiteral("Profit"), QStringLiteral("Profit"), 27).withMask(money).totalled(),
                     ReportColumn(QStringLiteral("Cost%"), 20, costPerc).withMask(QStringLiteral("##0.00")).totalBy(costPercOfSums)});
-    report.groupBy(QStringLiteral("InvDetDesc"), QStringLiteral("SUB-TOTAL"));
+    // An item's rows can run over several pages; each continuing page names the item again.
+    report.groupBy(QStringLiteral("InvDetDesc"), QStringLiteral("SUB-TOTAL")).repeatHeader();
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
 }

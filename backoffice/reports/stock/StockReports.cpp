@@ -21,7 +21,7 @@ ReportColumn num(const QString &caption, const char *field, double width, const 
 ReportExpression dayHeader(const char *field = "Day")
 {
     const QString name = QString::fromUtf8(field);
-    return [name](const ReportContext &c) { return DateText::dayText(c.value(name).toDate()); };
+    return [name](const ReportContext &c) { return QVariant(c.value(name).toDate()); };
 }
 
 } // namespace

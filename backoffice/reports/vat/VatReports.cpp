@@ -1,13 +1,11 @@
 #include "VatReports.h"
 
-#include "common/NumberFormat.h"
-
 namespace {
 const QString Money = QStringLiteral("###,###,#0.00");
 const QString Count = QStringLiteral("###,###,##0");
-QString money(double v)
+BandValue money(double v)
 {
-    return FormatFloat(Money, v);
+    return {v, Money};
 }
 } // namespace
 
@@ -25,11 +23,11 @@ void TfrmVatReturn::build(StandardReport &report)
     double top = addSummaryBlock(summary, 2, QStringLiteral("SALES VAT TOTALS"),
                                  {{QStringLiteral("    Total Turnover for period"), money(sales.turnover)},
                                   {QStringLiteral("    Total VAT for period"), money(sales.vat)},
-                                  {QStringLiteral("    Total Invoice Count for period"), FormatFloat(Count, sales.invoices)}});
+                                  {QStringLiteral("    Total Invoice Count for period"), BandValue(sales.invoices, Count)}});
     top = addSummaryBlock(summary, top, QStringLiteral("PURCHASES VAT TOTALS"),
                           {{QStringLiteral("    Total Turnover for period"), money(purchases.total)},
                            {QStringLiteral("    Total VAT for period"), money(purchases.vat)},
-                           {QStringLiteral("    Total Invoice Count for period"), FormatFloat(Count, purchases.invoices)}});
+                           {QStringLiteral("    Total Invoice Count for period"), BandValue(purchases.invoices, Count)}});
     addSummaryBlock(summary, top, QStringLiteral("NETT VAT INDICATION"),
                     {{VatRules::nettCaption(sales.vat, purchases.vat), money(VatRules::nettVat(sales.vat, purchases.vat))}});
 }
@@ -60,5 +58,5 @@ void TfrmSummSalesVatRep::build(StandardReport &report)
     addSummaryBlock(report.summary(25), 2, QString(),
                     {{QStringLiteral("    Total Turnover for period"), money(sales.turnover)},
                      {QStringLiteral("    Total VAT for period"), money(sales.vat)},
-                     {QStringLiteral("    Total Item Count for period"), FormatFloat(QStringLiteral("###,###,#0.000"), sales.items)}});
+                     {QStringLiteral("    Total Item Count for period"), BandValue(sales.items, QStringLiteral("###,###,#0.000"))}});
 }
