@@ -73,6 +73,18 @@ public:
     static SalesDatabase *sales;
     Database &db() { return sales->db(); }
 
+    // The time-sales choice answered: by date, over the fixture's week.
+    static void answerTimeSalesByDateForTheWeek()
+    {
+        setDialogAnswerHook([](QDialog &d) {
+            auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
+            f->rbByDate->setChecked(true);
+            f->dates.DateFrom->setSelectedDate(Monday);
+            f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
+            f->btnOK->click();
+            return d.result();
+        });
+    }
     static void filterWeek(const QString &dept)
     {
         GlobVars::FilterDateFrom = Monday.startOfDay();
@@ -247,14 +259,7 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
     GlobVars::TimeSalesByDate = 1.0;
     UReports::RepFromDate = Monday.startOfDay();
     UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
-    setDialogAnswerHook([](QDialog &d) {
-        auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
-        f->rbByDate->setChecked(true);
-        f->dates.DateFrom->setSelectedDate(Monday);
-        f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
-        f->btnOK->click();
-        return d.result();
-    });
+    answerTimeSalesByDateForTheWeek();
     TQRStandardPreview *preview = ShowTimeSalesReport(db());
     ASSERT_NE(preview, nullptr);
     const QVector<LaidRow> dayHeaders = preview->document().rowsOf(BandKind::GroupHeader);
@@ -305,14 +310,7 @@ TEST_F(Launchers, aDayOrAnItemThatRunsOntoTheNextPageIsNamedThereAgainButOnceInT
     EXPECT_GT(expectContinuingPagesNameTheirGroup(items->document(), folder.filePath(QStringLiteral("items.xlsx"))), 0);
     items->close();
 
-    setDialogAnswerHook([](QDialog &d) {
-        auto *f = qobject_cast<TfrmTimeSaleChoice *>(&d);
-        f->rbByDate->setChecked(true);
-        f->dates.DateFrom->setSelectedDate(Monday);
-        f->dates.DateTo->setSelectedDate(QDate(2025, 3, 16));
-        f->btnOK->click();
-        return d.result();
-    });
+    answerTimeSalesByDateForTheWeek();
     TQRStandardPreview *hours = ShowTimeSalesReport(db());
     ASSERT_NE(hours, nullptr);
     ASSERT_GT(hours->pageCount(), 1);
