@@ -106,7 +106,7 @@ namespace {
 // The stored form read by hand: reports read thousands of dates, and the general parser costs tens of
 // microseconds each. Takes "yyyy-MM-dd" with an optional " HH:mm", ":ss" and ".zzz" (or "T" for the
 // blank); anything else is left to the general parser.
-QDateTime parseStoredForm(QStringView text, Qt::TimeSpec timeSpec = Qt::LocalTime)
+QDateTime parseStoredForm(QStringView text, Qt::TimeSpec zone = Qt::LocalTime)
 {
     auto number = [&](qsizetype at, int digits, int *out) {
         if (at + digits > text.size())
@@ -147,7 +147,7 @@ QDateTime parseStoredForm(QStringView text, Qt::TimeSpec timeSpec = Qt::LocalTim
     const QTime time(hour, minute, second, ms);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time, timeSpec);
+    return QDateTime(date, time, zone);
 }
 } // namespace
 
