@@ -19,11 +19,25 @@ QString SqlDialect::createTableSql(const schema::TableDef &table) const
 QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently) const
 {
     const bool postgres = engine() == Engine::PostgreSQL;
-    if (index.key == schema::IndexKey::Plain)
+    QString key;
+    switch (index.key) {
+    case schema::IndexKey::Plain:
         return schema::createIndexSql(index, ifMissing, concurrently && postgres);
+    case schema::IndexKey::NullsFirst: {
+        QStringList keys;
+        for (const QString &column : QString::fromLatin1(index.columns).split(QLatin1Char(',')))
+            keys << nullsFirst(column.trimmed());
+        key = keys.join(QStringLiteral(", "));
+        break;
+    }
+    case schema::IndexKey::IgnoringCase:
+    case schema::IndexKey::UniqueIgnoringCase:
+        key = ignoringCaseKey(QLatin1String(index.columns));
+        break;
+    }
     return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
-           QLatin1String(index.table) + QStringLiteral(" (") + ignoringCaseKey(QLatin1String(index.columns)) + QLatin1Char(')');
+           QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')');
 }
 
 QString SqlDialect::addColumnSql(const QString &table, const QString &column, const QString &type) const
@@ -63,6 +77,38 @@ QString SqlDialect::containsPattern(const QString &text)
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+SqlDialect::Condition SqlDialect::rowsAfter(const QStringList &columns, const QVariantList &key) const
+{
+    // Built from the last column back: after(i) = column i after its value, or equal to it and after(i + 1).
+    // Nothing sorts before a null, and a null sorts before every value.
+    Condition after;
+    for (qsizetype i = columns.size() - 1; i >= 0; --i) {
+        const QString &column = columns[i];
+        const QVariant &value = key.value(i);
+        Condition here;
+        if (value.isNull())
+            here.sql = column + QStringLiteral(" IS NOT NULL");
+        else {
+            here.sql = column + QStringLiteral(" > ?");
+            here.values << value;
+        }
+        if (!after.sql.isEmpty()) {
+            const QString equal = value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?");
+            here.sql = QLatin1Char('(') + here.sql + QStringLiteral(" OR (") + equal + QStringLiteral(" AND ") + after.sql + QStringLiteral("))");
+            if (!value.isNull())
+                here.values << value;
+            here.values += after.values;
+        }
+        after = here;
+    }
+    // The OR above hides the start from the engine: say it once more as a plain range it can seek to.
+    if (!columns.isEmpty() && !key.value(0).isNull()) {
+        after.sql = columns.first() + QStringLiteral(" >= ? AND ") + after.sql;
+        after.values.prepend(key.value(0));
+    }
+    return after;
 }
 
 QVariant SqlDialect::toStored(const QVariant &value) const

@@ -112,6 +112,18 @@ public:
     // the index cannot narrow the search. Only a narrowing: the LIKE test still decides.
     virtual Condition itemSearchNarrowing(const QString &idColumn, const QStringList &columns, const QString &text) const { return {}; }
 
+    // A count of the rows of Stock that itemSearchNarrowing lets through for the text, counted no further
+    // than atMost + 1: a statement of one row and column; empty where that narrowing is.
+    virtual Condition itemSearchCandidates(const QStringList &columns, const QString &text, int atMost) const { return {}; }
+
+    // Reading a list a page at a time, in the ascending order of some columns that ends in a unique one,
+    // a null before every value on both engines. The key of that order for column, in an ORDER BY or an
+    // index ("StkDesc NULLS FIRST"; SQLite sorts so already and takes no such words in an index).
+    virtual QString nullsFirst(const QString &column) const { return column + QStringLiteral(" NULLS FIRST"); }
+    // The rows after the one whose values of columns are key, in that order; written so that an index on
+    // the columns in that order starts at the key rather than at the top.
+    Condition rowsAfter(const QStringList &columns, const QVariantList &key) const;
+
     // Inside a transaction: the statement that keeps other writers off the table until it ends, or empty
     // where a write transaction holds the whole database already (SQLite).
     virtual QString lockTableSql(const QString &table) const { Q_UNUSED(table); return {}; }

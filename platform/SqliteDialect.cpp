@@ -197,6 +197,18 @@ public:
         return {idColumn + QStringLiteral(" IN (SELECT rowid FROM StockSearch WHERE StockSearch MATCH ?)"), {match}};
     }
 
+    Condition itemSearchCandidates(const QStringList &columns, const QString &text, int atMost) const override
+    {
+        const QString match = SqliteItemSearch::matchQuery(columns, text);
+        if (match.isEmpty())
+            return {};
+        return {QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM StockSearch WHERE StockSearch MATCH ? LIMIT ") + QString::number(atMost + 1) +
+                    QLatin1Char(')'),
+                {match}};
+    }
+
+    QString nullsFirst(const QString &column) const override { return column; }
+
     QString otherStationsSql() const override { return QString(); }
 
     void backupDatabase(const ConnectionParams &params, const QString &target) const override { SqliteBackup::backup(params, target); }

@@ -10,6 +10,9 @@ const std::vector<IndexDef> &allIndexes()
         // store it, nor can a typed code and an automatic one.
         {"UX_Stock_StkCode", "Stock", "StkCode", IndexKey::UniqueIgnoringCase},
         // The save checks a barcode twice (before and inside its transaction), whatever its case.
+        // The item list in its order, a page at a time: the department with it, so that a search walking the
+        // list tests each item from the index alone and reads only the items it shows.
+        {"IX_Stock_List", "Stock", "StkDesc, StkCode, ID, StkDept", IndexKey::NullsFirst},
         {"IX_Stock_StkBarCodeCase", "Stock", "StkBarCode", IndexKey::IgnoringCase},
         {"IX_Stock_StkBarCode", "Stock", "StkBarCode"},
         {"IX_InvHead_InvNo", "InvHead", "InvNo"},

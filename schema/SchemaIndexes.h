@@ -8,8 +8,9 @@
 namespace schema {
 
 // How an index keys its column(s). The case-free keys take one text column, its values compared
-// without regard to case as the pages compare them; each dialect renders them (SqlDialect::createIndexSql).
-enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase };
+// without regard to case as the pages compare them. NullsFirst keys each column in the order of the
+// lists read a page at a time (SqlDialect::nullsFirst). Each dialect renders them (SqlDialect::createIndexSql).
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst };
 
 struct IndexDef {
     const char *name;
