@@ -1,6 +1,7 @@
 // The item searches' index: the narrowed search finds exactly the rows of the plain LIKE form, in the
 // same order, for every kind of typed text, and the index stays in step with Stock whoever writes it.
 #include "CatalogueFixture.h"
+#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 
 #include <QSqlError>
@@ -153,6 +154,115 @@ TEST_F(ItemSearchTest, theIndexedSearchFindsExactlyTheRowsOfTheLikeFormForEveryK
     for (QSqlQuery q = db().exec(list.sql, list.values); q.next();)
         listed << q.value(QStringLiteral("StkCode")).toString();
     EXPECT_EQ(listed, QStringList{QStringLiteral("AB-123")});
+}
+
+// The item list read a page at a time, as it is scrolled: the rows of the whole list in its order, whether
+// the search index narrows the pages or the LIKE test alone takes them, across items without a
+// description or a code, equal descriptions and descriptions that differ only in case.
+struct ItemListPagesTest : ItemSearchTest {
+    void SetUp() override
+    {
+        ItemSearchTest::SetUp();
+        // Stored out of the list's order, so that no page follows the IDs by chance.
+        const struct {
+            const char *code, *desc, *dept;
+        } items[] = {
+            {"P3", "Pie", "Bakery"},       {nullptr, "Pie", "Bakery"}, {"P1", "Pie", "Bakery"},        {nullptr, "Pie", "Deli"},
+            {"N2", nullptr, "Bakery"},     {"N1", nullptr, "Bakery"},  {nullptr, nullptr, "Bakery"},   {nullptr, nullptr, "Deli"},
+            {"A1", "Apple Pie", "Bakery"}, {"Z1", "Zebra Pie", "Deli"}, {"E1", "", "Bakery"},          {"PIE", "pie", "Bakery"},
+            {"K1", "Kudu Pie", "Deli"},
+        };
+        auto text = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType(QMetaType::QString)); };
+        for (const auto &item : items)
+            db().insert(QStringLiteral("Stock"),
+                        {{QStringLiteral("StkCode"), text(item.code)}, {QStringLiteral("StkDesc"), text(item.desc)}, {QStringLiteral("StkDept"), text(item.dept)}});
+    }
+
+    // The IDs of the whole list as the plain LIKE test and the list's order give it.
+    QVector<qint64> wholeList(const QString &text)
+    {
+        const SqlDialect &d = db().dialect();
+        SqlStatement where;
+        if (text.size() > 2)
+            where = CatalogueSearch::anyColumnContains(db(), {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
+        QVector<qint64> ids;
+        for (QSqlQuery q = db().exec(QStringLiteral("SELECT ID FROM Stock") + (where.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) +
+                                         QStringLiteral(" ORDER BY ") + d.nullsFirst(QStringLiteral("StkDesc")) + QStringLiteral(", ") +
+                                         d.nullsFirst(QStringLiteral("StkCode")) + QStringLiteral(", ID"),
+                                     where.values);
+             q.next();)
+            ids << q.value(0).toLongLong();
+        return ids;
+    }
+
+    static QVector<qint64> shown(const RowsModel &list)
+    {
+        QVector<qint64> ids;
+        for (int r = 0; r < list.rowCount(); ++r)
+            ids << list.keyAt(r);
+        return ids;
+    }
+};
+
+TEST_F(ItemListPagesTest, everyPageInTurnGivesTheWholeListInItsOrder)
+{
+    for (const QString &text : {QString(), QStringLiteral("pie"), QStringLiteral("BAKERY"), QStringLiteral("deli"), QStringLiteral("zzz")}) {
+        const QVector<qint64> whole = wholeList(text);
+        // Below 0 even no candidates count as many, so the LIKE test alone takes the rows.
+        for (const int walkingAbove : {-1, CatalogueSearch::ItemListPages::WalkingAbove}) {
+            const auto pages = std::make_shared<CatalogueSearch::ItemListPages>(db(), text, CatalogueSearch::ItemFilter::All, walkingAbove);
+            EXPECT_EQ(pages->fromSearchIndex(), onSqlite() && text.size() > 2 && walkingAbove >= 0) << text.toStdString();
+            for (const int pageRows : {1, 2, 3, 100}) {
+                SCOPED_TRACE(QStringLiteral("\"%1\", walking above %2, pages of %3").arg(text).arg(walkingAbove).arg(pageRows).toStdString());
+                RowsModel list;
+                list.loadPages(db(), pages, pageRows);
+                EXPECT_EQ(list.rowCount(), std::min<qsizetype>(pageRows, whole.size()));
+                while (list.canFetchMore())
+                    list.fetchMore();
+                EXPECT_EQ(shown(list), whole);
+            }
+        }
+    }
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The list finds again an item the pages read so far do not reach (after a save, the item saved), and
+// reads nothing more for one it does not hold.
+TEST_F(ItemListPagesTest, anItemBeyondThePagesReadIsShownWhenTheListHoldsIt)
+{
+    const QVector<qint64> bakery = wholeList(QStringLiteral("bakery"));
+    RowsModel list;
+    list.loadPages(db(), std::make_shared<CatalogueSearch::ItemListPages>(db(), QStringLiteral("bakery"), CatalogueSearch::ItemFilter::All), 2);
+    const qint64 deli = db().scalar(QStringLiteral("SELECT ID FROM Stock WHERE StkCode = ?"), {QStringLiteral("Z1")}).toLongLong();
+    EXPECT_EQ(list.showRowOfKey(deli), -1);
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.showRowOfKey(bakery.last()), bakery.size() - 1);
+    EXPECT_EQ(shown(list), bakery);
+    EXPECT_FALSE(list.canFetchMore());
+}
+
+// A page the database cannot give as the view scrolls is shown as an error; the rows read stay and the
+// list ends there.
+TEST_F(ItemListPagesTest, aPageThatCannotBeReadIsShownAndEndsTheList)
+{
+    struct BrokenAfterFirstPage : CatalogueSearch::RowPages {
+        QStringList keyFields() const override { return {QStringLiteral("ID")}; }
+        SqlStatement after(const QVariantList &key, int count) const override
+        {
+            if (!key.isEmpty())
+                return {QStringLiteral("SELECT ID FROM NoSuchTable")};
+            return {QStringLiteral("SELECT ID FROM Stock ORDER BY ID LIMIT %1").arg(count)};
+        }
+        SqlStatement holding(qint64 id) const override { return {QStringLiteral("SELECT ID FROM Stock WHERE ID = ?"), {id}}; }
+    };
+    RowsModel list;
+    list.loadPages(db(), std::make_shared<BrokenAfterFirstPage>(), 3);
+    ASSERT_TRUE(list.canFetchMore());
+    list.fetchMore();
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_FALSE(list.canFetchMore());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QLatin1String("NoSuchTable"), Qt::CaseInsensitive)) << texts().first().toStdString();
 }
 
 // The tills write Stock with plain SQL, on a connection that has none of the back office's functions:

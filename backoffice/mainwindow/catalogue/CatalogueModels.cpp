@@ -1,6 +1,7 @@
 #include "CatalogueModels.h"
 
 #include "common/NumberFormat.h"
+#include "common/ShowDbError.h"
 #include "platform/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -31,24 +32,98 @@ void RowsModel::setHeading(int column, const QString &heading)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void RowsModel::load(const Database &db, const SqlStatement &statement)
+namespace {
+QStringList fieldsOf(const QSqlQuery &q)
 {
-    QSqlQuery q = db.exec(statement.sql, statement.values);
     QStringList fields;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
+    return fields;
+}
+
+QVector<QVector<QVariant>> rowsOf(QSqlQuery &q, qsizetype fields)
+{
     QVector<QVector<QVariant>> rows;
     while (q.next()) {
-        QVector<QVariant> row(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
+        QVector<QVariant> row(fields);
+        for (int i = 0; i < fields; ++i)
             row[i] = q.value(i);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+} // namespace
+
+void RowsModel::load(const Database &db, const SqlStatement &statement)
+{
+    QSqlQuery q = db.exec(statement.sql, statement.values);
+    const QStringList fields = fieldsOf(q);
+    QVector<QVector<QVariant>> rows = rowsOf(q, fields.size());
     beginResetModel();
+    m_pages.reset();
+    m_morePages = false;
     m_fields = fields;
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void RowsModel::loadPages(const Database &db, std::shared_ptr<const CatalogueSearch::RowPages> pages, int pageRows)
+{
+    const SqlStatement first = pages->after({}, pageRows);
+    QSqlQuery q = db.exec(first.sql, first.values);
+    const QStringList fields = fieldsOf(q);
+    QVector<QVector<QVariant>> rows = rowsOf(q, fields.size());
+    beginResetModel();
+    m_pagesDb = &db;
+    m_pages = std::move(pages);
+    m_pageRows = pageRows;
+    m_morePages = rows.size() == pageRows;
+    m_fields = fields;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void RowsModel::readPage(int count)
+{
+    QVariantList key;
+    for (const QString &field : m_pages->keyFields())
+        key << valueAt(int(m_rows.size()) - 1, field);
+    const SqlStatement next = m_pages->after(key, count);
+    QSqlQuery q = m_pagesDb->exec(next.sql, next.values);
+    QVector<QVector<QVariant>> rows = rowsOf(q, m_fields.size());
+    m_morePages = count > 0 && rows.size() == count;
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows += std::move(rows);
+    endInsertRows();
+}
+
+bool RowsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_morePages;
+}
+
+void RowsModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Called by the view as it scrolls: a failure is shown there and the list ends where it is.
+    if (!showingDbErrors([&] { readPage(m_pageRows); }))
+        m_morePages = false;
+}
+
+int RowsModel::showRowOfKey(qint64 key)
+{
+    const int row = rowOfKey(key);
+    if (row >= 0 || !m_morePages)
+        return row;
+    const SqlStatement holding = m_pages->holding(key);
+    if (!m_pagesDb->exec(holding.sql, holding.values).next())
+        return -1;
+    readPage(0);
+    return rowOfKey(key);
 }
 
 QVariant RowsModel::valueAt(int row, const QString &field) const

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 // Rows of a statement, shown as they came. Column 0 of every row is kept as its key (the row's ID).
 class RowsModel : public QAbstractTableModel
@@ -27,6 +28,15 @@ public:
     void setHeading(int column, const QString &heading);
     // Runs the statement and shows its rows; throws DbError.
     void load(const Database &db, const SqlStatement &statement);
+    // Shows the first page of the list and reads the next each time the view scrolls to the end of what
+    // it shows; throws DbError. A page that cannot be read later is shown as an error and ends the list.
+    static constexpr int PageRows = 100;
+    void loadPages(const Database &db, std::shared_ptr<const CatalogueSearch::RowPages> pages, int pageRows = PageRows);
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    // Reads the rest of the pages when the list holds the row of this key and it is not shown yet; its row,
+    // or -1 when the list does not hold it. Throws DbError.
+    int showRowOfKey(qint64 key);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
@@ -41,6 +51,16 @@ protected:
     QVector<Column> m_columns;
     QStringList m_fields; // every field of the statement, by position
     QVector<QVector<QVariant>> m_rows;
+
+private:
+    // Reads the page after the last row shown (all the rest with count 0) and adds it.
+    void readPage(int count);
+
+    // The list read a page at a time, while it has more to read.
+    const Database *m_pagesDb = nullptr;
+    std::shared_ptr<const CatalogueSearch::RowPages> m_pages;
+    int m_pageRows = PageRows;
+    bool m_morePages = false;
 };
 
 // The quick-edit grids of the item catalogue: "Prices" (description, controlled, cost, prices 1-3) and

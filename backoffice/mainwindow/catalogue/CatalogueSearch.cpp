@@ -1,5 +1,6 @@
 #include "CatalogueSearch.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace CatalogueSearch {
@@ -93,12 +94,67 @@ const QString byDescription = QStringLiteral(" ORDER BY StkDesc, StkCode");
 
 } // namespace
 
+ItemListPages::ItemListPages(const Database &db, const QString &text, ItemFilter filter, int walkingAbove) : m_db(db)
+{
+    if (text.size() > 2) {
+        const QStringList columns{QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")};
+        SqlStatement search = itemsContaining(db, columns, text);
+        const SqlStatement like = anyColumnContains(db, columns, text);
+        const SqlDialect::Condition candidates = db.dialect().itemSearchCandidates(columns, text, walkingAbove);
+        if (search.sql != like.sql && !candidates.sql.isEmpty()) {
+            QSqlQuery count = db.exec(candidates.sql, candidates.values);
+            if (count.next() && count.value(0).toInt() > walkingAbove)
+                search = like;
+        }
+        m_fromSearchIndex = search.sql != like.sql;
+        m_where << search.sql;
+        m_values = search.values;
+    }
+    if (!filterCondition(filter).isEmpty())
+        m_where << filterCondition(filter);
+}
+
+QStringList ItemListPages::keyFields() const
+{
+    return {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("ID")};
+}
+
+SqlStatement ItemListPages::select(const QString &columns, const SqlStatement &extra) const
+{
+    QStringList where = m_where;
+    if (!extra.sql.isEmpty())
+        where << extra.sql;
+    SqlStatement s{QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Stock"), m_values + extra.values};
+    if (!where.isEmpty())
+        s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return s;
+}
+
+SqlStatement ItemListPages::after(const QVariantList &key, int count) const
+{
+    SqlStatement from;
+    if (!key.isEmpty()) {
+        const SqlDialect::Condition rest = m_db.dialect().rowsAfter(keyFields(), key);
+        from = {rest.sql, rest.values};
+    }
+    SqlStatement s = select(itemListColumns(), from);
+    QStringList order;
+    for (const QString &field : keyFields())
+        order << m_db.dialect().nullsFirst(field);
+    s.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (count > 0)
+        s.sql += m_db.dialect().limitClause(count);
+    return s;
+}
+
+SqlStatement ItemListPages::holding(qint64 id) const
+{
+    return select(QStringLiteral("ID"), {QStringLiteral("ID = ?"), {id}});
+}
+
 SqlStatement itemList(const Database &db, const QString &text, ItemFilter filter)
 {
-    SqlStatement condition;
-    if (text.size() > 2)
-        condition = itemsContaining(db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, text);
-    return selectWhere(itemListColumns(), condition, filterCondition(filter), byDescription);
+    return ItemListPages(db, text, filter).after({}, 0);
 }
 
 SqlStatement priceQuickEdit(const Database &db, const QString &text)

@@ -32,7 +32,51 @@ QString filterCondition(ItemFilter filter);
 // The columns the item list shows (the page never needs the work columns).
 QString itemListColumns();
 
+// A list read a page at a time as it is scrolled into view, in an order whose last key field is unique.
+class RowPages
+{
+public:
+    virtual ~RowPages() = default;
+    // The fields of a row that place it in the order.
+    virtual QStringList keyFields() const = 0;
+    // At most count rows (0: all of them) after the row whose key fields hold key, in the list's order;
+    // an empty key reads from the top.
+    virtual SqlStatement after(const QVariantList &key, int count) const = 0;
+    // A row when the list holds the row of this ID, none when it does not.
+    virtual SqlStatement holding(qint64 id) const = 0;
+};
+
 // Item list page: more than 2 characters searches description, code and department; plus the filter.
+// In description order (then code, then ID), a page at a time.
+class ItemListPages : public RowPages
+{
+public:
+    // A search the index finds more candidates for than this is read by walking the list in its order and
+    // testing each item: the first page then lies among the first few thousand. Fewer candidates are read
+    // from the index and sorted, which costs in proportion to their number.
+    static constexpr int WalkingAbove = 1000;
+
+    // Decides how the search is read, with one count on the search index where the engine has one
+    // (SQLite). Throws DbError.
+    ItemListPages(const Database &db, const QString &text, ItemFilter filter, int walkingAbove = WalkingAbove);
+
+    QStringList keyFields() const override;
+    SqlStatement after(const QVariantList &key, int count) const override;
+    SqlStatement holding(qint64 id) const override;
+    // True when the search index narrows the pages (SQLite, few candidates); otherwise the LIKE test alone
+    // takes the rows, and an engine with an index in the list's order can walk it.
+    bool fromSearchIndex() const { return m_fromSearchIndex; }
+
+private:
+    SqlStatement select(const QString &columns, const SqlStatement &extra) const;
+
+    const Database &m_db;
+    QStringList m_where; // the search and the filter, ANDed; none for every item
+    QVariantList m_values;
+    bool m_fromSearchIndex = false;
+};
+
+// The whole item list of ItemListPages at once.
 SqlStatement itemList(const Database &db, const QString &text, ItemFilter filter);
 // Price quick-edit page: any text searches description or code.
 SqlStatement priceQuickEdit(const Database &db, const QString &text);

@@ -180,15 +180,18 @@ void ItemListPage::rebuild()
     if (ItemTextRules::refusedSearch(m_search->text()))
         return;
     const qint64 current = currentId();
-    showingDbErrors([&] { m_model->load(m_db, CatalogueSearch::itemList(m_db, m_search->text(), m_filter)); });
-    if (current)
+    const bool shown =
+        showingDbErrors([&] { m_model->loadPages(m_db, std::make_shared<CatalogueSearch::ItemListPages>(m_db, m_search->text(), m_filter)); });
+    if (shown && current)
         selectItem(current);
     applyRights();
 }
 
 void ItemListPage::selectItem(qint64 id)
 {
-    const int row = m_model->rowOfKey(id);
+    // The item may lie beyond the pages read so far.
+    int row = -1;
+    showingDbErrors([&] { row = m_model->showRowOfKey(id); });
     if (row >= 0) {
         m_view->selectRow(row);
         m_view->setCurrentIndex(m_model->index(row, 0));
