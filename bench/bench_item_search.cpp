@@ -1,8 +1,10 @@
-// The item list's search on a catalogue of 50,000 items, on each engine: the statement the page runs
-// for a typed text (description, code or department), read to the last row as the list shows it, beside
-// the plain LIKE form it narrows, with the plan the engine chose for it (the indexes it reads).
+// The item list's search on a catalogue of 50,000 items, on each engine. For a typed text (description,
+// code or department): the first page the list shows, as a key press reads it; every page as the list
+// reads them when scrolled to its end; and the whole list at once with the plain LIKE test, whose rows and
+// order the pages must give. With the plan the engine chose for the first page (the indexes it reads).
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -47,7 +50,7 @@ void fillCatalogue(Database &db)
         db.execDirect(QStringLiteral("ANALYZE Stock"));
 }
 
-// The item list's statement without the search index: the LIKE test alone, over every item.
+// The whole item list at once without the search index: the LIKE test alone, over every item.
 SqlStatement likeForm(const Database &db, const QString &text, CatalogueSearch::ItemFilter filter)
 {
     const SqlStatement like =
@@ -56,7 +59,8 @@ SqlStatement likeForm(const Database &db, const QString &text, CatalogueSearch::
     if (!CatalogueSearch::filterCondition(filter).isEmpty())
         where << CatalogueSearch::filterCondition(filter);
     return {QStringLiteral("SELECT ") + CatalogueSearch::itemListColumns() + QStringLiteral(" FROM Stock WHERE ") + where.join(QStringLiteral(" AND ")) +
-                QStringLiteral(" ORDER BY StkDesc, StkCode"),
+                QStringLiteral(" ORDER BY ") + db.dialect().nullsFirst(QStringLiteral("StkDesc")) + QStringLiteral(", ") +
+                db.dialect().nullsFirst(QStringLiteral("StkCode")) + QStringLiteral(", ID"),
             like.values};
 }
 
@@ -92,38 +96,55 @@ QString plan(const Database &db, const SqlStatement &s)
     return steps.join(QStringLiteral("; "));
 }
 
-// The item list's rows given by their IDs, with no search at all: what reading and ordering the rows a
-// search found costs by itself, the least any search that finds them can take.
-SqlStatement sameRowsByID(const Database &db, const SqlStatement &search)
+// The IDs of a statement's rows, every column read.
+QVector<qint64> readRows(const Database &db, const SqlStatement &s)
 {
-    db.execDirect(QStringLiteral("DELETE FROM bench_hits"));
-    QVector<QVariantList> ids;
-    for (QSqlQuery q = db.exec(search.sql, search.values); q.next();)
-        ids << QVariantList{q.value(0)};
-    if (!ids.isEmpty())
-        db.insertRows(QStringLiteral("bench_hits"), {QStringLiteral("ID")}, ids);
-    // PostgreSQL plans a temporary table it has not counted as a large one, and would read all of Stock.
-    if (db.dialect().engine() == SqlDialect::Engine::PostgreSQL)
-        db.execDirect(QStringLiteral("ANALYZE bench_hits"));
-    return {QStringLiteral("SELECT ") + CatalogueSearch::itemListColumns() + QStringLiteral(" FROM Stock WHERE ID IN (SELECT ID FROM bench_hits) ORDER BY StkDesc, StkCode"),
-            {}};
+    QVector<qint64> ids;
+    QSqlQuery q = db.exec(s.sql, s.values);
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int i = 1; i < columns; ++i)
+            q.value(i);
+        ids << q.value(0).toLongLong();
+    }
+    return ids;
 }
 
-// Milliseconds to run the statement and read every row it returns; rows found in *rows.
-double searchOnce(const Database &db, const std::function<SqlStatement()> &statement, int *rows)
+QVector<qint64> idsShown(const RowsModel &list)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const SqlStatement s = statement();
-    QSqlQuery q = db.exec(s.sql, s.values);
-    int n = 0;
-    while (q.next()) {
-        q.value(1);
-        q.value(3);
-        ++n;
-    }
-    *rows = n;
-    return timer.nsecsElapsed() / 1e6;
+    QVector<qint64> ids;
+    for (int r = 0; r < list.rowCount(); ++r)
+        ids << list.keyAt(r);
+    return ids;
+}
+
+// What the list does for a key press: decide how to read the search and show its first page.
+QVector<qint64> firstPage(const Database &db, const QString &text, CatalogueSearch::ItemFilter filter)
+{
+    RowsModel list;
+    list.loadPages(db, std::make_shared<CatalogueSearch::ItemListPages>(db, text, filter));
+    return idsShown(list);
+}
+
+// Every page in turn, as the list reads them while it is scrolled to its last row.
+QVector<qint64> everyPage(const Database &db, const QString &text, CatalogueSearch::ItemFilter filter)
+{
+    RowsModel list;
+    list.loadPages(db, std::make_shared<CatalogueSearch::ItemListPages>(db, text, filter));
+    while (list.canFetchMore())
+        list.fetchMore();
+    return idsShown(list);
+}
+
+// Median and worst of 15 runs in milliseconds, after one that warms the cache as a second key press would.
+std::pair<double, double> measure(const std::function<void()> &work)
+{
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i)
+        times.push_back(bench::millis(work));
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
 }
 
 } // namespace
@@ -152,37 +173,26 @@ int main(int argc, char **argv)
             bench::startDataModule(dm, engine, run);
             bench::report("fill 50,000 items", engine.name, bench::millis([&] { fillCatalogue(dm.DBConnect); }));
             const Database &db = dm.DBConnect;
-            db.execDirect(QStringLiteral("CREATE TEMP TABLE bench_hits (ID INTEGER PRIMARY KEY)"));
             for (const Search &s : searches) {
-                // Median and worst of 15 runs, after one that warms the cache as a second key press would.
-                auto measure = [&](const std::function<SqlStatement()> &statement, int *rows) {
-                    searchOnce(db, statement, rows);
-                    std::vector<double> times;
-                    for (int i = 0; i < 15; ++i)
-                        times.push_back(searchOnce(db, statement, rows));
-                    std::sort(times.begin(), times.end());
-                    return std::make_pair(times[times.size() / 2], times.back());
-                };
-                const auto indexed = [&] { return CatalogueSearch::itemList(db, s.text, s.filter); };
-                const auto like = [&] { return likeForm(db, s.text, s.filter); };
-                int rows = 0, likeRows = 0;
-                const auto [median, worst] = measure(indexed, &rows);
-                const double likeMedian = measure(like, &likeRows).first;
-                const SqlStatement known = sameRowsByID(db, indexed());
-                int knownRows = 0;
-                const double knownMedian = measure([&] { return known; }, &knownRows).first;
+                QVector<qint64> shown, all;
+                const auto [median, worst] = measure([&] { shown = firstPage(db, s.text, s.filter); });
+                const double everyPageMedian = measure([&] { all = everyPage(db, s.text, s.filter); }).first;
+                QVector<qint64> likeRows;
+                const double likeMedian = measure([&] { likeRows = readRows(db, likeForm(db, s.text, s.filter)); }).first;
                 char label[160];
-                std::snprintf(label, sizeof label, "%s: %d rows, median", s.label, rows);
+                std::snprintf(label, sizeof label, "%s: first page, %d of %d rows, median", s.label, int(shown.size()), int(all.size()));
                 bench::report(label, engine.name, median);
-                std::snprintf(label, sizeof label, "%s: worst of 15", s.label);
+                std::snprintf(label, sizeof label, "%s: first page, worst of 15", s.label);
                 bench::report(label, engine.name, worst);
-                std::snprintf(label, sizeof label, "%s: LIKE form alone, median", s.label);
+                std::snprintf(label, sizeof label, "%s: every page to the last row", s.label);
+                bench::report(label, engine.name, everyPageMedian);
+                std::snprintf(label, sizeof label, "%s: whole list at once, LIKE form", s.label);
                 bench::report(label, engine.name, likeMedian);
-                std::snprintf(label, sizeof label, "%s: the same rows by ID, no search", s.label);
-                bench::report(label, engine.name, knownMedian);
-                if (likeRows != rows || knownRows != rows)
-                    std::printf("  !! the LIKE form found %d rows, the rows by ID %d\n", likeRows, knownRows);
-                std::printf("  plan: %s\n", qPrintable(plan(db, indexed())));
+                if (all != likeRows || shown != all.mid(0, shown.size()))
+                    std::printf("  !! the pages do not read the rows of the LIKE form (%d rows) in its order\n", int(likeRows.size()));
+                const CatalogueSearch::ItemListPages pages(db, s.text, s.filter);
+                std::printf("  %s; first page: %s\n", pages.fromSearchIndex() ? "narrowed by the search index" : "the LIKE test alone",
+                            qPrintable(plan(db, pages.after({}, RowsModel::PageRows))));
             }
         }
         bench::dropDatabase(engine.params);
