@@ -166,6 +166,8 @@ int main(int argc, char **argv)
         {"search \"149999\" (one code)", QStringLiteral("149999"), CatalogueSearch::ItemFilter::All},
         {"search \"butchery\" (department), retail", QStringLiteral("butchery"), CatalogueSearch::ItemFilter::Retail},
         {"search \"zzz\" (nothing)", QStringLiteral("zzz"), CatalogueSearch::ItemFilter::All},
+        // Every "Spicy" item sorts after nine tenths of the list: the least favourable search for a walk.
+        {"search \"spicy\" (at the end of the list)", QStringLiteral("spicy"), CatalogueSearch::ItemFilter::All},
     };
     for (bench::Engine engine : run.engines()) {
         {
