@@ -78,7 +78,7 @@ void RowsModel::loadPages(const Database &db, std::shared_ptr<const CatalogueSea
     m_pagesDb = &db;
     m_pages = std::move(pages);
     m_pageRows = pageRows;
-    m_morePages = rows.size() == pageRows;
+    m_morePages = pageRows > 0 && rows.size() == pageRows;
     m_fields = fields;
     m_rows = std::move(rows);
     endResetModel();
