@@ -468,8 +468,7 @@ void registerCarcassPages(TfrmMain &main)
         if (QAction *a = window->menuCommand(path))
             QObject::connect(a, &QAction::triggered, window, std::move(run));
     };
-    const QString menu = QStringLiteral("Master File/Inventory/Carcass Management/");
-    on(menu + QStringLiteral("Carcass Setup"), [window] {
+    on(QStringLiteral("Master File/Inventory/Carcass Management/Carcass Setup"), [window] {
         if (auto *page = qobject_cast<CarcassTemplatesPage *>(window->openPage(QStringLiteral("CarcassSetup"))))
             page->showPage();
     });
@@ -479,9 +478,9 @@ void registerCarcassPages(TfrmMain &main)
         if (page && !page->startCapture())
             window->closePage();
     };
-    on(menu + QStringLiteral("Carcass Capture"), capture);
+    on(QStringLiteral("Master File/Inventory/Carcass Management/Carcass Capture"), capture);
     on(QStringLiteral("General/Carcass Capture"), capture);
-    on(menu + QStringLiteral("Carcass History"), [window] {
+    on(QStringLiteral("Master File/Inventory/Carcass Management/Carcass History"), [window] {
         if (auto *page = qobject_cast<CarcassHistoryPage *>(window->openPage(QStringLiteral("CarcassHistory"))))
             page->showPage();
     });

@@ -122,46 +122,46 @@ void registerReportMenu(TfrmMain &main)
         const char *path;
         Show show;
     } launchers[] = {
-        {"Client List", ShowClientListReport},
-        {"Sales/Analysis/by Invoice/by Date Range", ShowInvoiceSummaryReport},
-        {"Sales/Analysis/by Cashier/Detail", ShowTurnoverDetailByCashierReport},
-        {"Sales/Analysis/by Cashier/Summary", ShowTurnoverByCashierReport},
-        {"Sales/Analysis/by Dept", ShowTurnoverByDeptReport},
-        {"Sales/Analysis/by Till Point", ShowTurnoverByTillPointReport},
-        {"Sales/Analysis/by Order Type", ShowOrderTypeSummaryReport},
-        {"Sales/Analysis/by Payment Type/Detail", ShowPaymentTypeDetailReport},
-        {"Sales/Analysis/by Payment Type/Summary", ShowPaymentTypeSummaryReport},
-        {"Sales/Item Turnover/Detail by Invoice", ShowTurnoverByInvoiceReport},
-        {"Sales/Credits/Price Overrides", ShowPriceOverrideReport},
-        {"Sales/Grouped Items", ShowLinkedItemSalesReport},
-        {"Sales/Raw Material Usage/from Sales", ShowRawMaterialUsageReport},
-        {"Sales/Raw Material Usage/from Production", ShowProductionReport},
-        {"Sales/Royalty Declaration", ShowRoyaltyDeclarationReport},
-        {"Sales/Tip Status", ShowTipStatementReport},
-        {"VAT Return/Sales VAT/by Department", ShowSalesVatByDeptReport},
-        {"VAT Return/Sales VAT/by Invoice", ShowSalesVatByInvoiceReport},
-        {"VAT Return/Sales VAT/Summary", ShowSalesVatSummaryReport},
-        {"VAT Return/Purchases VAT", ShowPurchasesByInvoiceReport},
-        {"VAT Return/VAT Summary", ShowVatReturnReport},
-        {"Management/Comparatives", ShowDailyTurnoverCompareReport},
-        {"Management/Daily Breakdown", ShowHourlySalesReport},
-        {"Management/Weekly Stats", ShowWeeklyTurnoverReport},
-        {"Management/Monthly Stats", ShowMonthlyTurnoverReport},
-        {"Management/14 Day Item Turnover", ShowFourteenDayTurnoverReport},
-        {"Management/Time Sales", ShowTimeSalesReport},
-        {"Laybyes/Overdue", ShowLaybyOverdueReport},
-        {"Stock/Movement", ShowStockMovementReport},
-        {"Stock/Top Sales Items", ShowTopSalesItemsReport},
-        {"Stock/Dormant Items", ShowDormantItemsReport},
-        {"Stock/Qty Adjustment History", ShowStockAdjustmentReport},
-        {"End of Day/Cancelled Orders", ShowCancelledOrdersReport},
+        {"Reports/Client List", ShowClientListReport},
+        {"Reports/Sales/Analysis/by Invoice/by Date Range", ShowInvoiceSummaryReport},
+        {"Reports/Sales/Analysis/by Cashier/Detail", ShowTurnoverDetailByCashierReport},
+        {"Reports/Sales/Analysis/by Cashier/Summary", ShowTurnoverByCashierReport},
+        {"Reports/Sales/Analysis/by Dept", ShowTurnoverByDeptReport},
+        {"Reports/Sales/Analysis/by Till Point", ShowTurnoverByTillPointReport},
+        {"Reports/Sales/Analysis/by Order Type", ShowOrderTypeSummaryReport},
+        {"Reports/Sales/Analysis/by Payment Type/Detail", ShowPaymentTypeDetailReport},
+        {"Reports/Sales/Analysis/by Payment Type/Summary", ShowPaymentTypeSummaryReport},
+        {"Reports/Sales/Item Turnover/Detail by Invoice", ShowTurnoverByInvoiceReport},
+        {"Reports/Sales/Credits/Price Overrides", ShowPriceOverrideReport},
+        {"Reports/Sales/Grouped Items", ShowLinkedItemSalesReport},
+        {"Reports/Sales/Raw Material Usage/from Sales", ShowRawMaterialUsageReport},
+        {"Reports/Sales/Raw Material Usage/from Production", ShowProductionReport},
+        {"Reports/Sales/Royalty Declaration", ShowRoyaltyDeclarationReport},
+        {"Reports/Sales/Tip Status", ShowTipStatementReport},
+        {"Reports/VAT Return/Sales VAT/by Department", ShowSalesVatByDeptReport},
+        {"Reports/VAT Return/Sales VAT/by Invoice", ShowSalesVatByInvoiceReport},
+        {"Reports/VAT Return/Sales VAT/Summary", ShowSalesVatSummaryReport},
+        {"Reports/VAT Return/Purchases VAT", ShowPurchasesByInvoiceReport},
+        {"Reports/VAT Return/VAT Summary", ShowVatReturnReport},
+        {"Reports/Management/Comparatives", ShowDailyTurnoverCompareReport},
+        {"Reports/Management/Daily Breakdown", ShowHourlySalesReport},
+        {"Reports/Management/Weekly Stats", ShowWeeklyTurnoverReport},
+        {"Reports/Management/Monthly Stats", ShowMonthlyTurnoverReport},
+        {"Reports/Management/14 Day Item Turnover", ShowFourteenDayTurnoverReport},
+        {"Reports/Management/Time Sales", ShowTimeSalesReport},
+        {"Reports/Laybyes/Overdue", ShowLaybyOverdueReport},
+        {"Reports/Stock/Movement", ShowStockMovementReport},
+        {"Reports/Stock/Top Sales Items", ShowTopSalesItemsReport},
+        {"Reports/Stock/Dormant Items", ShowDormantItemsReport},
+        {"Reports/Stock/Qty Adjustment History", ShowStockAdjustmentReport},
+        {"Reports/End of Day/Cancelled Orders", ShowCancelledOrdersReport},
     };
     auto connectPath = [&](const QString &path, std::function<void()> run) {
         if (QAction *action = main.menuCommand(path))
             QObject::connect(action, &QAction::triggered, window, std::move(run));
     };
     for (const auto &l : launchers)
-        connectPath(QStringLiteral("Reports/") + QLatin1String(l.path), [&db, window, show = l.show] { showingDbErrors([&] { show(db, window); }); });
+        connectPath(QLatin1String(l.path), [&db, window, show = l.show] { showingDbErrors([&] { show(db, window); }); });
 
     connectPath(QStringLiteral("Reports/Sales/Analysis/by Invoice/Specific"), [&db, window] { Specific1Click(db, window); });
     connectPath(QStringLiteral("Reports/Sales/Item Turnover/List by Date"), [&db, window] { ListbyDate1Click(db, window); });
@@ -171,8 +171,9 @@ void registerReportMenu(TfrmMain &main)
     connectPath(QStringLiteral("Reports/Petty Cash Payouts"), [&db, window] { showingDbErrors([&] { ShowPettyCashPayouts(db, window); }); });
     connectPath(QStringLiteral("Reports/Sales Commissions"), [&db, window] { SalesCommissions1Click(db, window); });
     // Each layby command sets the status first, so "Summary" after "Cancelled" lists every layby again.
-    for (const auto &[path, status] : {std::pair{"Summary", ""}, std::pair{"Paid/Collected", "P"}, std::pair{"Cancelled", "C"}})
-        connectPath(QStringLiteral("Reports/Laybyes/") + QLatin1String(path), [&db, window, s = QString::fromLatin1(status)] {
+    for (const auto &[path, status] : {std::pair{"Reports/Laybyes/Summary", ""}, std::pair{"Reports/Laybyes/Paid/Collected", "P"},
+                                       std::pair{"Reports/Laybyes/Cancelled", "C"}})
+        connectPath(QLatin1String(path), [&db, window, s = QString::fromLatin1(status)] {
             UReports::LaybyStatus = s;
             showingDbErrors([&] { ShowLaybySummaryReport(db, window); });
         });
