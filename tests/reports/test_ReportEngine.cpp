@@ -223,8 +223,9 @@ TEST(ReportLayout, subDetailRowsPrintUnderTheirMasterAndSumOnTheirOwn)
 TEST(ReportLayout, valuesFormatByTheirType)
 {
     Report report;
-    report.setData(ReportData({"Day", "Stamp", "Count", "Decimal"},
-                              {{QDate(2025, 3, 9), QDateTime(QDate(2025, 3, 9), QTime(23, 59, 30)), 7, QStringLiteral("1234.5")}}));
+    report.setData(ReportData({"Day", "Stamp", "Count", "Decimal", "TillTime", "NoTime"},
+                              {{QDate(2025, 3, 9), QDateTime(QDate(2025, 3, 9), QTime(23, 59, 30)), 7, QStringLiteral("1234.5"),
+                                QStringLiteral("09:05"), QStringLiteral("late")}}));
     Band &detail = report.detail(5);
     detail.field({0, 0, 10, 5}, "day");
     detail.field({10, 0, 10, 5}, "STAMP");
@@ -232,9 +233,13 @@ TEST(ReportLayout, valuesFormatByTheirType)
     detail.field({30, 0, 10, 5}, "Count");
     detail.field({40, 0, 10, 5}, "Decimal").mask("###,###,##0.00"); // a driver's decimal as text
     detail.field({50, 0, 10, 5}, "Missing");
+    detail.field({60, 0, 10, 5}, "TillTime").dateFormat("HH:mm"); // a time the till stores as text
+    detail.field({70, 0, 10, 5}, "NoTime").dateFormat("HH:mm");
     const LaidRow row = report.layout(PrintedAt).rowsOf(BandKind::Detail).first();
-    EXPECT_EQ(row.texts(), (QStringList{"09/03/2025", "09/03/2025 23:59", "23:59:30", "7", "1,234.50", ""}));
+    EXPECT_EQ(row.texts(), (QStringList{"09/03/2025", "09/03/2025 23:59", "23:59:30", "7", "1,234.50", "", "09:05", "late"}));
     EXPECT_EQ(row.value(4).typeId(), QMetaType::Double);
+    EXPECT_EQ(row.value(6), QVariant(QTime(9, 5)));
+    EXPECT_EQ(row.value(7), QVariant(QStringLiteral("late")));
 }
 
 TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)

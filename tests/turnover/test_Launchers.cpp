@@ -342,10 +342,10 @@ TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDat
     UReports::RepStockDept = QStringLiteral("All");
     UReports::RepLogFrom = Monday;
     UReports::RepLogTo = QDate(2025, 3, 16);
-    // A figure printed with decimals or thousands, a date with or without its time.
+    // A figure printed with decimals or thousands, a date with or without its time, a time alone.
     const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9 ,]*(\\.[0-9]+)?%?$"));
     const QRegularExpression grouped(QStringLiteral("[0-9][ ,][0-9]{3}|\\.[0-9]"));
-    const QRegularExpression date(QStringLiteral("^[0-9]{1,2}/[0-9]{1,2}/[0-9]{2,4}( +[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?$"));
+    const QRegularExpression date(QStringLiteral("^([0-9]{1,2}/[0-9]{1,2}/[0-9]{2,4}( +[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?|[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)$"));
     int figures = 0, dates = 0;
     for (const UReports::Launcher &launcher : UReports::launchers()) {
         SCOPED_TRACE(launcher.name.toStdString());

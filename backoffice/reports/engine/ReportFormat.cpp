@@ -73,6 +73,13 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
         break;
     }
     const QString text = value.toString();
+    // A time the till stores as text ("14:35") is a time all the same: printed as stored, and a time cell
+    // in a workbook.
+    if (!dateFormat.isEmpty()) {
+        const QTime time = QTime::fromString(text.trimmed(), dateFormat);
+        if (time.isValid())
+            return {text, time, dateFormat};
+    }
     if (!mask.isEmpty()) {
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);

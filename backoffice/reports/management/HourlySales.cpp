@@ -1,5 +1,7 @@
 #include "HourlySales.h"
 
+#include "common/NumberFormat.h"
+
 void TfrmHourlySales::build(StandardReport &report)
 {
     QVector<QVariantList> rows;
@@ -9,7 +11,7 @@ void TfrmHourlySales::build(StandardReport &report)
                                QStringLiteral("InvDetTotal"), QStringLiteral("InvCashier")},
                               rows));
     report.setShade(ReportShade::SubDetail);
-    report.columns({ReportColumn(QStringLiteral("Time"), QStringLiteral("InvTime"), 25),
+    report.columns({ReportColumn(QStringLiteral("Time"), QStringLiteral("InvTime"), 25).withDateFormat(DateText::ShortTimeFormat),
                     ReportColumn(QStringLiteral("Description"), QStringLiteral("InvDetDesc"), 110),
                     ReportColumn(QStringLiteral("Qty"), QStringLiteral("InvDetQty"), 30).withMask(QStringLiteral("### ##0.00")),
                     ReportColumn(QStringLiteral("Amount"), QStringLiteral("InvDetTotal"), 35).withMask(QStringLiteral("### ##0.00")),

@@ -54,7 +54,7 @@ void TfrmPettySummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.setHeaderLines({QStringLiteral("Reason: ") + filter.reason});
-    report.columns({col(QStringLiteral("Date"), "CPDate", 22), col(QStringLiteral("Time"), "CPTime", 14), col(QStringLiteral("Station"), "CPStation", 22),
+    report.columns({col(QStringLiteral("Date"), "CPDate", 22), col(QStringLiteral("Time"), "CPTime", 14).withDateFormat(DateText::ShortTimeFormat), col(QStringLiteral("Station"), "CPStation", 22),
                     col(QStringLiteral("Reason"), "CPReason", 40), col(QStringLiteral("Details/Comments"), "CPDesc", 50), col(QStringLiteral("User"), "CPUser", 28),
                     col(QStringLiteral("Authorised by"), "CPAuth", 28), col(QStringLiteral("Tracking Number"), "CpTrackNo", 38),
                     num(QStringLiteral("Amount"), "CPAmount", 30, BigMoney).totalled()});
@@ -91,7 +91,7 @@ void TfrmSalesCommDet::build(StandardReport &report)
 void TfrmLBSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13),
+    report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13).withDateFormat(DateText::ShortTimeFormat),
                     col(QStringLiteral("Client"), "OrdName", 40), col(QStringLiteral("Contact No"), "OrdCell", 28), col(QStringLiteral("Linked Invoice#"), "PayInvNo", 25),
                     col(QStringLiteral("Status"), "Status", 28), col(QStringLiteral("Date Paid/Coll"), "PaidDate", 24),
                     num(QStringLiteral("Total (incl)"), "OrdTotal", 26, BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 26, BigMoney).totalled(),
@@ -103,7 +103,7 @@ void TfrmLBSummary::build(StandardReport &report)
 void TfrmLBODSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13),
+    report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13).withDateFormat(DateText::ShortTimeFormat),
                     col(QStringLiteral("Client"), "OrdName", 45), col(QStringLiteral("Contact No"), "OrdCell", 30), col(QStringLiteral("Linked Invoice#"), "PayInvNo", 26),
                     num(QStringLiteral("Days Overdue"), "DaysOverdue", 25, QStringLiteral("###0")),
                     num(QStringLiteral("Total (incl)"), "OrdTotal", 30, BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 30, BigMoney).totalled(),
@@ -145,7 +145,7 @@ void TfrmLogPrint::build(StandardReport &report)
     report.setData(std::move(rows));
     report.setHeaderLines({QStringLiteral("Date: ") + DateText::dayText(filter.from) + QStringLiteral(" to ") + DateText::dayText(filter.to),
                            QStringLiteral("Search: ") + (filter.search.isEmpty() ? QStringLiteral("ALL") : filter.search)});
-    report.columns({col(QStringLiteral("Date"), "LogDate", 22), col(QStringLiteral("Time"), "LogTime", 13), col(QStringLiteral("Terminal"), "LogTerm", 28),
+    report.columns({col(QStringLiteral("Date"), "LogDate", 22), col(QStringLiteral("Time"), "LogTime", 13).withDateFormat(DateText::ShortTimeFormat), col(QStringLiteral("Terminal"), "LogTerm", 28),
                     col(QStringLiteral("User"), "LogUser", 28), col(QStringLiteral("Supervisor"), "LogAuth", 28), col(QStringLiteral("Function"), "LogFunc", 30),
                     col(QStringLiteral("Description"), "LogMsg", 128)});
 }

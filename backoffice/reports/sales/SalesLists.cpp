@@ -1,5 +1,7 @@
 #include "SalesLists.h"
 
+#include "common/NumberFormat.h"
+
 namespace {
 
 const QString Money = QStringLiteral("### ##0.00");
@@ -92,7 +94,7 @@ void TfrmCashierTurnDet::build(StandardReport &report)
 void TfrmInvSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col("Invoice", "InvNo", 18), col("Date", "InvDate", 20), col("Time", "InvTime", 12), col("Cashier", "InvCashier", 25),
+    report.columns({col("Invoice", "InvNo", 18), col("Date", "InvDate", 20), col("Time", "InvTime", 12).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 25),
                     col("Till Point", "InvTill", 22), money("#Items", "InvNumItems", 20, QStringLiteral("### ##0.000")),
                     money(" VAT%", "InvVatPerc", 13, QStringLiteral("##0.00")), money("VAT Amount", "InvVATAmt", 28, BigMoney).totalled(),
                     money("Total (incl)", "InvTotal", 32, BigMoney).totalled()});
@@ -143,7 +145,7 @@ void TfrmDiscSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     // The last total adds up the column it stands under: the lines' totals.
-    report.columns({col("Invoice", "InvNo", 17), col("Date", "InvDate", 20), col("Time", "InvTime", 12), col("Cashier", "InvCashier", 23),
+    report.columns({col("Invoice", "InvNo", 17), col("Date", "InvDate", 20), col("Time", "InvTime", 12).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 23),
                     col("Till Point", "InvTill", 20), col("Serial Number", "InvDetailKey", 28), money(" VAT%", "InvVatPerc", 13, QStringLiteral("##0.00")),
                     money("VAT Amount", "InvDetVatAmt", 27, BigMoney).totalled(), ReportColumn(lblTrHeading, QStringLiteral("InvDetTotal"), 30).withMask(BigMoney).totalled()});
     report.setShade(ReportShade::SubDetail);
@@ -153,7 +155,7 @@ void TfrmDiscSummary::build(StandardReport &report)
 void TfrmPOverideSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col("Invoice", "InvNo", 16), col("Date", "InvDate", 19), col("Time", "InvTime", 11), col("Cashier", "InvCashier", 21),
+    report.columns({col("Invoice", "InvNo", 16), col("Date", "InvDate", 19), col("Time", "InvTime", 11).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 21),
                     col("Till Point", "InvTill", 18), col("Serial Number", "InvDetailKey", 25), money("O/Ride Price", "InvDetPrice", 26, BigMoney).totalled(),
                     money("Orig Price", "InvDetOrigPrice", 26, BigMoney).totalled(), money("Difference", "Difference", 28, BigMoney).totalled()});
     report.setShade(ReportShade::SubDetail);
