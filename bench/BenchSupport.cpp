@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 
 namespace bench {
 
@@ -87,6 +88,12 @@ double millis(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 long peakMemoryKiB()

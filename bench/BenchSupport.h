@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -84,6 +85,8 @@ qint64 readAll(const Database &db, const QString &sql, const QVariantList &value
 
 // Milliseconds the work took.
 double millis(const std::function<void()> &work);
+// The middle of some timings (the upper one of an even count).
+double median(std::vector<double> times);
 
 inline void report(const char *what, const QString &engine, double milliseconds)
 {

@@ -19,12 +19,6 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void writeStore(const QString &path, int records)
 {
     QByteArray bytes = files::header("RARIR 03", 1);
@@ -68,9 +62,9 @@ void measureStore(const QDir &folder, int records)
             store.readCache(fresh, false, false);
             fresh.mostRecentFirst();
         }));
-    bench::report("touch: sequence, lock, last-use update: median", label, median(touches));
+    bench::report("touch: sequence, lock, last-use update: median", label, bench::median(touches));
     bench::report("touch: worst of 200", label, *std::max_element(touches.begin(), touches.end()));
-    bench::report("cache reload with last-use order: median", label, median(reloads));
+    bench::report("cache reload with last-use order: median", label, bench::median(reloads));
 }
 
 void measureParameters(bench::Engine &engine, const bench::Run &run)
@@ -110,10 +104,10 @@ void measureParameters(bench::Engine &engine, const bench::Run &run)
                 std::printf("!! the page's save was refused\n");
         }));
     }
-    bench::report("parameters rules load: median", engine.name, median(loads));
-    bench::report("parameters rules save: median", engine.name, median(saves));
-    bench::report("Parameters page load (ParametersClick): median", engine.name, median(pageLoads));
-    bench::report("Parameters page save (SysSaveBtnClick): median", engine.name, median(pageSaves));
+    bench::report("parameters rules load: median", engine.name, bench::median(loads));
+    bench::report("parameters rules save: median", engine.name, bench::median(saves));
+    bench::report("Parameters page load (ParametersClick): median", engine.name, bench::median(pageLoads));
+    bench::report("Parameters page save (SysSaveBtnClick): median", engine.name, bench::median(pageSaves));
     bench::report("Parameters page save: worst of 20", engine.name, *std::max_element(pageSaves.begin(), pageSaves.end()));
 }
 

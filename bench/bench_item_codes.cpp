@@ -35,12 +35,6 @@ void fillCatalogue(Database &db)
         db.execDirect(QStringLiteral("ANALYZE Stock"));
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,13 +72,13 @@ int main(int argc, char **argv)
             }
             std::printf("codes on file: %d of %d; %s\n", int(std::count(foundIndexed.begin(), foundIndexed.end(), 1)), Checks,
                         foundIndexed == foundScanned ? "the same rows both ways" : "MISMATCH between the two forms");
-            bench::report("code check, code index: median", engine.name, median(indexed));
-            bench::report("code check as before (no index): median", engine.name, median(scanned));
+            bench::report("code check, code index: median", engine.name, bench::median(indexed));
+            bench::report("code check as before (no index): median", engine.name, bench::median(scanned));
             // The code field's check of a free code, as a user leaving the field runs it.
             std::vector<double> onLeave;
             for (int i = 0; i < Checks; ++i)
                 onLeave.push_back(bench::millis([&] { catalogue.checkCodeOnLeave(QStringLiteral("F%1").arg(i)); }));
-            bench::report("code field check (free code): median", engine.name, median(onLeave));
+            bench::report("code field check (free code): median", engine.name, bench::median(onLeave));
 
             for (const bool withBarcode : {false, true}) {
                 std::vector<double> saves;
@@ -101,7 +95,7 @@ int main(int argc, char **argv)
                         std::printf("save failed: %s\n", qPrintable(r.message));
                 }
                 bench::report(withBarcode ? "save of a new item, with barcode: median" : "save of a new item, no barcode: median", engine.name,
-                              median(saves));
+                              bench::median(saves));
             }
         }
         bench::dropDatabase(engine.params);

@@ -143,8 +143,7 @@ std::pair<double, double> measure(const std::function<void()> &work)
     std::vector<double> times;
     for (int i = 0; i < 15; ++i)
         times.push_back(bench::millis(work));
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {bench::median(times), *std::max_element(times.begin(), times.end())};
 }
 
 } // namespace

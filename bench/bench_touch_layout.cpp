@@ -59,12 +59,6 @@ void fill(Database &db, int items, int perDept)
         db.execDirect(QStringLiteral("ANALYZE"));
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The statements one change needs and nothing else, read as the page reads them.
 double bareChange(Database &db, int from, int to)
 {
@@ -110,10 +104,10 @@ void measure(bench::Engine &engine, const bench::Run &run, const char *label, in
     }
     for (int i = 1; i <= Changes; ++i)
         bare.push_back(bareChange(db, 1 + (i - 1) % Departments, 1 + i % Departments));
-    bench::report("category change (save 108, load next): median", engine.name, median(changes));
+    bench::report("category change (save 108, load next): median", engine.name, bench::median(changes));
     bench::report("category change: worst of 100", engine.name, *std::max_element(changes.begin(), changes.end()));
-    bench::report("bare delete, insert and selects: median", engine.name, median(bare));
-    std::printf("%-48s %-12s %10.2f x\n", "page over bare", qPrintable(engine.name), median(changes) / median(bare));
+    bench::report("bare delete, insert and selects: median", engine.name, bench::median(bare));
+    std::printf("%-48s %-12s %10.2f x\n", "page over bare", qPrintable(engine.name), bench::median(changes) / bench::median(bare));
     TouchLayout layout(db);
     TouchLayout::DepartmentSet departments = layout.loadDepartmentButtons();
     std::vector<double> colours;
@@ -127,7 +121,7 @@ void measure(bench::Engine &engine, const bench::Run &run, const char *label, in
             t.commit();
         }));
     }
-    bench::report("Update Item Button Colours (5,616): median", engine.name, median(colours));
+    bench::report("Update Item Button Colours (5,616): median", engine.name, bench::median(colours));
     std::fflush(stdout);
 }
 
