@@ -107,11 +107,9 @@ ItemListPages::ItemListPages(const Database &db, const QString &text, ItemFilter
                 search = like;
         }
         m_fromSearchIndex = search.sql != like.sql;
-        m_where << search.sql;
-        m_values = search.values;
+        m_search = search;
     }
-    if (!filterCondition(filter).isEmpty())
-        m_where << filterCondition(filter);
+    m_filter = filterCondition(filter);
 }
 
 QStringList ItemListPages::keyFields() const
@@ -119,15 +117,14 @@ QStringList ItemListPages::keyFields() const
     return {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("ID")};
 }
 
-SqlStatement ItemListPages::select(const QString &columns, const SqlStatement &extra) const
+SqlStatement ItemListPages::select(const QString &columns, const SqlStatement &also, const QString &order) const
 {
-    QStringList where = m_where;
-    if (!extra.sql.isEmpty())
-        where << extra.sql;
-    SqlStatement s{QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Stock"), m_values + extra.values};
-    if (!where.isEmpty())
-        s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return s;
+    SqlStatement condition = m_search;
+    if (!also.sql.isEmpty()) {
+        condition.sql = condition.sql.isEmpty() ? also.sql : condition.sql + QStringLiteral(" AND ") + also.sql;
+        condition.values += also.values;
+    }
+    return selectWhere(columns, condition, m_filter, order);
 }
 
 SqlStatement ItemListPages::after(const QVariantList &key, int count) const
@@ -137,19 +134,16 @@ SqlStatement ItemListPages::after(const QVariantList &key, int count) const
         const SqlDialect::Condition rest = m_db.dialect().rowsAfter(keyFields(), key);
         from = {rest.sql, rest.values};
     }
-    SqlStatement s = select(itemListColumns(), from);
     QStringList order;
     for (const QString &field : keyFields())
         order << m_db.dialect().nullsFirst(field);
-    s.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (count > 0)
-        s.sql += m_db.dialect().limitClause(count);
-    return s;
+    return select(itemListColumns(), from,
+                  QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + (count > 0 ? m_db.dialect().limitClause(count) : QString()));
 }
 
 SqlStatement ItemListPages::holding(qint64 id) const
 {
-    return select(QStringLiteral("ID"), {QStringLiteral("ID = ?"), {id}});
+    return select(QStringLiteral("ID"), {QStringLiteral("ID = ?"), {id}}, QString());
 }
 
 SqlStatement itemList(const Database &db, const QString &text, ItemFilter filter)

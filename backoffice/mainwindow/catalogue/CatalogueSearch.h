@@ -68,11 +68,12 @@ public:
     bool fromSearchIndex() const { return m_fromSearchIndex; }
 
 private:
-    SqlStatement select(const QString &columns, const SqlStatement &extra) const;
+    // The list's rows that also meet a further condition, in the given order.
+    SqlStatement select(const QString &columns, const SqlStatement &also, const QString &order) const;
 
     const Database &m_db;
-    QStringList m_where; // the search and the filter, ANDed; none for every item
-    QVariantList m_values;
+    SqlStatement m_search; // empty for every item
+    QString m_filter;
     bool m_fromSearchIndex = false;
 };
 
