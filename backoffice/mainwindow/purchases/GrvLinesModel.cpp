@@ -4,6 +4,7 @@
 #include "common/NumberFormat.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 GrvLinesModel::GrvLinesModel(Database &db, Purchases &purchases, QObject *parent) : QAbstractTableModel(parent), m_db(db), m_purchases(purchases) {}
 
@@ -140,17 +141,39 @@ bool GrvLinesModel::chooseItem(int row, const QString &desc)
 {
     if (row < 0 || row >= m_lines.size())
         return false;
-    for (const Purchases::Purchasable &item : m_items) {
-        if (item.desc != desc)
-            continue;
-        m_purchases.chooseItem(m_lines[row], item);
-        return store(row, DescColumn);
-    }
-    // A description that names no item: the line cannot be stored.
     GrvLine &line = m_lines[row];
-    line.desc = desc;
-    line.code.clear();
-    return store(row, DescColumn);
+    const auto item = std::find_if(m_items.cbegin(), m_items.cend(), [&desc](const Purchases::Purchasable &i) { return i.desc == desc; });
+    if (item != m_items.cend()) {
+        m_purchases.chooseItem(line, *item);
+    } else {
+        // A description that names no item: the line cannot be stored.
+        line.desc = desc;
+        line.code.clear();
+    }
+    if (line.id != 0 && !store(row, DescColumn))
+        return false;
+    if (line.id == 0) // the new line is stored when it is entered
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (item != m_items.cend())
+        emit itemChosen(row);
+    return true;
+}
+
+bool GrvLinesModel::isTouched(int row) const
+{
+    if (row < 0 || row >= m_lines.size())
+        return false;
+    const GrvLine &line = m_lines[row];
+    return line.id == 0 && (!line.code.isEmpty() || !line.desc.isEmpty() || line.qty != 0 || line.price != 0);
+}
+
+bool GrvLinesModel::enterLine(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return false;
+    if (m_lines[row].id != 0)
+        return true;
+    return isTouched(row) && store(row, PackCostColumn);
 }
 
 bool GrvLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -169,7 +192,7 @@ bool GrvLinesModel::setData(const QModelIndex &index, const QVariant &value, int
         line.price = *number;
     else
         return false;
-    if (line.code.isEmpty()) { // nothing to store before an item is chosen
+    if (line.id == 0) { // the new line is stored when it is entered
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
         return true;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The capture grid of a GRV: its stored lines, newest first, and one new line at the end. A line is
-// stored as soon as it names an item and every later edit of it is stored at once, so an abandoned
-// capture keeps its lines under its number. Only "Description", "Packs Bought" and "Pack Cost" can
-// be edited; the pack, units and costs are worked out for each line.
+// The capture grid of a GRV: its stored lines, newest first, and one new line at the end. The new line
+// becomes part of the GRV only when it is entered (Enter in "Pack Cost", or the grid leaving it): until
+// then choosing its item and typing its packs and cost store nothing, and a save leaves it out. Every
+// later edit of a stored line is stored at once, so an abandoned capture keeps its lines under its
+// number. Only "Description", "Packs Bought" and "Pack Cost" can be edited; the pack, units and costs
+// are worked out for each line.
 
 #include "Purchases.h"
 
@@ -30,8 +32,14 @@ public:
     int newRow() const { return int(m_lines.size()) - 1; }
     int storedLines() const;
 
-    // Chooses the item of a row by its description (the "Description" choice).
+    // Chooses the item of a row by its description (the "Description" choice); a stored line is stored
+    // again at once, the new line only takes the item's defaults.
     bool chooseItem(int row, const QString &desc);
+    // Enters the row's line: the new line is stored now (its checks may refuse it); a stored line is
+    // already in. True when the line is stored. The new line with nothing typed is left as it is (false).
+    bool enterLine(int row);
+    // The new line holds something typed that entering it would store.
+    bool isTouched(int row) const;
     // "Delete this item?" and the delete; a new line is kept at the end.
     bool deleteRow(int row);
 
@@ -43,6 +51,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
+    // An item was chosen for the row (the page moves on to "Packs Bought").
+    void itemChosen(int row);
     // A line was stored from the edit of a column (the page moves on to the next line after "Pack Cost").
     void lineStored(int row, int column);
 

@@ -275,16 +275,32 @@ GrvCapturePage::GrvCapturePage(Database &db, QWidget *parent) : QWidget(parent),
             m_model->deleteRow(index.row());
     });
     // The item chosen: on to "Packs Bought"; "Pack Cost" entered: on to the next line.
-    connect(m_model, &GrvLinesModel::lineStored, this, [this](int row, int column) {
-        QTimer::singleShot(0, this, [this, row, column] {
-            if (column == GrvLinesModel::DescColumn) {
-                const QModelIndex packs = m_model->index(row, GrvLinesModel::PacksColumn);
-                InvGrid->setCurrentIndex(packs);
-                InvGrid->edit(packs);
-            } else if (column == GrvLinesModel::PackCostColumn) {
-                editDescription(m_model->newRow());
-            }
+    connect(m_model, &GrvLinesModel::itemChosen, this, [this](int row) {
+        QTimer::singleShot(0, this, [this, row] {
+            const QModelIndex packs = m_model->index(row, GrvLinesModel::PacksColumn);
+            InvGrid->setCurrentIndex(packs);
+            InvGrid->edit(packs);
         });
+    });
+    connect(m_model, &GrvLinesModel::lineStored, this, [this](int, int column) {
+        if (column == GrvLinesModel::PackCostColumn)
+            QTimer::singleShot(0, this, [this] { editDescription(m_model->newRow()); });
+    });
+    // Enter typed in "Pack Cost" enters the line once its editor has handed the value over.
+    QAbstractItemDelegate *packCost = InvGrid->itemDelegateForColumn(GrvLinesModel::PackCostColumn);
+    connect(packCost ? packCost : InvGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                const QModelIndex at = InvGrid->currentIndex();
+                if (hint == QAbstractItemDelegate::SubmitModelCache && at.column() == GrvLinesModel::PackCostColumn)
+                    enterLine(at.row());
+            });
+    // Leaving the new line for another enters it; a line refused keeps the focus on its description.
+    connect(InvGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current, const QModelIndex &previous) {
+        if (!previous.isValid() || current.row() == previous.row() || !m_model->isTouched(previous.row()))
+            return;
+        const int row = previous.row();
+        if (!m_model->enterLine(row))
+            QTimer::singleShot(0, this, [this, row] { editDescription(row); });
     });
 }
 
@@ -343,11 +359,17 @@ bool GrvCapturePage::eventFilter(QObject *watched, QEvent *event)
     if (watched == InvGrid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && InvGrid->currentIndex().column() == GrvLinesModel::PackCostColumn) {
-            editDescription(m_model->newRow());
+            enterLine(InvGrid->currentIndex().row());
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void GrvCapturePage::enterLine(int row)
+{
+    if (m_model->enterLine(row))
+        QTimer::singleShot(0, this, [this] { editDescription(m_model->newRow()); });
 }
 
 void GrvCapturePage::SaveInvBtnClick()

@@ -101,6 +101,8 @@ public slots:
 
 private:
     void editDescription(int row);
+    // "Pack Cost" entered on the row: its line is stored and the next line is begun.
+    void enterLine(int row);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     Database &m_db;
