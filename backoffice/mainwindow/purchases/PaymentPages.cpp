@@ -248,6 +248,10 @@ const char *const GrvCaptions[] = {"# GRV's:", "Total Spend:", "Avg Spend:", "La
 const char *const PaymentCaptions[] = {"# Payments:", "Total Amount:", "Avg Paid:", "Last Receipt #:", "Last Payment:", "Last Pay Date:"};
 const char *const DebitCaptions[] = {"# Debits:", "Total Amount:", "Avg Debit:", "Last D/Note #:", "Last Debit:", "Last Debit Date:"};
 const char *const DebitTabCaptions[] = {"# Debits:", "Total Amount:", "Avg Credit:"};
+// The Summary tab's three blocks, whose captions repeat ("Total Amount:" under payments and debits).
+const QString GrvBlock = QStringLiteral("GRV Statistics");
+const QString PaymentBlock = QStringLiteral("Payment Statistics");
+const QString DebitBlock = QStringLiteral("Debit/Return Statistics");
 
 } // namespace
 
@@ -267,16 +271,16 @@ SupplierStatsPage::SupplierStatsPage(Database &db, QWidget *parent) : QWidget(pa
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setMinimumWidth(120);
             form->addRow(QLatin1String(captions[i]), value);
-            m_values.insert(QString::number(tabIndex) + QLatin1Char('/') + QLatin1String(captions[i]), value);
+            m_values.push_back({tabIndex, title, QLatin1String(captions[i]), value});
         }
         return box;
     };
 
     auto *summary = new QWidget(m_tabs);
     auto *summaryLayout = new QHBoxLayout(summary);
-    summaryLayout->addWidget(block(summary, 0, QStringLiteral("GRV Statistics"), GrvCaptions, 6));
-    summaryLayout->addWidget(block(summary, 0, QStringLiteral("Payment Statistics"), PaymentCaptions, 6));
-    summaryLayout->addWidget(block(summary, 0, QStringLiteral("Debit/Return Statistics"), DebitCaptions, 6));
+    summaryLayout->addWidget(block(summary, 0, GrvBlock, GrvCaptions, 6));
+    summaryLayout->addWidget(block(summary, 0, PaymentBlock, PaymentCaptions, 6));
+    summaryLayout->addWidget(block(summary, 0, DebitBlock, DebitCaptions, 6));
     summaryLayout->addStretch(1);
     m_tabs->addTab(summary, QStringLiteral("Summary"));
 
@@ -326,9 +330,17 @@ SupplierStatsPage::SupplierStatsPage(Database &db, QWidget *parent) : QWidget(pa
     connect(exit, &QPushButton::clicked, this, &SupplierStatsPage::exitRequested);
 }
 
-QString SupplierStatsPage::shown(int tab, const QString &caption) const
+QLabel *SupplierStatsPage::valueLabel(int tab, const QString &block, const QString &caption) const
 {
-    const QLabel *value = m_values.value(QString::number(tab) + QLatin1Char('/') + caption);
+    for (const Shown &s : m_values)
+        if (s.tab == tab && s.caption == caption && (block.isEmpty() || s.block == block))
+            return s.label;
+    return nullptr;
+}
+
+QString SupplierStatsPage::shown(int tab, const QString &caption, const QString &block) const
+{
+    const QLabel *value = valueLabel(tab, block, caption);
     return value ? value->text() : QString();
 }
 
@@ -345,9 +357,9 @@ void SupplierStatsPage::start(const SupplierRecord &supplier)
         m_debitNotes->load(m_db, s.debitNotes.last20);
         m_grvLines->load(m_db, m_payments.grvLines(s.grvs.lastNumber));
     });
-    const auto fill = [this](int tab, const char *const *captions, const SupplierPayments::Block &b, bool lastNumber, bool last) {
+    const auto fill = [this](int tab, const QString &block, const char *const *captions, const SupplierPayments::Block &b, bool lastNumber, bool last) {
         const auto set = [&](int i, const QString &text) {
-            if (QLabel *value = m_values.value(QString::number(tab) + QLatin1Char('/') + QLatin1String(captions[i])))
+            if (QLabel *value = valueLabel(tab, block, QLatin1String(captions[i])))
                 value->setText(text);
         };
         set(0, FormatFloat(QStringLiteral("### ### ##0"), b.count));
@@ -360,12 +372,12 @@ void SupplierStatsPage::start(const SupplierRecord &supplier)
         set(4, any ? FormatFloat(QStringLiteral("### ##0.00"), b.lastAmount) : QString());
         set(5, b.lastDate.isValid() ? b.lastDate.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     };
-    fill(0, GrvCaptions, s.grvs, true, true);
-    fill(0, PaymentCaptions, s.payments, false, true); // "Last Receipt #:" stays empty
-    fill(0, DebitCaptions, s.debitNotes, true, true);
-    fill(1, GrvCaptions, s.grvs, false, false);
-    fill(2, PaymentCaptions, s.payments, false, false);
-    fill(3, DebitTabCaptions, s.debitNotes, false, false);
+    fill(0, GrvBlock, GrvCaptions, s.grvs, true, true);
+    fill(0, PaymentBlock, PaymentCaptions, s.payments, false, true); // "Last Receipt #:" stays empty
+    fill(0, DebitBlock, DebitCaptions, s.debitNotes, true, true);
+    fill(1, QString(), GrvCaptions, s.grvs, false, false);
+    fill(2, QString(), PaymentCaptions, s.payments, false, false);
+    fill(3, QString(), DebitTabCaptions, s.debitNotes, false, false);
 }
 
 void SupplierStatsPage::grdGrvsCellClick()

@@ -116,8 +116,9 @@ public:
     // btnSummaryClick.
     void start(const SupplierRecord &supplier);
 
-    // The value shown beside a caption of a tab ("# GRV's:", "Last Spend:"), by the tab's index.
-    QString shown(int tab, const QString &caption) const;
+    // The value shown beside a caption of a tab ("# GRV's:", "Last Spend:"), by the tab's index; a caption
+    // that more than one block of the tab carries is found by its block's title ("Payment Statistics").
+    QString shown(int tab, const QString &caption, const QString &block = QString()) const;
     QTabWidget *tabs() const { return m_tabs; }
     QTableView *grvGrid() const { return grdGrvs; }
     RowsModel *grvs() const { return m_grvs; }
@@ -132,11 +133,19 @@ public slots:
     void grdGrvsCellClick();
 
 private:
+    struct Shown {
+        int tab;
+        QString block, caption;
+        QLabel *label;
+    };
+    // The value's label; any block of the tab when block is empty.
+    QLabel *valueLabel(int tab, const QString &block, const QString &caption) const;
+
     Database &m_db;
     SupplierPayments m_payments;
     QLineEdit *m_account, *m_company;
     QTabWidget *m_tabs;
     QTableView *grdGrvs;
     RowsModel *m_grvs, *m_grvLines, *m_paymentRows, *m_debitNotes;
-    QHash<QString, QLabel *> m_values; // "<tab>/<caption>"
+    QVector<Shown> m_values;
 };
