@@ -153,7 +153,11 @@ void registerPurchasePages(TfrmMain &main)
     });
     main.registerPage(PaymentKey, [window, &db](QWidget *parent) {
         auto *page = new PaymentPage(db, parent);
-        QObject::connect(page, &PaymentPage::exitRequested, window, [window] { openSupplierList(window, true); });
+        // Saved or not, the payments hand back to the supplier list with the top bar usable.
+        QObject::connect(page, &PaymentPage::exitRequested, window, [window] {
+            if (openSupplierList(window, true))
+                window->EnButtons();
+        });
         QObject::connect(page, &PaymentPage::homeRequested, window, &TfrmMain::closePage);
         return page;
     });
