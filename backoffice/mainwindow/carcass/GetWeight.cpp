@@ -92,12 +92,10 @@ TfrmGetWeight::TfrmGetWeight(const QString &description, const ScaleSettings &se
     m_ok->setDefault(true);
 
     m_timeout.setSingleShot(true);
-    m_quiet.setSingleShot(true);
     connect(m_ok, &QPushButton::clicked, this, &TfrmGetWeight::btnOkClick);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmGetWeight::btnCancelClick);
     connect(m_sim, &QPushButton::clicked, this, &TfrmGetWeight::btnScaleSimClick);
     connect(&m_port, &QSerialPort::readyRead, this, &TfrmGetWeight::received);
-    connect(&m_quiet, &QTimer::timeout, this, [this] { showReadings(m_parser.flush()); });
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_timeout.stop();
         fail(QStringLiteral("Data/Communication Error $03\rScale communication timeout"));
@@ -154,9 +152,8 @@ void TfrmGetWeight::openPort()
 
 void TfrmGetWeight::received()
 {
+    // A frame still coming waits for the rest, or for the time-out.
     showReadings(m_parser.feed(m_port.readAll()));
-    if (m_port.isOpen() && m_parser.hasPartialFrame())
-        m_quiet.start(QuietMs);
 }
 
 void TfrmGetWeight::showReadings(const QVector<ScaleReading> &readings)
@@ -176,7 +173,6 @@ void TfrmGetWeight::showReadings(const QVector<ScaleReading> &readings)
 void TfrmGetWeight::fail(const QString &message)
 {
     m_timeout.stop();
-    m_quiet.stop();
     if (m_port.isOpen())
         m_port.close();
     ShowNotify(message, 1, 1, false);

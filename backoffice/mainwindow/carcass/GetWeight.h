@@ -28,10 +28,8 @@ class TfrmGetWeight : public QDialog
 {
     Q_OBJECT
 public:
-    // How long the dialog waits for a scale that sends nothing (60 s unless a test sets it).
+    // How long the dialog waits for a scale that sends no whole frame (60 s unless a test sets it).
     static inline int TimeoutMs = 60000;
-    // How long the line must stay quiet before a frame begun is taken as whole.
-    static inline int QuietMs = 150;
 
     TfrmGetWeight(const QString &description, const ScaleSettings &settings, QWidget *parent = nullptr);
 
@@ -61,7 +59,7 @@ private:
     ScaleSettings m_settings;
     ScaleFrameParser m_parser;
     QSerialPort m_port;
-    QTimer m_timeout, m_quiet;
+    QTimer m_timeout;
     QLabel *m_weight;
     QPushButton *m_ok, *m_cancel, *m_sim;
     bool m_opened = false;

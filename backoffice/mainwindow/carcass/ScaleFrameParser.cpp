@@ -6,10 +6,29 @@ namespace {
 
 const QString NetWeight = QStringLiteral("Net Weight");
 const QString Marker = QStringLiteral("@B");
+const qsizetype KeptNoise = 1024;
 
 bool isLineEnd(QChar c)
 {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Line ends, and the STX/ETX some scales wrap their frames in.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// A weight as a scale of this kind sends it whole: digits, a point and three decimals.
+bool hasThreeDecimals(QStringView text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 1 || text.size() - point - 1 != 3)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != point && !text[i].isDigit())
+            return false;
+    return true;
 }
 
 bool startsWeight(QChar c)
@@ -65,64 +84,52 @@ std::optional<ScaleReading> ScaleFrameParser::parse(const QString &frame, int fr
     return readNumber(text.mid(i));
 }
 
-QString ScaleFrameParser::takeFrame(bool quiet)
+QString ScaleFrameParser::takeFrame()
 {
     const qsizetype net = m_buffer.indexOf(NetWeight);
     const qsizetype marker = m_buffer.indexOf(Marker);
     if (net < 0 && marker < 0) {
-        // Nothing that starts a frame: what came before a line end is noise.
-        const qsizetype lastEnd = std::max(m_buffer.lastIndexOf(QLatin1Char('\r')), m_buffer.lastIndexOf(QLatin1Char('\n')));
-        if (lastEnd >= 0)
-            m_buffer.remove(0, lastEnd + 1);
+        // Nothing that starts a frame yet. Kept, since a printout's heading counts towards its length,
+        // but only as much as any printout needs.
+        if (m_buffer.size() > KeptNoise)
+            m_buffer.remove(0, m_buffer.size() - KeptNoise);
         return QString();
     }
-    QString frame;
     if (net >= 0 && (marker < 0 || net < marker)) {
         // A printout: whole once past 100 characters and its weight line ended.
         qsizetype end = net;
         while (end < m_buffer.size() && !isLineEnd(m_buffer[end]))
             ++end;
-        if ((m_buffer.size() > 100 && end < m_buffer.size()) || quiet) {
-            frame = m_buffer;
-            m_buffer.clear();
-        }
+        if (m_buffer.size() <= 100 || end == m_buffer.size())
+            return QString();
+        // The weight is read from its own line on: a heading before it is no part of it.
+        const QString frame = m_buffer.mid(net);
+        m_buffer.clear();
         return frame;
     }
-    // A short frame: whole when its line ends after the weight.
-    qsizetype end = marker + Marker.size();
-    while (end < m_buffer.size() && !isLineEnd(m_buffer[end]))
+    // A short frame: the marker, blanks, and the weight up to the blank or control character after it.
+    qsizetype weight = marker + Marker.size();
+    while (weight < m_buffer.size() && m_buffer[weight] == QLatin1Char(' '))
+        ++weight;
+    qsizetype end = weight;
+    while (end < m_buffer.size() && !isControlOrBlank(m_buffer[end]))
         ++end;
-    const bool ended = end < m_buffer.size() && m_buffer.mid(marker + Marker.size(), end - marker - Marker.size()).trimmed().size() > 0;
-    if (ended || quiet) {
-        frame = m_buffer.left(end);
-        qsizetype rest = end;
-        while (rest < m_buffer.size() && isLineEnd(m_buffer[rest]))
-            ++rest;
-        m_buffer.remove(0, rest);
-    }
+    const bool ended = end < m_buffer.size() && (end > weight || isControl(m_buffer[end]));
+    if (!ended && !hasThreeDecimals(QStringView(m_buffer).mid(weight, end - weight)))
+        return QString(); // the weight may go on
+    // From its marker: what came before it is no part of the weight.
+    const QString frame = m_buffer.mid(marker, end - marker);
+    m_buffer.remove(0, end);
     return frame;
-}
-
-QVector<ScaleReading> ScaleFrameParser::readFrames(bool quiet)
-{
-    QVector<ScaleReading> readings;
-    for (QString frame = takeFrame(quiet); !frame.isEmpty(); frame = takeFrame(quiet))
-        if (const std::optional<ScaleReading> r = parse(frame, m_mode))
-            readings << *r;
-    return readings;
 }
 
 QVector<ScaleReading> ScaleFrameParser::feed(const QByteArray &data)
 {
     m_buffer += QString::fromLatin1(data);
-    return readFrames(false);
-}
-
-QVector<ScaleReading> ScaleFrameParser::flush()
-{
-    QVector<ScaleReading> readings = readFrames(true);
-    if (!hasPartialFrame())
-        m_buffer.clear();
+    QVector<ScaleReading> readings;
+    for (QString frame = takeFrame(); !frame.isEmpty(); frame = takeFrame())
+        if (const std::optional<ScaleReading> r = parse(frame, m_mode))
+            readings << *r;
     return readings;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The frames a weighing scale sends on its serial line, and the weight in them. Two kinds of scale are
 // understood (the frame mode): mode 0 sends a short "@B" frame ("@B 0012.345"), mode 1 a printout with
-// a "Net Weight" line. Characters arrive in pieces; they are gathered until a frame is whole (its line
-// ends, a printout passes 100 characters, or the line has gone quiet) and only then read.
+// a "Net Weight" line. Characters arrive in pieces, with pauses of any length between them; they are
+// gathered until a frame is whole and only then read, so a piece of a frame is never taken as a weight:
+// - an "@B" frame is whole once its weight is: a blank, line end or other control character follows
+//   it, or it shows its three decimals ("0012.345") with nothing after them yet;
+// - a printout is whole once its "Net Weight" line has ended and more than 100 characters have come.
+// A frame that never becomes whole is left to the weighing dialog's time-out.
 //
 //     ScaleFrameParser parser(settings.frameMode);
 //     for (const ScaleReading &r : parser.feed(port.readAll())) ...
-//     // after a quiet spell: parser.flush()
 
 #include <QByteArray>
 #include <QString>
@@ -28,8 +31,7 @@ public:
     // Adds received characters; returns the readings of every frame now whole (frames of the other
     // mode give nothing).
     QVector<ScaleReading> feed(const QByteArray &data);
-    // The line went quiet: a frame begun is taken as it stands.
-    QVector<ScaleReading> flush();
+    // A frame has begun and waits for the rest.
     bool hasPartialFrame() const;
     void clear() { m_buffer.clear(); }
 
@@ -38,8 +40,7 @@ public:
 
 private:
     // Takes the first whole frame out of the buffer; empty when there is none yet.
-    QString takeFrame(bool quiet);
-    QVector<ScaleReading> readFrames(bool quiet);
+    QString takeFrame();
 
     int m_mode;
     QString m_buffer;
