@@ -159,9 +159,10 @@ void CarcassTemplatesPage::loadCuts()
     const qint64 id = currentTemplate();
     if (id)
         showingDbErrors([&] { m_cutList = m_rules.cuts(id); });
-    m_cuts->setRowCount(int(m_cutList.size()));
-    for (int r = 0; r < m_cutList.size(); ++r)
-        m_cuts->setItem(r, 0, cell(m_cutList[r].desc));
+    // A group without cuts offers one empty line to drop the first item on.
+    m_cuts->setRowCount(id && m_cutList.isEmpty() ? 1 : int(m_cutList.size()));
+    for (int r = 0; r < m_cuts->rowCount(); ++r)
+        m_cuts->setItem(r, 0, cell(r < m_cutList.size() ? m_cutList[r].desc : QString()));
 }
 
 void CarcassTemplatesPage::btnCarcNewClick()
