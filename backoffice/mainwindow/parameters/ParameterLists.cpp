@@ -44,6 +44,13 @@ void ParameterList::load()
     endResetModel();
     if (m_options.blankRowAtEnd)
         addBlankRow();
+    startEntryWhenEmpty();
+}
+
+void ParameterList::startEntryWhenEmpty()
+{
+    if (m_options.keepsOneRow && !m_rows.isEmpty() && storedRows() == 0)
+        m_pending = int(m_rows.size()) - 1;
 }
 
 void ParameterList::addBlankRow()
@@ -148,7 +155,7 @@ bool ParameterList::postRow(int rowIndex)
 {
     if (rowIndex < 0 || rowIndex >= m_rows.size())
         return true;
-    if (rowIndex == m_pending && isBlank(rowIndex)) {
+    if (rowIndex == m_pending && isBlank(rowIndex) && !(m_options.keepsOneRow && storedRows() == 0)) {
         m_pending = -1;
         return true;
     }
@@ -212,6 +219,7 @@ void ParameterList::discardPending()
         } catch (const DbError &) {
         }
     }
+    startEntryWhenEmpty();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -255,6 +263,7 @@ bool ParameterList::deleteRow(int rowIndex)
     endRemoveRows();
     if (m_options.blankRowAtEnd && (m_rows.isEmpty() || m_rows.last().key.isValid()))
         addBlankRow();
+    startEntryWhenEmpty();
     return true;
 }
 

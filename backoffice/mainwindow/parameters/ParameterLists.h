@@ -34,6 +34,9 @@ public:
         bool blankRowAtEnd = true;     // a blank row to type the next entry into
         QString deleteQuestion;        // asked before a row is deleted; empty: rows are not deleted here
         bool deleteButtons = true;     // a "Del" column in the grid (else a button of the page deletes)
+        // A list that must hold a row (the units of measure): while it holds none, its blank row is a new
+        // entry, and posting it runs the list's checks instead of dropping it.
+        bool keepsOneRow = false;
     };
 
     ParameterList(Database &db, Options options, QObject *parent = nullptr);
@@ -77,6 +80,8 @@ private:
     };
     void addBlankRow();
     bool isBlank(int row) const;
+    // A list that must hold a row and holds none: its blank row is pending as a new entry.
+    void startEntryWhenEmpty();
 
     Database &m_db;
     Options m_options;

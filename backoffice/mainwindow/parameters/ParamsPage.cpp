@@ -642,7 +642,7 @@ void ParamsPage::buildListPages(Builder &b)
                                      {{QStringLiteral("UOMName"), QStringLiteral("Description")},
                                       {QStringLiteral("UOMUnits"), QStringLiteral("#Units"), Column::Whole, 0, 0, 0},
                                       {QStringLiteral("UOMSymbol"), QStringLiteral("Symbol")}},
-                                     true, QStringLiteral("Delete this record?")},
+                                     true, QStringLiteral("Delete this record?"), true, /* keepsOneRow */ true},
                                 this);
     m_units->beforePost = [](const QVariantList &row) { return TDM::qUoMBeforePost(row[0].toString(), row[1].toString(), row[2].toString()); };
     m_units->newRecord = [this] { return SqlValues{{QStringLiteral("UOMIdx"), m_dm.qUoMNewRecord()}}; };
