@@ -21,6 +21,30 @@
 
 namespace {
 
+// The users grid: the stored users, and while one is added the row "Add" appends for them.
+class UserRows : public RowsModel
+{
+public:
+    using RowsModel::RowsModel;
+    int appendNewRow()
+    {
+        const int row = rowCount();
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.push_back(QVector<QVariant>(std::max<qsizetype>(m_fields.size(), 1)));
+        endInsertRows();
+        return row;
+    }
+    void removeNewRow()
+    {
+        const int row = rowCount() - 1;
+        if (row < 0 || keyAt(row) != 0)
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.removeLast();
+        endRemoveRows();
+    }
+};
+
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -44,7 +68,7 @@ UsersPage::UsersPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db),
     layout->addWidget(new QLabel(QStringLiteral("The people who may log in, their PIN, rights profile and stations"), this));
 
     auto *body = new QHBoxLayout;
-    m_users = new RowsModel(this);
+    m_users = new UserRows(this);
     m_users->setColumns({{QStringLiteral("Name"), QStringLiteral("Name")}, {QStringLiteral("uProfile"), QStringLiteral("Profile")}});
     grdUsers = new QTableView(this);
     grdUsers->setObjectName(QStringLiteral("grdUsers"));
@@ -205,7 +229,10 @@ void UsersPage::UserNewBtnClick()
     cmbProfile->setCurrentIndex(-1);
     cmbStation->setCurrentIndex(-1);
     m_editedId = -1;
+    m_beforeAdd = currentUserId();
     setEditing(State::Adding);
+    // The new user's row, at the end of the grid until it is saved or cancelled.
+    grdUsers->setCurrentIndex(m_users->index(static_cast<UserRows *>(m_users)->appendNewRow(), 0));
     edtUName->setFocus();
 }
 
@@ -277,6 +304,10 @@ bool UsersPage::UserSaveBtnClick()
 
 void UsersPage::UserCanclBtnClick()
 {
+    if (m_state == State::Adding) {
+        static_cast<UserRows *>(m_users)->removeNewRow();
+        selectUser(m_beforeAdd);
+    }
     setEditing(State::Browsing);
     qUsersAfterScroll();
 }

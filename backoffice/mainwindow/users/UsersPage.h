@@ -56,4 +56,5 @@ private:
     RowsModel *m_users = nullptr;
     State m_state = State::Browsing;
     int m_editedId = -1;
+    int m_beforeAdd = -1; // the user selected when "Add" was pressed
 };
