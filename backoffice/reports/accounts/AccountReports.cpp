@@ -88,13 +88,14 @@ TAccountReportForm::Definition TfrmDebtorSummary::definition() const
 
 TAccountReportForm::Definition TfrmDebtorPayment::definition() const
 {
-    // A payment history lists the payments: journals and opening balances have reports of their own.
+    // Every movement of the account in the period (payments, journals, opening balances), so that the
+    // total is what the account moved by.
     return {QStringLiteral("Debtor Payment History"),
             QStringLiteral("SELECT DbtHistAccNo, DbtHistName AS AccName, DbtHistInvNo, DbtHistDate, DbtHistAmount, DbtReceipt, DbtMode "
                            "FROM DbtHistory WHERE"),
             QStringLiteral("DbtHistDate"),
             QStringLiteral("DbtHistAccNo"),
-            QStringLiteral(" AND DbtType = 'P'"),
+            QString(),
             QStringLiteral("DbtHistAccNo, DbtHistInvNo, DbtReceipt, DbtHistId"),
             QStringLiteral("DbtHistAccNo, DbtHistInvNo, DbtReceipt, DbtHistId"),
             QStringLiteral("DbtHistAccNo"),
