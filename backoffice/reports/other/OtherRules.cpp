@@ -125,8 +125,9 @@ ReportData OtherRules::laybys(const ReportPeriod &days, const QString &status) c
         sql += QStringLiteral(" AND OrdStatus = ?");
         values << status;
     }
-    // Active laybys first, then paid, then cancelled: one group for each status word.
-    sql += QStringLiteral(" ORDER BY CASE WHEN UPPER(OrdStatus) = 'C' THEN 2 WHEN UPPER(OrdStatus) = 'P' THEN 1 ELSE 0 END, OrdDate, OrdNo");
+    // In status order, one group for each status word: active (empty, or any other value), "C" cancelled,
+    // "P" paid/collected.
+    sql += QStringLiteral(" ORDER BY CASE WHEN UPPER(OrdStatus) = 'C' THEN 1 WHEN UPPER(OrdStatus) = 'P' THEN 2 ELSE 0 END, OrdDate, OrdNo");
     return readReportRows(m_db, sql, values,
                           {{QStringLiteral("OrdDate"), QStringLiteral("OrdPaidDate")},
                            {},
