@@ -176,15 +176,16 @@ void AutoMailer::SendTimerTimer()
     m_sendMark = std::max(m_sendMark, floor);
     m_backupMark = std::max(m_backupMark, floor);
 
+    // Both looked at up to this tick's moment before either runs, since a run moves the marks on.
     bool backupDue = false;
     for (QDate day = m_backupMark.date(); day <= current.date(); day = day.addDays(1))
         backupDue = backupDue || timeDue(settings.schedule.backup, day, m_backupMark, current);
     m_backupMark = std::max(m_backupMark, current);
-    if (backupDue)
-        DoBackup();
-
     const bool sendDue = slotDue(m_sendMark, current);
     m_sendMark = std::max(m_sendMark, current);
+
+    if (backupDue)
+        DoBackup();
     if (!sendDue)
         return;
     if (!internetAvailable || !internetAvailable()) {
@@ -192,8 +193,12 @@ void AutoMailer::SendTimerTimer()
         return;
     }
     btnSendClick();
-    // The run covered every date up to today: slots that fell while it ran are not fired again.
-    m_sendMark = std::max(m_sendMark, now());
+}
+
+void AutoMailer::skipPassedSlots()
+{
+    if (m_ticked)
+        m_sendMark = std::max(m_sendMark, now());
 }
 
 qint64 AutoMailer::turnoverCents(const QDate &day) const
@@ -227,6 +232,8 @@ bool AutoMailer::beginRun()
 
 void AutoMailer::endRun()
 {
+    // The timer was stopped for the run: what fell due meanwhile is not fired after it.
+    skipPassedSlots();
     m_running = false;
     if (busyChanged)
         busyChanged(false);

@@ -70,9 +70,12 @@ public:
     void saveSettings(const MailerSettings &edited);
 
     // The tick. Fires what fell due since the last tick: a late tick (a skipped second) still fires its
-    // slot, and no slot ever fires twice. A slot that falls while a send run is under way is covered by
-    // that run and not fired afterwards.
+    // slot, and no slot ever fires twice. A send slot that falls while a run of any kind is under way
+    // (a send, a backup, an ad-hoc run) is not fired afterwards.
     void SendTimerTimer();
+    // The timer was stopped (a login, the settings, an ad-hoc run): the send slots that fell meanwhile
+    // are not fired; the window of due slots starts again now.
+    void skipPassedSlots();
     // The catch-up: every trading date after LastSend up to today, each mailed when it had turnover.
     void btnSendClick();
     // The reports of one chosen date, exclude-zero off; LastSend is left alone.

@@ -163,8 +163,10 @@ bool TMainForm::AutoTrayStartup()
         return false;
     }
     try {
+        // The station's name goes into every log row the mailer writes.
+        Utils::TerminalName = Utils::GetTerminalName();
         m_dm.DBConnect.close();
-        m_dm.Connect(Utils::GetTerminalName());
+        m_dm.Connect(Utils::TerminalName);
         m_mailer.ReadDBTables();
     } catch (const std::exception &e) {
         ShowNotify(QStringLiteral("Database Create/Initialise Error\r\r") + QString::fromLocal8Bit(e.what()), 1, 1, false);
@@ -201,10 +203,15 @@ void TMainForm::pause()
         SendTimer->stop();
 }
 
-void TMainForm::resume()
+void TMainForm::resume(bool skipPassedSlots)
 {
-    if (--m_pauses == 0)
-        SendTimer->start();
+    m_skipPassedSlots = m_skipPassedSlots || skipPassedSlots;
+    if (--m_pauses > 0)
+        return;
+    if (m_skipPassedSlots)
+        m_mailer.skipPassedSlots();
+    m_skipPassedSlots = false;
+    SendTimer->start();
 }
 
 void TMainForm::setMenuEnabled(bool enabled)
@@ -217,7 +224,7 @@ void TMainForm::SendTimerTimer()
 {
     pause();
     m_mailer.SendTimerTimer();
-    resume();
+    resume(false);
 }
 
 MailerSettings TMainForm::editedSettings() const
@@ -297,12 +304,11 @@ void TMainForm::btnCancelClick()
 
 void TMainForm::AdHocReports1Click()
 {
-    QDate day;
-    if (!Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, this))
-        return;
     pause();
     setMenuEnabled(false);
-    m_mailer.adHocReports(day);
+    QDate day;
+    if (Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, m_mailer.now().date(), this))
+        m_mailer.adHocReports(day);
     setMenuEnabled(true);
     resume();
 }
@@ -357,9 +363,10 @@ void TfrmDateSelect::btnOkClick()
     accept();
 }
 
-bool SelectTradingDate(const QString &text, QDate &day, QWidget *parent)
+bool SelectTradingDate(const QString &text, QDate &day, const QDate &today, QWidget *parent)
 {
     TfrmDateSelect dialog(parent);
+    dialog.today = [today] { return today; };
     dialog.lblCaption->setText(QStringLiteral("Select date for ") + text);
     dialog.SelDate->setSelectedDate(dialog.today());
     if (runModal(dialog) != QDialog::Accepted)

@@ -65,14 +65,17 @@ public:
 private:
     void reportBoxClicked();
     void setMenuEnabled(bool enabled);
+    // The timer stops while a login, the settings or an ad-hoc run is open, and for each tick's own work.
+    // Starting again after a dialog or an ad-hoc run, it fires none of the send slots that fell meanwhile.
     void pause();
-    void resume();
+    void resume(bool skipPassedSlots = true);
 
     TDM &m_dm;
     AutoMailer &m_mailer;
     ProcessControl::CloseChannel *m_closeChannel = nullptr;
     int m_exitCode = 0;
     int m_pauses = 0;
+    bool m_skipPassedSlots = false;
 };
 
 namespace Mailer {
@@ -91,7 +94,7 @@ public:
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 };
 
-// "Select date for " + text, preset to today; true with day set on Ok.
-bool SelectTradingDate(const QString &text, QDate &day, QWidget *parent = nullptr);
+// "Select date for " + text, preset to today (the caller's clock); true with day set on Ok.
+bool SelectTradingDate(const QString &text, QDate &day, const QDate &today, QWidget *parent = nullptr);
 
 } // namespace Mailer
