@@ -300,7 +300,7 @@ void NotePadPage::append()
     if (runModal(dialog) != QDialog::Accepted)
         return;
     showingDbErrors([&] {
-        const qint64 id = m_dm.DBConnect.insert(QStringLiteral("NotePad"), {{QStringLiteral("NoteName"), NoteDocName}, {QStringLiteral("NoteData"), QString()}});
+        const qint64 id = m_dm.DBConnect.insert(QStringLiteral("NotePad"), {{QStringLiteral("NoteName"), NoteDocName}, {QStringLiteral("NoteData"), QStringLiteral("")}});
         load(int(id));
         setEditing(true);
     });
