@@ -260,9 +260,11 @@ TEST_F(AccountReportsTest, periodReportsListOneAccountOrAllWithBothEndsOfThePeri
     payments.PeriodFrom = one.PeriodFrom;
     payments.PeriodTo = one.PeriodTo;
     const ReportDocument paid = payments.prepare(db());
-    EXPECT_EQ(rows(paid, BandKind::Detail), (QStringList{QStringLiteral("701|02/06/2026|-10.00|11|Bulk Payment"),
+    // Every history row of the period, journals with the payments.
+    EXPECT_EQ(rows(paid, BandKind::Detail), (QStringList{QStringLiteral("|03/06/2026|25.00|0|"), QStringLiteral("|04/06/2026|-5.00|0|"),
+                                                         QStringLiteral("|05/06/2026|-7.00|0|"), QStringLiteral("701|02/06/2026|-10.00|11|Bulk Payment"),
                                                          QStringLiteral("701|30/06/2026|-60.50|12|To Invoice")}));
-    EXPECT_EQ(rows(paid, BandKind::Summary), QStringList{QStringLiteral("Totals|-70.50")});
+    EXPECT_EQ(rows(paid, BandKind::Summary), QStringList{QStringLiteral("Totals|-57.50")});
 
     TfrmDBCrNotes credits;
     credits.OneAccount = true;

@@ -7,6 +7,7 @@
 #include "automail/MailerLogin.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/UReports.h"
+#include "common/Utils.h"
 #include "platform/InvertBits.h"
 #include "platform/ProcessControl.h"
 #include "tests/reports/ReportFiles.h"
@@ -458,6 +459,51 @@ TEST_F(AutoMailerTest, theSettingsWindowOpensAfterTheLoginAndSavesItsEdits)
     EXPECT_TRUE(window.Settings1->isEnabled());
 }
 
+// The timer stands still while a login, the settings or an ad-hoc run is open: a slot that falls
+// meanwhile is not fired once it runs again, and the next one is.
+TEST_F(AutoMailerTest, noSlotFiresForTheTimeALoginOrAnAdHocRunWasOpen)
+{
+    internet = false; // a slot that fires is seen by its internet check
+    db().update(QStringLiteral("AutoSnd"), {{QStringLiteral("AutoThu"), QStringLiteral("07:15:00")}, {QStringLiteral("AThu"), QStringLiteral("07:30:00")}},
+                QStringLiteral("1 = 1"));
+    const struct {
+        const char *command;
+        void (TMainForm::*run)();
+    } commands[] = {{"Settings", &TMainForm::Settings1Click}, {"Exit", &TMainForm::Exit1Click}, {"Ad-Hoc Reports", &TMainForm::AdHocReports1Click}};
+    for (const auto &command : commands) {
+        mailer = makeMailer(*startTls);
+        internetChecks = 0;
+        TMainForm window(dm, *mailer);
+        window.SendTimer->start();
+        clock = QDateTime(Today, QTime(7, 14, 50));
+        window.SendTimerTimer();
+        QDate pickerToday;
+        bool timerStopped = false;
+        setDialogAnswerHook([&](QDialog &dialog) {
+            timerStopped = !window.SendTimer->isActive();
+            clock = QDateTime(Today, QTime(7, 15, 20)); // the slot passes while the dialog is open
+            if (auto *picker = qobject_cast<Mailer::TfrmDateSelect *>(&dialog)) {
+                pickerToday = picker->SelDate->selectedDate();
+                picker->btnOk->click();
+                return picker->result();
+            }
+            return int(QDialog::Rejected); // the login given up
+        });
+        (window.*command.run)();
+        setDialogAnswerHook(nullptr);
+        EXPECT_TRUE(timerStopped) << command.command;
+        EXPECT_TRUE(window.SendTimer->isActive()) << command.command;
+        if (command.run == &TMainForm::AdHocReports1Click)
+            EXPECT_EQ(pickerToday, Today) << "the mailer's own clock";
+        clock = QDateTime(Today, QTime(7, 15, 21));
+        window.SendTimerTimer();
+        EXPECT_EQ(internetChecks, 0) << command.command << ": the slot fell while the timer stood still";
+        clock = QDateTime(Today, QTime(7, 30, 0));
+        window.SendTimerTimer();
+        EXPECT_EQ(internetChecks, 1) << command.command;
+    }
+}
+
 TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
 {
     QDate chosen;
@@ -465,16 +511,17 @@ TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
     setDialogAnswerHook([&](QDialog &dialog) {
         auto &picker = static_cast<Mailer::TfrmDateSelect &>(dialog);
         seen << picker.lblCaption->text();
-        picker.SelDate->setSelectedDate(QDate::currentDate().addDays(1));
+        EXPECT_EQ(picker.SelDate->selectedDate(), Today) << "preset to the caller's today";
+        picker.SelDate->setSelectedDate(Today.addDays(1));
         picker.btnOk->click();
         EXPECT_FALSE(picker.result() == QDialog::Accepted);
-        picker.SelDate->setSelectedDate(QDate::currentDate());
+        picker.SelDate->setSelectedDate(Today);
         picker.btnOk->click();
         return picker.result();
     });
-    EXPECT_TRUE(Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), chosen));
+    EXPECT_TRUE(Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), chosen, Today));
     setDialogAnswerHook(nullptr);
-    EXPECT_EQ(chosen, QDate::currentDate());
+    EXPECT_EQ(chosen, Today);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Select date for Ad-Hoc Reports")});
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot generate reports for future date")});
 }
@@ -510,8 +557,12 @@ TEST_F(AutoMailerTest, startUpEndsSilentlyWithoutAConnectionAndLoudlyWhenItFails
         GlobVars::DBName = shop;
         Utils::ConnectionString = stored;
         Utils::WriteConnectionSettings();
+        Utils::TerminalName.clear();
         TMainForm window(dm, *mailer);
         ASSERT_TRUE(window.AutoTrayStartup());
+        // Its log rows carry the station.
+        mailer->log(QStringLiteral("Started"), QStringLiteral("Auto Send"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COALESCE(LogTerm, '<none>') FROM SysLog WHERE LogMsg = 'Started'")).toString(), Utils::GetTerminalName());
         EXPECT_TRUE(window.SendTimer->isActive());
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.edtDay2[2]->time(), QTime(18, 0));

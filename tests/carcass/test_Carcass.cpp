@@ -214,6 +214,23 @@ TEST_F(Carcass, templateNamesAreRefusedWhenBlankAndTheDialogStaysOpen)
     EXPECT_EQ(page.templateList()->item(0)->text(), QStringLiteral("Pork")) << "the old name stays";
 }
 
+TEST_F(Carcass, aGroupWithoutCutsOffersAnEmptyCutLine)
+{
+    beef();
+    rules.addTemplate(QStringLiteral("Pork"));
+    CarcassTemplatesPage page(dm);
+    page.showPage();
+    EXPECT_EQ(page.cutGrid()->rowCount(), 2) << "the beef side's two cuts";
+    page.templateList()->setCurrentRow(1);
+    ASSERT_EQ(page.cutGrid()->rowCount(), 1) << "pork has none: one empty line";
+    EXPECT_EQ(page.cutGrid()->item(0, 0)->text(), QString());
+    page.cutGrid()->setCurrentCell(0, 0);
+    page.btnCardDetDelClick();
+    EXPECT_TRUE(texts().isEmpty()) << "the empty line is no cut to delete";
+    page.templateList()->setCurrentRow(0);
+    EXPECT_EQ(page.cutGrid()->rowCount(), 2);
+}
+
 TEST_F(Carcass, theBreakdownReportShowsTheHeadAndShadedCuts)
 {
     db().exec(QStringLiteral("UPDATE System SET CarcSeq = 1"));

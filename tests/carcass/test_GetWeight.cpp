@@ -123,22 +123,51 @@ TEST(ScaleFrames, framesAreReadByTheirMode)
     }
 }
 
-TEST(ScaleFrames, aFrameSplitAcrossReadsIsGatheredUntilWhole)
+// The frames of each kind as a scale sends them, and the weight each gives.
+QByteArray printout(int dashes = 90)
 {
-    ScaleFrameParser parser(0);
-    EXPECT_TRUE(parser.feed("@B").isEmpty());
-    EXPECT_TRUE(parser.feed(" 001").isEmpty());
-    const QVector<ScaleReading> r = parser.feed("2.345\r\n@B 0001.5");
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_DOUBLE_EQ(r[0].kg, 12.345);
-    EXPECT_TRUE(parser.hasPartialFrame());
-    const QVector<ScaleReading> quiet = parser.flush();
-    ASSERT_EQ(quiet.size(), 1) << "a frame without a line end is taken once the line is quiet";
-    EXPECT_DOUBLE_EQ(quiet[0].kg, 1.5);
+    return "Net Weight  : S  12.345 kg\r\n" + QByteArray(dashes, '-') + "\r\n";
+}
 
-    ScaleFrameParser printout(1);
-    EXPECT_TRUE(printout.feed("Net Weight  : S  7.250 kg\r\n").isEmpty()) << "a printout is whole past 100 characters";
-    EXPECT_EQ(printout.feed(QByteArray(100, '=') + "\r\n").size(), 1);
+TEST(ScaleFrames, aFrameIsReadOnlyOnceWholeWhereverItIsSplit)
+{
+    const struct {
+        QByteArray sent;
+        int mode;
+        QStringList shown;
+    } kinds[] = {
+        {"@B 0012.345\r\n", 0, {QStringLiteral("0012.345")}},
+        {"\x02@B 0012.345\x03", 0, {QStringLiteral("0012.345")}},
+        {"@B 0012.345", 0, {QStringLiteral("0012.345")}}, // no line end: whole at its third decimal
+        {"@B 12 kg\r\n", 0, {QStringLiteral("12")}},
+        {"noise 99\r\n@B 0012.345\r\n@B 0001.500\r\n", 0, {QStringLiteral("0012.345"), QStringLiteral("0001.500")}},
+        {printout(), 1, {QStringLiteral("12.345")}},
+        {"Heading of the scale's printout, sixty characters long....\r\n" + printout(20), 1, {QStringLiteral("12.345")}},
+    };
+    for (const auto &kind : kinds) {
+        for (qsizetype at = 0; at <= kind.sent.size(); ++at) {
+            ScaleFrameParser parser(kind.mode);
+            QVector<ScaleReading> readings = parser.feed(kind.sent.left(at));
+            readings += parser.feed(kind.sent.mid(at));
+            QStringList shown;
+            for (const ScaleReading &r : readings)
+                shown << (r.kind == ScaleReading::Weight ? r.shown : QStringLiteral("failed: ") + r.error);
+            EXPECT_EQ(shown, kind.shown) << kind.sent.toStdString() << " split at " << at;
+            EXPECT_FALSE(parser.hasPartialFrame()) << kind.sent.toStdString() << " split at " << at;
+        }
+    }
+
+    // Pieces that never make a whole frame give nothing and wait.
+    for (const QByteArray &piece : {QByteArray("@B"), QByteArray("@B 0012."), QByteArray("@B 0012.34"), QByteArray("Net Weight  : S  12."),
+                                    QByteArray("Net Weight  : S  12.345 kg\r\n") + QByteArray(40, '-')}) {
+        ScaleFrameParser parser(piece.startsWith("@B") ? 0 : 1);
+        EXPECT_TRUE(parser.feed(piece).isEmpty()) << piece.toStdString();
+        EXPECT_TRUE(parser.hasPartialFrame()) << piece.toStdString();
+    }
+    // A marker with no weight before its line end is a frame that cannot be read.
+    const QVector<ScaleReading> empty = ScaleFrameParser(0).feed("@B\r\n");
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0].kind, ScaleReading::Failed);
 }
 
 TEST_F(Weighing, aFrameOnTheLineIsShownAndOkReturnsItsWeight)
@@ -170,6 +199,40 @@ TEST_F(Weighing, aFrameArrivingInPiecesIsReadWhole)
     });
     EXPECT_DOUBLE_EQ(GetScaleWeight(QStringLiteral("Rump"), settings), 12.345);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// However long the scale pauses inside a frame, the dialog shows nothing of it until it is whole.
+TEST_F(Weighing, aFramePausedAnywhereIsReadOnlyWhenWhole)
+{
+    const struct {
+        QByteArray first, rest;
+        int mode;
+        QString shown;
+    } splits[] = {
+        {"@B", " 0012.345\r\n", 0, QStringLiteral("0012.345")},
+        {"@B 0012.", "345\r\n", 0, QStringLiteral("0012.345")},
+        {"Net Weight  : S  12.", "345 kg\r\n" + QByteArray(90, '-') + "\r\n", 1, QStringLiteral("12.345")},
+        {"Net Weight  : S  12.345 kg\r\n" + QByteArray(40, '-'), QByteArray(50, '-') + "\r\n", 1, QStringLiteral("12.345")},
+    };
+    for (const auto &split : splits) {
+        for (int pauseMs : {0, 200, 400}) {
+            settings.frameMode = split.mode;
+            QString during;
+            answer([&](TfrmGetWeight &d) {
+                scale.send(split.first);
+                QTest::qWait(pauseMs);
+                during = d.isVisible() ? d.weightText() : QStringLiteral("closed");
+                EXPECT_TRUE(sendAndWait(scale, d, {split.rest}, split.shown));
+                d.okButton()->click();
+                return d.result();
+            });
+            const std::string what = split.first.toStdString() + " | " + std::to_string(pauseMs) + " ms";
+            EXPECT_DOUBLE_EQ(GetScaleWeight(QStringLiteral("Rump"), settings), 12.345) << what;
+            EXPECT_EQ(during, QStringLiteral("0.000")) << what;
+            EXPECT_TRUE(messages.isEmpty()) << what << ": " << messages.join(QLatin1Char('|')).toStdString();
+            messages.clear();
+        }
+    }
 }
 
 TEST_F(Weighing, thePrintoutModeReadsTheNetWeightLineAndIgnoresShortFrames)

@@ -334,6 +334,19 @@ TEST_F(Parameters, unitsOfMeasureAreCheckedNumberedAndNeverLeftWithoutARow)
     EXPECT_EQ(notices.first().kind, 3);
     EXPECT_EQ(units->rowCount(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UOM")), 0);
+
+    // The blank row left is a new unit: posting it, or saving the page, is refused by its first check.
+    notices.clear();
+    EXPECT_FALSE(units->postPending());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("UOM Name cannot be blank")});
+    notices.clear();
+    EXPECT_FALSE(page->SysSaveBtnClick());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("UOM Name cannot be blank")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UOM")), 0);
+    page->ParametersClick();
+    notices.clear();
+    EXPECT_FALSE(page->units()->postPending()) << "the same when the page opens on no unit";
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("UOM Name cannot be blank")});
 }
 
 // Two stations adding a unit at once: each new unit gets its own index.

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -131,10 +133,12 @@ TEST_F(PurchasePagesTest, aGrvIsCapturedLineByLineSavedAndListedFirst)
     GrvLinesModel *lines = capture->model();
     ASSERT_EQ(lines->rowCount(), 1) << "a new line";
     ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::DescColumn), QStringLiteral("Flour")));
-    EXPECT_EQ(lines->rowCount(), 2) << "stored, and the next line appended";
     EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::PackCostColumn)).toString(), QStringLiteral("10.00"));
     ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::PacksColumn), QStringLiteral("3")));
     ASSERT_TRUE(lines->setData(lines->index(0, GrvLinesModel::PackCostColumn), QStringLiteral("12")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 0) << "nothing stored before the line is entered";
+    ASSERT_TRUE(lines->enterLine(0));
+    EXPECT_EQ(lines->rowCount(), 2) << "stored, and the next line appended";
     EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::PackNameColumn)).toString(), QStringLiteral("Case"));
     EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::TotalUnitsColumn)).toString(), QStringLiteral("36"));
     EXPECT_EQ(lines->data(lines->index(0, GrvLinesModel::UnitCostColumn)).toString(), QStringLiteral("1.00"));
@@ -148,6 +152,64 @@ TEST_F(PurchasePagesTest, aGrvIsCapturedLineByLineSavedAndListedFirst)
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("FLOUR")), 36.0);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkCost"), QStringLiteral("FLOUR")), 12.0);
     EXPECT_FALSE(list->editInvoiceButton()->isEnabled()) << "not staged";
+}
+
+// Typed into the capture grid as a user types: each cell's own editor, then Enter.
+void typeInto(QTableView *grid, int row, int column, const QString &text)
+{
+    const QModelIndex at = grid->model()->index(row, column);
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    QWidget *editor = nullptr;
+    for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            editor = w;
+    ASSERT_NE(editor, nullptr) << "no editor on " << row << "/" << column;
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        box->setCurrentIndex(box->findText(text));
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(editor))
+        number->setValue(text.toDouble());
+    else
+        FAIL() << editor->metaObject()->className();
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(PurchasePagesTest, aLineTypedButNotEnteredIsLeftOutOfTheSavedGrv)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    const struct {
+        const char *code, *desc;
+        double packs, cost;
+    } bought[] = {{"FLOUR", "Flour", 2, 100}, {"SUGAR", "Sugar", 4, 50}, {"SALT", "Salt", 4, 14}, {"YEAST", "Yeast", 2, 8}};
+    for (const auto &b : bought)
+        buyable(QLatin1String(b.code), QLatin1String(b.desc), b.cost);
+    auto *list = run<GrvListPage>("General/GRV Capture");
+    ASSERT_NE(list, nullptr);
+    list->addButton()->click();
+    auto *capture = qobject_cast<GrvCapturePage *>(window->currentPage());
+    ASSERT_NE(capture, nullptr);
+    capture->supplierList()->setCurrentIndex(capture->supplierList()->findText(QStringLiteral("Millers")));
+    capture->numberField()->setText(QStringLiteral("INV-9"));
+    ASSERT_TRUE(capture->edtInvoiceExit());
+    GrvLinesModel *lines = capture->model();
+    for (const auto &b : bought) {
+        const int row = lines->newRow();
+        typeInto(capture->grid(), row, GrvLinesModel::DescColumn, QLatin1String(b.desc));
+        typeInto(capture->grid(), row, GrvLinesModel::PacksColumn, QString::number(b.packs));
+        if (b.code == QLatin1String("YEAST"))
+            break; // chosen and counted, never entered
+        typeInto(capture->grid(), row, GrvLinesModel::PackCostColumn, QString::number(b.cost));
+    }
+    EXPECT_EQ(lines->storedLines(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 3);
+    capture->saveButton()->click();
+    ASSERT_EQ(window->currentPage(), list) << texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PurTotal FROM PurHead WHERE PurNo = 'INV-9'")), QStringList{QStringLiteral("456")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 3);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("SALT")), 4.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("YEAST")), 0.0);
 }
 
 TEST_F(PurchasePagesTest, aStagedGrvIsCorrectedAndUnstagedFromTheList)
@@ -227,7 +289,47 @@ TEST_F(PurchasePagesTest, theHistoryAndStatisticsPagesShowTheCurrentSupplier)
     EXPECT_EQ(stats->shown(0, QStringLiteral("Last GRV #:")), QStringLiteral("G1"));
     EXPECT_EQ(stats->shown(0, QStringLiteral("Last Payment:")), QString());
     EXPECT_EQ(stats->shown(0, QStringLiteral("Avg Paid:")), QStringLiteral("0.00"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Total Amount:"), QStringLiteral("Payment Statistics")), QStringLiteral("0.00"));
     EXPECT_EQ(stats->grvLines()->rowCount(), 1);
+
+    // Payments and a debit note: each block's "Total Amount:" is its own.
+    for (const auto &[amount, type] : {std::pair{100.0, "P"}, {50.0, "P"}, {-20.0, "C"}})
+        db().insert(QStringLiteral("PayHistory"), {{QStringLiteral("PayHistDate"), QDate::currentDate()}, {QStringLiteral("PayHistSupplier"), QStringLiteral("MILL01")},
+                                                   {QStringLiteral("PayHistSuppName"), QStringLiteral("Millers")}, {QStringLiteral("PayHistAmount"), amount},
+                                                   {QStringLiteral("PayHistInvNo"), QStringLiteral("G1")}, {QStringLiteral("PayType"), QLatin1String(type)}});
+    stats->exitRequested();
+    list->statisticsButton()->click();
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Total Amount:"), QStringLiteral("Payment Statistics")), QStringLiteral("150.00"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Avg Paid:")), QStringLiteral("75.00"));
+    EXPECT_EQ(stats->shown(0, QStringLiteral("Total Amount:"), QStringLiteral("Debit/Return Statistics")), QStringLiteral("20.00"));
+    EXPECT_EQ(stats->shown(2, QStringLiteral("Total Amount:")), QStringLiteral("150.00"));
+    EXPECT_EQ(stats->shown(3, QStringLiteral("Total Amount:")), QStringLiteral("20.00"));
+}
+
+TEST_F(PurchasePagesTest, thePaymentPageHandsBackToTheSupplierListWithTheTopBarUsable)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    grv(QStringLiteral("G1"), QStringLiteral("MILL01"), 100, 0);
+    const struct {
+        const char *how;
+        bool answer;
+    } leaves[] = {{"Save", true}, {"Save", false}, {"Exit", true}};
+    for (const auto &leave : leaves) {
+        auto *list = run<SupplierListPage>("Master File/Creditors/Manage");
+        ASSERT_NE(list, nullptr);
+        list->grid()->selectRow(0);
+        list->paymentButton()->click();
+        auto *pay = qobject_cast<PaymentPage *>(window->currentPage());
+        ASSERT_NE(pay, nullptr);
+        EXPECT_FALSE(window->topButton(QStringLiteral("btnMASterFile"))->isEnabled()) << "shut while paying";
+        pay->model()->setData(pay->model()->index(0, PaymentPage::TenderColumn), QStringLiteral("10"));
+        answer = leave.answer;
+        pay->findChild<QPushButton *>(leave.how == QLatin1String("Save") ? QStringLiteral("btnGrvPaySave") : QStringLiteral("btnGrvSaveExit"))->click();
+        EXPECT_EQ(window->currentPage(), list) << leave.how << leave.answer;
+        for (const char *button : {"btnMASterFile", "btnPurchases"})
+            EXPECT_TRUE(window->topButton(QLatin1String(button))->isEnabled()) << button << " after " << leave.how << " " << leave.answer;
+        EXPECT_EQ(rows(QStringLiteral("SELECT PurPaid FROM PurHead")), QStringList{QStringLiteral("10")}) << "paid once, by the first Save";
+    }
 }
 
 } // namespace

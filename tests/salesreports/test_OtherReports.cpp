@@ -193,11 +193,11 @@ TEST_F(OtherReports, laybysGroupByStatusAndTheOverdueListCountsDays)
 {
     TfrmLBSummary all;
     const ReportDocument doc = prepared(all, QDate(2025, 5, 1), Today);
-    EXPECT_EQ(joined(bandTexts(doc, BandKind::GroupHeader)), QStringLiteral("Active\nPaid/Collected\nCancelled"));
+    EXPECT_EQ(joined(bandTexts(doc, BandKind::GroupHeader)), QStringLiteral("Active\nCancelled\nPaid/Collected"));
     EXPECT_EQ(joined(bandTexts(doc, BandKind::Detail)),
               QStringLiteral("2|31/05/2025|10:00|Mr Dube|0825550143|0|Active||300.00|100.00|200.00\n"
-                             "1|30/05/2025|10:00|Mrs Naidoo|0825550142|77|Paid/Collected|05/06/2025|500.00|500.00|0.00\n"
-                             "3|10/06/2025|10:00|Ms Pillay|0825550144|0|Cancelled||200.00|50.00|150.00"));
+                             "3|10/06/2025|10:00|Ms Pillay|0825550144|0|Cancelled||200.00|50.00|150.00\n"
+                             "1|30/05/2025|10:00|Mrs Naidoo|0825550142|77|Paid/Collected|05/06/2025|500.00|500.00|0.00"));
     EXPECT_EQ(joined(bandTexts(doc, BandKind::Summary)), QStringLiteral("Totals|1,000.00|650.00|350.00"));
     TfrmLBSummary cancelled;
     cancelled.StatusFilter = QStringLiteral("C");

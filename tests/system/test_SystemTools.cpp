@@ -266,6 +266,7 @@ TEST_F(SystemToolsTest, theNotepadAsksANameKeepsTextOnlyWhenPostedAndAsksBeforeD
     page->navButton(NotePadPage::NavButton::Append)->click();
     EXPECT_EQ(page->names(), QStringList{QStringLiteral("Supplier phone numbers and the")});
     EXPECT_FALSE(page->memNoteData->isReadOnly());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NotePad WHERE NoteData = ''")), 1) << "a new note holds an empty text, not NULL";
     page->memNoteData->setPlainText(QStringLiteral("Dairy: 021 555 0100"));
     page->navButton(NotePadPage::NavButton::Post)->click();
     EXPECT_TRUE(page->memNoteData->isReadOnly());

@@ -103,6 +103,28 @@ TEST_F(Users, theChecksOfASaveRunInOrderAndKeepTheUserBeingAdded)
     EXPECT_FALSE(page->boxUsers->isEnabled());
 }
 
+TEST_F(Users, addAppendsTheNewUsersRowUntilItIsSavedOrCancelled)
+{
+    const int stored = page->users()->rowCount();
+    const int selected = page->currentUserId();
+    page->UserNewBtnClick();
+    ASSERT_EQ(page->users()->rowCount(), stored + 1);
+    EXPECT_EQ(page->grdUsers->currentIndex().row(), stored) << "the new row is the current one";
+    EXPECT_EQ(page->users()->data(page->users()->index(stored, 0)).toString(), QString());
+    page->UserCanclBtnClick();
+    EXPECT_EQ(page->users()->rowCount(), stored);
+    EXPECT_EQ(page->currentUserId(), selected) << "back on the user selected before";
+
+    page->UserNewBtnClick();
+    fill(QStringLiteral("Ben"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Cashier"), QStringLiteral("All"));
+    EXPECT_FALSE(page->UserSaveBtnClick());
+    EXPECT_EQ(page->users()->rowCount(), stored + 1) << "a refused save keeps the row being added";
+    fill(QStringLiteral("Ben"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cashier"), QStringLiteral("All"));
+    ASSERT_TRUE(page->UserSaveBtnClick());
+    ASSERT_EQ(page->users()->rowCount(), stored + 1);
+    EXPECT_EQ(page->users()->valueAt(page->grdUsers->currentIndex().row(), QStringLiteral("Name")).toString(), QStringLiteral("Ben"));
+}
+
 // Two stations adding users at once: a PIN or a name the other station gave since the check is refused as
 // the check refuses it, the page stays on the new user and nothing is stored.
 TEST_F(Users, aPinOrNameAnotherStationGivesDuringTheSaveIsRefused)
