@@ -222,6 +222,10 @@ public:
     }
 
     QString foldedCase(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
+    QString sameIgnoringCase(const QString &left, const QString &right) const override
+    {
+        return QStringLiteral("lower(") + left + QStringLiteral(") = lower(") + right + QLatin1Char(')');
+    }
     QString ignoringCaseKey(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
 
     // A transaction-level advisory lock: released by the commit or rollback, never by a till's write.

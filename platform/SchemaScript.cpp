@@ -18,7 +18,8 @@ QString render(const SqlDialect &dialect)
     for (const schema::TableDef &table : schema::allTables())
         text += dialect.createTableSql(table) + QStringLiteral(";\n");
     for (const schema::IndexDef &index : schema::allIndexes())
-        text += dialect.createIndexSql(index, false) + QStringLiteral(";\n");
+        if (const QString sql = dialect.createIndexSql(index, false); !sql.isEmpty())
+            text += sql + QStringLiteral(";\n");
     for (const QString &statement : dialect.itemSearchIndexSql(false))
         text += statement + QStringLiteral(";\n");
     return text;

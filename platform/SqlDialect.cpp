@@ -34,6 +34,16 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     case schema::IndexKey::UniqueIgnoringCase:
         key = ignoringCaseKey(QLatin1String(index.columns));
         break;
+    case schema::IndexKey::IgnoringCaseTwin: {
+        if (!postgres)
+            return QString();
+        QStringList keys = QString::fromLatin1(index.columns).split(QLatin1Char(','));
+        for (QString &column : keys)
+            column = column.trimmed();
+        keys.first() = ignoringCaseKey(keys.first());
+        key = keys.join(QStringLiteral(", "));
+        break;
+    }
     }
     return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +

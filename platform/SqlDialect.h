@@ -35,7 +35,8 @@ public:
     virtual QString columnTypeSql(const schema::ColumnDef &column) const = 0;
     QString createTableSql(const schema::TableDef &table) const;
     // "CREATE [UNIQUE] INDEX [CONCURRENTLY] [IF NOT EXISTS] ..." of one index of the schema; CONCURRENTLY
-    // only where the engine has it (see schema::createIndexSql).
+    // only where the engine has it (see schema::createIndexSql). Empty for an index the engine does
+    // not need (a case-free twin where the plain index compares without case already).
     QString createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently = false) const;
     // The key of an index that compares column without regard to case, as equalsIgnoringCase() does for
     // the characters of codes ("StkCode COLLATE NOCASE", "lower(StkCode)"). Only built-in functions: the
@@ -92,6 +93,12 @@ public:
     {
         return {equalsIgnoringCase(column), {text}};
     }
+    // An expression that is true when two text expressions (columns of two tables, most often) are equal
+    // without regard to case, written so that an index on either column still finds the rows: on SQLite
+    // the NOCASE collation every text column has (it folds A-Z only: codes and names that differ in
+    // another letter's case stay apart there), on PostgreSQL lower() of both, which the case-free
+    // indexes (ignoringCaseKey) serve.
+    virtual QString sameIgnoringCase(const QString &left, const QString &right) const = 0;
     // An expression that is true when column matches the bound LIKE pattern, without regard to case;
     // a backslash in the pattern makes the character after it plain (see containsPattern).
     virtual QString likeIgnoringCase(const QString &column) const = 0;

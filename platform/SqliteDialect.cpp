@@ -129,6 +129,12 @@ public:
 
     QString foldedCase(const QString &column) const override { return QStringLiteral("casefold(") + column + QLatin1Char(')'); }
 
+    // casefold() on both sides would read every row of the inner table for each row of the outer one.
+    QString sameIgnoringCase(const QString &left, const QString &right) const override
+    {
+        return left + QStringLiteral(" = ") + right + QStringLiteral(" COLLATE NOCASE");
+    }
+
     // NOCASE, not casefold(): the tills and the sqlite3 shell that write the table know only the built-in
     // collations, and an index on a function they lack would refuse their writes.
     QString ignoringCaseKey(const QString &column) const override { return column + QStringLiteral(" COLLATE NOCASE"); }

@@ -61,6 +61,21 @@ const std::vector<IndexDef> &allIndexes()
         // The sales lists of a period of the date-and-time picker read the invoices and tenders by their time stamp.
         {"IX_InvHead_Stamp", "InvHead", "InvDateTimeStamp"},
         {"IX_InvTender_Stamp", "InvTender", "PayDateTimeStamp"},
+        // The pages find codes, numbers, accounts and names whatever their case; where the engine's plain
+        // index minds case, these twins of the plain ones above serve those look-ups.
+        {"IX_PurHead_PurNoCase", "PurHead", "PurNo", IndexKey::IgnoringCaseTwin},
+        {"IX_PurHead_PurSupplierCase", "PurHead", "PurSupplier", IndexKey::IgnoringCaseTwin},
+        {"IX_PurDets_PurDetInvNoCase", "PurDets", "PurDetInvNo", IndexKey::IgnoringCaseTwin},
+        {"IX_PurDets_PurDetStkCodeCase", "PurDets", "PurDetStkCode", IndexKey::IgnoringCaseTwin},
+        {"IX_PayHistory_PayHistSupplierCase", "PayHistory", "PayHistSupplier", IndexKey::IgnoringCaseTwin},
+        {"IX_InvHead_InvDebtorCase", "InvHead", "InvDebtor, InvDate, InvNo", IndexKey::IgnoringCaseTwin},
+        {"IX_DbtHistory_AccountCase", "DbtHistory", "DbtHistAccNo, DbtHistId", IndexKey::IgnoringCaseTwin},
+        {"IX_RMComps_RMStockCase", "RMComps", "RMStock", IndexKey::IgnoringCaseTwin},
+        {"IX_RMComps_RMRawItemCase", "RMComps", "RMRawItem", IndexKey::IgnoringCaseTwin},
+        {"IX_StockSlave_MasterCase", "StockSlave", "StkSlvMaster, StkSlvCode", IndexKey::IgnoringCaseTwin},
+        {"IX_Stock_StkDeptCase", "Stock", "StkDept", IndexKey::IgnoringCaseTwin},
+        {"IX_Stock_StkDescCase", "Stock", "StkDesc", IndexKey::IgnoringCaseTwin},
+        {"IX_KDSHead_PollCase", "KDSHead", "KDSStation, KDSSTat, KDSID", IndexKey::IgnoringCaseTwin},
     };
     return indexes;
 }

@@ -9,8 +9,12 @@ namespace schema {
 
 // How an index keys its column(s). The case-free keys take one text column, its values compared
 // without regard to case as the pages compare them. NullsFirst keys each column in the order of the
-// lists read a page at a time (SqlDialect::nullsFirst). Each dialect renders them (SqlDialect::createIndexSql).
-enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst };
+// lists read a page at a time (SqlDialect::nullsFirst). IgnoringCaseTwin is the case-free twin of a
+// plain index on the same columns, its first (text) column compared as the pages compare it and the
+// others plain: only an engine whose plain index minds case needs it (PostgreSQL; on SQLite every text
+// column compares without case already, and so does its plain index). Each dialect renders them
+// (SqlDialect::createIndexSql).
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin };
 
 struct IndexDef {
     const char *name;

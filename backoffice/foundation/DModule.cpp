@@ -285,7 +285,8 @@ void TDM::CreateModFields()
     if (present) {
         for (const schema::IndexDef &index : schema::allIndexes()) {
             try {
-                if (present->contains(QString::fromLatin1(index.name).toLower()))
+                const QString sql = DBConnect.dialect().createIndexSql(index, true, postgres);
+                if (sql.isEmpty() || present->contains(QString::fromLatin1(index.name).toLower()))
                     continue;
                 // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
                 if (index.key == schema::IndexKey::UniqueIgnoringCase) {
@@ -297,7 +298,7 @@ void TDM::CreateModFields()
                 }
                 if (postgres)
                     DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
-                DBConnect.execDirect(DBConnect.dialect().createIndexSql(index, true, postgres));
+                DBConnect.execDirect(sql);
             } catch (const DbError &e) {
                 ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
             }
