@@ -19,7 +19,9 @@ MailerPin checkMailerPin(const Database &db, const QString &pin)
     QSqlQuery user = db.exec(QStringLiteral("SELECT uProfile FROM Users WHERE Pin = ? ORDER BY UId"), {pin});
     if (!user.next())
         return MailerPin::UnknownPin;
-    QSqlQuery profile = db.exec(QStringLiteral("SELECT Super, AutoRep FROM UserProfile WHERE Name = ? ORDER BY UId"), {user.value(0).toString()});
+    QSqlQuery profile = db.exec(QStringLiteral("SELECT Super, AutoRep FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                                    QStringLiteral(" ORDER BY UId"),
+                                {user.value(0).toString()});
     if (!profile.next())
         return MailerPin::NoProfile;
     return sqlFlag(profile.value(0)) && sqlFlag(profile.value(1)) ? MailerPin::Accepted : MailerPin::NotAuthorised;

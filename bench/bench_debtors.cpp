@@ -133,18 +133,20 @@ int main(int argc, char **argv)
             std::printf("== %d invoices, %d on account, %d history rows on the statement account\n", invoices, 25000 * size, 10000 * size);
 
             DebtorPayments payments(dm);
-            const QString cash = QStringLiteral("CASH");
+            const SqlStatement allOpen = DebtorPayments::openInvoicesSql(db.dialect(), QString());
+            const SqlStatement oneOpen = DebtorPayments::openInvoicesSql(db.dialect(), account(42));
             compare("open invoices, All Debtors", engine.name, [&] { return int(payments.openInvoices(QString()).size()); },
-                    [&] { bench::readAll(db, DebtorPayments::openInvoicesSql(true), {cash, cash, cash, cash}); });
+                    [&] { bench::readAll(db, allOpen.sql, allOpen.values); });
             compare("open invoices, one account", engine.name, [&] { return int(payments.openInvoices(account(42)).size()); },
-                    [&] { bench::readAll(db, DebtorPayments::openInvoicesSql(false), {account(42)}); });
+                    [&] { bench::readAll(db, oneOpen.sql, oneOpen.values); });
             // The statement's rules over the whole history (every row listed), then the statement as a
             // shop prints it, as at the start of the last month, with its layout; and, to show what the
             // layout of every row costs, the whole history laid out.
             const QDate today = FirstDay.addDays(730);
+            const SqlDialect::Condition history = DbStatementRules::historySql(db.dialect(), StatementAccount);
             compare("statement rules, every row listed", engine.name,
                     [&] { return int(DbStatementRules(db).compute(StatementAccount, FirstDay, today).rows.size()); },
-                    [&] { bench::readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
+                    [&] { bench::readAll(db, history.sql, history.values); });
             for (const QDate asAt : {today.addDays(-30), FirstDay}) {
                 TfrmDbStatement statement;
                 statement.StatementAcc = StatementAccount;
@@ -156,7 +158,7 @@ int main(int argc, char **argv)
                             pages = statement.prepare(db).pageCount();
                             return int(statement.figures.rows.size());
                         },
-                        [&] { bench::readAll(db, DbStatementRules::historySql(), {StatementAccount}); });
+                        [&] { bench::readAll(db, history.sql, history.values); });
                 std::printf("  %d pages\n", pages);
             }
         }

@@ -155,7 +155,7 @@ int main(int argc, char **argv)
         std::printf("  %s\n", refresh < 2000 ? "(under 2 s)" : "(OVER 2 s)");
         SmsClientsModel model;
         for (const ClientSelection &selection : {ClientSelection{true, {}, {}, {}}, ClientSelection{false, QStringLiteral("North"), QStringLiteral("100"), QStringLiteral("200")}}) {
-            const ClientQuery query = SmsManager::clientQuery(selection);
+            const ClientQuery query = SmsManager::clientQuery(db.dialect(), selection);
             compare(selection.allAreas ? "SetClientFilter (all clients)" : "SetClientFilter (area, spend, days)", engine.name,
                     [&] { model.load(db, query); }, [&] { readAll(db, query.sql, query.values); });
             std::printf("  %d clients listed\n", model.rowCount());

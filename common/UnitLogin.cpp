@@ -124,9 +124,17 @@ QString LoginOutcome::message() const
 
 namespace LoginCheck {
 
+namespace {
+// The profile a user names, whatever the case of its letters.
+QString profileSql(const Database &db)
+{
+    return QStringLiteral("SELECT * FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) + QStringLiteral(" ORDER BY UId");
+}
+} // namespace
+
 GlobVars::Rights rightsOfProfile(const Database &db, const QString &profileName)
 {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM UserProfile WHERE Name = ? ORDER BY UId"), {profileName});
+    QSqlQuery query = db.exec(profileSql(db), {profileName});
     return query.next() ? rightsFrom(query.record()) : GlobVars::Rights();
 }
 
@@ -151,7 +159,7 @@ LoginOutcome check(const Database &db, const QString &identity, bool byFingerpri
     const QString name = user.value(0).toString();
     const QString profileName = user.value(1).toString();
 
-    QSqlQuery profile = db.exec(QStringLiteral("SELECT * FROM UserProfile WHERE Name = ? ORDER BY UId"), {profileName});
+    QSqlQuery profile = db.exec(profileSql(db), {profileName});
     if (!profile.next()) {
         outcome.result = LoginOutcome::NoProfile;
         return outcome;

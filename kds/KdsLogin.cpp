@@ -22,7 +22,9 @@ PinResult checkKdsPin(const Database &db, const QString &pin)
     if (!user.next())
         return PinResult::InvalidPin;
     const QString profile = user.value(0).toString();
-    QSqlQuery rights = db.exec(QStringLiteral("SELECT KdsSetup FROM UserProfile WHERE Name = ? ORDER BY UId"), {profile});
+    QSqlQuery rights = db.exec(QStringLiteral("SELECT KdsSetup FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                                   QStringLiteral(" ORDER BY UId"),
+                               {profile});
     if (!rights.next())
         return PinResult::NoProfile;
     return sqlFlag(rights.value(0)) ? PinResult::Accepted : PinResult::NotAuthorised;

@@ -11,6 +11,16 @@ namespace {
 
 const QString HeadColumns = QStringLiteral("KDSID, KDSTime, KDSHeld, KdsComplete, KDSTblNo, KDSOrdNo, KDSType, KdsOrdType, KdsInstr, KdsDue");
 
+// The heads of the station's orders in a state; the station's name matches whatever its case, as the
+// tills and the station's own settings may spell it differently.
+SqlDialect::Condition ofStation(const Database &db, const QString &routing, const char *state)
+{
+    SqlDialect::Condition c = db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("KDSStation"), routing);
+    c.sql += QStringLiteral(" AND KDSSTat = ?");
+    c.values << QLatin1String(state);
+    return c;
+}
+
 // The stored form "yyyy-MM-dd HH:mm:ss" read field by field: the poll reads every open order's time
 // on each tick, and the general parser is many times slower.
 QDateTime readTime(const QVariant &value)
@@ -61,9 +71,8 @@ QVector<Order> KdsOrderStore::openOrders(const QString &routing, const QDateTime
 {
     // The open orders of a station are few; the due time is compared here, where a day boundary
     // can be seen (an order placed before midnight stays due after it).
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns +
-                                QStringLiteral(" FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ? ORDER BY KDSID"),
-                            {routing, QStringLiteral("C")});
+    const SqlDialect::Condition open = ofStation(m_db, routing, "C");
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns + QStringLiteral(" FROM KDSHead WHERE ") + open.sql + QStringLiteral(" ORDER BY KDSID"), open.values);
     QVector<Order> orders;
     while (q.next()) {
         Order o = readHead(q);
@@ -76,15 +85,13 @@ QVector<Order> KdsOrderStore::openOrders(const QString &routing, const QDateTime
 OrderPage KdsOrderStore::completedOrders(const QString &routing, int offset, int count) const
 {
     OrderPage page;
-    page.total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ?"),
-                             {routing, QStringLiteral("X")})
-                     .toInt();
+    const SqlDialect::Condition completed = ofStation(m_db, routing, "X");
+    page.total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM KDSHead WHERE ") + completed.sql, completed.values).toInt();
     if (count <= 0 || offset >= page.total)
         return page;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns +
-                                QStringLiteral(" FROM KDSHead WHERE KDSStation = ? AND KDSSTat = ? ORDER BY KDSID") +
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + HeadColumns + QStringLiteral(" FROM KDSHead WHERE ") + completed.sql + QStringLiteral(" ORDER BY KDSID") +
                                 m_db.dialect().limitClause(count) + QStringLiteral(" OFFSET ") + QString::number(std::max(0, offset)),
-                            {routing, QStringLiteral("X")});
+                            completed.values);
     while (q.next())
         page.orders << readHead(q);
     return page;
@@ -105,7 +112,8 @@ void KdsOrderStore::loadLines(const QString &routing, QVector<Order> &orders) co
         }
         byNumber[orders[i].orderNo] << i;
     }
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT KDSOrdNo, KDSDesc, KDSQty, KDSType FROM KDSDets WHERE KDSStation = ? AND KDSOrdNo IN (") +
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT KDSOrdNo, KDSDesc, KDSQty, KDSType FROM KDSDets WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("KDSStation")) +
+                                QStringLiteral(" AND KDSOrdNo IN (") +
                                 marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY KDSID"),
                             values);
     while (q.next()) {
@@ -120,14 +128,15 @@ void KdsOrderStore::loadLines(const QString &routing, QVector<Order> &orders) co
 
 int KdsOrderStore::bump(const QString &routing, const QString &orderNo, const QDateTime &now) const
 {
+    const SqlDialect::Condition open = ofStation(m_db, routing, "C");
     return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSSTat"), QStringLiteral("X")}, {QStringLiteral("KdsComplete"), now}},
-                       QStringLiteral("KDSOrdNo = ? AND KDSStation = ? AND KDSSTat = ?"), {orderNo, routing, QStringLiteral("C")});
+                       QStringLiteral("KDSOrdNo = ? AND ") + open.sql, QVariantList{orderNo} + open.values);
 }
 
 int KdsOrderStore::setHeld(const QString &routing, const QString &orderNo, bool held) const
 {
-    return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSHeld"), held}},
-                       QStringLiteral("KDSOrdNo = ? AND KDSStation = ? AND KDSSTat = ?"), {orderNo, routing, QStringLiteral("C")});
+    const SqlDialect::Condition open = ofStation(m_db, routing, "C");
+    return m_db.update(QStringLiteral("KDSHead"), {{QStringLiteral("KDSHeld"), held}}, QStringLiteral("KDSOrdNo = ? AND ") + open.sql, QVariantList{orderNo} + open.values);
 }
 
 int KdsOrderStore::recall(qint64 kdsId) const

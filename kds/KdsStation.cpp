@@ -60,9 +60,17 @@ QString stationName(const QString &computerName)
     return computerName.trimmed().left(column->width);
 }
 
+namespace {
+// The station's row: a computer's name matches whatever the case of its letters.
+QString ofName(const Database &db)
+{
+    return db.dialect().equalsIgnoringCase(QStringLiteral("KdsName"));
+}
+} // namespace
+
 StationConfig loadStation(const Database &db, const QString &name)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE KdsName = ? ORDER BY KDSID"), {name});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE ") + ofName(db) + QStringLiteral(" ORDER BY KDSID"), {name});
     if (!q.next())
         throw DbError(QStringLiteral("No configuration row for station %1").arg(name));
     return readConfig(q);
@@ -81,7 +89,7 @@ StationConfig claimStation(const Database &db, const QString &name)
     // A few rounds: another station may take the free row we saw between our look and our update.
     for (int attempt = 0; attempt < 20; ++attempt) {
         {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE KdsName = ? ORDER BY KDSID"), {name});
+            QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE ") + ofName(db) + QStringLiteral(" ORDER BY KDSID"), {name});
             if (q.next())
                 return readConfig(q);
         }
@@ -119,7 +127,7 @@ void saveStationConfig(const Database &db, const QString &name, const QString &r
 {
     db.update(QStringLiteral("KdsCfg"),
               {{QStringLiteral("KdsRouting"), routing}, {QStringLiteral("KdsMaxScr"), maxScr}, {QStringLiteral("KdsLockScr"), lockScr}},
-              QStringLiteral("KdsName = ?"), {name});
+              ofName(db), {name});
 }
 
 SlotCheck checkSlots(int slot1, int slot2, int slot3)
@@ -146,7 +154,7 @@ void saveDisplaySettings(Database &db, const QString &name, const StationConfig 
                {QStringLiteral("ModSize"), d.modSize},
                {QStringLiteral("ItmColor"), d.itmColour},
                {QStringLiteral("ModColor"), d.modColour}},
-              QStringLiteral("KdsName = ?"), {name});
+              ofName(db), {name});
     db.update(QStringLiteral("System"),
               {{QStringLiteral("Slot1"), age.limits[0]},
                {QStringLiteral("Slot2"), age.limits[1]},

@@ -446,7 +446,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         return QStringLiteral("SUM(CASE WHEN ") + when + QStringLiteral(" THEN ") + what + QStringLiteral(" END)");
     };
     auto countIf = [](const QString &when) { return QStringLiteral("COUNT(CASE WHEN ") + when + QStringLiteral(" THEN 1 END)"); };
-    const QString modifier = QStringLiteral("D.InvDetPLU = ?");
+    const QString modifier = QStringLiteral("D.InvDetPLU = ''");
     const QString discount = QStringLiteral("LOWER(D.InvDetPLU) LIKE ?");
     const QString voided = db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetTrnType"));
     const QStringList figureColumns{sumIf(modifier, QStringLiteral("ABS(D.InvDetQty)")), sumIf(modifier, QStringLiteral("D.InvDetTotal")),
@@ -456,7 +456,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
                                     sumIf(voided, QStringLiteral("D.InvDetTotal")) + QStringLiteral(" * -1"), countIf(voided)};
     enum { ModifierQty, ModifierTotal, DiscountQty, DiscountTotal, OverrideTotal, OverrideListed, OverrideCount,
            DiscountedCredit, DiscountedCount, VoidCredit, VoidCount }; // the columns of figureColumns
-    QVariantList figureValues{none(), none(), QStringLiteral("%disc%"), QStringLiteral("%disc%"), QStringLiteral("V"), QStringLiteral("V")};
+    QVariantList figureValues{QStringLiteral("%disc%"), QStringLiteral("%disc%"), QStringLiteral("V"), QStringLiteral("V")};
     figureValues << day;
     QSqlQuery figures = db.exec(QStringLiteral("SELECT ") + figureColumns.join(QStringLiteral(", ")) + lines, figureValues);
     figures.next();
@@ -477,8 +477,9 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     };
     {
         QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
-                                                "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON D.InvDetStkMast = S.StkCode "
-                                                "WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept ORDER BY S.StkDept"),
+                                                "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+                                     db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetStkMast"), QStringLiteral("S.StkCode")) +
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept ORDER BY S.StkDept"),
                                  day);
         while (rows.next())
             turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
@@ -543,8 +544,9 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         qint64 totals = 0, discounts = 0;
         QVariantList values{QStringLiteral("CASH")};
         values << day;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT I.InvTotal, I.InvNo, I.InvDisc, D.DbtCompany FROM InvHead I JOIN Debtors D ON D.DbtAcc = I.InvDebtor "
-                                                "WHERE NOT (") + db.dialect().equalsIgnoringCase(QStringLiteral("I.InvDebtor")) +
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT I.InvTotal, I.InvNo, I.InvDisc, D.DbtCompany FROM InvHead I JOIN Debtors D ON ") +
+                                     db.dialect().sameIgnoringCase(QStringLiteral("D.DbtAcc"), QStringLiteral("I.InvDebtor")) + QStringLiteral(" WHERE NOT (") +
+                                     db.dialect().equalsIgnoringCase(QStringLiteral("I.InvDebtor")) +
                                      QStringLiteral(") AND I.InvDate >= ? AND I.InvDate < ? ORDER BY I.InvNo"),
                                  values);
         while (rows.next()) {
@@ -762,8 +764,9 @@ bool CashupDayend::PrintSummarySales()
         bool first = true;
         QString dept;
         QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "JOIN Stock S ON D.InvDetPLU = S.StkCode WHERE H.InvDate >= ? AND H.InvDate < ? "
-                                                "GROUP BY S.StkDept, D.InvDetDesc ORDER BY S.StkDept, D.InvDetDesc"),
+                                                "JOIN Stock S ON ") +
+                                     db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) +
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept, D.InvDetDesc ORDER BY S.StkDept, D.InvDetDesc"),
                                  dayRange(day));
         while (rows.next()) {
             const QString thisDept = rows.value(0).toString();
@@ -778,11 +781,9 @@ bool CashupDayend::PrintSummarySales()
         }
         total();
         lines << QStringLiteral("<NormalBold>MODIFIERS<Normal>");
-        QVariantList values{none()};
-        values << dayRange(day);
         QSqlQuery mods = db.exec(QStringLiteral("SELECT D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "WHERE D.InvDetPLU = ? AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc ORDER BY D.InvDetDesc"),
-                                 values);
+                                                "WHERE D.InvDetPLU = '' AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc ORDER BY D.InvDetDesc"),
+                                 dayRange(day));
         while (mods.next())
             itemLine(mods.value(0).toString(), mods.value(1).toDouble());
         total();

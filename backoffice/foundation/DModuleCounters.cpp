@@ -207,7 +207,10 @@ QString TDM::qUsersBeforePost(const QString &name, const QString &pin, int ownId
         return QStringLiteral("User PIN cannot be blank");
     if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Pin = ? AND UId <> ?"), {pin, ownId}).toInt() > 0)
         return QStringLiteral("User PIN already in use");
-    if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name = ? AND UId <> ?"), {name, ownId}).toInt() > 0)
+    if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE ") + DBConnect.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                             QStringLiteral(" AND UId <> ?"),
+                         {name, ownId})
+            .toInt() > 0)
         return QStringLiteral("User NAME already in use");
     return QString();
 }

@@ -584,7 +584,9 @@ bool TfrmMain::hasLogo() const
 
 QString TfrmMain::GetFPPath(const QString &terminalName) const
 {
-    return m_dm.DBConnect.scalar(QStringLiteral("SELECT AdmFpPath FROM AdmCfg WHERE AdmName = ?"), {terminalName}).toString();
+    return m_dm.DBConnect.scalar(QStringLiteral("SELECT AdmFpPath FROM AdmCfg WHERE ") + m_dm.DBConnect.dialect().equalsIgnoringCase(QStringLiteral("AdmName")),
+                                 {terminalName})
+        .toString();
 }
 
 void TfrmMain::btnCloseAppClick()

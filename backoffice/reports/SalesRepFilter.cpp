@@ -33,8 +33,7 @@ TfrmSalesRepChoice::TfrmSalesRepChoice(QWidget *parent) : QDialog(parent)
 void TfrmSalesRepChoice::FormShow(const Database &db)
 {
     lstReps->clear();
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT InvSalesRep FROM InvHead WHERE InvSalesRep <> ?"), {QString(QLatin1String(""))});
-         q.next();)
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT InvSalesRep FROM InvHead WHERE InvSalesRep <> ''")); q.next();)
         lstReps->addItem(q.value(0).toString());
     rbAll->setChecked(true);
 }

@@ -130,12 +130,12 @@ TEST_F(SmsTest, thePageRefreshesTheDaysAndSelectsClientsByAreaSpendAndRecency)
         {{false, QStringLiteral("O'Brien's Rd"), QString(), QString()}, {}},
     };
     for (const auto &c : cases) {
-        const ClientQuery query = SmsManager::clientQuery(c.selection);
+        const ClientQuery query = SmsManager::clientQuery(db().dialect(), c.selection);
         ASSERT_TRUE(query.error.isEmpty());
         p->clients->load(db(), query);
         EXPECT_EQ(names(*p), c.expected) << c.selection.area.toStdString() << " " << c.selection.spend.toStdString();
     }
-    EXPECT_FALSE(SmsManager::clientQuery({true, QString(), QStringLiteral("12a"), QString()}).error.isEmpty());
+    EXPECT_FALSE(SmsManager::clientQuery(db().dialect(), {true, QString(), QStringLiteral("12a"), QString()}).error.isEmpty());
 }
 
 TEST_F(SmsTest, sendingChecksTheCreditsPostsOneBatchAndLogsIt)

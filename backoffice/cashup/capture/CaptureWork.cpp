@@ -63,12 +63,17 @@ CaptureResults results(double cash, double card, const std::array<double, 4> &ty
 namespace {
 // Waiter names compare without regard to case, as the cash-up compares them.
 bool sameWaiter(const QString &a, const QString &b) { return a.toCaseFolded() == b.toCaseFolded(); }
+// The work rows of the waiter, and of the slip kind when one is given.
+QString ofWaiter(const Database &db, bool ofKind)
+{
+    return db.dialect().equalsIgnoringCase(QStringLiteral("WkWtr")) + (ofKind ? QStringLiteral(" AND WkType = ?") : QString());
+}
 } // namespace
 
 void CaptureWork::start(const QString &waiter)
 {
     Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE WkWtr = ?"), {waiter});
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, false), {waiter});
     m_db.exec(QStringLiteral("DELETE FROM Work1"));
     m_db.exec(QStringLiteral("DELETE FROM Work2"));
     transaction.commit();
@@ -76,7 +81,7 @@ void CaptureWork::start(const QString &waiter)
 
 void CaptureWork::clearSlips(const QString &waiter, const QString &type)
 {
-    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE WkWtr = ? AND WkType = ?"), {waiter, type});
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, true), {waiter, type});
 }
 
 void CaptureWork::loadCardTenders(const QString &waiter)
@@ -100,7 +105,7 @@ void CaptureWork::loadCardTenders(const QString &waiter)
 QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) const
 {
     QVector<CapSlip> out;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkId, WkInvoice, WkAmt, WkCapAmt FROM CapWork WHERE WkWtr = ? AND WkType = ? ORDER BY WkId"),
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkId, WkInvoice, WkAmt, WkCapAmt FROM CapWork WHERE ") + ofWaiter(m_db, true) + QStringLiteral(" ORDER BY WkId"),
                             {waiter, type});
     while (q.next())
         out.push_back({q.value(0).toLongLong(), qint64(q.value(1).toDouble()), q.value(2).toDouble(), q.value(3).toDouble()});
@@ -117,7 +122,7 @@ void CaptureWork::setCaptured(const QVector<CapSlip> &slips)
 
 double CaptureWork::slipTotal(const QString &waiter, const QString &type) const
 {
-    return m_db.scalar(QStringLiteral("SELECT SUM(WkCapAmt) FROM CapWork WHERE WkWtr = ? AND WkType = ?"), {waiter, type}).toDouble();
+    return m_db.scalar(QStringLiteral("SELECT SUM(WkCapAmt) FROM CapWork WHERE ") + ofWaiter(m_db, true), {waiter, type}).toDouble();
 }
 
 void CaptureWork::setPetty(const QVector<double> &amounts)

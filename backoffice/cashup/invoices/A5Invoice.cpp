@@ -54,8 +54,8 @@ void TfrmA5Invoice::compute(const Database &db)
                               {DebtorAcc.trimmed()});
     m_head = firstRow(db, QStringLiteral("SELECT * FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
     QSqlQuery q = db.exec(QStringLiteral("SELECT InvDetPLU, InvDetDesc, InvDetQty, InvDetPrice, InvDetTotal FROM InvDetails "
-                                         "WHERE InvDetInvNo = ? AND (InvDetPLU IS NULL OR InvDetPLU <> ?) ORDER BY InvLineNo, InvDetID"),
-                          {invNo, QStringLiteral("@!")});
+                                         "WHERE InvDetInvNo = ? AND (InvDetPLU IS NULL OR InvDetPLU <> '@!') ORDER BY InvLineNo, InvDetID"),
+                          {invNo});
     m_lines = ReportData({QStringLiteral("InvDetPLU"), QStringLiteral("InvDetDesc"), QStringLiteral("InvDetQty"), QStringLiteral("InvDetPrice"),
                           QStringLiteral("InvDetTotal")});
     while (q.next()) {

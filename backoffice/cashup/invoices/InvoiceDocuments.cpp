@@ -94,8 +94,8 @@ InvoiceTotals InvoiceDocuments::LoadInvoiceTotals(int invNo, bool notInHead) con
     } else {
         // Without a head row the invoice's own lines give its totals (never another invoice's).
         QSqlQuery lines = db.exec(QStringLiteral("SELECT SUM(InvDetTotal), SUM(InvDetVatAmt) FROM InvDetails WHERE InvDetInvNo = ? "
-                                                 "AND (InvDetPLU IS NULL OR (UPPER(InvDetPLU) NOT LIKE ? AND InvDetPLU <> ?))"),
-                                  {invNo, QStringLiteral("%DISC%"), NotPrinted});
+                                                 "AND (InvDetPLU IS NULL OR (UPPER(InvDetPLU) NOT LIKE ? AND InvDetPLU <> '@!'))"),
+                                  {invNo, QStringLiteral("%DISC%")});
         if (lines.next()) {
             t.total = lines.value(0).toDouble();
             t.vat = lines.value(1).toDouble();

@@ -60,7 +60,8 @@ bool CarcassBreakdown::addCut(qint64 templateId, const QString &itemCode)
 {
     if (templateId <= 0)
         return false;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc FROM Stock WHERE StkCode = ?"), {itemCode});
+    const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), itemCode);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc FROM Stock WHERE ") + item.sql, item.values);
     if (!q.next())
         return false;
     m_db.insert(QStringLiteral("CarcComps"), {{QStringLiteral("CarcDCode"), q.value(0).toString()},
@@ -114,7 +115,8 @@ int CarcassBreakdown::save(qint64 templateId, const QString &templateName, doubl
     QVector<QVariantList> rows;
     for (const Cut &c : list) {
         // An item whose level was never set starts from 0.
-        m_db.exec(QStringLiteral("UPDATE Stock SET StkBLevel = COALESCE(StkBLevel, 0) + ? WHERE StkCode = ?"), {c.weight, c.code});
+        const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), c.code);
+        m_db.exec(QStringLiteral("UPDATE Stock SET StkBLevel = COALESCE(StkBLevel, 0) + ? WHERE ") + item.sql, QVariantList{c.weight} + item.values);
         rows.push_back({c.code, c.desc, c.weight, serial});
     }
     if (!rows.isEmpty())

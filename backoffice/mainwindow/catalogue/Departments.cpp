@@ -43,8 +43,9 @@ Departments::SaveResult Departments::save(const QString &nameText, const QString
             return refuse(QStringLiteral("This Department already exists"));
         if (renamed) {
             // Items and the quantity price lists both name their department: both follow the new name.
-            m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkDept"), name}}, QStringLiteral("StkDept = ?"), {editingName});
-            m_db.update(QStringLiteral("PriceMatrix"), {{QStringLiteral("PrDept"), name}}, QStringLiteral("PrDept = ?"), {editingName});
+            const SqlDialect::Condition items = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDept"), editingName);
+            m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkDept"), name}}, items.sql, items.values);
+            m_db.update(QStringLiteral("PriceMatrix"), {{QStringLiteral("PrDept"), name}}, m_db.dialect().equalsIgnoringCase(QStringLiteral("PrDept")), {editingName});
         }
         if (existing) {
             QSqlQuery old = m_db.exec(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE ID = ?"), {id});
@@ -75,7 +76,8 @@ Departments::SaveResult Departments::save(const QString &nameText, const QString
 bool Departments::remove(qint64 id)
 {
     const QString name = m_db.scalar(QStringLiteral("SELECT DeptName FROM Dept WHERE ID = ?"), {id}).toString();
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(StkDept) FROM Stock WHERE StkDept = ?"), {name}).toInt() > 0) {
+    const SqlDialect::Condition items = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDept"), name);
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(StkDept) FROM Stock WHERE ") + items.sql, items.values).toInt() > 0) {
         ShowNotify(QStringLiteral("Cannot Delete. Items are linked to this Department"), 1, 1, false);
         return false;
     }

@@ -16,9 +16,10 @@ bool Groupings::open()
 QVector<Groupings::Member> Groupings::members(const QString &masterCode) const
 {
     QVector<Member> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkSlvId, StkSlvMaster, StkSlvCode, StkSlvQty, StkSlvDesc FROM StockSlave "
-                                                "WHERE StkSlvMaster = ? ORDER BY StkSlvCode"),
-                                 {masterCode});
+    const SqlDialect::Condition ofMaster = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkSlvMaster"), masterCode);
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkSlvId, StkSlvMaster, StkSlvCode, StkSlvQty, StkSlvDesc FROM StockSlave WHERE ") + ofMaster.sql +
+                                     QStringLiteral(" ORDER BY StkSlvCode"),
+                                 ofMaster.values);
          q.next();)
         list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(), q.value(3).toDouble()});
     return list;
@@ -26,9 +27,13 @@ QVector<Groupings::Member> Groupings::members(const QString &masterCode) const
 
 QVector<Groupings::Item> Groupings::available(const QString &masterCode, const QString &searchText, int minChars) const
 {
-    QString sql = QStringLiteral("SELECT ID, StkCode, StkBarCode, StkDesc, StkCost FROM Stock S WHERE "
-                                 "(NOT EXISTS (SELECT 1 FROM StockSlave WHERE StkSlvCode = S.StkCode AND StkSlvMaster = ?)) AND (S.StkCode <> ?)");
-    QVariantList values{masterCode, masterCode};
+    const SqlDialect &dialect = m_db.dialect();
+    const SqlDialect::Condition ofMaster = dialect.equalsIgnoringCaseIndexed(QStringLiteral("StkSlvMaster"), masterCode);
+    QString sql = QStringLiteral("SELECT ID, StkCode, StkBarCode, StkDesc, StkCost FROM Stock S WHERE (NOT EXISTS (SELECT 1 FROM StockSlave WHERE ") +
+                  dialect.sameIgnoringCase(QStringLiteral("StkSlvCode"), QStringLiteral("S.StkCode")) + QStringLiteral(" AND ") + ofMaster.sql +
+                  QStringLiteral(")) AND NOT (") + dialect.equalsIgnoringCase(QStringLiteral("S.StkCode")) + QLatin1Char(')');
+    QVariantList values = ofMaster.values;
+    values << masterCode;
     if (!searchText.isEmpty() && searchText.size() >= minChars) {
         const SqlStatement match = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, searchText);
         sql += QStringLiteral(" AND ") + match.sql;
@@ -52,11 +57,16 @@ QVector<Groupings::Item> Groupings::masters(const QString &searchText) const
 
 bool Groupings::addMember(const QString &masterCode, const QString &memberCode)
 {
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockSlave WHERE StkSlvMaster = ? AND StkSlvCode = ?"), {masterCode, memberCode}).toInt() > 0) {
+    const SqlDialect::Condition ofMaster = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkSlvMaster"), masterCode);
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockSlave WHERE ") + ofMaster.sql + QStringLiteral(" AND ") +
+                        m_db.dialect().equalsIgnoringCase(QStringLiteral("StkSlvCode")),
+                    ofMaster.values + QVariantList{memberCode})
+            .toInt() > 0) {
         ShowNotify(QStringLiteral("Item is already on the group"), 1, 1, false);
         return false;
     }
-    const QString desc = m_db.scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE StkCode = ?"), {memberCode}).toString();
+    const SqlDialect::Condition member = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), memberCode);
+    const QString desc = m_db.scalar(QStringLiteral("SELECT StkDesc FROM Stock WHERE ") + member.sql, member.values).toString();
     // The member and the master's retail mode change together or not at all.
     Transaction transaction(m_db);
     m_db.insert(QStringLiteral("StockSlave"), {{QStringLiteral("StkSlvMaster"), masterCode},
@@ -91,7 +101,8 @@ QString Groupings::markLookup(const QString &masterCode)
 {
     if (m_keepRetailMode)
         return QString();
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkMode, StkDesc FROM Stock WHERE StkCode = ?"), {masterCode});
+    const SqlDialect::Condition master = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), masterCode);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkMode, StkDesc FROM Stock WHERE ") + master.sql, master.values);
     if (!q.next())
         return QString();
     const QString mode = q.value(0).toString();
@@ -99,6 +110,6 @@ QString Groupings::markLookup(const QString &masterCode)
     q.finish();
     if (mode == QLatin1String("Lookup"))
         return QString();
-    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkMode"), QStringLiteral("Lookup")}}, QStringLiteral("StkCode = ?"), {masterCode});
+    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkMode"), QStringLiteral("Lookup")}}, master.sql, master.values);
     return QStringLiteral("Master Inventory Item:\r") + desc + QStringLiteral("\r") + QStringLiteral("Retail Mode changed to \"Lookup\"");
 }

@@ -213,7 +213,8 @@ double ItemCatalogue::recipeCost(const QString &code) const
 {
     if (code.isEmpty())
         return 0;
-    return m_db.scalar(QStringLiteral("SELECT SUM(RMCost) FROM RMComps WHERE RMStock = ?"), {code}).toDouble();
+    const SqlDialect::Condition ofProduct = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), code);
+    return m_db.scalar(QStringLiteral("SELECT SUM(RMCost) FROM RMComps WHERE ") + ofProduct.sql, ofProduct.values).toDouble();
 }
 
 QStringList ItemCatalogue::departments() const
@@ -487,7 +488,8 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
     // 10. Recipes that use the item as a raw material; asked only where the re-costing can be done.
     if (recostRecipes) {
         try {
-            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE RMRawItem = ?"), {item.code}).toInt() > 0 &&
+            const SqlDialect::Condition asRaw = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMRawItem"), item.code);
+            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE ") + asRaw.sql, asRaw.values).toInt() > 0 &&
                 ask(QStringLiteral("This item is part of a recipe\r\rDo you want to update the recipe costing?")))
                 recostRecipes(item.code);
         } catch (const DbError &e) {
@@ -521,7 +523,7 @@ void ItemCatalogue::placeOnTouchScreen(const ItemRecord &item)
     }
     // 2. None: the first free department button becomes the department's page, with 44 empty item buttons.
     if (!index.isValid()) {
-        index = m_db.scalar(QStringLiteral("SELECT QTdIdx FROM QTDSelect WHERE QTdDesc = ? ORDER BY QTdIdx") + m_db.dialect().limitClause(1),
+        index = m_db.scalar(QStringLiteral("SELECT QTdIdx FROM QTDSelect WHERE ") + eqDesc + QStringLiteral(" ORDER BY QTdIdx") + m_db.dialect().limitClause(1),
                             {FreeButton});
         if (!index.isValid()) {
             notice(QStringLiteral("Department Quicktouch buttons are all assigned"));
@@ -556,8 +558,8 @@ void ItemCatalogue::placeOnTouchScreen(const ItemRecord &item)
         return;
     if (!ask(QStringLiteral("Auto-populate this item onto the touch screen?")))
         return;
-    const QVariant button = m_db.scalar(QStringLiteral("SELECT QTId FROM QTSelect WHERE QTDIdx = ? AND QTDesc = ? ORDER BY QTIdx") +
-                                            m_db.dialect().limitClause(1),
+    const QVariant button = m_db.scalar(QStringLiteral("SELECT QTId FROM QTSelect WHERE QTDIdx = ? AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTDesc")) +
+                                            QStringLiteral(" ORDER BY QTIdx") + m_db.dialect().limitClause(1),
                                         {index, FreeButton});
     if (!button.isValid())
         return;
@@ -616,8 +618,10 @@ int ItemCatalogue::deleteItems(const QStringList &codes, const GlobVars::Rights 
     int deleted = 0;
     Transaction transaction(m_db);
     for (const QString &code : codes) {
-        deleted += m_db.exec(QStringLiteral("DELETE FROM Stock WHERE StkCode = ?"), {code}).numRowsAffected();
-        m_db.exec(QStringLiteral("UPDATE QTSelect SET QTCode = ?, QTDesc = ? WHERE QTCode = ?"), {QString(QLatin1String("")), FreeButton, code});
+        const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+        deleted += m_db.exec(QStringLiteral("DELETE FROM Stock WHERE ") + item.sql, item.values).numRowsAffected();
+        m_db.exec(QStringLiteral("UPDATE QTSelect SET QTCode = ?, QTDesc = ? WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTCode")),
+                  {QString(QLatin1String("")), FreeButton, code});
     }
     transaction.commit();
     return deleted;
@@ -675,8 +679,9 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
         }
         const QStringList fields = line.split(QLatin1Char(';'));
         const QString code = fields.value(0).trimmed();
+        const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
         try {
-            if (code.isEmpty() || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkCode = ?"), {code}).toInt() == 0) {
+            if (code.isEmpty() || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ") + item.sql, item.values).toInt() == 0) {
                 ++r.skipped;
                 continue;
             }
@@ -695,14 +700,12 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
             if (bulkDesc != desc) {
                 linkDesc = bulkDesc;
                 if (!bulkDesc.isEmpty())
-                    bulkCode = m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE StkDesc = ? ORDER BY ID") + m_db.dialect().limitClause(1),
-                                           {bulkDesc})
-                                   .toString();
+                    bulkCode = codeOfDescription(bulkDesc).toString();
             }
             m_db.update(QStringLiteral("Stock"),
                         {{QStringLiteral("StkUOM"), packIndex}, {QStringLiteral("StkUomUnits"), packUnits},
                          {QStringLiteral("StkLinkCode"), text(bulkCode)}, {QStringLiteral("StkLinkDesc"), text(linkDesc)}},
-                        QStringLiteral("StkCode = ?"), {code});
+                        item.sql, item.values);
             ++r.updated;
         } catch (const DbError &e) {
             r.failed = true;
@@ -715,6 +718,12 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
     return r;
 }
 
+QVariant ItemCatalogue::codeOfDescription(const QString &desc) const
+{
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDesc"), desc);
+    return m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE ") + same.sql + QStringLiteral(" ORDER BY ID") + m_db.dialect().limitClause(1), same.values);
+}
+
 int ItemCatalogue::repairBulkLinks()
 {
     QVector<std::pair<qint64, QString>> linked;
@@ -723,7 +732,7 @@ int ItemCatalogue::repairBulkLinks()
     int repaired = 0;
     Transaction transaction(m_db);
     for (const auto &[id, desc] : linked) {
-        const QVariant code = m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE StkDesc = ? ORDER BY ID") + m_db.dialect().limitClause(1), {desc});
+        const QVariant code = codeOfDescription(desc);
         if (code.isValid())
             repaired += m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkLinkCode"), code.toString()}}, QStringLiteral("ID = ?"), {id});
     }

@@ -175,6 +175,8 @@ private:
     Field keyTakenMeanwhile(const ItemRecord &item, bool adding, bool manualCode) const;
     // After a failed insert: whether another item holds the code now (false when that cannot be read).
     bool codeHeldElsewhere(const QString &code) const;
+    // The code of the first item (by ID) of this description, whatever its case; invalid when none.
+    QVariant codeOfDescription(const QString &desc) const;
     SqlValues storedValues(const ItemRecord &item, bool adding) const;
 
     Database &m_db;

@@ -300,7 +300,9 @@ void ItemEditPage::showRecipe(const QString &code)
     if (code.isEmpty())
         return;
     QVector<QStringList> rows;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT RMRawItem, RMRawDesc, RMQty, RMCost FROM RMComps WHERE RMStock = ? ORDER BY RMRawItem"), {code});
+    const SqlDialect::Condition ofProduct = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), code);
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT RMRawItem, RMRawDesc, RMQty, RMCost FROM RMComps WHERE ") + ofProduct.sql + QStringLiteral(" ORDER BY RMRawItem"),
+                                 ofProduct.values);
          q.next();)
         rows.push_back({q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble(), 'f', 3),
                         ItemCatalogue::formatPrice(q.value(3).toDouble())});

@@ -117,7 +117,7 @@ PriceLists::Result PriceLists::apply(const Request &r)
         QString sql = QStringLiteral("SELECT PrId, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM PriceMatrix");
         QVariantList values;
         if (!r.allItems) {
-            sql += QStringLiteral(" WHERE PrDept = ?");
+            sql += QStringLiteral(" WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PrDept"));
             values << r.dept;
         }
         for (QSqlQuery q = m_db.exec(sql, values); q.next();) {

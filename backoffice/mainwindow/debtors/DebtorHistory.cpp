@@ -22,18 +22,20 @@ std::pair<QDate, QDate> DebtorHistory::defaultPeriod(const QDate &today)
 
 SqlStatement DebtorHistory::invoices(const QString &acc, const QDate &from, const QDate &to) const
 {
-    return {QStringLiteral("SELECT InvNo, InvDate, InvTime, InvTotal, InvVATAmt FROM InvHead WHERE InvDebtor = ? AND InvDate >= ? AND InvDate < ? "
-                           "ORDER BY InvDate, InvNo"),
-            {acc, dayStart(from), dayStart(to.addDays(1))}};
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("InvDebtor"), acc);
+    return {QStringLiteral("SELECT InvNo, InvDate, InvTime, InvTotal, InvVATAmt FROM InvHead WHERE ") + ofAccount.sql +
+                QStringLiteral(" AND InvDate >= ? AND InvDate < ? ORDER BY InvDate, InvNo"),
+            ofAccount.values + QVariantList{dayStart(from), dayStart(to.addDays(1))}};
 }
 
 SqlStatement DebtorHistory::history(const QString &acc, const QDate &from, const QDate &to, const QString &type) const
 {
     // The last day counts whole: a payment at 16:00 on the to-date is in the period.
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), acc);
     return {QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistInvNo, ABS(DbtHistAmount) AS DbtPosValue, DbtReceipt, DbtMode, DbtReason "
-                           "FROM DbtHistory WHERE DbtHistAccNo = ? AND DbtHistDate >= ? AND DbtHistDate < ? AND DbtType = ? "
-                           "ORDER BY DbtHistDate, DbtHistId"),
-            {acc, dayStart(from), dayStart(to.addDays(1)), type}};
+                           "FROM DbtHistory WHERE ") +
+                ofAccount.sql + QStringLiteral(" AND DbtHistDate >= ? AND DbtHistDate < ? AND DbtType = ? ORDER BY DbtHistDate, DbtHistId"),
+            ofAccount.values + QVariantList{dayStart(from), dayStart(to.addDays(1)), type}};
 }
 
 SqlStatement DebtorHistory::payments(const QString &acc, const QDate &from, const QDate &to) const
@@ -48,32 +50,35 @@ SqlStatement DebtorHistory::creditNotes(const QString &acc, const QDate &from, c
 
 SqlStatement DebtorHistory::lastInvoices(const QString &acc) const
 {
-    return {QStringLiteral("SELECT InvNo, InvTotal, InvDate FROM InvHead WHERE InvDebtor = ? ORDER BY InvNo DESC, InvID DESC") +
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("InvDebtor"), acc);
+    return {QStringLiteral("SELECT InvNo, InvTotal, InvDate FROM InvHead WHERE ") + ofAccount.sql + QStringLiteral(" ORDER BY InvNo DESC, InvID DESC") +
                 m_db.dialect().limitClause(20),
-            {acc}};
+            ofAccount.values};
 }
 
 SqlStatement DebtorHistory::lastPayments(const QString &acc) const
 {
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), acc);
     return {QStringLiteral("SELECT DbtHistId, DbtHistInvNo, ABS(DbtHistAmount) AS DbtPosValue, DbtHistDate, DbtReceipt FROM DbtHistory "
-                           "WHERE DbtType = ? AND DbtHistAccNo = ? ORDER BY DbtHistAccNo, DbtHistInvNo DESC, DbtHistId DESC") +
-                m_db.dialect().limitClause(20),
-            {QStringLiteral("P"), acc}};
+                           "WHERE DbtType = ? AND ") +
+                ofAccount.sql + QStringLiteral(" ORDER BY DbtHistAccNo, DbtHistInvNo DESC, DbtHistId DESC") + m_db.dialect().limitClause(20),
+            QVariantList{QStringLiteral("P")} + ofAccount.values};
 }
 
 SqlStatement DebtorHistory::lastCredits(const QString &acc) const
 {
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), acc);
     return {QStringLiteral("SELECT DbtHistId, ABS(DbtHistAmount) AS DbtPosCRValue, DbtHistDate, DbtReceipt, DbtReason FROM DbtHistory "
-                           "WHERE DbtType = ? AND DbtHistAccNo = ? ORDER BY DbtReceipt DESC, DbtHistId DESC") +
-                m_db.dialect().limitClause(20),
-            {QStringLiteral("C"), acc}};
+                           "WHERE DbtType = ? AND ") +
+                ofAccount.sql + QStringLiteral(" ORDER BY DbtReceipt DESC, DbtHistId DESC") + m_db.dialect().limitClause(20),
+            QVariantList{QStringLiteral("C")} + ofAccount.values};
 }
 
 SqlStatement DebtorHistory::invoiceLines(int invNo) const
 {
     return {QStringLiteral("SELECT InvDetID, InvDetDesc, InvDetQty, InvDetPrice FROM InvDetails WHERE InvDetInvNo = ? "
-                           "AND (InvDetPLU IS NULL OR InvDetPLU <> ?) ORDER BY InvDetDesc, InvDetID"),
-            {invNo, QStringLiteral("@!")}};
+                           "AND (InvDetPLU IS NULL OR InvDetPLU <> '@!') ORDER BY InvDetDesc, InvDetID"),
+            {invNo}};
 }
 
 QString DebtorHistory::Figure::countText() const
@@ -97,15 +102,17 @@ DebtorHistory::Statistics DebtorHistory::statistics(const QString &acc) const
 {
     Statistics s;
     const QString money = QStringLiteral("### ##0.00");
+    const SqlDialect::Condition invoicesOf = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("InvDebtor"), acc);
+    const SqlDialect::Condition historyOf = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), acc);
     {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(InvNo), SUM(InvTotal) FROM InvHead WHERE InvDebtor = ?"), {acc});
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(InvNo), SUM(InvTotal) FROM InvHead WHERE ") + invoicesOf.sql, invoicesOf.values);
         if (q.next())
             s.invoices = {q.value(0).toInt(), roundMoney(q.value(1).toDouble())};
     }
     auto historyFigure = [&](const char *type) {
         // Every row of the type counts: a journal carries no receipt number to count.
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), SUM(DbtHistAmount) FROM DbtHistory WHERE DbtType = ? AND DbtHistAccNo = ?"),
-                                {QLatin1String(type), acc});
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), SUM(DbtHistAmount) FROM DbtHistory WHERE DbtType = ? AND ") + historyOf.sql,
+                                QVariantList{QLatin1String(type)} + historyOf.values);
         Figure f;
         if (q.next())
             f = {q.value(0).toInt(), std::fabs(roundMoney(q.value(1).toDouble()))};
@@ -113,8 +120,9 @@ DebtorHistory::Statistics DebtorHistory::statistics(const QString &acc) const
     };
     s.payments = historyFigure("P");
     s.credits = historyFigure("C");
-    s.items = m_db.scalar(QStringLiteral("SELECT SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE H.InvDebtor = ?"),
-                          {acc})
+    const SqlDialect::Condition headsOf = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("H.InvDebtor"), acc);
+    s.items = m_db.scalar(QStringLiteral("SELECT SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE ") + headsOf.sql,
+                          headsOf.values)
                   .toDouble();
 
     auto dayOf = [](const QVariant &v) {

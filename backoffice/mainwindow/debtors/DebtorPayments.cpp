@@ -15,8 +15,11 @@ namespace {
 // the rows that differ at all; the cents decide.
 const QString IsOpen = QStringLiteral("ABS(COALESCE(H.InvTotal, 0) - COALESCE(H.InvPaid, 0)) > 0.0001");
 
-const QString OpenColumns = QStringLiteral("SELECT H.InvID, H.InvNo, H.InvDate, H.InvDebtor, D.DbtCompany, H.InvTotal, H.InvPaid "
-                                           "FROM InvHead H LEFT JOIN Debtors D ON D.DbtAcc = H.InvDebtor WHERE ");
+QString openColumns(const SqlDialect &dialect)
+{
+    return QStringLiteral("SELECT H.InvID, H.InvNo, H.InvDate, H.InvDebtor, D.DbtCompany, H.InvTotal, H.InvPaid FROM InvHead H LEFT JOIN Debtors D ON ") +
+           dialect.sameIgnoringCase(QStringLiteral("D.DbtAcc"), QStringLiteral("H.InvDebtor")) + QStringLiteral(" WHERE ");
+}
 
 } // namespace
 
@@ -39,22 +42,26 @@ QVector<PaymentDebtor> DebtorPayments::debtors() const
     return all;
 }
 
-QString DebtorPayments::openInvoicesSql(bool allDebtors)
+SqlStatement DebtorPayments::openInvoicesSql(const SqlDialect &dialect, const QString &account)
 {
-    if (!allDebtors)
-        return OpenColumns + QStringLiteral("H.InvDebtor = ? AND ") + IsOpen + QStringLiteral(" ORDER BY H.InvDate, H.InvNo, H.InvID");
+    const QString columns = openColumns(dialect);
+    if (!account.isEmpty()) {
+        const SqlDialect::Condition ofAccount = dialect.equalsIgnoringCaseIndexed(QStringLiteral("H.InvDebtor"), account);
+        return {columns + ofAccount.sql + QStringLiteral(" AND ") + IsOpen + QStringLiteral(" ORDER BY H.InvDate, H.InvNo, H.InvID"), ofAccount.values};
+    }
     // Every account but the cash sales, whatever the case of "CASH": the accounts before "CASH" and those
     // after it, each a range of the account index, since nearly every invoice of a shop is a cash sale.
     const QString rest = QStringLiteral(" AND UPPER(H.InvDebtor) <> ? AND ") + IsOpen;
-    return OpenColumns + QStringLiteral("H.InvDebtor > '' AND H.InvDebtor < ?") + rest + QStringLiteral(" UNION ALL ") + OpenColumns +
-           QStringLiteral("H.InvDebtor > ?") + rest + QStringLiteral(" ORDER BY 4, 3, 2, 1");
+    const QString cash = QStringLiteral("CASH");
+    return {columns + QStringLiteral("H.InvDebtor > '' AND H.InvDebtor < ?") + rest + QStringLiteral(" UNION ALL ") + columns + QStringLiteral("H.InvDebtor > ?") +
+                rest + QStringLiteral(" ORDER BY 4, 3, 2, 1"),
+            {cash, cash, cash, cash}};
 }
 
 QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
 {
-    const bool all = account.isEmpty();
-    const QString cash = QStringLiteral("CASH");
-    QSqlQuery q = m_dm.DBConnect.exec(openInvoicesSql(all), all ? QVariantList{cash, cash, cash, cash} : QVariantList{account});
+    const SqlStatement open = openInvoicesSql(m_dm.DBConnect.dialect(), account);
+    QSqlQuery q = m_dm.DBConnect.exec(open.sql, open.values);
     QVector<OpenInvoice> rows;
     while (q.next()) {
         OpenInvoice i;
@@ -162,16 +169,17 @@ DebtorPayments::Result DebtorPayments::PayToBalance(const OpenInvoice &current, 
                                                  {QStringLiteral("DbtType"), QStringLiteral("P")},
                                                  {QStringLiteral("DbtMode"), PayModeName(Mode::ToBalance)}});
         // Hold the debtor's invoices while they are settled, oldest first.
-        db.exec(QStringLiteral("UPDATE InvHead SET InvPaid = InvPaid WHERE InvDebtor = ?"), {current.debtor});
+        const SqlDialect::Condition ofAccount = db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("InvDebtor"), current.debtor);
+        db.exec(QStringLiteral("UPDATE InvHead SET InvPaid = InvPaid WHERE ") + ofAccount.sql, ofAccount.values);
         struct Due {
             qint64 id;
             qint64 total, paid;
         };
         QVector<Due> due;
         {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT H.InvID, H.InvTotal, H.InvPaid FROM InvHead H WHERE H.InvDebtor = ? AND "
-                                                 "COALESCE(H.InvTotal, 0) - COALESCE(H.InvPaid, 0) > 0.0001 ORDER BY H.InvDate, H.InvNo, H.InvID"),
-                                  {current.debtor});
+            QSqlQuery q = db.exec(QStringLiteral("SELECT InvID, InvTotal, InvPaid FROM InvHead WHERE ") + ofAccount.sql +
+                                      QStringLiteral(" AND COALESCE(InvTotal, 0) - COALESCE(InvPaid, 0) > 0.0001 ORDER BY InvDate, InvNo, InvID"),
+                                  ofAccount.values);
             while (q.next())
                 due.push_back({q.value(0).toLongLong(), roundCents(q.value(1).toDouble()), roundCents(q.value(2).toDouble())});
         }

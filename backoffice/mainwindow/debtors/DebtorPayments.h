@@ -10,6 +10,8 @@
 // Money is settled in whole cents: an invoice is open while InvTotal - InvPaid comes to a cent or more
 // either way, and every amount is written rounded to cents.
 
+#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -52,7 +54,7 @@ public:
     // oldest first. Throws DbError.
     QVector<OpenInvoice> openInvoices(const QString &account) const;
     // The statement that lists them, for the benchmark's bare run.
-    static QString openInvoicesSql(bool allDebtors);
+    static SqlStatement openInvoicesSql(const SqlDialect &dialect, const QString &account);
 
     struct Result {
         bool ok = false;

@@ -190,9 +190,9 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
         QSqlQuery rows = m_db.exec(
             QStringLiteral("SELECT T.PayDate, T.PayInvNo, D.InvDetDesc, S.StkDept, D.InvDetQty, T.PayMode, T.PayAmount, C.CltPhone, C.CltName"
                            " FROM InvTender T JOIN InvDetails D ON T.PayInvNo = D.InvDetInvNo JOIN InvHead H ON H.InvNo = D.InvDetInvNo"
-                           " LEFT JOIN Clients C ON H.InvCltLink = C.CltPhone JOIN Stock S ON S.StkCode = D.InvDetPLU"
-                           " WHERE T.PayDate >= ? AND T.PayDate < ?"
-                           " ORDER BY T.PayInvNo, T.PayId, D.InvLineNo, D.InvDetID, C.CltID"),
+                           " LEFT JOIN Clients C ON H.InvCltLink = C.CltPhone JOIN Stock S ON ") +
+                m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) +
+                QStringLiteral(" WHERE T.PayDate >= ? AND T.PayDate < ? ORDER BY T.PayInvNo, T.PayId, D.InvLineNo, D.InvDetID, C.CltID"),
             {from.startOfDay(), to.addDays(1).startOfDay()});
         file.writeLine(RawDataHeader);
         NumberTexts qty(QStringLiteral("####0.000")), total(QStringLiteral("######0.00"));
@@ -210,10 +210,9 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
 QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, const QString &dept) const
 {
     const SqlDialect &dialect = m_db.dialect();
-    const QString joins = QStringLiteral(
-        " FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON S.StkCode = D.InvDetPLU"
-        " JOIN InvTender T ON T.PayInvNo = D.InvDetInvNo"
-        " WHERE D.InvDateTimeStamp >= ? AND D.InvDateTimeStamp < ?");
+    const QString joins = QStringLiteral(" FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON ") +
+                          dialect.sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) +
+                          QStringLiteral(" JOIN InvTender T ON T.PayInvNo = D.InvDetInvNo WHERE D.InvDateTimeStamp >= ? AND D.InvDateTimeStamp < ?");
     QVariantList values = {from.startOfDay(), to.addDays(1).startOfDay(), QStringLiteral("Cash")};
     QString deptCondition;
     if (!dept.isEmpty()) {

@@ -90,7 +90,8 @@ QString Modifiers::storeEntry(const Group &group, Entry &entry)
 
 Modifiers::Entry Modifiers::addItemEntry(const Group &group, const QString &code)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkPrice1 FROM Stock WHERE StkCode = ?"), {code});
+    const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkPrice1 FROM Stock WHERE ") + item.sql, item.values);
     Entry entry;
     entry.amount = TDM::NewModAmt;
     if (q.next()) {
@@ -112,8 +113,10 @@ void Modifiers::deleteEntry(qint64 id)
 QVector<Modifiers::Group> Modifiers::available(const QString &itemCode) const
 {
     QVector<Group> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT M.MidIId, M.ModID, M.ModName FROM ModHead M WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM Popups P WHERE P.PopModifiers = M.ModName AND P.PopStock = ?) ORDER BY M.MidIId"),
+    const SqlDialect &dialect = m_db.dialect();
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT M.MidIId, M.ModID, M.ModName FROM ModHead M WHERE NOT EXISTS (SELECT 1 FROM Popups P WHERE ") +
+                                     dialect.sameIgnoringCase(QStringLiteral("P.PopModifiers"), QStringLiteral("M.ModName")) + QStringLiteral(" AND ") +
+                                     dialect.equalsIgnoringCase(QStringLiteral("P.PopStock")) + QStringLiteral(") ORDER BY M.MidIId"),
                                  {itemCode});
          q.next();)
         list << groupOf(q);
@@ -123,7 +126,10 @@ QVector<Modifiers::Group> Modifiers::available(const QString &itemCode) const
 QStringList Modifiers::assigned(const QString &itemCode) const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PopModifiers FROM Popups WHERE PopStock = ? ORDER BY PopID"), {itemCode}); q.next();)
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PopModifiers FROM Popups WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PopStock")) +
+                                     QStringLiteral(" ORDER BY PopID"),
+                                 {itemCode});
+         q.next();)
         names << q.value(0).toString();
     return names;
 }
@@ -131,7 +137,7 @@ QStringList Modifiers::assigned(const QString &itemCode) const
 bool Modifiers::assign(const QString &itemCode, const Group &group)
 {
     Transaction t(m_db);
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Popups WHERE PopStock = ? AND PopModifiers = ?"), {itemCode, group.name}).toInt() > 0)
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Popups WHERE ") + itemAndGroup(), {itemCode, group.name}).toInt() > 0)
         return false;
     m_db.insert(QStringLiteral("Popups"),
                 {{QStringLiteral("PopStock"), itemCode}, {QStringLiteral("PopModifiers"), group.name}, {QStringLiteral("PopHead"), group.id}});
@@ -141,7 +147,12 @@ bool Modifiers::assign(const QString &itemCode, const Group &group)
 
 void Modifiers::unassign(const QString &itemCode, const QString &groupName)
 {
-    m_db.exec(QStringLiteral("DELETE FROM Popups WHERE PopStock = ? AND PopModifiers = ?"), {itemCode, groupName});
+    m_db.exec(QStringLiteral("DELETE FROM Popups WHERE ") + itemAndGroup(), {itemCode, groupName});
+}
+
+QString Modifiers::itemAndGroup() const
+{
+    return m_db.dialect().equalsIgnoringCase(QStringLiteral("PopStock")) + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PopModifiers"));
 }
 
 SqlStatement Modifiers::modifierSearch(const Database &db, const QString &text, const QString &department)
@@ -154,8 +165,9 @@ SqlStatement Modifiers::modifierSearch(const Database &db, const QString &text, 
         s.values << any.values;
     }
     if (!department.isNull()) {
-        where << QStringLiteral("(StkDept = ?)");
-        s.values << department;
+        const SqlDialect::Condition inDept = db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDept"), department);
+        where << QLatin1Char('(') + inDept.sql + QLatin1Char(')');
+        s.values << inDept.values;
     }
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -75,5 +75,8 @@ public:
     void storeGlobalLines(const QStringList &lines);
 
 private:
+    // The Popups rows of an item (bound first) and a modifier group, whatever the case of either.
+    QString itemAndGroup() const;
+
     Database &m_db;
 };

@@ -119,7 +119,8 @@ ParameterValues SystemParameters::load(const QString &terminalName) const
         values.logo = record.value(QStringLiteral("CompImage")).toByteArray();
     }
     row.finish();
-    values.fpPath = m_db.scalar(QStringLiteral("SELECT AdmFpPath FROM AdmCfg WHERE AdmName = ?"), {terminalName}).toString();
+    values.fpPath = m_db.scalar(QStringLiteral("SELECT AdmFpPath FROM AdmCfg WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("AdmName")), {terminalName})
+                        .toString();
     return values;
 }
 
@@ -155,7 +156,8 @@ bool SystemParameters::save(const ParameterValues &values, const QString &termin
             row.push_back({column, storedValue(values, column)});
         m_db.update(QStringLiteral("System"), row, QString());
         // The folder is kept for this station; one that has no row yet gets its own.
-        if (m_db.update(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmFpPath"), values.fpPath}}, QStringLiteral("AdmName = ?"), {terminalName}) == 0)
+        if (m_db.update(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmFpPath"), values.fpPath}}, m_db.dialect().equalsIgnoringCase(QStringLiteral("AdmName")),
+                        {terminalName}) == 0)
             m_db.insert(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmName"), terminalName}, {QStringLiteral("AdmFpPath"), values.fpPath}});
         transaction.commit();
     } catch (const DbError &e) {

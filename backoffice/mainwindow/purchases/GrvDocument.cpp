@@ -23,18 +23,22 @@ constexpr Col Code{0, 30}, Description{30, 90}, Qty{120, 20}, Each{140, 25}, Tot
 
 ReportDocument layout(const Database &db, const QStringList &purNos, const QString &company)
 {
-    QStringList marks;
+    const SqlDialect &dialect = db.dialect();
+    QStringList numbers;
     QVariantList values;
     for (const QString &no : purNos) {
-        marks << QStringLiteral("?");
-        values << no;
+        const SqlDialect::Condition number = dialect.equalsIgnoringCaseIndexed(QStringLiteral("H.PurNo"), no);
+        numbers << QLatin1Char('(') + number.sql + QLatin1Char(')');
+        values << number.values;
     }
     // One row per line, with its GRV and supplier; a GRV without lines still gets its page.
     const QString sql = QStringLiteral("SELECT H.PurNo, H.PurDate, H.PurSupplier, H.PurName, S.SuppCompany, S.SuppAdd1, S.SuppAdd2, S.SuppAdd3, S.SuppPAdd, "
                                        "D.PurDetID, D.PurDetStkCode, D.PurDetStkDesc, D.PurDetQty, D.PurDetPrice, D.PurDetTotal "
-                                       "FROM PurHead H LEFT JOIN Supplier S ON S.SuppAcc = H.PurSupplier LEFT JOIN PurDets D ON D.PurDetInvNo = H.PurNo "
-                                       "WHERE H.PurNo IN (") +
-                        marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY H.PurNo, H.PurID, D.PurDetID");
+                                       "FROM PurHead H LEFT JOIN Supplier S ON ") +
+                        dialect.sameIgnoringCase(QStringLiteral("S.SuppAcc"), QStringLiteral("H.PurSupplier")) + QStringLiteral(" LEFT JOIN PurDets D ON ") +
+                        dialect.sameIgnoringCase(QStringLiteral("D.PurDetInvNo"), QStringLiteral("H.PurNo")) + QStringLiteral(" WHERE ") +
+                        (numbers.isEmpty() ? QStringLiteral("1 = 0") : numbers.join(QStringLiteral(" OR "))) +
+                        QStringLiteral(" ORDER BY H.PurNo, H.PurID, D.PurDetID");
 
     Report report(QStringLiteral("GRV"));
     report.setData(ReportData::fromQuery(db, sql, values));

@@ -57,7 +57,8 @@ bool ItemPurchHistPage::start(const QString &code)
     QString desc;
     bool found = false;
     if (!showingDbErrors([&] {
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkDesc FROM Stock WHERE StkCode = ?"), {code});
+            const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkDesc FROM Stock WHERE ") + item.sql, item.values);
             found = q.next();
             desc = found ? q.value(0).toString() : QString();
         }) ||

@@ -49,10 +49,13 @@ SqlStatement Purchases::grvList() const
 SqlStatement Purchases::grvLines(const QString &purNo) const
 {
     // The pack name and units in one read with the lines, found as the item page finds them.
+    const SqlDialect &dialect = m_db.dialect();
+    const SqlDialect::Condition ofGrv = dialect.equalsIgnoringCaseIndexed(QStringLiteral("D.PurDetInvNo"), purNo);
     return {QStringLiteral("SELECT D.PurDetID, D.PurDetStkCode, D.PurDetStkDesc, D.PurDetQty, D.PurDetPrice, D.PurDetTotal, D.PurDetRetail, "
-                           "U.UOMName, U.UOMUnits FROM PurDets D LEFT JOIN Stock S ON S.StkCode = D.PurDetStkCode "
-                           "LEFT JOIN UOM U ON COALESCE(U.UOMIdx, U.UOMId) = S.StkUOM WHERE D.PurDetInvNo = ? ORDER BY D.PurDetID"),
-            {purNo}};
+                           "U.UOMName, U.UOMUnits FROM PurDets D LEFT JOIN Stock S ON ") +
+                dialect.sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.PurDetStkCode")) +
+                QStringLiteral(" LEFT JOIN UOM U ON COALESCE(U.UOMIdx, U.UOMId) = S.StkUOM WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY D.PurDetID"),
+            ofGrv.values};
 }
 
 bool Purchases::isStaged(qint64 purId) const
@@ -63,8 +66,9 @@ bool Purchases::isStaged(qint64 purId) const
 bool Purchases::setStagedLine(qint64 lineId, std::optional<double> qty, std::optional<double> price)
 {
     Transaction transaction(m_db);
-    QSqlQuery line = m_db.exec(QStringLiteral("SELECT D.PurDetInvNo, D.PurDetQty, D.PurDetPrice, D.PurDetVatable, H.PurID FROM PurDets D "
-                                              "JOIN PurHead H ON H.PurNo = D.PurDetInvNo WHERE D.PurDetID = ? AND H.PurStaged <> 0"),
+    QSqlQuery line = m_db.exec(QStringLiteral("SELECT D.PurDetInvNo, D.PurDetQty, D.PurDetPrice, D.PurDetVatable, H.PurID FROM PurDets D JOIN PurHead H ON ") +
+                                   m_db.dialect().sameIgnoringCase(QStringLiteral("H.PurNo"), QStringLiteral("D.PurDetInvNo")) +
+                                   QStringLiteral(" WHERE D.PurDetID = ? AND H.PurStaged <> 0"),
                                {lineId});
     if (!line.next())
         return false;
@@ -80,7 +84,7 @@ bool Purchases::setStagedLine(qint64 lineId, std::optional<double> qty, std::opt
                  {QStringLiteral("PurDetVAT"), lineVat(total, vatable, vatRate())}},
                 QStringLiteral("PurDetID = ?"), {lineId});
     // The GRV's totals are those of its lines, as a saved GRV's are.
-    QSqlQuery sums = m_db.exec(QStringLiteral("SELECT SUM(PurDetPrice * PurDetQty), SUM(PurDetVAT) FROM PurDets WHERE PurDetInvNo = ?"), {invNo});
+    QSqlQuery sums = lineSums(invNo);
     sums.next();
     m_db.update(QStringLiteral("PurHead"), {{QStringLiteral("PurTotal"), sums.value(0).toDouble()}, {QStringLiteral("PurVAT"), sums.value(1).toDouble()}},
                 QStringLiteral("PurID = ?"), {purId});
@@ -103,7 +107,9 @@ bool Purchases::btnUnstageClick(qint64 purId)
         const QString purNo = m_db.scalar(QStringLiteral("SELECT PurNo FROM PurHead WHERE PurID = ?"), {purId}).toString();
         QVector<QVariantList> packs;
         QHash<QString, qsizetype> at;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty FROM PurDets WHERE PurDetInvNo = ? ORDER BY PurDetID"), {purNo}); q.next();) {
+        const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), purNo);
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"), ofGrv.values);
+             q.next();) {
             const QString code = q.value(0).toString();
             const auto found = at.constFind(code);
             if (found != at.constEnd()) {
@@ -136,9 +142,21 @@ QVector<Purchases::Purchasable> Purchases::purchasable() const
     return items;
 }
 
+bool Purchases::numberTaken(const QString &number) const
+{
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurNo"), number);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE ") + same.sql, same.values).toInt() > 0;
+}
+
+QSqlQuery Purchases::lineSums(const QString &number) const
+{
+    const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), number);
+    return m_db.exec(QStringLiteral("SELECT SUM(PurDetPrice * PurDetQty), SUM(PurDetVAT) FROM PurDets WHERE ") + ofGrv.sql, ofGrv.values);
+}
+
 bool Purchases::numberFree(const QString &number)
 {
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurNo = ?"), {number}).toInt() == 0)
+    if (!numberTaken(number))
         return true;
     error(QStringLiteral("This GRV is already on file"), false);
     return false;
@@ -146,9 +164,11 @@ bool Purchases::numberFree(const QString &number)
 
 SqlStatement Purchases::captureLines(const QString &number) const
 {
+    const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), number);
     return {QStringLiteral("SELECT PurDetID, PurDetInvNo, PurDetStkCode, PurDetStkDesc, PurDetQty, PurDetPrice, PurDetTotal, PurDetVatable, PurDetVAT, "
-                           "PurDetRetail FROM PurDets WHERE PurDetInvNo = ? ORDER BY PurDetID DESC"),
-            {number}};
+                           "PurDetRetail FROM PurDets WHERE ") +
+                ofGrv.sql + QStringLiteral(" ORDER BY PurDetID DESC"),
+            ofGrv.values};
 }
 
 void Purchases::chooseItem(GrvLine &line, const Purchasable &item) const
@@ -173,7 +193,8 @@ Purchases::Computed Purchases::computed(const GrvLine &line, const PackSize &siz
 
 Purchases::Computed Purchases::computed(const GrvLine &line) const
 {
-    const QVariant uom = m_db.scalar(QStringLiteral("SELECT StkUOM FROM Stock WHERE StkCode = ?"), {line.code});
+    const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), line.code);
+    const QVariant uom = m_db.scalar(QStringLiteral("SELECT StkUOM FROM Stock WHERE ") + item.sql, item.values);
     if (!uom.isValid())
         return {};
     ItemCatalogue catalogue(m_db, CatalogueSettings());
@@ -183,10 +204,14 @@ Purchases::Computed Purchases::computed(const GrvLine &line) const
 bool Purchases::storeLine(GrvLine &line)
 {
     try {
-        if (line.code.isEmpty() || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkCode = ?"), {line.code}).toInt() == 0) {
+        const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), line.code);
+        const QVariant code = line.code.isEmpty() ? QVariant() : m_db.scalar(QStringLiteral("SELECT StkCode FROM Stock WHERE ") + item.sql, item.values);
+        if (!code.isValid()) {
             error(QStringLiteral("Please enter an existing Inventory code"), false);
             return false;
         }
+        // The line names the item as the item list spells it, so the save finds it among the items it reads.
+        line.code = code.toString();
         const double total = line.price * line.qty;
         const SqlValues values{{QStringLiteral("PurDetInvNo"), line.invNo}, {QStringLiteral("PurDetStkCode"), line.code},
                                {QStringLiteral("PurDetStkDesc"), line.desc}, {QStringLiteral("PurDetQty"), line.qty},
@@ -237,7 +262,8 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
         const QString number = head.number.trimmed();
         if (number.isEmpty())
             return refuse(QStringLiteral("Please enter the Supplier Invoice number"), Field::Number);
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurDets WHERE PurDetInvNo = ?"), {number}).toInt() == 0)
+        const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), number);
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurDets WHERE ") + ofGrv.sql, ofGrv.values).toInt() == 0)
             return refuse(QStringLiteral("Please enter at least one purchased item"), Field::Lines);
         if (!question(QStringLiteral("Costings for items and recipes will be updated\r\rAre you sure you want to save this GRV?")))
             return r;
@@ -246,7 +272,7 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
         // Another station may have saved a GRV of this number since it was typed; none can between this
         // check and the insert below.
         m_db.exec(m_db.dialect().lockKeysSql(QStringLiteral("PurHead")));
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurNo = ?"), {number}).toInt() > 0)
+        if (numberTaken(number))
             return refuse(QStringLiteral("This GRV is already on file"), Field::Number);
 
         struct Line {
@@ -255,7 +281,8 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
         };
         QVector<Line> lines;
         QStringList codes;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty, PurDetPrice FROM PurDets WHERE PurDetInvNo = ? ORDER BY PurDetID"), {number});
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty, PurDetPrice FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"),
+                                     ofGrv.values);
              q.next();) {
             lines.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
             codes << q.value(0).toString();
@@ -306,7 +333,7 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
                                       QStringLiteral("RMUnitCost = v.column2, RMCost = v.column2 * RMQty"),
                                       {QStringLiteral("VARCHAR(20)"), QStringLiteral("DOUBLE PRECISION")}, components);
 
-        QSqlQuery sums = m_db.exec(QStringLiteral("SELECT SUM(PurDetPrice * PurDetQty), SUM(PurDetVAT) FROM PurDets WHERE PurDetInvNo = ?"), {number});
+        QSqlQuery sums = lineSums(number);
         sums.next();
         const double total = sums.value(0).toDouble();
         const double vat = sums.value(1).toDouble();
@@ -338,8 +365,11 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
 
 SqlStatement Purchases::itemHistory(const QString &code, const QDate &from, const QDate &to) const
 {
+    const SqlDialect &dialect = m_db.dialect();
+    const SqlDialect::Condition ofItem = dialect.equalsIgnoringCaseIndexed(QStringLiteral("D.PurDetStkCode"), code);
     return {QStringLiteral("SELECT D.PurDetID, D.PurDetQty, D.PurDetPrice, D.PurDetTotal, D.PurDetVAT, D.PurDetRetail, P.PurNo, P.PurDate, P.PurName "
-                           "FROM PurDets D LEFT JOIN PurHead P ON D.PurDetInvNo = P.PurNo WHERE D.PurDetStkCode = ? AND P.PurDate >= ? AND P.PurDate < ? "
-                           "ORDER BY P.PurDate, D.PurDetID"),
-            {code, from.startOfDay(), to.addDays(1).startOfDay()}};
+                           "FROM PurDets D LEFT JOIN PurHead P ON ") +
+                dialect.sameIgnoringCase(QStringLiteral("D.PurDetInvNo"), QStringLiteral("P.PurNo")) + QStringLiteral(" WHERE ") + ofItem.sql +
+                QStringLiteral(" AND P.PurDate >= ? AND P.PurDate < ? ORDER BY P.PurDate, D.PurDetID"),
+            ofItem.values + QVariantList{from.startOfDay(), to.addDays(1).startOfDay()}};
 }

@@ -21,6 +21,8 @@
 #include <QVector>
 #include <optional>
 
+class QSqlQuery;
+
 struct GrvLine {
     qint64 id = 0; // 0 until stored
     QString invNo, code, desc;
@@ -108,6 +110,10 @@ public:
 private:
     double vatRate() const;
     static double lineVat(double total, bool vatable, double rate);
+    // A GRV of this number is on file, whatever the case of its letters.
+    bool numberTaken(const QString &number) const;
+    // The sum of price times quantity and of VAT over the GRV's lines.
+    QSqlQuery lineSums(const QString &number) const;
 
     Database &m_db;
     Operation::Clock m_clock;

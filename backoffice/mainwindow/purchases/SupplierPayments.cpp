@@ -35,8 +35,9 @@ std::optional<SupplierPayments::Listing> SupplierPayments::choose(const QString 
         listing.grvs.sql = QStringLiteral("SELECT ") + GrvColumns + QStringLiteral(", COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0) AS Balance FROM PurHead WHERE ") +
                            Unpaid;
         if (!listing.allSuppliers) {
-            listing.grvs.sql += QStringLiteral(" AND PurSupplier = ?");
-            listing.grvs.values << listing.supplier.acc;
+            const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurSupplier"), listing.supplier.acc);
+            listing.grvs.sql += QStringLiteral(" AND ") + ofSupplier.sql;
+            listing.grvs.values << ofSupplier.values;
         }
         listing.grvs.sql += QStringLiteral(" ORDER BY PurDate, PurID");
         QSqlQuery any = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM (") + listing.grvs.sql + QStringLiteral(") AS G"), listing.grvs.values);
@@ -94,15 +95,18 @@ bool SupplierPayments::btnGrvPaySaveClick(const QVector<qint64> &listed)
 
 SqlStatement SupplierPayments::purchases(const QString &acc, const QDate &from, const QDate &to) const
 {
-    return {QStringLiteral("SELECT ") + GrvColumns + QStringLiteral(" FROM PurHead WHERE PurSupplier = ? AND PurDate >= ? AND PurDate < ? ORDER BY PurDate, PurID"),
-            {acc, from.startOfDay(), to.addDays(1).startOfDay()}};
+    const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurSupplier"), acc);
+    return {QStringLiteral("SELECT ") + GrvColumns + QStringLiteral(" FROM PurHead WHERE ") + ofSupplier.sql +
+                QStringLiteral(" AND PurDate >= ? AND PurDate < ? ORDER BY PurDate, PurID"),
+            ofSupplier.values + QVariantList{from.startOfDay(), to.addDays(1).startOfDay()}};
 }
 
 SqlStatement SupplierPayments::payHistory(const QString &acc, const QString &type, const QDate &from, const QDate &to) const
 {
-    return {QStringLiteral("SELECT PayHistId, PayHistDate, PayHistInvNo, PayHistAmount, PayHistSuppName FROM PayHistory WHERE PayHistSupplier = ? AND "
-                           "PayHistDate >= ? AND PayHistDate < ? AND PayType = ? ORDER BY PayHistDate, PayHistId"),
-            {acc, from.startOfDay(), to.addDays(1).startOfDay(), type}};
+    const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PayHistSupplier"), acc);
+    return {QStringLiteral("SELECT PayHistId, PayHistDate, PayHistInvNo, PayHistAmount, PayHistSuppName FROM PayHistory WHERE ") + ofSupplier.sql +
+                QStringLiteral(" AND PayHistDate >= ? AND PayHistDate < ? AND PayType = ? ORDER BY PayHistDate, PayHistId"),
+            ofSupplier.values + QVariantList{from.startOfDay(), to.addDays(1).startOfDay(), type}};
 }
 
 SqlStatement SupplierPayments::payments(const QString &acc, const QDate &from, const QDate &to) const
@@ -132,18 +136,18 @@ QString SupplierPayments::paymentsHeading(const QDate &from, const QDate &to)
 SupplierPayments::Block SupplierPayments::payHistoryBlock(const QString &acc, const QString &type) const
 {
     Block b;
-    QSqlQuery totals = m_db.exec(QStringLiteral("SELECT COUNT(PayHistInvNo), SUM(PayHistAmount) FROM PayHistory WHERE PayType = ? AND PayHistSupplier = ?"),
-                                 {type, acc});
+    const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PayHistSupplier"), acc);
+    QSqlQuery totals = m_db.exec(QStringLiteral("SELECT COUNT(PayHistInvNo), SUM(PayHistAmount) FROM PayHistory WHERE PayType = ? AND ") + ofSupplier.sql,
+                                 QVariantList{type} + ofSupplier.values);
     if (totals.next()) {
         b.count = totals.value(0).toInt();
         b.total = std::abs(totals.value(1).toDouble());
         b.average = b.count ? std::abs(totals.value(1).toDouble() / b.count) : 0.0;
     }
     totals.finish();
-    b.last20 = {QStringLiteral("SELECT PayHistId, PayHistInvNo, PayHistDate, PayHistAmount FROM PayHistory WHERE PayType = ? AND PayHistSupplier = ? "
-                               "ORDER BY PayHistInvNo DESC, PayHistId DESC") +
-                    m_db.dialect().limitClause(20),
-                {type, acc}};
+    b.last20 = {QStringLiteral("SELECT PayHistId, PayHistInvNo, PayHistDate, PayHistAmount FROM PayHistory WHERE PayType = ? AND ") + ofSupplier.sql +
+                    QStringLiteral(" ORDER BY PayHistInvNo DESC, PayHistId DESC") + m_db.dialect().limitClause(20),
+                QVariantList{type} + ofSupplier.values};
     QSqlQuery last = m_db.exec(b.last20.sql, b.last20.values);
     if (last.next()) {
         b.lastNumber = last.value(1).toString();
@@ -156,15 +160,17 @@ SupplierPayments::Block SupplierPayments::payHistoryBlock(const QString &acc, co
 SupplierPayments::Statistics SupplierPayments::statistics(const QString &acc) const
 {
     Statistics s;
-    QSqlQuery totals = m_db.exec(QStringLiteral("SELECT COUNT(PurNo), SUM(PurTotal) FROM PurHead WHERE PurSupplier = ?"), {acc});
+    const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurSupplier"), acc);
+    QSqlQuery totals = m_db.exec(QStringLiteral("SELECT COUNT(PurNo), SUM(PurTotal) FROM PurHead WHERE ") + ofSupplier.sql, ofSupplier.values);
     if (totals.next()) {
         s.grvs.count = totals.value(0).toInt();
         s.grvs.total = totals.value(1).toDouble();
         s.grvs.average = s.grvs.count ? s.grvs.total / s.grvs.count : 0.0;
     }
     totals.finish();
-    s.grvs.last20 = {QStringLiteral("SELECT PurID, PurNo, PurDate, PurTotal FROM PurHead WHERE PurSupplier = ? ORDER BY PurID DESC") + m_db.dialect().limitClause(20),
-                     {acc}};
+    s.grvs.last20 = {QStringLiteral("SELECT PurID, PurNo, PurDate, PurTotal FROM PurHead WHERE ") + ofSupplier.sql + QStringLiteral(" ORDER BY PurID DESC") +
+                         m_db.dialect().limitClause(20),
+                     ofSupplier.values};
     QSqlQuery last = m_db.exec(s.grvs.last20.sql, s.grvs.last20.values);
     if (last.next()) {
         s.grvs.lastNumber = last.value(1).toString();
@@ -179,6 +185,8 @@ SupplierPayments::Statistics SupplierPayments::statistics(const QString &acc) co
 
 SqlStatement SupplierPayments::grvLines(const QString &purNo) const
 {
-    return {QStringLiteral("SELECT PurDetID, PurDetStkDesc, PurDetQty, PurDetPrice FROM PurDets WHERE PurDetInvNo = ? ORDER BY PurDetStkDesc DESC, PurDetID"),
-            {purNo}};
+    const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), purNo);
+    return {QStringLiteral("SELECT PurDetID, PurDetStkDesc, PurDetQty, PurDetPrice FROM PurDets WHERE ") + ofGrv.sql +
+                QStringLiteral(" ORDER BY PurDetStkDesc DESC, PurDetID"),
+            ofGrv.values};
 }

@@ -48,7 +48,9 @@ std::optional<SupplierRecord> Suppliers::load(qint64 id) const
 
 std::optional<SupplierRecord> Suppliers::byCompany(const QString &company) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Supplier WHERE SuppCompany = ? ORDER BY SuppID"), {company});
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Supplier WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("SuppCompany")) +
+                                QStringLiteral(" ORDER BY SuppID"),
+                            {company});
     if (!q.next())
         return std::nullopt;
     return read(q);
@@ -56,7 +58,9 @@ std::optional<SupplierRecord> Suppliers::byCompany(const QString &company) const
 
 std::optional<SupplierRecord> Suppliers::byAccount(const QString &acc) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Supplier WHERE SuppAcc = ? ORDER BY SuppID"), {acc});
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Supplier WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("SuppAcc")) +
+                                QStringLiteral(" ORDER BY SuppID"),
+                            {acc});
     if (!q.next())
         return std::nullopt;
     return read(q);
@@ -133,7 +137,9 @@ bool Suppliers::remove(qint64 id)
         const std::optional<SupplierRecord> s = load(id);
         if (!s)
             return false;
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurSupplier = ?"), {s->acc}).toInt() > 0) {
+        const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurSupplier"), s->acc);
+        const auto hasHistory = [&] { return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE ") + ofSupplier.sql, ofSupplier.values).toInt() > 0; };
+        if (hasHistory()) {
             error(QStringLiteral("Cannot Delete\rSupplier has Invoicing history"), false);
             return false;
         }
@@ -141,7 +147,7 @@ bool Suppliers::remove(qint64 id)
             return false;
         Transaction transaction(m_db);
         // A GRV saved by another station since the check keeps its supplier.
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurSupplier = ?"), {s->acc}).toInt() > 0) {
+        if (hasHistory()) {
             error(QStringLiteral("Cannot Delete\rSupplier has Invoicing history"), false);
             return false;
         }

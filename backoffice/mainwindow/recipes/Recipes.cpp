@@ -12,6 +12,13 @@ namespace {
 
 const QString LineColumns = QStringLiteral("RMRawItem, RMStock, RMRawDesc, RMQty, RMCost, RMUnitCost");
 
+// " WHERE" the item S has recipe lines.
+QString withRecipe(const Database &db)
+{
+    return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM RMComps R WHERE ") + db.dialect().sameIgnoringCase(QStringLiteral("R.RMStock"), QStringLiteral("S.StkCode")) +
+           QLatin1Char(')');
+}
+
 } // namespace
 
 Recipes::Recipes(Database &db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
@@ -49,9 +56,12 @@ SqlStatement Recipes::products(const QString &search) const
 SqlStatement Recipes::rawMaterials(const QString &product, const QString &search) const
 {
     SqlStatement s;
-    s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkCost FROM Stock S WHERE NOT EXISTS (SELECT 1 FROM RMComps WHERE RMRawItem = S.StkCode AND "
-                           "RMStock = ?) AND S.StkCode <> ?");
-    s.values << product << product;
+    const SqlDialect &dialect = m_db.dialect();
+    const SqlDialect::Condition ofProduct = dialect.equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), product);
+    s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkCost FROM Stock S WHERE NOT EXISTS (SELECT 1 FROM RMComps WHERE ") +
+            dialect.sameIgnoringCase(QStringLiteral("RMRawItem"), QStringLiteral("S.StkCode")) + QStringLiteral(" AND ") + ofProduct.sql + QStringLiteral(") AND NOT (") +
+            dialect.equalsIgnoringCase(QStringLiteral("S.StkCode")) + QLatin1Char(')');
+    s.values << ofProduct.values << product;
     if (search.size() >= 3) {
         const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("S.StkDesc"), QStringLiteral("S.StkCode")}, search);
         s.sql += QStringLiteral(" AND ") + like.sql;
@@ -63,18 +73,21 @@ SqlStatement Recipes::rawMaterials(const QString &product, const QString &search
 
 SqlStatement Recipes::lines(const QString &product) const
 {
-    return {QStringLiteral("SELECT ") + LineColumns + QStringLiteral(" FROM RMComps WHERE RMStock = ? ORDER BY RMRawDesc, RMRawItem"), {product}};
+    const SqlDialect::Condition ofProduct = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), product);
+    return {QStringLiteral("SELECT ") + LineColumns + QStringLiteral(" FROM RMComps WHERE ") + ofProduct.sql + QStringLiteral(" ORDER BY RMRawDesc, RMRawItem"),
+            ofProduct.values};
 }
 
 bool Recipes::addLine(const QString &product, const QString &rawItem)
 {
     try {
-        if (product == rawItem ||
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE RMStock = ? AND RMRawItem = ?"), {product, rawItem}).toInt() > 0) {
+        const SqlDialect::Condition line = lineOf(product, rawItem);
+        if (product.compare(rawItem, Qt::CaseInsensitive) == 0 || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RMComps WHERE ") + line.sql, line.values).toInt() > 0) {
             error(QStringLiteral("Item is already on the group"), false);
             return false;
         }
-        QSqlQuery raw = m_db.exec(QStringLiteral("SELECT StkDesc, StkCost FROM Stock WHERE StkCode = ?"), {rawItem});
+        const SqlDialect::Condition item = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), rawItem);
+        QSqlQuery raw = m_db.exec(QStringLiteral("SELECT StkDesc, StkCost FROM Stock WHERE ") + item.sql, item.values);
         if (!raw.next())
             throw DbError(QStringLiteral("Item %1 is no longer on file").arg(rawItem));
         const double cost = raw.value(1).toDouble();
@@ -92,12 +105,20 @@ bool Recipes::addLine(const QString &product, const QString &rawItem)
     }
 }
 
+SqlDialect::Condition Recipes::lineOf(const QString &product, const QString &rawItem) const
+{
+    SqlDialect::Condition line = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), product);
+    line.sql += QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RMRawItem"));
+    line.values << rawItem;
+    return line;
+}
+
 void Recipes::setLineQty(const QString &product, const QString &rawItem, double qty)
 {
-    const double unitCost =
-        m_db.scalar(QStringLiteral("SELECT RMUnitCost FROM RMComps WHERE RMStock = ? AND RMRawItem = ?"), {product, rawItem}).toDouble();
-    m_db.update(QStringLiteral("RMComps"), {{QStringLiteral("RMQty"), qty}, {QStringLiteral("RMCost"), TDM::qRMCompBeforePost(qty, unitCost)}},
-                QStringLiteral("RMStock = ? AND RMRawItem = ?"), {product, rawItem});
+    const SqlDialect::Condition line = lineOf(product, rawItem);
+    const double unitCost = m_db.scalar(QStringLiteral("SELECT RMUnitCost FROM RMComps WHERE ") + line.sql, line.values).toDouble();
+    m_db.update(QStringLiteral("RMComps"), {{QStringLiteral("RMQty"), qty}, {QStringLiteral("RMCost"), TDM::qRMCompBeforePost(qty, unitCost)}}, line.sql,
+                line.values);
 }
 
 bool Recipes::deleteLine(const QString &product, const QString &rawItem)
@@ -105,7 +126,8 @@ bool Recipes::deleteLine(const QString &product, const QString &rawItem)
     if (!question(QStringLiteral("Delete selected Raw Material item?")))
         return false;
     try {
-        m_db.exec(QStringLiteral("DELETE FROM RMComps WHERE RMStock = ? AND RMRawItem = ?"), {product, rawItem});
+        const SqlDialect::Condition line = lineOf(product, rawItem);
+        m_db.exec(QStringLiteral("DELETE FROM RMComps WHERE ") + line.sql, line.values);
         return true;
     } catch (const DbError &e) {
         failure(e);
@@ -122,7 +144,8 @@ bool Recipes::saveCosts()
     try {
         Transaction transaction(m_db);
         m_db.exec(QStringLiteral("UPDATE Stock SET StkRMode = 0, StkCost = R.NCost FROM (SELECT RMStock, SUM(RMCost) AS NCost FROM RMComps GROUP BY RMStock) AS R "
-                                 "WHERE Stock.StkCode = R.RMStock"));
+                                 "WHERE ") +
+                  m_db.dialect().sameIgnoringCase(QStringLiteral("Stock.StkCode"), QStringLiteral("R.RMStock")));
         transaction.commit();
         return true;
     } catch (const DbError &e) {
@@ -150,15 +173,16 @@ bool Recipes::ReCOst1Click()
 void Recipes::recost()
 {
     Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("UPDATE RMComps SET RMUnitCost = S.StkCost, RMCost = RMComps.RMQty * S.StkCost FROM Stock AS S WHERE S.StkCode = RMComps.RMRawItem"));
+    m_db.exec(QStringLiteral("UPDATE RMComps SET RMUnitCost = S.StkCost, RMCost = RMComps.RMQty * S.StkCost FROM Stock AS S WHERE ") +
+              m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("RMComps.RMRawItem")));
     recostProducts(m_db);
     transaction.commit();
 }
 
 void Recipes::recostProducts(const Database &db)
 {
-    db.exec(QStringLiteral("UPDATE Stock SET StkCost = R.NCost FROM (SELECT RMStock, SUM(RMCost) AS NCost FROM RMComps GROUP BY RMStock) AS R "
-                           "WHERE Stock.StkCode = R.RMStock"));
+    db.exec(QStringLiteral("UPDATE Stock SET StkCost = R.NCost FROM (SELECT RMStock, SUM(RMCost) AS NCost FROM RMComps GROUP BY RMStock) AS R WHERE ") +
+            db.dialect().sameIgnoringCase(QStringLiteral("Stock.StkCode"), QStringLiteral("R.RMStock")));
 }
 
 // ---- Production ----
@@ -166,7 +190,7 @@ void Recipes::recostProducts(const Database &db)
 bool Recipes::openProduction()
 {
     try {
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock S WHERE EXISTS (SELECT 1 FROM RMComps R WHERE R.RMStock = S.StkCode)")).toInt() == 0) {
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Stock S") + withRecipe(m_db)).toInt() == 0) {
             error(QStringLiteral("No Recipes on file"), false);
             return false;
         }
@@ -180,8 +204,7 @@ bool Recipes::openProduction()
 
 SqlStatement Recipes::productionList() const
 {
-    return {QStringLiteral("SELECT ID, StkCode, StkDept, StkDesc, StkBLevel, StkTake1 FROM Stock S WHERE EXISTS (SELECT 1 FROM RMComps R WHERE "
-                           "R.RMStock = S.StkCode) ORDER BY StkDesc, StkCode"),
+    return {QStringLiteral("SELECT ID, StkCode, StkDept, StkDesc, StkBLevel, StkTake1 FROM Stock S") + withRecipe(m_db) + QStringLiteral(" ORDER BY StkDesc, StkCode"),
             {}};
 }
 
@@ -195,7 +218,7 @@ Recipes::Produced Recipes::btnRMProdClick()
     if (!question(QStringLiteral("Apply these changes?")))
         return Produced::Stay;
     try {
-        const QString entered = QStringLiteral(" FROM Stock S WHERE S.StkTake1 <> 0 AND EXISTS (SELECT 1 FROM RMComps R WHERE R.RMStock = S.StkCode)");
+        const QString entered = QStringLiteral(" FROM Stock S") + withRecipe(m_db) + QStringLiteral(" AND S.StkTake1 <> 0");
         if (!m_db.scalar(QStringLiteral("SELECT 1") + entered + m_db.dialect().limitClause(1)).isValid())
             return Produced::Leave;
         if (!question(QStringLiteral("*** WARNING ***\rInventory levels and Raw Material usage levels will be updated. Continue?")))

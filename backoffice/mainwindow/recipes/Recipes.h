@@ -68,6 +68,9 @@ public:
     Produced btnRMProdClick();
 
 private:
+    // The recipe line of the raw item in the product, whatever the case of either code.
+    SqlDialect::Condition lineOf(const QString &product, const QString &rawItem) const;
+
     Database &m_db;
     Operation::Clock m_clock;
 };

@@ -63,13 +63,13 @@ QStringList SmsManager::areaNames() const
     return names;
 }
 
-ClientQuery SmsManager::clientQuery(const ClientSelection &selection)
+ClientQuery SmsManager::clientQuery(const SqlDialect &dialect, const ClientSelection &selection)
 {
     ClientQuery query;
     query.sql = QStringLiteral("SELECT CltID, CltName, CltPhone, CltSpend, CltDaysV FROM Clients");
     QStringList conditions;
     if (!selection.allAreas) {
-        conditions << QStringLiteral("CltArea = ?");
+        conditions << dialect.equalsIgnoringCase(QStringLiteral("CltArea"));
         query.values << selection.area;
     }
     if (!selection.spend.trimmed().isEmpty()) {

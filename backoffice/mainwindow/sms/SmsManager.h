@@ -5,7 +5,7 @@
 // batch sent is logged in SmsLog.
 //
 //     SmsManager sms(db);
-//     const ClientQuery query = SmsManager::clientQuery({true, {}, QStringLiteral("100"), QStringLiteral("30")});
+//     const ClientQuery query = SmsManager::clientQuery(db.dialect(), {true, {}, QStringLiteral("100"), QStringLiteral("30")});
 //     ... load query.sql with query.values into the grid, then
 //     if (sms.send(message, selection, phones, gateway)) leave the page;
 
@@ -16,6 +16,7 @@
 #include <functional>
 
 class Database;
+class SqlDialect;
 class SmsGateway;
 
 // What the page's criteria say, as typed.
@@ -62,7 +63,8 @@ public:
     // The delivery areas' names in their order.
     QStringList areaNames() const;
 
-    static ClientQuery clientQuery(const ClientSelection &selection);
+    // The clients of the selection; the area matches whatever the case of its letters.
+    static ClientQuery clientQuery(const SqlDialect &dialect, const ClientSelection &selection);
     // A number "0" + digits becomes "27" + the digits; an empty number or any other is skipped.
     static SmsRecipients recipients(const QStringList &phones);
     // The log's criteria text (cut to the column when stored).

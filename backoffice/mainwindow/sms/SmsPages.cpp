@@ -310,7 +310,7 @@ ClientSelection SmsManagerPage::selection() const
 
 void SmsManagerPage::SetClientFilter()
 {
-    const ClientQuery query = SmsManager::clientQuery(selection());
+    const ClientQuery query = SmsManager::clientQuery(m_db.dialect(), selection());
     if (!query.error.isEmpty()) {
         ShowNotify(query.error, 1, 1, false);
         return;

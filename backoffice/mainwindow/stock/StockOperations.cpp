@@ -204,7 +204,8 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
 
 std::optional<StockOperations::Item> StockOperations::item(const QString &code) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + ItemColumns + QStringLiteral(" FROM Stock WHERE StkCode = ?"), {code});
+    const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), code);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + ItemColumns + QStringLiteral(" FROM Stock WHERE ") + same.sql, same.values);
     if (!q.next())
         return std::nullopt;
     Item item;
@@ -314,9 +315,10 @@ StockOperations::TransferResult StockOperations::transfer(const Item &item, cons
             r.focus = Field::Quantity;
             return r;
         }
+        const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), item.code);
         m_db.exec(QStringLiteral("UPDATE Stock SET ") + destination + QStringLiteral(" = COALESCE(") + destination + QStringLiteral(", 0) + ?, ") + source +
-                      QStringLiteral(" = COALESCE(") + source + QStringLiteral(", 0) - ? WHERE StkCode = ?"),
-                  {*qty, *qty, item.code});
+                      QStringLiteral(" = COALESCE(") + source + QStringLiteral(", 0) - ? WHERE ") + same.sql,
+                  QVariantList{*qty, *qty} + same.values);
         m_db.insert(QStringLiteral("SMTransfer"), {{QStringLiteral("SmPlu"), item.code},
                                                    {QStringLiteral("SmDesc"), item.desc},
                                                    {QStringLiteral("SmQty"), *qty},

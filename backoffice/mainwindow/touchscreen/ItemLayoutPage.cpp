@@ -239,7 +239,7 @@ void ItemLayoutPage::loadItemList()
     } else if (m_showAll->isChecked()) {
         show = TouchLayout::ItemShow::AllItems;
     }
-    showingDbErrors([&] { m_items->load(m_layout.database(), TouchLayout::itemList(show, dept)); });
+    showingDbErrors([&] { m_items->load(m_layout.database(), TouchLayout::itemList(m_layout.database(), show, dept)); });
     if (m_items->rowCount() > 0)
         m_itemGrid->setCurrentIndex(m_items->index(0, 0));
 }

@@ -99,7 +99,8 @@ bool TouchLayout::hasItems() const
 QVector<TouchLayout::Category> TouchLayout::categories() const
 {
     QVector<Category> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTdIdx, QTdDesc, QtdName FROM QTDSelect WHERE QTdDesc <> ? ORDER BY QTdIdx, QTdId"),
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTdIdx, QTdDesc, QtdName FROM QTDSelect WHERE NOT (") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTdDesc")) +
+                                     QStringLiteral(") ORDER BY QTdIdx, QTdId"),
                                  {TouchButton::FreeCaption});
          q.next();)
         list << Category{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
@@ -172,13 +173,14 @@ void TouchLayout::sortButtons(ItemSet &buttons)
     }
 }
 
-SqlStatement TouchLayout::itemList(ItemShow show, const QString &deptName)
+SqlStatement TouchLayout::itemList(const Database &db, ItemShow show, const QString &deptName)
 {
     const QString base = QStringLiteral("SELECT ") + itemListColumns() + QStringLiteral(" FROM Stock WHERE ");
     const QString order = QStringLiteral(" ORDER BY StkDesc, StkCode");
     if (show == ItemShow::AllItems)
         return {base + QStringLiteral("StkRetail <> 0") + order, {}};
-    return {base + QStringLiteral("StkDept = ? AND StkRetail <> 0") + order, {deptName}};
+    const SqlDialect::Condition inDept = db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDept"), deptName);
+    return {base + inDept.sql + QStringLiteral(" AND StkRetail <> 0") + order, inDept.values};
 }
 
 SqlStatement TouchLayout::itemSearch(const Database &db, const QString &text)

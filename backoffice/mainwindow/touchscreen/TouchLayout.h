@@ -101,7 +101,7 @@ public:
 
     enum class ItemShow { SetupCategory, SelectedCategory, AllItems };
     // The item list beside the buttons: retail items of a department, or all retail items.
-    static SqlStatement itemList(ItemShow show, const QString &deptName);
+    static SqlStatement itemList(const Database &db, ItemShow show, const QString &deptName);
     // The search box: fewer than 4 characters list every item, else those whose description holds the text.
     static SqlStatement itemSearch(const Database &db, const QString &text);
     static QString itemListColumns() { return QStringLiteral("ID, StkCode, StkDesc, StkDept, StkPrice1"); }

@@ -203,7 +203,7 @@ UserAccounts::Saved UserAccounts::saveProfile(const QString &nameText, const QHa
         const QString oldName = m_db.scalar(QStringLiteral("SELECT Name FROM UserProfile WHERE UId = ?"), {editedId}).toString();
         m_db.update(QStringLiteral("UserProfile"), values, QStringLiteral("UId = ?"), {editedId});
         if (!oldName.isEmpty() && oldName != name)
-            m_db.update(QStringLiteral("Users"), {{QStringLiteral("uProfile"), name}}, QStringLiteral("uProfile = ?"), {oldName});
+            m_db.update(QStringLiteral("Users"), {{QStringLiteral("uProfile"), name}}, m_db.dialect().equalsIgnoringCase(QStringLiteral("uProfile")), {oldName});
     } else {
         values.push_back({QStringLiteral("AdminMain"), false});
         id = int(m_db.insert(QStringLiteral("UserProfile"), values));

@@ -3,6 +3,7 @@
 #include "AccountRows.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/UReports.h"
+#include "platform/Database.h"
 
 namespace {
 
@@ -30,13 +31,16 @@ ReportColumn text(const char *caption, const char *field, double width)
 
 } // namespace
 
-std::pair<QString, QVariantList> TAccountReportForm::statement() const
+std::pair<QString, QVariantList> TAccountReportForm::statement(const SqlDialect &dialect) const
 {
     const Definition d = definition();
-    QString sql = d.select + QLatin1Char(' ') + d.dateColumn + QStringLiteral(" >= ? AND ") + d.dateColumn + QStringLiteral(" < ?");
+    QString sql = d.select;
+    if (!d.joinedAccount.isEmpty())
+        sql += QLatin1Char(' ') + dialect.sameIgnoringCase(d.joinedAccount, d.accountColumn) + QStringLiteral(" WHERE");
+    sql += QLatin1Char(' ') + d.dateColumn + QStringLiteral(" >= ? AND ") + d.dateColumn + QStringLiteral(" < ?");
     QVariantList values{PeriodFrom.date().startOfDay(), PeriodTo.date().addDays(1).startOfDay()};
     if (OneAccount) {
-        sql += QStringLiteral(" AND ") + d.accountColumn + QStringLiteral(" = ?");
+        sql += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(d.accountColumn);
         values << AccountFilter;
     }
     sql += d.extraCondition + QStringLiteral(" ORDER BY ") + (OneAccount ? d.orderOne : d.orderAll);
@@ -45,7 +49,7 @@ std::pair<QString, QVariantList> TAccountReportForm::statement() const
 
 void TAccountReportForm::compute(const Database &db)
 {
-    const auto [sql, values] = statement();
+    const auto [sql, values] = statement(db.dialect());
     m_rows = readAccountRows(db, sql, values, definition().columns);
 }
 
@@ -72,7 +76,7 @@ TAccountReportForm::Definition TfrmDebtorSummary::definition() const
     return {QStringLiteral("Debtor Summary"),
             QStringLiteral("SELECT COALESCE(H.InvDebtor, '') AS InvDebtor, D.DbtCompany AS AccName, H.InvNo, H.InvDate, H.InvVatPerc, H.InvVATAmt, "
                            "H.InvTotal, H.InvPaid, COALESCE(H.InvTotal, 0) - COALESCE(H.InvPaid, 0) AS Balance "
-                           "FROM InvHead H LEFT JOIN Debtors D ON D.DbtAcc = H.InvDebtor WHERE"),
+                           "FROM InvHead H LEFT JOIN Debtors D ON"),
             QStringLiteral("H.InvDate"),
             QStringLiteral("H.InvDebtor"),
             QString(),
@@ -83,7 +87,8 @@ TAccountReportForm::Definition TfrmDebtorSummary::definition() const
             {text("Invoice No", "InvNo", 25), date("Date", "InvDate", 25),
              ReportColumn(QStringLiteral(" VAT%"), QStringLiteral("InvVatPerc"), 20).withMask(QStringLiteral("##0.00")),
              money("VAT Amount", "InvVATAmt", 25, true), money("Total (incl)", "InvTotal", 30, true), money("Paid To Date", "InvPaid", 30),
-             money("Balance", "Balance", 30, true)}};
+             money("Balance", "Balance", 30, true)},
+            QStringLiteral("D.DbtAcc")};
 }
 
 TAccountReportForm::Definition TfrmDebtorPayment::definition() const
@@ -138,7 +143,7 @@ TAccountReportForm::Definition TfrmPurchSummary::definition() const
     return {QStringLiteral("Purchases Summary"),
             QStringLiteral("SELECT P.PurSupplier, S.SuppCompany AS AccName, P.PurNo, P.PurDate, P.PurVatPerc, P.PurVAT, P.PurTotal, P.PurPaid, "
                            "P.PurCredits, COALESCE(P.PurTotal, 0) - COALESCE(P.PurPaid, 0) - COALESCE(P.PurCredits, 0) AS Balance "
-                           "FROM PurHead P LEFT JOIN Supplier S ON S.SuppAcc = P.PurSupplier WHERE"),
+                           "FROM PurHead P LEFT JOIN Supplier S ON"),
             QStringLiteral("P.PurDate"),
             QStringLiteral("P.PurSupplier"),
             QString(),
@@ -149,7 +154,8 @@ TAccountReportForm::Definition TfrmPurchSummary::definition() const
             {text("Invoice/GRV No", "PurNo", 28), date("Date", "PurDate", 22),
              ReportColumn(QStringLiteral(" VAT%"), QStringLiteral("PurVatPerc"), 15).withMask(QStringLiteral("##0.00")),
              money("VAT Amount", "PurVAT", 25, true), money("Total (incl)", "PurTotal", 27, true), money("Paid To Date", "PurPaid", 25),
-             money("Credits", "PurCredits", 23), money("Balance", "Balance", 25, true)}};
+             money("Credits", "PurCredits", 23), money("Balance", "Balance", 25, true)},
+            QStringLiteral("S.SuppAcc")};
 }
 
 TQRStandardPreview *previewAccountReport(TAccountReportForm &report, const Database &db, QWidget *parent)

@@ -16,6 +16,7 @@
 #include "backoffice/reports/ReportForm.h"
 
 class QWidget;
+class SqlDialect;
 class TQRStandardPreview;
 
 class TAccountReportForm : public TReportForm
@@ -34,11 +35,14 @@ public:
         QString orderAll, orderOne;
         QString groupField, nameField;
         QVector<ReportColumn> columns;
+        // The account column of a joined table, matched to accountColumn without regard to case; the
+        // select then ends in "ON" instead of "WHERE". Empty when nothing is joined.
+        QString joinedAccount;
     };
 
     QString reportTitle() const override { return definition().title; }
     // The statement and its values for the inputs.
-    std::pair<QString, QVariantList> statement() const;
+    std::pair<QString, QVariantList> statement(const SqlDialect &dialect) const;
 
 protected:
     virtual Definition definition() const = 0;

@@ -33,10 +33,12 @@ int DbStatementRules::bucketOf(const QDate &date, const QDate &today)
     return 4;
 }
 
-QString DbStatementRules::historySql()
+SqlDialect::Condition DbStatementRules::historySql(const SqlDialect &dialect, const QString &account)
 {
-    return QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory "
-                          "WHERE DbtHistAccNo = ? ORDER BY DbtHistId");
+    SqlDialect::Condition history = dialect.equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), account);
+    history.sql = QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory WHERE ") + history.sql +
+                  QStringLiteral(" ORDER BY DbtHistId");
+    return history;
 }
 
 Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const QDate &today) const
@@ -71,7 +73,8 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
     qint64 broughtForward = 0;
     qint64 running = 0;
     QVector<std::pair<StatementRow, qint64>> later;
-    QSqlQuery q = m_db.exec(historySql(), {account});
+    const SqlDialect::Condition history = historySql(m_db.dialect(), account);
+    QSqlQuery q = m_db.exec(history.sql, history.values);
     while (q.next()) {
         const QDate date = SqlDates::toDate(q.value(1));
         const qint64 cents = roundCents(q.value(2).toDouble());

@@ -6,6 +6,7 @@
 // "Overdue" beyond. Everything is counted in whole cents.
 
 #include "backoffice/reports/ReportForm.h"
+#include "platform/SqlDialect.h"
 
 #include <QDate>
 #include <QImage>
@@ -42,7 +43,7 @@ public:
     // The age bucket of an amount dated `date`, counted to today (0 Current ... 4 Overdue).
     static int bucketOf(const QDate &date, const QDate &today);
     // The statement the history is read with, for the benchmark's bare run.
-    static QString historySql();
+    static SqlDialect::Condition historySql(const SqlDialect &dialect, const QString &account);
 
 private:
     const Database &m_db;

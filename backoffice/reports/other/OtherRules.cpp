@@ -27,7 +27,7 @@ ReportData OtherRules::pettyCash(const PettyCashFilter &f) const
     QVariantList values = ReportPeriod::days(f.from, f.to).values();
     QString sql = PettyColumns + QStringLiteral(" WHERE ") + periodCondition(QStringLiteral("CPDate"));
     if (!allReasons(f.reason)) {
-        sql += QStringLiteral(" AND CPReason = ?");
+        sql += QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("CPReason"));
         values << f.reason;
     }
     return readReportRows(m_db, sql + QStringLiteral(" ORDER BY CPDate DESC, CPTime DESC, CpID DESC"), values, {{QStringLiteral("CPDate")}, {}, {}});
@@ -35,7 +35,8 @@ ReportData OtherRules::pettyCash(const PettyCashFilter &f) const
 
 ReportData OtherRules::voucher(const QString &trackNo) const
 {
-    return readReportRows(m_db, PettyColumns + QStringLiteral(" WHERE CpTrackNo = ? ORDER BY CpID"), {trackNo}, {{QStringLiteral("CPDate")}, {}, {}});
+    return readReportRows(m_db, PettyColumns + QStringLiteral(" WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("CpTrackNo")) + QStringLiteral(" ORDER BY CpID"),
+                          {trackNo}, {{QStringLiteral("CPDate")}, {}, {}});
 }
 
 double OtherRules::proRataFactor(const QDate &from, const QDate &to)
@@ -58,15 +59,16 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         values << rep;
         for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), ") + positive + QStringLiteral(", ") + negative
                                          + QStringLiteral(" FROM InvHead H WHERE ") + periodCondition(QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND H.InvSalesRep = ? ORDER BY H.InvNo"),
+                                         + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(" ORDER BY H.InvNo"),
                                      values);
              q.next();)
             c.rows.push_back({QString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
-        repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE RepName = ?"), {rep}).toDouble();
+        repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
         for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
-                                         + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON R.RepName = H.InvSalesRep WHERE ")
+                                         + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
+                                         + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
                                          + periodCondition(QStringLiteral("H.InvDate"))
                                          + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
                                                           " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
@@ -122,7 +124,7 @@ ReportData OtherRules::laybys(const ReportPeriod &days, const QString &status) c
     QVariantList values = days.values();
     QString sql = LaybyColumns + QStringLiteral(" WHERE ") + periodCondition(QStringLiteral("OrdDate"));
     if (!status.isEmpty()) {
-        sql += QStringLiteral(" AND OrdStatus = ?");
+        sql += QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("OrdStatus"));
         values << status;
     }
     // In status order, one group for each status word: active (empty, or any other value), "C" cancelled,
@@ -209,13 +211,15 @@ ReportData OtherRules::clients() const
 int ExtractTips(Database &db)
 {
     Transaction transaction(db);
+    // A waiter's tips of a day are one row, whatever the case each till gave the name.
     QVector<std::tuple<QString, QDateTime, double>> tips;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT InvCashier, InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY InvCashier, InvDate ORDER BY InvCashier, InvDate"));
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(InvCashier), InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
+                               QStringLiteral(", InvDate ORDER BY 1, 2"));
          q.next();)
         tips.push_back({q.value(0).toString(), SqlDates::toDateTime(q.value(1)), q.value(2).toDouble()});
     for (const auto &[cashier, date, total] : tips) {
-        const int updated = db.update(QStringLiteral("TipTrack"), {{QStringLiteral("TipAuto"), total}}, QStringLiteral("TipWaiter = ? AND TipDate = ?"),
-                                      {cashier, date});
+        const int updated = db.update(QStringLiteral("TipTrack"), {{QStringLiteral("TipAuto"), total}},
+                                      db.dialect().equalsIgnoringCase(QStringLiteral("TipWaiter")) + QStringLiteral(" AND TipDate = ?"), {cashier, date});
         if (updated == 0)
             db.insert(QStringLiteral("TipTrack"), {{QStringLiteral("TipWaiter"), cashier}, {QStringLiteral("TipDate"), date}, {QStringLiteral("TipPt2"), 0.0},
                                                    {QStringLiteral("TipPt3"), 0.0}, {QStringLiteral("TipPt4"), 0.0}, {QStringLiteral("TipPt5"), 0.0},

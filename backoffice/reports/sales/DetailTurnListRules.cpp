@@ -45,10 +45,9 @@ DetailTurnoverFilter DetailTurnoverFilter::fromGlobals()
 std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurnoverFilter &f) const
 {
     const SqlDialect &dialect = m_db.dialect();
-    QString sql = QStringLiteral(
-        "SELECT H.InvDate, D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty), SUM(D.InvDetTotal), SUM(D.InvDetCost * D.InvDetQty)"
-        " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON D.InvDetPLU = S.StkCode"
-        " WHERE H.InvDate >= ? AND H.InvDate < ?");
+    QString sql = QStringLiteral("SELECT H.InvDate, D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty), SUM(D.InvDetTotal), SUM(D.InvDetCost * D.InvDetQty)"
+                                 " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+                  dialect.sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) + QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ?");
     QVariantList values = ReportPeriod::days(f.from, f.to).values();
     if (!f.allTimes) {
         // InvTime holds "HH:mm": a text range over whole minutes, both ends included.

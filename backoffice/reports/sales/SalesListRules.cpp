@@ -175,8 +175,8 @@ ReportData SalesListRules::discountLines(const ReportPeriod &days, const QString
     values << tranType;
     return readReportRows(m_db,
                           QStringLiteral("SELECT ") + LineHead + QStringLiteral("D.InvDetVatAmt, D.InvDetTotal") + LinesOfInvoices
-                              + periodCondition(QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" AND D.InvDetTrnType = ? ORDER BY H.InvNo, D.InvLineNo, D.InvDetID"),
+                              + periodCondition(QStringLiteral("H.InvDate")) + QStringLiteral(" AND ")
+                              + m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetTrnType")) + QStringLiteral(" ORDER BY H.InvNo, D.InvLineNo, D.InvDetID"),
                           values, {{QStringLiteral("InvDate")}, {}, {}});
 }
 
@@ -193,13 +193,16 @@ ReportData SalesListRules::priceOverrides(const ReportPeriod &days) const
 
 ReportData SalesListRules::topItems(const ReportPeriod &days) const
 {
+    QVariantList values = days.values();
+    values << QStringLiteral("DISC01");
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
                               + LinesOfInvoices + periodCondition(QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND D.InvDetPLU <> 'DISC01'"
-                                               " AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
+                              + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND NOT (")
+                              + m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetPLU"))
+                              + QStringLiteral(") AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
                               + m_db.dialect().limitClause(30),
-                          days.values(),
+                          values,
                           {{}, {}, {{QStringLiteral("AvgPrice"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("TPrice")), r.number(QStringLiteral("TQty"))); }}}});
 }
 
@@ -208,19 +211,22 @@ ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
     return readReportRows(m_db,
                           QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S LEFT JOIN (SELECT DISTINCT D.InvDetPLU AS PLU") + LinesOfInvoices
                               + periodCondition(QStringLiteral("H.InvDate"))
-                              + QStringLiteral(") Sold ON Sold.PLU = S.StkCode WHERE Sold.PLU IS NULL ORDER BY S.StkCode, S.ID"),
+                              + QStringLiteral(") Sold ON ") + m_db.dialect().sameIgnoringCase(QStringLiteral("Sold.PLU"), QStringLiteral("S.StkCode"))
+                              + QStringLiteral(" WHERE Sold.PLU IS NULL ORDER BY S.StkCode, S.ID"),
                           days.values());
 }
 
 ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
 {
     // "Total Used" is what the sales used: each line's quantity times the recipe quantity.
+    const SqlDialect &dialect = m_db.dialect();
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
                                          " SUM(D.InvDetQty) AS IQty, MAX(L.StkSlvQty) AS RecipeQty, SUM(D.InvDetQty * L.StkSlvQty) AS SQty"
-                                         " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo"
-                                         " JOIN StockSlave L ON L.StkSlvMaster = D.InvDetPLU"
-                                         " LEFT JOIN Stock M ON M.StkCode = D.InvDetPLU LEFT JOIN Stock C ON C.StkCode = L.StkSlvCode WHERE ")
+                                         " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN StockSlave L ON ")
+                              + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
+                              + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
+                              + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ")
                               + periodCondition(QStringLiteral("H.InvDate"))
                               + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
                           days.values());

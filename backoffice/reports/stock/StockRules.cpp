@@ -97,20 +97,25 @@ ReportData StockRules::movement(const ReportPeriod &days, bool excludeZero) cons
 {
     // Sales, adjustments and purchases are matched by description; an adjustment keeps the first 30
     // characters of it, so the item's description is cut to that width for the match.
+    // The descriptions are matched without regard to case: each side folded as the engine's case-free
+    // equality folds it.
     QVariantList values = days.values();
     values << days.values() << days.values() << (excludeZero ? 1 : 0);
+    const SqlDialect &dialect = m_db.dialect();
+    const auto fold = [&dialect](const char *column) { return dialect.foldedCase(QLatin1String(column)); };
     return readReportRows(
         m_db,
         QStringLiteral("SELECT * FROM (SELECT S.StkCode, S.StkDesc, ") + TotalLevel
             + QStringLiteral(" AS CLevel, COALESCE(S.StkLowLevel, 0) AS OLevel, COALESCE(X.Sold, 0) AS Sold, COALESCE(P.Bought, 0) AS Bought,"
                              " COALESCE(A.Adjst, 0) AS Adjst FROM Stock S"
-                             " LEFT JOIN (SELECT D.InvDetDesc AS Descr, SUM(D.InvDetQty) AS Sold FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo"
-                             " WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc) X ON X.Descr = S.StkDesc"
-                             " LEFT JOIN (SELECT AdjDesc AS Descr, SUM(CASE WHEN AdjType = '-' THEN -AdjQty ELSE AdjQty END) AS Adjst FROM StkAdjustHist"
-                             " WHERE AdjDate >= ? AND AdjDate < ? GROUP BY AdjDesc) A ON A.Descr = substr(S.StkDesc, 1, 30)"
-                             " LEFT JOIN (SELECT PD.PurDetStkDesc AS Descr, SUM(PD.PurDetQty) AS Bought FROM PurDets PD JOIN PurHead PH ON PH.PurNo = PD.PurDetInvNo"
-                             " WHERE PH.PurDate >= ? AND PH.PurDate < ? GROUP BY PD.PurDetStkDesc) P ON P.Descr = S.StkDesc) M"
-                             " WHERE ? = 0 OR ABS(M.CLevel) + ABS(M.Sold) + ABS(M.Bought) + ABS(M.Adjst) > 0.0000005"
+                             " LEFT JOIN (SELECT ") + fold("D.InvDetDesc") + QStringLiteral(" AS Descr, SUM(D.InvDetQty) AS Sold FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo"
+                             " WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY ") + fold("D.InvDetDesc") + QStringLiteral(") X ON X.Descr = ") + fold("S.StkDesc")
+            + QStringLiteral(" LEFT JOIN (SELECT ") + fold("AdjDesc") + QStringLiteral(" AS Descr, SUM(CASE WHEN AdjType = '-' THEN -AdjQty ELSE AdjQty END) AS Adjst FROM StkAdjustHist"
+                             " WHERE AdjDate >= ? AND AdjDate < ? GROUP BY ") + fold("AdjDesc") + QStringLiteral(") A ON A.Descr = ") + fold("substr(S.StkDesc, 1, 30)")
+            + QStringLiteral(" LEFT JOIN (SELECT ") + fold("PD.PurDetStkDesc") + QStringLiteral(" AS Descr, SUM(PD.PurDetQty) AS Bought FROM PurDets PD JOIN PurHead PH ON ")
+            + dialect.sameIgnoringCase(QStringLiteral("PH.PurNo"), QStringLiteral("PD.PurDetInvNo"))
+            + QStringLiteral(" WHERE PH.PurDate >= ? AND PH.PurDate < ? GROUP BY ") + fold("PD.PurDetStkDesc") + QStringLiteral(") P ON P.Descr = ") + fold("S.StkDesc")
+            + QStringLiteral(") M WHERE ? = 0 OR ABS(M.CLevel) + ABS(M.Sold) + ABS(M.Bought) + ABS(M.Adjst) > 0.0000005"
                              " ORDER BY M.Sold DESC, M.Bought DESC, M.Adjst DESC, M.CLevel DESC, M.StkDesc, M.StkCode"),
         values);
 }
@@ -165,8 +170,10 @@ ReportData StockRules::writeOffs(const WriteOffFilter &f) const
     QString sql = QStringLiteral("SELECT WO_Desc, WO_Date, WO_Reason, WO_Qty, WO_UCost, WO_TotVal FROM WriteOff WHERE WO_Date >= ? AND WO_Date <= ?");
     const QString search = f.search.trimmed();
     if (search.size() >= 2) {
-        sql += QStringLiteral(" AND (WO_Desc LIKE ? OR WO_Reason LIKE ?)");
-        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
+        const SqlDialect &dialect = m_db.dialect();
+        sql += QStringLiteral(" AND (") + dialect.likeIgnoringCase(QStringLiteral("WO_Desc")) + QStringLiteral(" OR ") +
+               dialect.likeIgnoringCase(QStringLiteral("WO_Reason")) + QLatin1Char(')');
+        const QString pattern = SqlDialect::containsPattern(search);
         values << pattern << pattern;
     }
     return readReportRows(m_db, sql + QStringLiteral(" ORDER BY WO_Desc, WO_Date, WO_Id"), values);
@@ -196,11 +203,15 @@ ReportData StockRules::rawMaterialUsage(const ReportPeriod &days) const
 
 ReportData StockRules::itemPurchases(const ItemPurchaseFilter &f) const
 {
-    QVariantList values{f.code};
+    const SqlDialect &dialect = m_db.dialect();
+    const SqlDialect::Condition ofItem = dialect.equalsIgnoringCaseIndexed(QStringLiteral("D.PurDetStkCode"), f.code);
+    QVariantList values = ofItem.values;
     values << ReportPeriod::days(f.from, f.to).values();
     return readReportRows(m_db,
                           QStringLiteral("SELECT P.PurNo, P.PurDate, P.PurName, D.PurDetQty, D.PurDetPrice, D.PurDetTotal, D.PurDetVAT, D.PurDetRetail"
-                                         " FROM PurDets D JOIN PurHead P ON D.PurDetInvNo = P.PurNo WHERE D.PurDetStkCode = ? AND ")
+                                         " FROM PurDets D JOIN PurHead P ON ")
+                              + dialect.sameIgnoringCase(QStringLiteral("D.PurDetInvNo"), QStringLiteral("P.PurNo")) + QStringLiteral(" WHERE ") + ofItem.sql
+                              + QStringLiteral(" AND ")
                               + periodCondition(QStringLiteral("P.PurDate")) + QStringLiteral(" ORDER BY P.PurDate, P.PurNo, D.PurDetID"),
                           values, {{QStringLiteral("PurDate")}, {}, {}});
 }

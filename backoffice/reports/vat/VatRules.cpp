@@ -30,8 +30,8 @@ ReportData VatRules::byDepartment(const ReportPeriod &days) const
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT S.StkDept, SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat"
-                                         " FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON S.StkCode = D.InvDetPLU WHERE ")
-                              + periodCondition(QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
+                                         " FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON ")
+                              + m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" WHERE ") + periodCondition(QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
                           days.values());
 }
 
