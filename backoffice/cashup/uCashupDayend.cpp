@@ -939,10 +939,11 @@ CashupDayend::DayEndResult CashupDayend::runDayEnd()
     } catch (const DbError &e) {
         failures << QStringLiteral("The log could not be written: ") + e.message();
     }
+    // The day is closed whatever the printer did: a notice, naming the slips to reprint.
     if (failures.isEmpty())
         ShowNotify(QStringLiteral("Day End completed\r\rThe system will shut down"), 2, 1, true);
     else
-        ShowNotify(QStringLiteral("Day End completed\r\r") + failures.join(QStringLiteral("\r")) + QStringLiteral("\r\rThe system will shut down"), 1, 1, true);
+        ShowNotify(QStringLiteral("Day End completed\r\r") + failures.join(QStringLiteral("\r")) + QStringLiteral("\r\rThe system will shut down"), 2, 1, true);
     return DayEndResult::Completed;
 }
 

@@ -341,13 +341,17 @@ void TDM::CreateModFields()
     db.exec(QStringLiteral("UPDATE PosCfg SET CashInstr = 0 WHERE CashInstr IS NULL"));
     db.exec(QStringLiteral("UPDATE System SET FullCashup = 0 WHERE FullCashup IS NULL"));
     db.exec(QStringLiteral("UPDATE System SET OrderNo = 1 WHERE OrderNo IS NULL"));
-    db.exec(QStringLiteral("UPDATE System SET RetDayEnd = ? WHERE RetDayEnd IS NULL"), {QDate::currentDate().startOfDay()});
+    const QDateTime today = Now().date().startOfDay();
+    db.exec(QStringLiteral("UPDATE System SET RetDayEnd = ? WHERE RetDayEnd IS NULL"), {today});
     db.exec(QStringLiteral("UPDATE System SET KickIdx = 1 WHERE KickIdx IS NULL"));
     db.exec(QStringLiteral("UPDATE System SET DeferTime = 30 WHERE DeferTime IS NULL"));
     db.exec(QStringLiteral("UPDATE System SET HoldMods = 1 WHERE HoldMods IS NULL"));
     db.exec(QStringLiteral("UPDATE UserProfile SET AdminMain = 0 WHERE AdminMain IS NULL"));
     db.exec(QStringLiteral("UPDATE PosCfg SET ShowImages = 0 WHERE ShowImages IS NULL"));
     db.exec(QStringLiteral("UPDATE PosCfg SET FrameRate = 5 WHERE FrameRate IS NULL"));
+    // A shop's first day trades on the day it starts: without a stored trading date the first cash-up
+    // would select no tender and print no date, and the trading-date dialog would have nothing to show.
+    db.exec(QStringLiteral("UPDATE System SET TradeDate = ? WHERE TradeDate IS NULL"), {today});
 }
 
 QString TDM::InitialPin()
@@ -434,6 +438,9 @@ void TDM::DBDefaultValues()
                    {QStringLiteral("Printer3"), QStringLiteral("Printer 3")}, {QStringLiteral("Printer4"), QStringLiteral("Printer 4")},
                    {QStringLiteral("Printer5"), QStringLiteral("Printer 5")}, {QStringLiteral("Printer6"), QStringLiteral("Printer 6")},
                    {QStringLiteral("CutOffTime"), QStringLiteral("11:00")},
+                   // Cash is taken from the first day: the parameters are saved only while a payment type
+                   // is enabled, and a shop that changes one setting should not be refused for another.
+                   {QStringLiteral("EnPt1"), true},
                    // The kitchen display's order headers by age (black text): green, yellow, orange, red
                    // after 5, 10 and 15 minutes.
                    {QStringLiteral("Slot1"), 5}, {QStringLiteral("Slot2"), 10}, {QStringLiteral("Slot3"), 15},

@@ -3,6 +3,7 @@
 #include "backoffice/foundation/DateSelect.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/mainwindow/MainForm.h"
+#include "backoffice/mainwindow/cashup/CashupCommands.h"
 #include "backoffice/reports/QRPrev.h"
 #include "tests/support/FailingTrigger.h"
 
@@ -84,7 +85,8 @@ TEST_F(CashupCommandsTest, theTradingDateCommandWaitsForEveryCashupThenOpensTheD
     // Ben's card tender is not cashed up: refused, logged once, no dialog.
     action->trigger();
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(noticeTexts(), QStringList{"Cannot update Trading Date\r\rIncomplete Cashups detected"});
+    EXPECT_EQ(noticeTexts(), QStringList{QLatin1String(TradingDateRefusal)});
+    EXPECT_TRUE(noticeTexts().value(0).startsWith(QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected\r\r")));
     EXPECT_EQ(count(aborted, abortRow), 1);
 
     // Every tender cashed up: the dialog opens, once.
@@ -111,6 +113,6 @@ TEST_F(CashupCommandsTest, theTradingDateCommandWaitsForEveryCashupThenOpensTheD
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_EQ(notices.size(), 2);
     EXPECT_TRUE(notices[0].text.contains(QStringLiteral("refused by the test")));
-    EXPECT_EQ(notices[1].text, QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"));
+    EXPECT_EQ(notices[1].text, QLatin1String(TradingDateRefusal));
     EXPECT_EQ(count(aborted, abortRow), 2);
 }

@@ -283,7 +283,7 @@ TEST_F(CashupDayendTest, aDayEndSlipThePrinterMissesIsNamedInTheClosingMessage)
     fakePrinter->printers = {QStringLiteral("Kitchen")};
     EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
     const QString last = notices.last().text;
-    EXPECT_EQ(notices.last().kind, 1);
+    EXPECT_EQ(notices.last().kind, 2) << "the day end succeeded: a notice, not an error";
     EXPECT_TRUE(last.startsWith(QStringLiteral("Day End completed\r\r")));
     EXPECT_TRUE(last.contains(QStringLiteral("Day End slip not printed, can be reprinted: The printer name is invalid.")));
     EXPECT_TRUE(last.contains(QStringLiteral("Waiter Cashup slip of Anna not printed, can be reprinted")));

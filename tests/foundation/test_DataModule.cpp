@@ -551,3 +551,33 @@ TEST_F(DataModuleTest, anOuterCommitAfterANestedRollbackFailsAndStoresNothing)
     EXPECT_THROW(outer.commit(), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog")), 0);
 }
+
+TEST_F(DataModuleTest, aNewShopTradesOnTheDayOfItsFirstStartAndTakesCashWhileAShopsOwnSettingsStay)
+{
+    QDate day(2026, 3, 14);
+    dm.Now = [&] { return QDateTime(day, QTime(8, 30)); };
+    startUp();
+    auto settings = [this] {
+        QSqlQuery q = dm.DBConnect.exec(QStringLiteral("SELECT TradeDate, EnPt1, EnPt2, EnPt3, EnPt4, EnPt5, EnPt6 FROM System"));
+        EXPECT_TRUE(q.next());
+        QStringList enabled;
+        for (int i = 1; i <= 6; ++i)
+            if (sqlFlag(q.value(i)))
+                enabled << QStringLiteral("EnPt%1").arg(i);
+        return std::make_pair(SqlDates::toDate(q.value(0)), enabled);
+    };
+    EXPECT_EQ(settings(), std::make_pair(day, QStringList{QStringLiteral("EnPt1")}));
+
+    // Later starts keep the date the day ends moved on and the payment types the shop chose.
+    dm.DBConnect.exec(QStringLiteral("UPDATE System SET TradeDate = ?, EnPt1 = 0, EnPt5 = 1"), {QDate(2026, 3, 16).startOfDay()});
+    day = QDate(2026, 3, 20);
+    dm.DBConnect.close();
+    startUp();
+    EXPECT_EQ(settings(), std::make_pair(QDate(2026, 3, 16), QStringList{QStringLiteral("EnPt5")}));
+
+    // A database that never stored a trading date trades on the day it is next started.
+    dm.DBConnect.exec(QStringLiteral("UPDATE System SET TradeDate = NULL"));
+    dm.DBConnect.close();
+    startUp();
+    EXPECT_EQ(settings().first, day);
+}

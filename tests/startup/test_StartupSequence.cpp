@@ -2,12 +2,20 @@
 // step runs; a start that goes through fills the home page, the status bar and the program-wide values.
 #include "StartupFixture.h"
 
+#include "backoffice/cashup/tradingdate/TradeDate.h"
+#include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/Artwork.h"
+#include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/cashup/CashupCommands.h"
+#include "common/NumberFormat.h"
+#include "common/RawPrint.h"
 #include "common/Utils.h"
 #include "platform/HostInfo.h"
 #include "platform/InvertBits.h"
+#include "tests/support/TillSimulator.h"
 
 #include <QBuffer>
+#include <QDateEdit>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -256,3 +264,66 @@ TEST_F(StartupFixture, theStationsFingerprintFolderComesFromItsOwnRow)
 }
 
 } // namespace
+
+TEST_F(StartupFixture, aNewShopsFirstDayCashesUpClosesAndThenTakesATradingDateInTheOrderAManagerTriesThem)
+{
+    // The first start, on the morning of the shop's first day: it trades on that day.
+    QDateTime now(QDate(2026, 3, 14), QTime(8, 30));
+    dm.Now = [&] { return now; };
+    auto s = sequence();
+    ASSERT_EQ(start(*s), -1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(GlobVars::TradingDate, now.date());
+
+    // The tills ring up the day; at its end Anna is cashed up. Her slip carries the day and her takings.
+    TillSimulator till(dm.DBConnect, 14);
+    till.writeCatalogue();
+    TillSimulator::DayOptions day;
+    day.invoices = 6;
+    day.waiters = {QStringLiteral("Anna")};
+    day.payModes = {{QStringLiteral("Cash"), 1}};
+    day.openTables = 0;
+    const TillSimulator::Totals sold = till.simulateDay(now.date(), day);
+    now.setTime(QTime(22, 0));
+    auto printer = std::make_shared<FakeRawPrinter>();
+    printer->printers = {QStringLiteral("Invoices")};
+    TRawPrint raw(nullptr, printer);
+    CashupDayend cashup(dm, raw);
+    cashup.SlipPrinterName = QStringLiteral("Invoices");
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    ASSERT_TRUE(cashup.PrintWaiterCashup());
+    const auto stored = [&](const QString &sql) { return dm.DBConnect.scalar(sql).toString(); };
+    EXPECT_EQ(stored(QStringLiteral("SELECT CUDesc FROM CUReport WHERE CUDesc LIKE 'Date:%'")), QStringLiteral("Date: 14/03/2026   Time: 22:00"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT CUFld1 FROM CUReport WHERE CUDesc = 'CASH'")).trimmed(), FormatFloat(QStringLiteral("### ### ##0.00"), sold.netOf(QStringLiteral("Cash"))).trimmed());
+    EXPECT_GT(sold.netOf(QStringLiteral("Cash")), 0);
+
+    // The trading date cannot move while the day's takings are open, and the refusal says what closes them.
+    messages.clear();
+    mnuTradingDateClick(dm, frmMain.get());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Day-End"))) << messages[0].toStdString();
+
+    // The day end closes the day, says so as a notice, and the next day opens on the following date.
+    QList<NotifyRequest> notices;
+    setNotifyAnswerHook([&](const NotifyRequest &r) {
+        notices << r;
+        return true;
+    });
+    ASSERT_EQ(cashup.DoDayEnd(), CashupDayend::DayEndResult::Completed);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().text.startsWith(QStringLiteral("Day End completed"))) << notices.last().text.toStdString();
+    EXPECT_EQ(notices.last().kind, 2);
+    EXPECT_EQ(SqlDates::toDate(dm.DBConnect.scalar(QStringLiteral("SELECT TradeDate FROM System"))), QDate(2026, 3, 15));
+
+    // Next morning the manager may set the trading date: the dialog opens on the new day.
+    now = QDateTime(QDate(2026, 3, 15), QTime(8, 0));
+    QDate shown;
+    setDialogAnswerHook([&](QDialog &d) {
+        if (auto *form = qobject_cast<TfrmTradDate *>(&d))
+            shown = form->edtTradeDate->date();
+        return int(QDialog::Rejected);
+    });
+    notices.clear();
+    mnuTradingDateClick(dm, frmMain.get());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(shown, QDate(2026, 3, 15));
+}

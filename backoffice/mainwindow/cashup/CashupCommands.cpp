@@ -50,7 +50,7 @@ void mnuTradingDateClick(TDM &dm, QWidget *parent)
             dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser,
                            GlobVars::CurrentUser, QStringLiteral("Trading Date"));
         });
-        ShowNotify(QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"), 1, 1, false);
+        ShowNotify(QLatin1String(TradingDateRefusal), 1, 1, false);
         return;
     }
     ShowTradingDate(dm, parent);
