@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -513,10 +514,19 @@ QWidget *TfrmMain::openPage(const QString &key)
         if (!widget)
             return nullptr;
         widget->setObjectName(key);
-        PageControl1->addWidget(widget);
+        // Each page sits in a frame of its own that scrolls when the page is taller or wider than the
+        // window: a page never stretches the window, so the status bar stays in view and the next page
+        // (or home) gets the window at its own size.
+        auto *frame = new QScrollArea(PageControl1);
+        frame->setObjectName(key + QStringLiteral("Frame"));
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setWidgetResizable(true);
+        frame->setWidget(widget);
+        PageControl1->addWidget(frame);
         it->widget = widget;
+        it->frame = frame;
     }
-    PageControl1->setCurrentWidget(it->widget);
+    PageControl1->setCurrentWidget(it->frame);
     DisButtons();
     return it->widget;
 }
@@ -540,7 +550,10 @@ QWidget *TfrmMain::page(const QString &key) const
 
 QWidget *TfrmMain::currentPage() const
 {
-    return PageControl1->currentWidget();
+    QWidget *current = PageControl1->currentWidget();
+    if (auto *frame = qobject_cast<QScrollArea *>(current))
+        return frame->widget();
+    return current;
 }
 
 bool TfrmMain::onHomePage() const

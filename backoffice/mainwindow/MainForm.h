@@ -22,6 +22,7 @@ class TDM;
 class TfrmEndBackup;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
@@ -106,6 +107,7 @@ private:
         PageFactory factory;
         Right right = nullptr;
         QPointer<QWidget> widget;
+        QPointer<QScrollArea> frame; // holds widget
     };
     void buildTopBar();
     void buildMenus();

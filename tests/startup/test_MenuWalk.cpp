@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -261,4 +262,63 @@ TEST_F(MenuWalkTest, theCashupWaitronCommandCashesUpTheChosenWaiter)
     EXPECT_EQ(GlobVars::CashupWaiter, chosen);
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM DOPrint WHERE PrType = 'C'")).toInt(), 1);
     EXPECT_EQ(queue.waitForJobs(1).size(), 1);
+}
+
+TEST_F(MenuWalkTest, everyPageFitsTheSmallestScreenAndLeavesTheWindowItsSize)
+{
+    // A 1366x768 screen less a title bar: the window a manager has on the smallest screen sold with a till.
+    const QSize window(1366, 738);
+    answer = false;
+    setDialogAnswerHook([](QDialog &) { return int(QDialog::Rejected); });
+    frmMain->resize(window);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frmMain->size(), window);
+    QStringList faults;
+    int pagesSeen = 0;
+    for (const QString &path : wiredCommands()) {
+        QAction *action = frmMain->menuCommand(path);
+        const bool enabled = action->isEnabled();
+        action->setEnabled(true);
+        action->trigger();
+        action->setEnabled(enabled);
+        closePreviews();
+        if (!frmMain->onHomePage()) {
+            ++pagesSeen;
+            QWidget *page = frmMain->currentPage();
+            // The layouts settle as a shown window's would.
+            QCoreApplication::processEvents();
+            const auto *frame = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+            if (!frame) {
+                faults << path + QStringLiteral(": the page is not in a frame of its own");
+            } else {
+                const QRect shown(frame->viewport()->mapTo(frmMain.get(), QPoint(0, 0)), frame->viewport()->size());
+                for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+                    if (!button->isVisibleTo(page))
+                        continue;
+                    // A button in a list or panel of the page that scrolls is reached by scrolling it: then
+                    // that list must be in the window.
+                    QWidget *reached = button;
+                    for (QWidget *w = button->parentWidget(); w && w != page; w = w->parentWidget())
+                        if (qobject_cast<QAbstractScrollArea *>(w))
+                            reached = w;
+                    const QRect at(reached->mapTo(frmMain.get(), QPoint(0, 0)), reached->size());
+                    if (!shown.contains(at))
+                        faults << path + QStringLiteral(": \"%1\" (%2) lies outside the window").arg(button->text(), button->objectName());
+                }
+                if (page->minimumSizeHint().height() > frame->viewport()->height() || page->minimumSizeHint().width() > frame->viewport()->width())
+                    faults << path + QStringLiteral(": the page needs %1x%2 where the window gives %3x%4")
+                                         .arg(page->minimumSizeHint().width())
+                                         .arg(page->minimumSizeHint().height())
+                                         .arg(frame->viewport()->width())
+                                         .arg(frame->viewport()->height());
+            }
+            frmMain->closePage();
+        }
+        QCoreApplication::processEvents();
+        if (frmMain->size() != window)
+            faults << path + QStringLiteral(": the window is %1x%2 afterwards").arg(frmMain->width()).arg(frmMain->height());
+        frmMain->resize(window);
+    }
+    EXPECT_GT(pagesSeen, 20);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -69,7 +69,8 @@ ProfilesPage::ProfilesPage(Database &db, QWidget *parent) : QWidget(parent), m_d
         auto *box = new QGroupBox(groupNames[g], OptionsBox);
         box->setObjectName(QStringLiteral("grpRights%1").arg(g));
         groupLayouts.insert(groupNames[g], new QGridLayout(box));
-        // POS ACCESS, the long group, spans the top; the other three stand side by side below it.
+        // POS ACCESS, the long group, spans the top; the other three stand side by side below it. The
+        // columns keep the whole page within a 1366x768 screen.
         if (g == 0)
             groups->addWidget(box, 0, 0, 1, 3);
         else
@@ -80,7 +81,7 @@ ProfilesPage::ProfilesPage(Database &db, QWidget *parent) : QWidget(parent), m_d
         auto *box = new QCheckBox(QLatin1String(r.caption), OptionsBox);
         box->setObjectName(QStringLiteral("chk") + QLatin1String(r.column));
         const int n = placed[group]++;
-        const int columns = group == groupNames.first() ? 3 : 1;
+        const int columns = group == groupNames.first() ? 4 : (group == groupNames.last() ? 1 : 2);
         groupLayouts.value(group)->addWidget(box, n / columns, n % columns);
         m_boxes.insert(QLatin1String(r.column), box);
     }
