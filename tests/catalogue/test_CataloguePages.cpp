@@ -9,6 +9,7 @@
 #include "backoffice/mainwindow/catalogue/QuickEditPage.h"
 #include "backoffice/mainwindow/catalogue/SelectDept.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -386,19 +387,56 @@ TEST_F(CataloguePages, theDepartmentDialogStaysOpenOnARefusalAndSavesOnOk)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept")), 2);
 }
 
-TEST_F(CataloguePages, aStartingCodeThatIsNoWholeNumberIsRefusedAsTyped)
+TEST_F(CataloguePages, theStartingCodeTakesDigitsOnlyAndSaysSoWhenAKeyIsRefused)
 {
-    for (const char *typed : {"12.5", "12,5", "1e3", "-5"}) {
-        TfrmDeptEdit dialog(db());
+    const struct {
+        const char *typed;
+        const char *held;
+        bool refused;
+    } cases[] = {
+        {"12.5", "125", true}, {"12,5", "125", true}, {"1e3", "13", true}, {"-5", "5", true},
+        {"PLU", "", true},     {"123456", "12345", true}, {"1000", "1000", false},
+    };
+    TfrmDeptEdit dialog(db());
+    for (const auto &c : cases) {
         dialog.setDepartment(QString(), QString(), -1);
-        dialog.nameEdit()->setText(QStringLiteral("Bakery"));
-        dialog.startEdit()->selectAll();
-        QTest::keyClicks(dialog.startEdit(), QString::fromLatin1(typed));
-        dialog.BtnOKClick();
-        EXPECT_NE(dialog.result(), QDialog::Accepted) << typed;
-        EXPECT_EQ(texts().value(texts().size() - 1), QStringLiteral("Please enter a valid starting PLU")) << typed;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Dept WHERE DeptName = 'Bakery'")), 0) << typed;
+        EXPECT_FALSE(dialog.startHint()->isVisibleTo(&dialog)) << c.typed;
+        QTest::keyClicks(dialog.startEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog.startEdit()->text(), QLatin1String(c.held)) << c.typed;
+        EXPECT_EQ(dialog.startHint()->isVisibleTo(&dialog), c.refused) << c.typed;
     }
+    // What is held saves as shown.
+    dialog.setDepartment(QString(), QString(), -1);
+    dialog.nameEdit()->setText(QStringLiteral("Bakery"));
+    QTest::keyClicks(dialog.startEdit(), QStringLiteral("5x0"));
+    EXPECT_TRUE(dialog.startHint()->isVisibleTo(&dialog));
+    dialog.BtnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(count(QStringLiteral("SELECT DeptStartPLU FROM Dept WHERE DeptName = 'Bakery'")), 50);
+}
+
+TEST_F(CataloguePages, theDepartmentDialogOpensOnItsNameEachTime)
+{
+    DepartmentsPage page(db());
+    page.show();
+    page.showPage();
+    page.grid()->setCurrentIndex(page.model()->index(0, 0));
+    QStringList focused;
+    page.execDialog = [&](TfrmDeptEdit *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        focused << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QStringLiteral("none"));
+        // The manager leaves the focus in the starting code and cancels.
+        dialog->startEdit()->setFocus();
+        dialog->hide();
+        return int(QDialog::Rejected);
+    };
+    page.dialog()->nameEdit()->setObjectName(QStringLiteral("name"));
+    page.dialog()->startEdit()->setObjectName(QStringLiteral("start"));
+    page.cxButton28Click();
+    page.cxButton28Click();
+    page.cxButton33Click();
+    EXPECT_EQ(focused, QStringList({QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("name")}));
 }
 
 TEST_F(CataloguePages, thePriceDialogUpdatesTheChosenListAndCloses)

@@ -2,8 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_departments(db)
 {
@@ -11,12 +13,18 @@ TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_d
     auto *form = new QFormLayout(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(Departments::NameLength);
-    // Plain text: the save refuses what is no whole number with a message, where a number box would
-    // drop a typed decimal point and store "12.5" as 125.
+    // Digits only, up to the highest starting code. A key that is no digit is refused where it is typed
+    // and the hint below says so until the dialog is opened again, so that "12.5" never passes unnoticed
+    // as 125.
     m_start = new QLineEdit(this);
-    m_start->setMaxLength(10);
+    m_start->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(QString::number(Departments::MaxStart).size())), m_start));
+    m_startHint = new QLabel(QStringLiteral("Digits only"), this);
+    m_startHint->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_startHint->setVisible(false);
+    connect(m_start, &QLineEdit::inputRejected, m_startHint, &QWidget::show);
     form->addRow(QStringLiteral("Department Name"), m_name);
     form->addRow(QStringLiteral("Starting PLU#"), m_start);
+    form->addRow(QString(), m_startHint);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     form->addRow(buttons);
@@ -33,6 +41,10 @@ void TfrmDeptEdit::setDepartment(const QString &name, const QString &startText, 
     m_start->setText(startText.trimmed());
     m_savedName = name;
     m_savedStart = startText;
+    m_startHint->hide();
+    // Each showing starts on the name, whichever field the last one left the focus in.
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
 }
 
 void TfrmDeptEdit::BtnOKClick()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +23,8 @@ public:
 
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *startEdit() const { return m_start; }
+    // "Digits only", shown once a key typed into the starting code was refused.
+    QLabel *startHint() const { return m_startHint; }
 
 public slots:
     void BtnOKClick();
@@ -32,4 +35,5 @@ private:
     qint64 m_id = -1;
     QLineEdit *m_name;
     QLineEdit *m_start;
+    QLabel *m_startHint;
 };
