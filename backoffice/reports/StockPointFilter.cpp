@@ -36,7 +36,9 @@ void TfrmStkPointFilter::FormShow(const Database &db)
     for (int i = 0; i < 6; ++i) {
         const QString name = found ? q.value(i).toString().trimmed() : QString();
         rbPoint[i]->setText(name);
+        // A point without a name is not offered.
         rbPoint[i]->setEnabled(!name.isEmpty());
+        rbPoint[i]->setVisible(!name.isEmpty());
     }
     // A point without a name cannot stay chosen: the first named one is taken instead.
     if (!rbPoint[stockPoint() - 1]->isEnabled())

@@ -60,6 +60,9 @@ TEST_F(CataloguePages, theItemListSearchesAsYouTypeAndFollowsTheRights)
     EXPECT_EQ(page.model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Store\n level"));
     EXPECT_EQ(page.model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Bar\n level"));
     EXPECT_EQ(page.model()->headerData(7, Qt::Horizontal).toString(), QString());
+    // Only the named stock points have a column.
+    for (int column = 5; column <= 10; ++column)
+        EXPECT_EQ(page.list()->isColumnHidden(column), column > 6) << column;
     QTest::keyClicks(page.searchBox(), QStringLiteral("bur"));
     EXPECT_EQ(page.model()->rowCount(), 2);
     EXPECT_EQ(page.model()->valueAt(0, QStringLiteral("StkDesc")).toString(), QStringLiteral("Beef Burger"));

@@ -5,6 +5,7 @@
 #include "backoffice/mainwindow/catalogue/CataloguePages.h"
 #include "backoffice/mainwindow/catalogue/ItemListPage.h"
 #include "backoffice/mainwindow/stock/QtyAdjustPage.h"
+#include "backoffice/mainwindow/stock/StockLevels.h"
 #include "backoffice/mainwindow/stock/StockCountPage.h"
 #include "backoffice/mainwindow/stock/StockTransferPage.h"
 #include "backoffice/mainwindow/stock/WriteOffPages.h"
@@ -115,6 +116,7 @@ TEST_F(StockPagesTest, theStockCountOpensFromTheMenuOnTheBackStoreAndCountsTheCh
     EXPECT_TRUE(page->pointButton(0)->isChecked());
     EXPECT_EQ(page->pointButton(1)->text(), QStringLiteral("Bar"));
     EXPECT_FALSE(page->pointButton(3)->isEnabled()) << "an unnamed point cannot be counted";
+    EXPECT_FALSE(page->pointButton(3)->isVisibleTo(page)) << "nor is it offered";
     EXPECT_EQ(page->model()->headerData(StockCountPage::CountColumn, Qt::Horizontal).toString(), QStringLiteral("Store"));
     EXPECT_EQ(page->capturedBy()->text(), QStringLiteral("Manager"));
     EXPECT_FALSE(page->departmentList()->isEnabled());
@@ -153,7 +155,7 @@ TEST_F(StockPagesTest, theStockPagesWriteOffButtonWritesOffTheSelectedItemAndCom
     list->writeOffButton()->click();
     auto *page = qobject_cast<WriteOffPage *>(window->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->stockPoints()->count(), 6);
+    EXPECT_EQ(page->stockPoints()->count(), 5) << "SPoint5 has no name and is not offered";
     EXPECT_EQ(page->unitCost()->text(), QStringLiteral("2.00"));
     EXPECT_EQ(page->qtyOnHand()->text(), QStringLiteral("10.00"));
     EXPECT_EQ(page->totalValue()->text(), QStringLiteral("20.00"));
@@ -216,3 +218,24 @@ TEST_F(StockPagesTest, theStockPagesTransferButtonOffersTheNamedPointsAndMovesTh
 }
 
 } // namespace
+
+TEST_F(StockPagesTest, aShopWhoseStockPointsHaveNoNamesIsToldToNameThemAndNoCountIsReset)
+{
+    db().exec(QStringLiteral("UPDATE System SET BackPoint = '', SPoint1 = ' ', SPoint2 = '', SPoint3 = '', SPoint4 = '', SPoint5 = ''"));
+    db().exec(QStringLiteral("UPDATE Stock SET StkTake1 = 7 WHERE StkCode = 'A1'"));
+    const QString told = StockPoints::NoNamedPointText;
+    run("Master File/Inventory/Stock Count/Capture New");
+    EXPECT_TRUE(window->onHomePage());
+    EXPECT_EQ(texts().last(), told);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("StkTake1"), QStringLiteral("A1")).toDouble(), 7.0) << "a count under way elsewhere is left alone";
+
+    ItemPages *stock = stockPage();
+    ASSERT_NE(stock, nullptr);
+    for (int column = 5; column <= 10; ++column)
+        EXPECT_TRUE(stock->list()->list()->isColumnHidden(column)) << column;
+    notices.clear();
+    select(stock->list(), QStringLiteral("A1"));
+    stock->list()->writeOffButton()->click();
+    EXPECT_EQ(window->currentPage(), stock);
+    EXPECT_EQ(texts(), QStringList{told});
+}

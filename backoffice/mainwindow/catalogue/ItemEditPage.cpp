@@ -1,6 +1,7 @@
 #include "ItemEditPage.h"
 
 #include "backoffice/mainwindow/modifiers/ModifierAssignPanel.h"
+#include "backoffice/mainwindow/stock/StockLevels.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
@@ -245,6 +246,9 @@ void ItemEditPage::fillLists()
     for (int i = 0; i < 6; ++i) {
         m_printers[i]->setText(s.printerNames[i]);
         m_levelNames[i]->setText(s.stockPointNames[i]);
+        // A stock point without a name is not shown.
+        m_levelNames[i]->setVisible(StockPoints::isNamed(s.stockPointNames[i]));
+        m_levels[i]->setVisible(StockPoints::isNamed(s.stockPointNames[i]));
     }
     m_dept->clear();
     m_dept->addItem(QString());

@@ -3,6 +3,7 @@
 #include "ItemTextRules.h"
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/mainwindow/reportmenu/ReportMenu.h"
+#include "backoffice/mainwindow/stock/StockLevels.h"
 #include "backoffice/reports/labels/LabelCommands.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
@@ -155,9 +156,12 @@ bool ItemListPage::showPage()
 {
     if (!showingDbErrors([&] { m_settings = CatalogueSettings::load(m_db); }))
         return false;
+    // A stock point without a name has no column.
     for (int i = 0; i < 6; ++i) {
         const QString name = m_settings.stockPointNames[i];
-        m_model->setHeading(5 + i, name.isEmpty() ? QString() : name + QStringLiteral("\n level"));
+        const bool named = StockPoints::isNamed(name);
+        m_model->setHeading(5 + i, named ? name + QStringLiteral("\n level") : QString());
+        m_view->setColumnHidden(5 + i, !named);
     }
     const QSignalBlocker block(m_search);
     m_search->clear();

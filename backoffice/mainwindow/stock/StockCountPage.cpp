@@ -3,6 +3,7 @@
 #include "PageParts.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
+#include "common/formNotify.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -107,10 +108,17 @@ QString StockCountPage::countedPointName() const
 
 bool StockCountPage::start()
 {
+    // Only named points are offered; with none there is nothing to count yet, and nothing is reset.
+    if (!showingDbErrors([&] { m_names = StockPoints::names(m_db); }))
+        return false;
+    const QVector<StockPoints::Choice> named = StockPoints::namedPoints(m_names);
+    if (named.isEmpty()) {
+        ShowNotify(StockPoints::NoNamedPointText, 1, 1, true);
+        return false;
+    }
     if (!m_ops.startCount())
         return false;
     const bool ok = showingDbErrors([&] {
-        m_names = StockPoints::names(m_db);
         cmbDeptList->clear();
         for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
             cmbDeptList->addItem(q.value(0).toString());
@@ -118,11 +126,13 @@ bool StockCountPage::start()
     if (!ok)
         return false;
     for (int i = 0; i < StockPoints::Count; ++i) {
+        const bool named = StockPoints::isNamed(m_names[size_t(i)]);
         m_points[size_t(i)]->setText(m_names[size_t(i)]);
-        m_points[size_t(i)]->setEnabled(!m_names[size_t(i)].trimmed().isEmpty());
+        m_points[size_t(i)]->setEnabled(named);
+        m_points[size_t(i)]->setVisible(named);
     }
-    m_points[0]->setChecked(true);
-    m_point = StockPoints::BackStore;
+    m_point = named.first().index;
+    m_points[size_t(m_point)]->setChecked(true);
     m_model->setHeading(CountColumn, countedPointName());
     rdAllDept->setChecked(true);
     cmbDeptList->setEnabled(false);

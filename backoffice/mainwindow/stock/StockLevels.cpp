@@ -60,7 +60,7 @@ QVector<Choice> namedPoints(const std::array<QString, Count> &names)
 {
     QVector<Choice> choices;
     for (int i = 0; i < Count; ++i)
-        if (!names[size_t(i)].trimmed().isEmpty())
+        if (isNamed(names[size_t(i)]))
             choices.push_back({i, names[size_t(i)]});
     return choices;
 }

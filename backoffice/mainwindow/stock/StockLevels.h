@@ -42,8 +42,13 @@ struct Choice {
     int index = 0;
     QString name;
 };
-// The named points only (a name blank after trimming is left out), in index order.
+// A point whose name is blank after trimming is not offered anywhere: no list, column or choice shows it.
+inline bool isNamed(const QString &name) { return !name.trimmed().isEmpty(); }
+// The named points only, in index order.
 QVector<Choice> namedPoints(const std::array<QString, Count> &names);
+// Said where a point must be chosen while none has a name yet.
+inline const QString NoNamedPointText = QStringLiteral("No stock point has a name yet.\r\rName the stock points under System > Parameters, "
+                                                       "\"Stockpoint names\", first.");
 
 } // namespace StockPoints
 

@@ -3,6 +3,7 @@
 #include "PageParts.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
+#include "common/formNotify.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,15 +65,21 @@ bool WriteOffPage::start(const QString &code)
         }) ||
         !item)
         return false;
+    // The named points only, each carrying its own index.
+    const QVector<StockPoints::Choice> named = StockPoints::namedPoints(names);
+    if (named.isEmpty()) {
+        ShowNotify(StockPoints::NoNamedPointText, 1, 1, true);
+        return false;
+    }
     m_item = *item;
     m_code->setText(m_item.code);
     m_desc->setText(m_item.desc);
     cmbWrStockPt->clear();
-    for (const QString &name : names) // all six, blank names too: the list's index is the point
-        cmbWrStockPt->addItem(name);
-    cmbWrStockPt->setCurrentIndex(StockPoints::BackStore);
+    for (const StockPoints::Choice &c : named)
+        cmbWrStockPt->addItem(c.name, c.index);
+    cmbWrStockPt->setCurrentIndex(0);
     edtWrUnitCost->setText(FormatFloat(QStringLiteral("### ##0.00"), m_item.cost));
-    showPoint(StockPoints::BackStore, QStringLiteral("### ##0.00"));
+    showPoint(chosenPoint(), QStringLiteral("### ##0.00"));
     edtWrReason->clear();
     edtWrQty->setText(QStringLiteral("0"));
     edtWrReason->setFocus();
@@ -86,16 +93,21 @@ void WriteOffPage::showPoint(int point, const QString &mask)
     edtWrTotValue->setText(FormatFloat(mask, level * m_item.cost));
 }
 
+int WriteOffPage::chosenPoint() const
+{
+    return cmbWrStockPt->currentIndex() < 0 ? -1 : cmbWrStockPt->currentData().toInt();
+}
+
 void WriteOffPage::cmbWrStockPtPropertiesCloseUp()
 {
-    const int point = cmbWrStockPt->currentIndex();
+    const int point = chosenPoint();
     if (point >= 0 && point < StockPoints::Count)
         showPoint(point, QStringLiteral("### ##0.000"));
 }
 
 void WriteOffPage::cxButton26Click()
 {
-    const StockOperations::WriteOffResult r = m_ops.recordWriteOff(m_item, cmbWrStockPt->currentIndex(), edtWrReason->text(), edtWrQty->text());
+    const StockOperations::WriteOffResult r = m_ops.recordWriteOff(m_item, chosenPoint(), edtWrReason->text(), edtWrQty->text());
     if (r.focus == StockOperations::Field::Reason)
         edtWrReason->setFocus();
     else if (r.focus == StockOperations::Field::Quantity)

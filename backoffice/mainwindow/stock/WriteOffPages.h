@@ -43,6 +43,8 @@ public slots:
 
 private:
     void showPoint(int point, const QString &mask);
+    // The stock point of the list's current entry (-1 without one).
+    int chosenPoint() const;
 
     Database &m_db;
     StockOperations m_ops;
