@@ -17,7 +17,7 @@ QRect CellGeometry::instructionFor(int lineCount) const
     return r;
 }
 
-ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols)
+ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols, const CardText &text)
 {
     ScreenGeometry g;
     rows = std::clamp(rows, 1, 6);
@@ -35,15 +35,24 @@ ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols)
     g.cellWidth = (W - cols * 20) / cols + 14;
     g.cellHeight = (H - rows * 6 - 6) / rows;
 
+    // The header holds its three lines whole, and the age label over the scroll buttons; on a card too
+    // small for them the body keeps nothing.
+    const int cardHeader = std::min(g.cellHeight, std::max(CardHeaderMinimum, text.title + 2 * text.detail));
+    g.cardHeaderHeight = cardHeader;
+    const int bodyHeight = std::max(0, g.cellHeight - cardHeader);
+    const int bodyLines = text.item > 0 ? std::max(0, bodyHeight - text.spacer) / text.item : 0;
+
     int top = 6;
     for (int r = 0; r < rows; ++r) {
         int left = 2;
         for (int c = 0; c < cols; ++c) {
             CellGeometry cell;
-            cell.header = QRect(left, top, g.cellWidth, 60);
-            cell.body = QRect(left, top + 60, g.cellWidth, g.cellHeight - 60);
-            cell.downButton = QRect(cell.header.left() + cell.header.width() - 43, cell.header.top() + 29, 41, 31);
-            cell.upButton = QRect(cell.downButton.left() - 44, cell.header.top() + 28, 41, 32);
+            cell.header = QRect(left, top, g.cellWidth, cardHeader);
+            cell.body = QRect(left, top + cardHeader, g.cellWidth, bodyHeight);
+            cell.bodyLines = bodyLines;
+            // The scroll buttons stand at the foot of the header, whatever its height.
+            cell.downButton = QRect(cell.header.left() + cell.header.width() - 43, cell.header.top() + cardHeader - 31, 41, 31);
+            cell.upButton = QRect(cell.downButton.left() - 44, cell.header.top() + cardHeader - 32, 41, 32);
             cell.timeLabel = QRect(cell.header.left() + cell.header.width() - 107, top, 100, 25);
             cell.instruction = QRect(cell.body.left() - 1, cell.body.top() + cell.body.height() - 25, cell.body.width() + 2, 25);
             g.cells << cell;

@@ -9,6 +9,7 @@
 #include "platform/MachineSettings.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,16 +18,19 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cmath>
 
 namespace Kds {
 
 namespace {
 
 const QStringList BodyFontFamilies{QStringLiteral("Carlito"), QStringLiteral("Calibri")};
+constexpr int TextSideInset = 2;
 
 void setBackground(QWidget *widget, int windowsColour)
 {
@@ -46,13 +50,41 @@ void setForeground(QWidget *widget, int windowsColour)
     widget->setPalette(p);
 }
 
+// The text's inset: a little at the sides, none above and below, so that a card's lines have its whole
+// height. Set again after every clear, which gives the document a new root frame.
+void setTextInset(QTextEdit *edit)
+{
+    QTextFrame *root = edit->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    format.setMargin(0);
+    format.setLeftMargin(TextSideInset);
+    format.setRightMargin(TextSideInset);
+    root->setFrameFormat(format);
+}
+
+// How tall a bold card line of the size is drawn on this screen: the font's own height, without the
+// extra leading between lines that would take a card's last line.
+int lineHeight(int pointSize)
+{
+    QFont font(BodyFontFamilies.first());
+    font.setFamilies(BodyFontFamilies);
+    font.setBold(true);
+    font.setPointSize(std::max(1, pointSize));
+    const QFontMetricsF metrics(font);
+    return int(std::ceil(metrics.ascent() + metrics.descent()));
+}
+
 void writeLines(QTextEdit *edit, const QVector<RichLine> &lines)
 {
     edit->clear();
+    setTextInset(edit);
     QTextCursor cursor(edit->document());
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             cursor.insertBlock();
+        QTextBlockFormat block;
+        block.setLineHeight(lineHeight(lines[i].pointSize), QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(block);
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         format.setFontPointSize(std::max(1, lines[i].pointSize));
@@ -76,7 +108,7 @@ QTextEdit *makeRichEdit(QWidget *parent, const QString &name, int cell)
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setAcceptDrops(false);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
-    edit->document()->setDocumentMargin(2);
+    setTextInset(edit);
     edit->hide();
     return edit;
 }
@@ -204,7 +236,7 @@ void TfrmMain::FormResize()
 {
     if (!HeaderPanel)
         return;
-    const ScreenGeometry g = screenGeometry(m_env.screen, std::max(1, m_gridRows), std::max(1, m_gridCols));
+    const ScreenGeometry g = screenGeometry(m_env.screen, std::max(1, m_gridRows), std::max(1, m_gridCols), cardText());
     HeaderPanel->setGeometry(0, 0, width(), g.headerBar.height());
     const int buttonTop = std::max(g.headerBar.height(), height() - g.buttonBar.height());
     OrderPanel->setGeometry(0, g.headerBar.height(), width(), buttonTop - g.headerBar.height());
@@ -263,12 +295,10 @@ bool TfrmMain::FormShow()
     FormResize();
     m_pageOffset = 0;
     m_selectedCell = 0;
-    m_firstLoad = true;
     if (m_cfg.lockScr)
         DisableTasks();
     m_viewMode = ViewMode::Completed;
     ViewOrdersClick();
-    m_firstLoad = false;
     setTimerEnabled(true);
     return true;
 }
@@ -288,11 +318,21 @@ void TfrmMain::applyWindowMode()
     }
 }
 
+CardText TfrmMain::cardText() const
+{
+    CardText text;
+    text.title = lineHeight(16);
+    text.detail = lineHeight(10);
+    text.item = lineHeight(std::max(m_cfg.itmSize, m_cfg.modSize));
+    text.spacer = lineHeight(9);
+    return text;
+}
+
 void TfrmMain::buildGrid()
 {
     m_gridRows = std::clamp(m_cfg.rows, 1, 6);
     m_gridCols = std::clamp(m_cfg.cols, 1, 15);
-    m_geometry = screenGeometry(m_env.screen, m_gridRows, m_gridCols);
+    m_geometry = screenGeometry(m_env.screen, m_gridRows, m_gridCols, cardText());
     m_cells.clear();
     for (int i = 0; i < m_geometry.cells.size(); ++i) {
         const int n = i + 1;
@@ -439,10 +479,10 @@ void TfrmMain::drawOrders(const QVector<Order> &orders)
 {
     ClearLines();
     for (int i = 0; i < orders.size() && i < m_cells.size(); ++i)
-        fillCell(m_cells[i], orders[i], m_firstLoad);
+        fillCell(m_cells[i], orders[i]);
 }
 
-void TfrmMain::fillCell(Cell &cell, const Order &order, bool firstLoad)
+void TfrmMain::fillCell(Cell &cell, const Order &order)
 {
     cell.order = order;
     cell.up->hide();
@@ -472,12 +512,15 @@ void TfrmMain::fillCell(Cell &cell, const Order &order, bool firstLoad)
         cell.inst->raise();
         cell.inst->show();
     }
-    if (firstLoad)
-        cell.header->verticalScrollBar()->setValue(0);
+    // The header holds its lines whole: it starts at its first line on every load, also after a bump.
+    cell.header->verticalScrollBar()->setValue(0);
     cell.body->moveCursor(QTextCursor::Start);
     cell.body->verticalScrollBar()->setValue(0);
     cell.body->show();
-    if (cell.lineCount > 17) {
+    // The card's own scroll buttons show whenever its lines do not all fit. The body is laid out at the
+    // card's width here, as it is once shown: the first load comes before the window shows.
+    cell.body->document()->setTextWidth(cell.geometry.body.width());
+    if (cell.body->document()->size().height() > cell.geometry.body.height()) {
         cell.up->show();
         cell.down->show();
         cell.up->raise();

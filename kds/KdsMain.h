@@ -102,6 +102,8 @@ public:
     ViewMode viewMode() const { return m_viewMode; }
     int pageOffset() const { return m_pageOffset; }
     int cellCount() const { return int(m_cells.size()); }
+    // How tall the cards' lines are drawn on this screen at this station's sizes.
+    CardText cardText() const;
     int gridRows() const { return m_gridRows; }
     int gridCols() const { return m_gridCols; }
     int selectedCell() const { return m_selectedCell; }
@@ -148,7 +150,7 @@ private:
     void buildGrid();
     void ClearLines();
     void drawOrders(const QVector<Order> &orders);
-    void fillCell(Cell &cell, const Order &order, bool firstLoad);
+    void fillCell(Cell &cell, const Order &order);
     void paintAge(Cell &cell);
     void paintAges();
     void setTimerEnabled(bool on);
@@ -186,7 +188,6 @@ private:
     int m_total = 0;
     int m_selectedCell = 0;
     bool m_force = false;
-    bool m_firstLoad = true;
     bool m_timerEnabled = false;
     PollState m_poll;
 

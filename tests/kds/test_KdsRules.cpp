@@ -14,7 +14,8 @@ using namespace Kds;
 
 TEST(KdsGeometry, fiveByTwoOn1024By768MatchesTheLayout)
 {
-    const ScreenGeometry g = screenGeometry(QSize(1024, 768), 5, 2);
+    // Header lines as tall as the layout's own font draws them: 60 pixels.
+    const ScreenGeometry g = screenGeometry(QSize(1024, 768), 5, 2, CardText{28, 16, 25, 15});
     ASSERT_EQ(g.cells.size(), 10);
     EXPECT_EQ(g.cellWidth, 506); // trunc((1024 - 40) / 2) + 14
     const int H = g.orderPanel.height();
@@ -47,6 +48,40 @@ TEST(KdsGeometry, otherGridsTruncateTowardZeroAndStayInRange)
     EXPECT_EQ(g.cells.size(), 21);
     EXPECT_EQ(screenGeometry(QSize(1024, 768), 0, 0).cells.size(), 1); // an impossible grid shows one cell
     EXPECT_EQ(screenGeometry(QSize(1024, 768), 9, 20).cells.size(), 6 * 15);
+}
+
+TEST(KdsGeometry, aCardKeepsItsHeaderLinesWholeAndShowsWholeItemLinesOnTheScreensSold)
+{
+    // Line heights as a 96-dpi screen draws the card's sizes.
+    const CardText text{26, 16, 25, 15};
+    const struct {
+        QSize screen;
+        int rows, cols;
+        int bodyLines; // whole 15-point lines below the first blank line
+    } cases[] = {
+        {{1366, 768}, 5, 2, 2}, {{1920, 1080}, 5, 2, 4}, {{1366, 768}, 2, 5, 9}, {{1920, 1080}, 6, 3, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) + " " + std::to_string(c.rows) + "x" +
+                     std::to_string(c.cols));
+        const ScreenGeometry g = screenGeometry(c.screen, c.rows, c.cols, text);
+        ASSERT_EQ(g.cells.size(), c.rows * c.cols);
+        for (const CellGeometry &cell : g.cells) {
+            EXPECT_GE(cell.header.height(), text.title + 2 * text.detail);
+            EXPECT_EQ(cell.body.top(), cell.header.bottom() + 1);
+            EXPECT_EQ(cell.header.height() + cell.body.height(), g.cellHeight);
+            EXPECT_EQ(cell.bodyLines, c.bodyLines);
+            EXPECT_GE(cell.body.height(), text.spacer + cell.bodyLines * text.item);
+            // The card and its buttons stay inside the order panel and its own header.
+            EXPECT_TRUE(QRect(QPoint(0, 0), g.orderPanel.size()).contains(cell.header.united(cell.body)));
+            EXPECT_TRUE(cell.header.contains(cell.downButton));
+            EXPECT_TRUE(cell.header.contains(cell.upButton));
+        }
+    }
+
+    // A larger font makes the header taller, never its lines shorter; the body keeps the rest.
+    const ScreenGeometry big = screenGeometry(QSize(1366, 768), 5, 2, CardText{34, 21, 32, 19});
+    EXPECT_EQ(big.cells[0].header.height(), 34 + 2 * 21);
 }
 
 TEST(KdsText, breakingFollowsTheColumnLimits)

@@ -1,9 +1,14 @@
 // The order screen offscreen, on orders written as the till writes them: what the cells show, the
 // poll's redraws, sounds and ages, and bump, hold, recall and paging as they land in the database.
 #include "KdsFixture.h"
+#include "kds/KdsGeometry.h"
 #include "kds/KdsOrders.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTextEdit>
 
@@ -78,7 +83,8 @@ TEST_F(KdsScreenTest, theCellsShowThisRoutingsDueOrdersOldestFirst)
     // The grid the screen built is the one worked out for the screen.
     auto *header2 = display->findChild<QTextEdit *>(QStringLiteral("OPanel2"));
     ASSERT_TRUE(header2);
-    EXPECT_EQ(header2->geometry(), QRect(515, 6, 506, 60));
+    EXPECT_EQ(header2->geometry(), screenGeometry(QSize(1024, 768), 5, 2, display->cardText()).cells[1].header);
+    EXPECT_EQ(header2->geometry().topLeft(), QPoint(515, 6));
 
     // The due order appears from its minute.
     clock = QDateTime(QDate(2026, 5, 1), QTime(12, 30));
@@ -344,4 +350,58 @@ TEST_F(KdsScreenTest, anOrderNumberWithQuotesIsOnlyAValue)
     display->CompleteOrderClick();
     EXPECT_EQ(stat(oddId), QStringLiteral("X"));
     EXPECT_EQ(stat(plain), QStringLiteral("C"));
+}
+
+TEST_F(KdsScreenTest, aCardShowsItsHeaderWholeAndWholeLinesOnTheScreensSoldAlsoAfterABump)
+{
+    // Whole lines of a text box: those that end within it.
+    const auto wholeLines = [](QTextEdit *edit) {
+        int whole = 0;
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+            const qreal top = edit->document()->documentLayout()->blockBoundingRect(b).top();
+            if (top + b.blockFormat().lineHeight() <= edit->viewport()->height())
+                ++whole;
+        }
+        return whole;
+    };
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        db().exec(QStringLiteral("DELETE FROM KDSHead"));
+        db().exec(QStringLiteral("DELETE FROM KDSDets"));
+        KitchenOrder big = burger();
+        big.orderType = QStringLiteral("Take Away");
+        big.lines << KitchenLine{QStringLiteral("Chicken Wrap"), 1} << KitchenLine{QStringLiteral("Garden Salad"), 1}
+                  << KitchenLine{QStringLiteral("Milkshake"), 2};
+        till.write(burger());
+        till.write(big);
+        till.write(burger());
+        Kds::claimStation(db(), QStringLiteral("KDS-GRILL"));
+        db().exec(QStringLiteral("UPDATE KdsCfg SET KdsRouting = ? WHERE KdsName = ?"), {QStringLiteral("Printer 1"), QStringLiteral("KDS-GRILL")});
+        Kds::KdsEnvironment env = environment();
+        env.screen = screen;
+        TfrmMain display(env);
+        ASSERT_TRUE(display.FormShow());
+        display.show();
+        // From the first load on, a card whose lines do not all fit has its own scroll buttons, and a
+        // card whose lines fit has none.
+        EXPECT_TRUE(display.findChild<QToolButton *>(QStringLiteral("UpBtn2"))->isVisible());
+        const bool burgerFits = screen.height() > 1000; // five lines: 105 pixels
+        EXPECT_EQ(display.findChild<QToolButton *>(QStringLiteral("UpBtn3"))->isVisible(), !burgerFits);
+
+        // The first order is bumped: the big one moves into the first card and is drawn again.
+        display.RichEditClick(1);
+        display.CompleteOrderClick();
+        ASSERT_EQ(display.cellOrder(1)->orderNo, QStringLiteral("%1").arg(till.nextOrderNo() - 2));
+        auto *header = display.findChild<QTextEdit *>(QStringLiteral("OPanel1"));
+        auto *body = display.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+        ASSERT_TRUE(header && body);
+        EXPECT_EQ(header->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(wholeLines(header), 3) << "the order type in the heading is not cut off";
+        EXPECT_EQ(display.headerText(1).section(QLatin1Char('\n'), 2), QStringLiteral(" Take Away"));
+        // The body shows its blank line and at least two item lines whole at the station's 15 points.
+        EXPECT_GE(wholeLines(body), 3);
+        // Its lines do not all fit: the card's own scroll buttons show.
+        EXPECT_TRUE(display.findChild<QToolButton *>(QStringLiteral("UpBtn1"))->isVisible());
+        EXPECT_TRUE(display.findChild<QToolButton *>(QStringLiteral("DnBtn1"))->isVisible());
+    }
 }
