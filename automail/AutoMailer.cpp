@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopeGuard>
@@ -273,17 +274,37 @@ void AutoMailer::btnSendClick()
     }
 }
 
-void AutoMailer::adHocReports(const QDate &day)
+AutoMailer::AdHocResult AutoMailer::adHocReports(const QDate &day)
 {
+    AdHocResult result;
     if (!beginRun())
-        return;
+        return result;
     adHoc = true;
     const auto done = qScopeGuard([this] {
         adHoc = false;
         endRun();
     });
     const BatchResult batch = buildReports(day, false);
-    SendMail(day, QStringLiteral(" - Ad-Hoc Reports: Trading date: ") + day.toString(DateForm), batch.written);
+    for (const QString &file : batch.written)
+        result.reports << QFileInfo(file).fileName();
+    for (const BatchFailure &failure : batch.failed)
+        result.notMade << failure.file + QStringLiteral(": ") + failure.error;
+    for (size_t i = 0; i < mailNames.size(); ++i)
+        if (!mailNames[i].isEmpty())
+            result.recipients << mailNames[i] + QStringLiteral(" <") + mailAddresses[i] + QLatin1Char('>');
+    switch (SendMail(day, QStringLiteral(" - Ad-Hoc Reports: Trading date: ") + day.toString(DateForm), batch.written)) {
+    case SendOutcome::Sent:
+        result.outcome = AdHocResult::Outcome::Sent;
+        break;
+    case SendOutcome::NoRecipients:
+        result.outcome = AdHocResult::Outcome::NoRecipients;
+        break;
+    case SendOutcome::Failed:
+        result.outcome = AdHocResult::Outcome::Failed;
+        result.error = lastSendError;
+        break;
+    }
+    return result;
 }
 
 AutoMailer::SendOutcome AutoMailer::SendMail(const QDate &day, const QString &subjectSuffix, const QStringList &files)
@@ -316,8 +337,10 @@ AutoMailer::SendOutcome AutoMailer::SendMail(const QDate &day, const QString &su
                    + QStringLiteral("Marqueta POS");
     message.attachments = files;
 
+    lastSendError.clear();
     const SmtpResult result = SmtpMailer({smtpHost, mailUser, mailPassword}, smtpOptions).send(message);
     if (!result.ok) {
+        lastSendError = result.error;
         log(QStringLiteral("Autosend mail send error: ") + result.error, QStringLiteral("Send Mail"));
         return SendOutcome::Failed;
     }
@@ -331,6 +354,7 @@ AutoMailer::SendOutcome AutoMailer::SendMail(const QDate &day, const QString &su
         writeFirstRow(m_dm.DBConnect, {{QStringLiteral("LastSend"), sent}, {QStringLiteral("LastSend2"), today}});
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("SMTP Error: ") + QString::fromLocal8Bit(e.what());
+        lastSendError = text;
         log(text, QStringLiteral("Send Mail"));
         ShowNotify(text, 1, 1, false);
         return SendOutcome::Failed;

@@ -78,14 +78,24 @@ public:
     void skipPassedSlots();
     // The catch-up: every trading date after LastSend up to today, each mailed when it had turnover.
     void btnSendClick();
+    // What an ad-hoc run did, for the window to say.
+    struct AdHocResult {
+        enum class Outcome { Sent, NoRecipients, Failed, Busy } outcome = Outcome::Busy;
+        QStringList reports;    // the files the mail carried ("Voids.pdf")
+        QStringList notMade;    // reports that could not be written, each with why
+        QStringList recipients; // "name <address>"
+        QString error;          // the mail server's text when the mail failed
+    };
     // The reports of one chosen date, exclude-zero off; LastSend is left alone.
-    void adHocReports(const QDate &day);
+    AdHocResult adHocReports(const QDate &day);
     // The daily backup through the backup hand-in; a failure is logged.
     void DoBackup();
 
     enum class SendOutcome { Sent, NoRecipients, Failed };
     // Mails the files for day with the subject suffix and removes them. Records the date unless ad hoc.
+    // A failure's text is kept in lastSendError.
     SendOutcome SendMail(const QDate &day, const QString &subjectSuffix, const QStringList &files);
+    QString lastSendError;
 
     // The log row of the mailer: type 5, user and authoriser "System". Never throws.
     void log(const QString &message, const QString &function);

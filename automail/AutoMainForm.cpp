@@ -10,18 +10,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +124,10 @@ TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(par
     // The window's own size, or larger where this desktop's font needs the room.
     const QSize needed = sizeHint();
     setFixedSize(std::max(603, needed.width()), std::max(295, needed.height()));
+    // Centred on the screen, hidden or shown: the login and the date picker open over it, so they too
+    // open in the middle of the screen and not over the back office's buttons in its corner.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     trayMenu = new QMenu(this);
     Settings1 = trayMenu->addAction(QStringLiteral("Settings"));
@@ -180,21 +189,104 @@ bool TMainForm::AutoTrayStartup()
         AutoTray->show();
     } else {
         // No notification area: a small window carries the menu instead.
-        trayStandIn = new QWidget(nullptr, Qt::Window);
-        trayStandIn->setAttribute(Qt::WA_DeleteOnClose, false);
-        trayStandIn->setWindowTitle(QStringLiteral("Marqueta Auto"));
-        auto *row = new QHBoxLayout(trayStandIn);
-        for (QAction *action : {Settings1, AdHocReports1, Exit1}) {
-            auto *button = new QPushButton(action->text(), trayStandIn);
-            connect(button, &QPushButton::clicked, action, &QAction::trigger);
-            connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-            row->addWidget(button);
-        }
+        trayStandIn = new MailerStandIn({Settings1, AdHocReports1, Exit1});
         connect(this, &QObject::destroyed, trayStandIn, &QObject::deleteLater);
+        trayStandIn->placeOnScreen();
         trayStandIn->show();
     }
     SendTimer->start();
     return true;
+}
+
+MailerStandIn::MailerStandIn(const QList<QAction *> &commands, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("MailerStandIn"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Marqueta Auto"));
+    // A thin edge marks the strip off from the window below it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("MailerStandIn { background: #ececec; border: 1px solid #9a9a9a; }"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 2, 2);
+    row->setSpacing(4);
+    auto *caption = new QLabel(QStringLiteral("Marqueta Auto"), this);
+    caption->setObjectName(QStringLiteral("lblStandIn"));
+    caption->setToolTip(QStringLiteral("Drag to move"));
+    caption->setCursor(Qt::SizeAllCursor);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    row->addWidget(caption);
+    for (QAction *action : commands) {
+        auto *button = new QPushButton(action->text(), this);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        row->addWidget(button);
+    }
+}
+
+QPoint MailerStandIn::openingPlace(const QRect &available, const QSize &size)
+{
+    return {std::max(available.left(), available.right() + 1 - size.width()), available.top()};
+}
+
+void MailerStandIn::placeOnScreen()
+{
+    adjustSize();
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (on)
+        move(openingPlace(on->availableGeometry(), size()));
+}
+
+void MailerStandIn::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    // A window manager moves the strip its own way; without one the strip follows the mouse itself.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_grab = event->position().toPoint();
+    m_dragging = true;
+}
+
+void MailerStandIn::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_grab);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void MailerStandIn::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+std::pair<QString, int> adHocNotice(const AutoMailer::AdHocResult &result, const QDate &day)
+{
+    using Outcome = AutoMailer::AdHocResult::Outcome;
+    const QString heading = QStringLiteral("Ad-Hoc Reports for ") + day.toString(QStringLiteral("dd/MM/yyyy"));
+    QString notMade;
+    if (!result.notMade.isEmpty())
+        notMade = QStringLiteral("\r\rNot made:\r") + result.notMade.join(QLatin1Char('\r'));
+    switch (result.outcome) {
+    case Outcome::Sent:
+        return {heading + QStringLiteral(" sent to:\r") + result.recipients.join(QLatin1Char('\r')) + QStringLiteral("\r\rReports:\r") +
+                    result.reports.join(QLatin1Char('\r')) + notMade,
+                2};
+    case Outcome::NoRecipients:
+        return {heading + QStringLiteral(" not sent: no recipient is set up.\r\rAdd the addresses in the back office under System > "
+                                         "Parameters, \"E-Mail Setup\".") +
+                    notMade,
+                1};
+    case Outcome::Failed:
+        return {heading + QStringLiteral(" not sent: the mail server did not take the mail.\r\r") + result.error + notMade, 1};
+    case Outcome::Busy:
+        break;
+    }
+    return {heading + QStringLiteral(" not sent: the scheduled reports are being sent. Try again in a moment."), 1};
 }
 
 void TMainForm::pause()
@@ -307,8 +399,10 @@ void TMainForm::AdHocReports1Click()
     pause();
     setMenuEnabled(false);
     QDate day;
-    if (Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, m_mailer.now().date(), this))
-        m_mailer.adHocReports(day);
+    if (Mailer::SelectTradingDate(QStringLiteral("Ad-Hoc Reports"), day, m_mailer.now().date(), this)) {
+        const auto [text, kind] = adHocNotice(m_mailer.adHocReports(day), day);
+        ShowNotify(text, kind, 1, true);
+    }
     setMenuEnabled(true);
     resume();
 }

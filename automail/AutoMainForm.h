@@ -16,6 +16,7 @@ class QCalendarWidget;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimeEdit;
@@ -24,6 +25,35 @@ class TDM;
 namespace ProcessControl {
 class CloseChannel;
 }
+
+// Stands in for the notification-area icon where the desktop has none: a slim strip with the three
+// commands, kept above other windows. It opens at the top right of the screen, over the empty end of the
+// back office's top bar, so that it covers none of the back office's buttons; dragged by its caption (or
+// any part that is no button) it goes wherever the user puts it.
+class MailerStandIn : public QWidget
+{
+    Q_OBJECT
+public:
+    MailerStandIn(const QList<QAction *> &commands, QWidget *parent = nullptr);
+
+    // Where the strip of size opens on a screen whose free area is available: its top right corner.
+    static QPoint openingPlace(const QRect &available, const QSize &size);
+    // Sizes the strip and puts it at its opening place on its screen.
+    void placeOnScreen();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPoint m_grab; // where in the strip the drag took hold
+    bool m_dragging = false;
+};
+
+// What the window says when an ad-hoc run has ended: the reports mailed and to whom, or why nothing went.
+// The notice kind goes with it: 2 when the mail went, 1 when it did not.
+std::pair<QString, int> adHocNotice(const AutoMailer::AdHocResult &result, const QDate &day);
 
 class TMainForm : public QWidget
 {
@@ -60,7 +90,7 @@ public:
     QAction *Settings1 = nullptr, *AdHocReports1 = nullptr, *Exit1 = nullptr;
     QTimer *SendTimer = nullptr;
     // Stands in for the icon where the desktop has no notification area.
-    QWidget *trayStandIn = nullptr;
+    MailerStandIn *trayStandIn = nullptr;
 
 private:
     void reportBoxClicked();

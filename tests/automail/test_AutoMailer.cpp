@@ -15,10 +15,16 @@
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TillSimulator.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QTimeEdit>
 
@@ -502,6 +508,91 @@ TEST_F(AutoMailerTest, noSlotFiresForTheTimeALoginOrAnAdHocRunWasOpen)
         window.SendTimerTimer();
         EXPECT_EQ(internetChecks, 1) << command.command;
     }
+}
+
+TEST_F(AutoMailerTest, anAdHocRunSaysWhatItSentAndToWhomOrWhyNothingWent)
+{
+    setDialogAnswerHook([](QDialog &dialog) {
+        auto &picker = static_cast<Mailer::TfrmDateSelect &>(dialog);
+        picker.btnOk->click();
+        return picker.result();
+    });
+    const auto adHoc = [this] {
+        notices.clear();
+        TMainForm window(dm, *mailer);
+        window.AdHocReports1Click();
+        return notices.value(notices.size() - 1);
+    };
+    const QString heading = QStringLiteral("Ad-Hoc Reports for ") + dmy(Today);
+
+    // Sent: the recipients by name and address, and each report the mail carried.
+    NotifyRequest said = adHoc();
+    EXPECT_EQ(said.kind, 2);
+    EXPECT_EQ(said.text, heading + QStringLiteral(" sent to:\rManager <manager@example.test>\rOwner <owner@example.test>\r\rReports:\r") +
+                             batchFileNames(mailer->settings.flags).join(QLatin1Char('\r')));
+
+    // The server refuses the login: nothing went, and the server's words say why.
+    setMailSettings(QStringLiteral("mail.example.test"), QStringLiteral("wrong"));
+    mailer->ReadDBTables();
+    said = adHoc();
+    EXPECT_EQ(said.kind, 1);
+    EXPECT_TRUE(said.text.startsWith(heading + QStringLiteral(" not sent: the mail server did not take the mail.\r\r"))) << said.text.toStdString();
+    EXPECT_GT(said.text.size(), (heading + QStringLiteral(" not sent: the mail server did not take the mail.\r\r")).size());
+
+    // Nobody to send to.
+    db().exec(QStringLiteral("UPDATE MailAddy SET MailName = ''"));
+    mailer->ReadDBTables();
+    said = adHoc();
+    EXPECT_EQ(said.kind, 1);
+    EXPECT_TRUE(said.text.startsWith(heading + QStringLiteral(" not sent: no recipient is set up."))) << said.text.toStdString();
+    setDialogAnswerHook(nullptr);
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty()) << "the batch's files go whatever the mail did";
+
+    // A report that could not be made is named, and a run already under way sends nothing.
+    AutoMailer::AdHocResult partly;
+    partly.outcome = AutoMailer::AdHocResult::Outcome::Sent;
+    partly.recipients = {QStringLiteral("Manager <manager@example.test>")};
+    partly.reports = {QStringLiteral("CashupAudit.pdf")};
+    partly.notMade = {QStringLiteral("Voids.pdf: disk full")};
+    EXPECT_TRUE(adHocNotice(partly, Today).first.endsWith(QStringLiteral("\r\rNot made:\rVoids.pdf: disk full")));
+    EXPECT_EQ(adHocNotice(AutoMailer::AdHocResult{}, Today),
+              std::make_pair(heading + QStringLiteral(" not sent: the scheduled reports are being sent. Try again in a moment."), 1));
+}
+
+TEST(MailerStandIn, opensAtTheTopRightOfTheScreenAndMovesWhereItIsDragged)
+{
+    const struct {
+        QRect available;
+        QSize size;
+        QPoint place;
+    } cases[] = {
+        {{0, 0, 1366, 768}, {300, 30}, {1066, 0}},
+        {{0, 27, 1920, 1053}, {300, 30}, {1620, 27}}, // a panel across the top of the desktop
+        {{1366, 0, 1366, 768}, {300, 30}, {2432, 0}}, // the second screen
+        {{0, 0, 800, 600}, {900, 30}, {0, 0}},        // wider than the screen: its left end shows
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MailerStandIn::openingPlace(c.available, c.size), c.place) << c.available.width();
+
+    QAction settings(QStringLiteral("Settings")), adHoc(QStringLiteral("Ad-Hoc Reports")), exit(QStringLiteral("Exit"));
+    MailerStandIn strip({&settings, &adHoc, &exit});
+    strip.placeOnScreen();
+    strip.show();
+    const QRect available = strip.screen()->availableGeometry();
+    EXPECT_EQ(strip.pos(), MailerStandIn::openingPlace(available, strip.size()));
+    EXPECT_LE(strip.height(), 37) << "no taller than the back office's top bar";
+    EXPECT_TRUE(strip.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(strip.findChildren<QPushButton *>().size(), 3);
+
+    // Dragged by its caption, it follows the mouse.
+    QLabel *caption = strip.findChild<QLabel *>(QStringLiteral("lblStandIn"));
+    ASSERT_TRUE(caption);
+    const QPoint start = strip.pos();
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(caption->mapToGlobal(QPoint(5, 5)) + QPoint(-400, 300)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(caption, &move);
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(strip.pos(), start + QPoint(-400, 300));
 }
 
 TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
