@@ -5,25 +5,17 @@
 #include "common/formNotify.h"
 #include "platform/Database.h"
 #include "platform/ProcessInfo.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const char *const ParamsFile = "cctparams.txt";
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(strerror(error));
-}
 
 } // namespace
 
@@ -120,53 +112,19 @@ void ProgramUpgrade::startOld(const QString &targetPath)
 
 bool ProgramUpgrade::writeBeside(const QString &targetPath, const QByteArray &data, QString *error)
 {
-    const QFileInfo target(targetPath);
-    const QByteArray finalName = QFile::encodeName(targetPath);
-    const QByteArray partName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                                  QStringLiteral(".upgrade-") + QString::number(getpid()));
+    // Complete on disk, with its run bit, before it takes the old one's name.
     mode_t mode = 0755;
     struct stat old;
-    if (stat(finalName.constData(), &old) == 0)
+    if (stat(QFile::encodeName(targetPath).constData(), &old) == 0)
         mode = (old.st_mode & 0777) | S_IXUSR;
-
-    unlink(partName.constData());
-    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = systemMessage(errno);
-        return false;
-    }
-    auto fail = [&](int err) {
-        ::close(fd);
-        unlink(partName.constData());
-        *error = systemMessage(err);
-        return false;
-    };
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        done += n;
-    }
-    // Complete on disk, with its run bit, before it takes the old one's name.
-    if (fchmod(fd, mode) != 0 || fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        unlink(partName.constData());
-        *error = systemMessage(err);
-        return false;
-    }
-    if (rename(partName.constData(), finalName.constData()) != 0) {
-        const int err = errno;
-        unlink(partName.constData());
-        *error = systemMessage(err);
-        return false;
-    }
-    return true;
+    WholeFile file(targetPath);
+    file.setMode(mode);
+    if (file.open() && file.write(data) && file.commit())
+        return true;
+    *error = file.reason();
+    if (!error->isEmpty())
+        (*error)[0] = error->at(0).toUpper();
+    return false;
 }
 
 ProgramUpgrade::Outcome ProgramUpgrade::FormShow()

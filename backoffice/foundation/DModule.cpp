@@ -9,6 +9,7 @@
 #include "platform/MachineSettings.h"
 #include "platform/SchemaScript.h"
 #include "platform/TextRules.h"
+#include "platform/WholeFile.h"
 #include "schema/SchemaIndexes.h"
 #include "schema/SchemaTables.h"
 
@@ -44,9 +45,9 @@ QString TDM::ReadDatabaseName(const QDir &folder)
     QByteArray line;
     if (!file.exists()) {
         line = InvertBits(QByteArray(DefaultDatabaseName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(line + "\r\n") < 0)
-            throw std::runtime_error(("I/O error: cannot write " + file.fileName()).toStdString());
-        file.close();
+        const QString failure = writeWholeFile(file.fileName(), line + "\r\n");
+        if (!failure.isEmpty())
+            throw std::runtime_error(("I/O error: " + failure).toStdString());
     } else {
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(("I/O error: cannot read " + file.fileName()).toStdString());

@@ -2,6 +2,7 @@
 
 #include "common/Utils.h"
 #include "common/formNotify.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -484,35 +485,11 @@ bool FPTemplateStore::rewrite(const QVector<FPRecord> &records, qint32 sequence)
     File current;
     if (!openData(current, true))
         return false;
-    const QString temporary = m_fileName + QStringLiteral(".new");
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int fd = ::open(temporaryName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return ioFailure("Rewrite", errno);
-    struct stat st;
-    if (::fstat(current.fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    qint64 done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            error = errno;
-            break;
-        }
-        done += put;
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (!error && ::rename(temporaryName.constData(), QFile::encodeName(m_fileName).constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporaryName.constData());
-        return ioFailure("BlockWrite", error);
-    }
+    WholeFile file(m_fileName);
+    if (!file.open())
+        return ioFailure("Rewrite", file.systemError());
+    if (!file.write(bytes) || !file.commit())
+        return ioFailure("BlockWrite", file.systemError());
     return true;
 }
 
@@ -520,16 +497,10 @@ bool FPTemplateStore::convert(const QByteArray &bytes)
 {
     const QString backup = m_fileName + QStringLiteral(".03.bck");
     if (!exists(backup)) {
-        const int fd = ::open(QFile::encodeName(backup).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        int error = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
-                error = errno ? errno : EIO;
-            ::close(fd);
-        }
-        if (error)
+        WholeFile copy(backup);
+        if (!copy.open() || !copy.write(bytes) || !copy.commit())
             ShowNotify(QStringLiteral("Copy of file <") + m_fileName + QStringLiteral("> to <") + backup +
-                           QStringLiteral("> failed with Error code: ") + QString::number(error),
+                           QStringLiteral("> failed with Error code: ") + QString::number(copy.systemError()),
                        1, 1, true);
     }
 
@@ -565,8 +536,7 @@ bool FPTemplateStore::convert(const QByteArray &bytes)
             for (qint32 id : std::as_const(dropped))
                 lines << QString::number(id);
             lines.sort();
-            QFile list(m_deleteName);
-            if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate) || list.write(lines.join(QLatin1Char('\n')).toLatin1() + '\n') < 0)
+            if (!writeWholeFile(m_deleteName, lines.join(QLatin1Char('\n')).toLatin1() + '\n').isEmpty())
                 trace(QStringLiteral("DeleteList could not be saved to file: ") + m_deleteName, true);
             else
                 trace(QStringLiteral("DeleteList saved to file: ") + m_deleteName);

@@ -7,6 +7,7 @@
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/QRPrev.h"
 #include "tests/cashup/CashupFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -195,6 +196,27 @@ TEST_F(DashboardTest, theClockingsExportIsWrittenWholeAndAFailureSaysWhy)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The clockings were not exported\r\r")));
     EXPECT_GT(notices[0].text.size(), QStringLiteral("The clockings were not exported\r\r").size());
+
+    // A full disk: the earlier export stays whole and the notice says why.
+    FullDisk disk;
+    const QString onDisk = disk.filePath(QStringLiteral("ClockingExport.txt"));
+    dashboard->exportFolder = disk.path();
+    ASSERT_TRUE(dashboard->btnExportClockingClick());
+    QFile earlierOnDisk(onDisk);
+    ASSERT_TRUE(earlierOnDisk.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    earlierOnDisk.write("Anna,earlier\r\n");
+    earlierOnDisk.close();
+    notices.clear();
+    {
+        const auto full = disk.fill(0);
+        EXPECT_FALSE(dashboard->btnExportClockingClick());
+    }
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("The clockings were not exported\r\rCannot write %1: the disk is full (No space left on device); "
+                                              "the earlier file is kept")
+                                   .arg(onDisk));
+    ASSERT_TRUE(earlierOnDisk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlierOnDisk.readAll(), QByteArray("Anna,earlier\r\n"));
 }
 
 TEST_F(DashboardTest, theGraphicalSummaryPrintsOnA4ScaledByTheTurnoverBar)

@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/reports/DateRange.h"
 #include "tests/support/BackOfficeFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TillSimulator.h"
 
 #include <QAction>
@@ -264,6 +265,70 @@ TEST_F(SalesExportsTest, aFileThatCannotBeCreatedIsReportedAndTheStagingTableIsL
         EXPECT_FALSE(notices[0].wait);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), before);
+}
+
+// A disk that fills while an export is written (at its last write or at the flush): the export says why
+// and the earlier file of that name is kept as it was, with nothing left beside it.
+TEST_F(SalesExportsTest, anExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy)
+{
+    FullDisk disk;
+    db().exec(QStringLiteral("UPDATE System SET ScaleDir = ?"), {disk.path()});
+    item(QStringLiteral("A100"), QStringLiteral("Lamb Chops"), QStringLiteral("Butchery"), 149.99, true, true, 0);
+    const QDate from(2025, 3, 1), to(2025, 3, 2);
+    struct Case {
+        const char *what;
+        QString file;
+        std::function<std::pair<bool, QString>()> run;
+    };
+    const QList<Case> cases = {
+        {"scale file", QStringLiteral("4CUSTA.PRN"),
+         [&] {
+             const ScaleExport::Result r = ScaleExport(db()).run();
+             return std::pair{r.ok, r.message};
+         }},
+        {"raw data", QStringLiteral("RawData-2025-03-01 to 2025-03-02.csv"),
+         [&] {
+             const SalesExports::Result r = SalesExports(db()).writeRawData(from, to);
+             return std::pair{r.ok, r.message};
+         }},
+        {"XL extract", QStringLiteral("XL_Extract 01-03-2025 to 02-03-2025.csv"),
+         [&] {
+             const SalesExports::Result r = SalesExports(db()).writeXlExtract(from, to, QString());
+             return std::pair{r.ok, r.message};
+         }},
+    };
+    auto bytes = [&](const QString &name) {
+        QFile file(disk.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QMap<QString, QByteArray> earlier;
+    for (const Case &c : cases) {
+        const auto [ok, message] = c.run();
+        ASSERT_TRUE(ok) << c.what << ": " << message.toStdString();
+        earlier[c.file] = bytes(c.file);
+    }
+    // Enough more to fill what is left of the disk.
+    for (int i = 0; i < 60; ++i)
+        item(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Weighed item number %1 from the deli counter").arg(i),
+             QStringLiteral("Deli"), 10 + i, true, true, i % 2);
+    QVector<Line> lines;
+    for (int i = 0; i < 60; ++i)
+        lines << line("1001", "Beef Burger with chips and a side salad", "Grill", 1, 89.9);
+    sale(20, QDateTime(to, QTime(12, 0)), lines, {tender("Card", 60 * 89.9)});
+
+    {
+        const auto full = disk.fill(4096);
+        for (const Case &c : cases) {
+            const auto [ok, message] = c.run();
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_TRUE(message.contains(QStringLiteral("Cannot write %1: the disk is full (No space left on device); the earlier file is kept")
+                                             .arg(disk.filePath(c.file))))
+                << c.what << ": " << message.toStdString();
+        }
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(bytes(c.file), earlier[c.file]) << c.what;
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), cases.size());
 }
 
 TEST(GeneralNumber, fifteenSignificantDigitsWithoutExponentOrTrailingZeros)

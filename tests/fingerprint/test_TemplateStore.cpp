@@ -5,6 +5,7 @@
 
 #include "backoffice/foundation/FPTemplateStore.h"
 #include "common/formNotify.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -290,6 +291,29 @@ TEST_F(Prepared, theLockIsHeldByOneStationAtATime)
     // The file is not cut: the longer text of the first station stays behind the shorter one.
     EXPECT_EQ(bytes(QStringLiteral("FPRlock.dat")), QByteArray("20240305 14:03:22.125 BO2ICE1"));
     other.releaseLock();
+}
+
+// A rewrite on a full disk keeps the templates as they were and says why.
+TEST_F(TemplateStore, aPackOnAFullDiskKeepsTheTemplatesAndSaysWhy)
+{
+    FullDisk disk;
+    const QString file = disk.filePath(QStringLiteral("FPRDAT.DAT"));
+    QByteArray wiped = files::record({}, {}, 0, true) + QByteArray(24, '\0');
+    wiped[0] = char(64);
+    files::write(file, files::header("RARIR 03", 2) + files::record({5}, {"five"}, files::days(Noon)) + wiped);
+    ASSERT_TRUE(store.load(file, cache));
+    ASSERT_TRUE(store.takeLock()); // the lock file is made before the disk fills
+    store.releaseLock();
+    const QByteArray before = files::read(file);
+    {
+        const auto full = disk.fill(0);
+        EXPECT_EQ(store.pack(), -9);
+    }
+    EXPECT_EQ(store.statusText, QStringLiteral("BlockWrite of file %1 failed: No space left on device").arg(file));
+    EXPECT_EQ(reported, QList<int>{-9});
+    EXPECT_EQ(files::read(file), before);
+    EXPECT_FALSE(store.holdsLock());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"FPRDAT.DAT", "FPRlock.dat"}));
 }
 
 TEST_F(Prepared, aDataFileAnotherStationHoldsGivesDatabaseBusy)

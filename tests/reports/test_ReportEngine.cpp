@@ -7,6 +7,7 @@
 #include "backoffice/reports/engine/ReportXlsx.h"
 #include "backoffice/reports/engine/StandardReport.h"
 #include "ReportFiles.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -477,6 +478,39 @@ TEST_F(ReportFilesTest, aPdfThatCannotBeWrittenSaysWhy)
     // The device is written in place, never replaced by a file of the same name.
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("taken.PDF"))).isDir());
+}
+
+// A disk that fills while a PDF or a workbook is written: the earlier file of that name is kept whole,
+// nothing is left beside it, and the error says why.
+TEST_F(ReportFilesTest, aFullDiskKeepsTheEarlierPdfAndWorkbook)
+{
+    const ReportDocument document = departmentReport(salesRows()).layout(PrintedAt);
+    const struct {
+        const char *name;
+        std::function<QString(const QString &)> write;
+    } cases[] = {
+        {"Department Sales.PDF", [&](const QString &path) { return writeReportPdf(document, path).error; }},
+        {"Department Sales.xlsx", [&](const QString &path) { return writeReportXlsx(document, path).error; }},
+    };
+    for (const auto &c : cases) {
+        FullDisk disk;
+        const QString path = disk.filePath(QLatin1String(c.name));
+        ASSERT_EQ(c.write(path), QString()) << c.name;
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        const QByteArray before = earlier.readAll();
+        earlier.close();
+        QString error;
+        {
+            const auto full = disk.fill(0);
+            error = c.write(path);
+        }
+        EXPECT_EQ(error, QStringLiteral("Cannot write %1: the disk is full (No space left on device); the earlier file is kept").arg(path))
+            << c.name;
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), before) << c.name;
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QLatin1String(c.name)}) << c.name;
+    }
 }
 
 TEST_F(ReportFilesTest, printingGoesThroughTheSameLayout)

@@ -9,6 +9,7 @@
 #include "stationtools/ProgramSignature.h"
 #include "stationtools/ProgramUpgrade.h"
 #include "stationtools/UpgradeParams.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -241,18 +242,27 @@ TEST_F(UpgradeTest, anythingButASignedProgramIsRefusedAndTheOldOneStartsUnchange
 TEST_F(UpgradeTest, aNewFileThatCannotBeWrittenLeavesTheOldProgramInPlaceAndStartsIt)
 {
     store(TargetName, newProgram, publisher->sign(newProgram));
-    // The place the new file is written to first is taken by a folder.
-    const QString part = QStringLiteral(".%1.upgrade-%2").arg(TargetName).arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(QDir(station.path()).mkdir(part));
-
-    EXPECT_EQ(upgrade(), ProgramUpgrade::Outcome::WriteFailed);
-
+    // The station's disk has room for the old program's note that it started, not for the new program.
+    FullDisk disk(QCoreApplication::applicationDirPath() + QStringLiteral("/station-XXXXXX"));
+    const QString onDisk = disk.filePath(TargetName);
+    writeFile(onDisk, oldProgram);
+    QFile::setPermissions(onDisk, QFile::permissions(onDisk) | QFileDevice::ExeOwner);
+    writeFile(disk.filePath(QStringLiteral("cctparams.txt")),
+              InvertBits(testDb.connectionString().toLatin1()) + "\r\n" + InvertBits(QFile::encodeName(TargetName)) + "\r\n");
+    ProgramUpgrade upgrade({disk.path(), disk.path(), publisher->publicKey, 5000});
+    upgrade.errorBox = [this](const QString &text) { errorBoxes << text; };
+    const auto started = [&] { return QString::fromLatin1(readFile(disk.filePath(QStringLiteral("started.txt")))); };
+    {
+        const auto full = disk.fill(4096);
+        EXPECT_EQ(upgrade.FormShow(), ProgramUpgrade::Outcome::WriteFailed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started().contains(QLatin1String("old")); }, 10000));
+    }
     ASSERT_EQ(errorBoxes.size(), 1);
-    EXPECT_EQ(errorBoxes[0], QStringLiteral("Cannot create file \"%1\". %2").arg(target(), QString::fromLocal8Bit(strerror(EEXIST))));
-    EXPECT_EQ(readFile(target()), oldProgram);
-    EXPECT_TRUE(QFileInfo(target()).isExecutable());
-    EXPECT_TRUE(waitForStart("old"));
+    EXPECT_EQ(errorBoxes[0], QStringLiteral("Cannot create file \"%1\". The disk is full (No space left on device)").arg(onDisk));
+    EXPECT_EQ(readFile(onDisk), oldProgram);
+    EXPECT_TRUE(QFileInfo(onDisk).isExecutable());
     EXPECT_FALSE(started().contains(QLatin1String("new")));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no part of the new program is left";
 }
 
 TEST_F(UpgradeTest, onlyAFileOfTheProgramsOwnFolderIsATarget)

@@ -3,9 +3,9 @@
 #include "backoffice/cashup/SlipFormat.h"
 #include "common/GlobVars.h"
 #include "common/RawPrint.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using namespace SlipFormat;
 
@@ -154,16 +154,5 @@ QByteArray ClockingExportText(const QVector<Clocking> &clockings)
 
 QString ExportClockings(const QVector<Clocking> &clockings, const QString &folder)
 {
-    QSaveFile file(QDir(folder).filePath(QLatin1String(ClockingExportFile)));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray text = ClockingExportText(clockings);
-    if (file.write(text) != text.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return writeWholeFile(QDir(folder).filePath(QLatin1String(ClockingExportFile)), ClockingExportText(clockings));
 }

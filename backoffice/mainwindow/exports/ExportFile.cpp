@@ -6,26 +6,12 @@ namespace {
 constexpr qsizetype ChunkBytes = 1 << 16;
 }
 
-ExportFile::ExportFile(const QString &path) : m_file(path)
-{
-    // A file is only ever put in place whole: never written straight into its final name.
-    m_file.setDirectWriteFallback(false);
-}
-
-ExportFile::~ExportFile()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
+ExportFile::ExportFile(const QString &path) : m_file(path) {}
 
 bool ExportFile::open()
 {
     m_buffer.reserve(ChunkBytes + 4096);
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    return true;
+    return m_file.open();
 }
 
 void ExportFile::writeLine(const QString &line)
@@ -70,27 +56,14 @@ void ExportFile::endLine()
 
 bool ExportFile::flush()
 {
-    if (m_failed || m_buffer.isEmpty())
-        return !m_failed;
-    if (m_file.write(m_buffer) != m_buffer.size()) {
-        m_failed = true;
-        m_error = m_file.errorString();
-    }
+    const bool written = m_buffer.isEmpty() || m_file.write(m_buffer);
     m_buffer.clear();
-    return !m_failed;
+    return written;
 }
 
 bool ExportFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    if (!flush()) {
-        m_file.cancelWriting();
-        return false;
-    }
-    if (!m_file.commit()) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    return true;
+    return flush() && m_file.commit();
 }

@@ -1,17 +1,17 @@
 #pragma once
 // A text file for another system (the label scale, an accounting package): lines in Windows-1252 ending in
-// CR LF, as the stations always wrote them. The file is written under a temporary name beside its own and
-// put in place only when it is complete, so a failure leaves the previous file whole.
+// CR LF, as the stations always wrote them. It is written whole or not at all (WholeFile): a failure on
+// the way, a full disk at the last write included, leaves the previous file whole and error() says why.
+
+#include "platform/WholeFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 class ExportFile
 {
 public:
     explicit ExportFile(const QString &path);
-    ~ExportFile();
 
     // Creates the temporary file; false (with error()) when the folder cannot take it.
     bool open();
@@ -22,14 +22,15 @@ public:
     void endLine();
     // Writes what is left and puts the file in place; false (with error()) when that failed.
     bool commit();
-    QString error() const { return m_error; }
-    QString path() const { return m_file.fileName(); }
+    // "Cannot write <path>: <reason>; the earlier file is kept".
+    QString error() const { return m_file.error(); }
+    // Why it failed, without the file's name.
+    QString reason() const { return m_file.reason(); }
+    QString path() const { return m_file.path(); }
 
 private:
     bool flush();
 
-    QSaveFile m_file;
+    WholeFile m_file;
     QByteArray m_buffer;
-    QString m_error;
-    bool m_failed = false;
 };

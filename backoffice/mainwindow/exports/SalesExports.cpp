@@ -173,7 +173,7 @@ SalesExports::Result SalesExports::writeExtract(const QString &fileName, const s
         }
         fill(file, result);
         if (!file.commit()) {
-            result.message = QStringLiteral("Cannot write the extract file %1\r%2").arg(QDir::toNativeSeparators(result.path), file.error());
+            result.message = file.error();
             return result;
         }
         result.ok = true;

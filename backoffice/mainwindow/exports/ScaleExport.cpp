@@ -65,13 +65,13 @@ ScaleExport::Result ScaleExport::run() const
         result.path = QDir(folder).filePath(FileName);
         ExportFile file(result.path);
         if (!file.open()) {
-            result.message = ErrorTitle + QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(result.path), file.error());
+            result.message = ErrorTitle + QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(result.path), file.reason());
             return result;
         }
         for (const ScaleItem &item : items)
             file.writeLine(line(item, separator));
         if (!file.commit()) {
-            result.message = ErrorTitle + QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(result.path), file.error());
+            result.message = ErrorTitle + file.error();
             return result;
         }
         result.ok = true;

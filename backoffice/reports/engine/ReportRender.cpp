@@ -1,8 +1,8 @@
 #include "ReportRender.h"
 
+#include "platform/WholeFile.h"
+
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
@@ -10,56 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
 
 namespace {
-
-// The reason of the last failure on file: Qt's text, or the system's where Qt has none of its own.
-QString failureReason(const QFileDevice &file, int systemError)
-{
-    const QString reason = file.errorString();
-    if (systemError != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error")))
-        return QString::fromLocal8Bit(std::strerror(systemError));
-    return reason;
-}
-
-// Writes bytes under path and returns the reason when that fails (empty when written). A file appears
-// whole or not at all; a device or pipe under the name (a printer port, /dev/full) is written in place,
-// never replaced by a file.
-QString writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo target(path);
-    std::unique_ptr<QFileDevice> file;
-    if (target.exists() && !target.isFile() && !target.isDir())
-        file = std::make_unique<QFile>(path);
-    else
-        file = std::make_unique<QSaveFile>(path);
-    // Unbuffered, so that a full disk fails the write itself, with the system's errno still at hand.
-    errno = 0;
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failureReason(*file, errno);
-    errno = 0;
-    if (file->write(bytes) != bytes.size()) {
-        const QString reason = failureReason(*file, errno);
-        if (auto *save = dynamic_cast<QSaveFile *>(file.get()))
-            save->cancelWriting();
-        return reason;
-    }
-    errno = 0;
-    if (auto *save = dynamic_cast<QSaveFile *>(file.get())) {
-        if (!save->commit())
-            return failureReason(*save, errno);
-    } else {
-        file->close();
-        if (file->error() != QFileDevice::NoError)
-            return failureReason(*file, errno);
-    }
-    return QString();
-}
 
 // The fonts of the document for a painter whose device has `dpi` and `scale` device pixels per mm.
 QVector<QFont> makeFonts(const ReportDocument &document, double scale, int dpi)
@@ -213,6 +165,6 @@ RenderResult writeReportPdf(const ReportDocument &document, const QString &path)
     }
     const QString failure = writeWholeFile(path, pdf);
     if (!failure.isEmpty())
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, failure)};
+        return {false, failure};
     return {true, QString()};
 }

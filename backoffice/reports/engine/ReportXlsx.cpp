@@ -1,10 +1,11 @@
 #include "ReportXlsx.h"
 
 #include "ReportFormat.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 #include <algorithm>
 #include <optional>
@@ -140,14 +141,15 @@ bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
 
 XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
 {
-    const QFileInfo target(path);
-    if (!target.dir().exists())
-        return {false, QStringLiteral("The folder %1 does not exist").arg(target.dir().path())};
-    // Written beside the target first, so a failed export leaves no broken workbook under its name.
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    const QByteArray partialName = QFile::encodeName(partial);
-    lxw_workbook *workbook = workbook_new(partialName.constData());
+    // The library writes by file name: into a folder of the workbook's own first, so that the file under
+    // the target's name is written whole by one writer, and a failure (a full disk included) leaves the
+    // earlier workbook as it was and says why.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Marqueta-xlsx-XXXXXX"));
+    if (!scratch.isValid())
+        return {false, QStringLiteral("Cannot write %1: no room for the workbook in %2 (%3)")
+                           .arg(path, QDir::toNativeSeparators(QDir::tempPath()), scratch.errorString())};
+    const QString built = scratch.filePath(QStringLiteral("workbook.xlsx"));
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(built).constData());
     if (!workbook)
         return {false, QStringLiteral("Cannot create %1").arg(path)};
     const QByteArray name = sheetName(document.title);
@@ -218,7 +220,6 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
                                                    isBold ? bold : nullptr);
                 if (error != LXW_NO_ERROR) {
                     workbook_close(workbook);
-                    QFile::remove(partial);
                     return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)))};
                 }
             }
@@ -227,17 +228,13 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
         }
     }
     const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(partial);
+    if (closed != LXW_NO_ERROR)
         return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed)))};
-    }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(partial);
-        return {false, QStringLiteral("Cannot replace %1").arg(path)};
-    }
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        return {false, QStringLiteral("Cannot write %1").arg(path)};
-    }
+    QFile workbookFile(built);
+    if (!workbookFile.open(QIODevice::ReadOnly))
+        return {false, QStringLiteral("Cannot write %1: %2").arg(path, workbookFile.errorString())};
+    const QString failure = writeWholeFile(path, workbookFile.readAll());
+    if (!failure.isEmpty())
+        return {false, failure};
     return {true, QString()};
 }
