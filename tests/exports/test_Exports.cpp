@@ -159,6 +159,31 @@ TEST_F(ExportsTest, theStockPageButtonWritesTheFileAndSaysWhereAndABadSeparatorO
     EXPECT_EQ(QDir(exportDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("4CUSTA.PRN")});
 }
 
+// With no item marked for the scale an empty file would clear the scale's items: the earlier file stays
+// and the manager is told why nothing was written.
+TEST_F(ExportsTest, noItemMarkedForTheScaleLeavesTheEarlierFileAndSaysSo)
+{
+    item(QStringLiteral("A100"), QStringLiteral("Lamb Chops"), QStringLiteral("Butchery"), 149.99, true, true, 0);
+    ItemListPage page(db());
+    QPushButton *button = page.findChild<QPushButton *>(QStringLiteral("btnScaleExp"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    const std::string written = readFile(QStringLiteral("4CUSTA.PRN"));
+    ASSERT_FALSE(written.empty());
+
+    db().exec(QStringLiteral("UPDATE Stock SET StkWeigh = 0"));
+    item(QStringLiteral("B200"), QStringLiteral("Not retail"), QStringLiteral("Deli"), 10, false, true, 0);
+    notices.clear();
+    button->click();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("No item is marked for the scale: tick \"Retail Item?\" and \"Send to Scale?\" on the items "
+                                              "the scale sells.\rThe scale file in folder: \r") +
+                                   exportDir.path() + QStringLiteral("\rwas left as it was."));
+    EXPECT_EQ(notices[0].kind, 2);
+    EXPECT_EQ(readFile(QStringLiteral("4CUSTA.PRN")), written);
+    EXPECT_EQ(QDir(exportDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("4CUSTA.PRN")});
+}
+
 // ------------------------------------------------------------------------------------------ sales exports
 
 struct SalesExportsTest : ExportsTest {

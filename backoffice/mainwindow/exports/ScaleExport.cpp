@@ -63,6 +63,14 @@ ScaleExport::Result ScaleExport::run() const
         });
 
         result.path = QDir(folder).filePath(FileName);
+        if (items.isEmpty()) {
+            // An empty file would clear the scale's whole item list: the one it has stays.
+            result.nothingMarked = true;
+            result.message = QStringLiteral("No item is marked for the scale: tick \"Retail Item?\" and \"Send to Scale?\" on the items "
+                                            "the scale sells.\rThe scale file in folder: \r%1\rwas left as it was.")
+                                 .arg(folder);
+            return result;
+        }
         ExportFile file(result.path);
         if (!file.open()) {
             result.message = ErrorTitle + QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(result.path), file.reason());
@@ -86,5 +94,5 @@ ScaleExport::Result ScaleExport::run() const
 void btnScaleExpClick(const Database &db)
 {
     const ScaleExport::Result result = ScaleExport(db).run();
-    ShowNotify(result.message, result.ok ? 2 : 1, 1, false);
+    ShowNotify(result.message, result.ok || result.nothingMarked ? 2 : 1, 1, false);
 }

@@ -32,11 +32,13 @@ public:
 
     struct Result {
         bool ok = false;
+        bool nothingMarked = false; // no item is marked for the scale: no file was written
         int items = 0;
         QString path;
         QString message; // "Scale export file created in folder: \r<folder>" or "Scale Export Error\r<reason>"
     };
-    // Reads the folder and separator from the settings row and writes the file.
+    // Reads the folder and separator from the settings row and writes the file. With no item marked for
+    // the scale nothing is written: the scale keeps the items of the file it has.
     Result run() const;
 
 private:
