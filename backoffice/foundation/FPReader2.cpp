@@ -340,13 +340,21 @@ void TfrmFPReader::onCaptured(const QImage &picture)
 
 void TfrmFPReader::onMatched(const QVector<int> &indexes)
 {
+    // Nothing may leave a device event by an exception: it becomes status -12, told once, with the lock
+    // given back.
     if (m_enrolling) {
-        if (m_templateComplete)
-            confirmed(indexes);
+        if (m_templateComplete && !m_store.guard([&] {
+                confirmed(indexes);
+                return true;
+            }))
+            closeEnrolment(QDialog::Rejected); // the enrolment's end reports the status
         return;
     }
-    if (m_verifying)
-        identified(indexes);
+    if (m_verifying && !m_store.guard([&] {
+            identified(indexes);
+            return true;
+        }))
+        reportStore();
 }
 
 void TfrmFPReader::identified(const QVector<int> &indexes)
@@ -362,11 +370,9 @@ void TfrmFPReader::identified(const QVector<int> &indexes)
         return;
     }
     // Without the lock the finger is still identified; only the last-use time is not written.
-    const bool locked = m_store.takeLock();
-    auto finish = [&] {
-        if (locked)
-            m_store.releaseLock();
-    };
+    FPTemplateStore::HeldLock lock(m_store);
+    const bool locked = bool(lock);
+    auto finish = [&] { lock.release(); };
     qint32 sequence = 0;
     if (!m_store.readSequence(sequence)) {
         m_store.trace(QStringLiteral("Verification GetSeq failed:- File ") + m_store.fileName(), true);
@@ -497,25 +503,50 @@ void TfrmFPReader::Enrol(TFPRIntf &block)
         return end(FPRCode::NotLoaded, FPRCode::message(FPRCode::NotLoaded));
     if (block.userId <= 0)
         return end(FPRCode::NoUserId, FPRCode::message(FPRCode::NoUserId));
-    if (!m_store.takeLock())
-        return end(m_store.status, m_store.statusText);
-
-    m_enrolUser = block.userId;
-    m_enrolIndicator = block.userIndicator;
-    m_enrolSlot = block.fingerSlot;
-    const QString heading = !block.statusText.isEmpty()
-                                ? block.statusText
-                                : QStringLiteral("Enrolment for \"") + block.userName.left(20) + QStringLiteral("\" in progress");
-    tmrConnected->stop();
-    m_device->stopCapture();
-    m_verifying = false;
-    btnRetry->setEnabled(false);
-    showStatusLine(QString(), Red);
-    showInstruction(FPRCode::message(FPRCode::PlaceFinger), Navy);
-
+    // The lock is held for the whole dialog and given back however it ends, an exception included.
     int result = QDialog::Rejected;
-    if (!m_store.readCache(m_cache, false, true)) {
-        m_store.releaseLock();
+    bool lockRefused = false;
+    const bool ran = m_store.guard([&] {
+        FPTemplateStore::HeldLock lock(m_store);
+        if (!lock) {
+            lockRefused = true;
+            return false;
+        }
+        m_enrolUser = block.userId;
+        m_enrolIndicator = block.userIndicator;
+        m_enrolSlot = block.fingerSlot;
+        const QString heading = !block.statusText.isEmpty()
+                                    ? block.statusText
+                                    : QStringLiteral("Enrolment for \"") + block.userName.left(20) + QStringLiteral("\" in progress");
+        tmrConnected->stop();
+        m_device->stopCapture();
+        m_verifying = false;
+        btnRetry->setEnabled(false);
+        showStatusLine(QString(), Red);
+        showInstruction(FPRCode::message(FPRCode::PlaceFinger), Navy);
+
+        if (!m_store.readCache(m_cache, false, true))
+            return false;
+        lblDispmsg->setText(heading);
+        m_templateComplete = false;
+        m_newTemplate.clear();
+        m_stages = qMax(1, m_device->enrolStages());
+        m_store.setStatus(FPRCode::Success);
+        startEnrolCapture();
+        pbProgress->setValue(0);
+        m_store.trace(QStringLiteral("  Before ShowModal"));
+        result = runModal(*this);
+        m_store.trace(QStringLiteral("  After Showmodal"));
+        m_device->stopCapture();
+        m_store.trace(QStringLiteral("  After StopCapture"));
+        fpImage->clear();
+        return true;
+    });
+    if (lockRefused)
+        return end(m_store.status, m_store.statusText);
+    if (!ran) {
+        // The cache could not be read, or the work threw: told once, the lock already given back.
+        m_device->stopCapture();
         m_enrolling = false;
         m_suppressEvents = wasSuppressed;
         m_cache.valid = false;
@@ -526,20 +557,6 @@ void TfrmFPReader::Enrol(TFPRIntf &block)
             tmrConnected->start();
         return;
     }
-    lblDispmsg->setText(heading);
-    m_templateComplete = false;
-    m_newTemplate.clear();
-    m_stages = qMax(1, m_device->enrolStages());
-    m_store.setStatus(FPRCode::Success);
-    startEnrolCapture();
-    pbProgress->setValue(0);
-    m_store.trace(QStringLiteral("  Before ShowModal"));
-    result = runModal(*this);
-    m_store.trace(QStringLiteral("  After Showmodal"));
-    m_device->stopCapture();
-    m_store.trace(QStringLiteral("  After StopCapture"));
-    fpImage->clear();
-    m_store.releaseLock();
     m_store.trace(QStringLiteral("  Before status restore"));
     m_enrolling = false;
     m_suppressEvents = wasSuppressed;

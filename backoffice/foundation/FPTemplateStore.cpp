@@ -578,6 +578,11 @@ bool FPTemplateStore::convert(const QByteArray &bytes)
 
 bool FPTemplateStore::load(const QString &fileName, FPCache &cache)
 {
+    return guard([&] { return loadFile(fileName, cache); });
+}
+
+bool FPTemplateStore::loadFile(const QString &fileName, FPCache &cache)
+{
     setFileName(fileName);
     loaded = false;
     if (!exists(m_fileName)) {
@@ -604,19 +609,15 @@ bool FPTemplateStore::load(const QString &fileName, FPCache &cache)
         } else if (QString::fromLatin1(bytes.left(8)).trimmed().compare(QLatin1String(CurrentSignature), Qt::CaseInsensitive) != 0) {
             trace(QStringLiteral("  Old data file"));
             // Another station may be converting the same file: one at a time, and only while it is old.
-            if (!takeLock())
+            HeldLock lock(*this);
+            if (!lock)
                 return false;
-            bool converted = false;
-            {
-                File file;
-                if (openData(file, false) && readAll(file, bytes)) {
-                    file.close();
-                    converted = QString::fromLatin1(bytes.left(8)).trimmed().compare(QLatin1String(CurrentSignature), Qt::CaseInsensitive) == 0 ||
-                                convert(bytes);
-                }
-            }
-            releaseLock();
-            if (!converted)
+            File file;
+            if (!openData(file, false) || !readAll(file, bytes))
+                return false;
+            file.close();
+            const bool current = QString::fromLatin1(bytes.left(8)).trimmed().compare(QLatin1String(CurrentSignature), Qt::CaseInsensitive) == 0;
+            if (!current && !convert(bytes))
                 return false;
             trace(QStringLiteral("  File convertion successful"));
         }
@@ -669,6 +670,21 @@ void FPTemplateStore::releaseLock()
     ::close(m_lockFd);
     m_lockFd = -1;
     trace(QStringLiteral("Lock Released"));
+}
+
+bool FPTemplateStore::guard(const std::function<bool()> &work)
+{
+    QString what;
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        what = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        what = QStringLiteral("Unknown exception");
+    }
+    setStatus(FPRCode::Exception, what);
+    trace(QStringLiteral("Exception: ") + what, true);
+    return false;
 }
 
 // ---- Actions ----
@@ -804,10 +820,10 @@ int FPTemplateStore::pack()
         setStatus(FPRCode::NotLoaded, FPRCode::message(FPRCode::NotLoaded));
         return status;
     }
-    if (takeLock()) {
-        packUnlocked();
-        releaseLock();
-    }
+    guard([this] {
+        HeldLock lock(*this);
+        return lock && packUnlocked();
+    });
     reportStatus();
     return status;
 }
@@ -835,25 +851,20 @@ int FPTemplateStore::changeFirstRecord(int userId, const char *traceText, bool s
         reportStatus();
         return status;
     }
-    if (!takeLock()) {
-        reportStatus();
-        return status;
-    }
-    {
+    guard([&] {
+        HeldLock lock(*this);
+        if (!lock)
+            return false;
         File file;
         QByteArray bytes;
         FPCache all;
-        if (openData(file, true) && readAll(file, bytes) && (bytes.size() <= HeaderSize || parseRecords(bytes, all, false, true))) {
-            for (FPRecord &r : all.entries) {
-                if (slotZeroOnly ? r.firstUserId() == userId : r.holdsUser(userId)) {
-                    if (change(file, r))
-                        raiseSequence(file);
-                    break;
-                }
-            }
-        }
-    }
-    releaseLock();
+        if (!openData(file, true) || !readAll(file, bytes) || (bytes.size() > HeaderSize && !parseRecords(bytes, all, false, true)))
+            return false;
+        for (FPRecord &r : all.entries)
+            if (slotZeroOnly ? r.firstUserId() == userId : r.holdsUser(userId))
+                return change(file, r) && raiseSequence(file);
+        return true;
+    });
     reportStatus();
     return status;
 }
@@ -1135,7 +1146,12 @@ void FPTemplateStore::trace(const QString &message, bool error) const
         return;
     QMutexLocker guard(&traceMutex);
     const QString folder = traceFolder.isEmpty() ? QDir::currentPath() : traceFolder;
-    QString line = now().toString(QStringLiteral("yyyyMMdd HHmmss.zzz "));
+    QString line;
+    try {
+        line = now().toString(QStringLiteral("yyyyMMdd HHmmss.zzz "));
+    } catch (...) {
+        return; // a trace is given up rather than end the work it tells of
+    }
     if (!computerName.isEmpty())
         line += computerName + QLatin1Char(' ');
     line += message + QLatin1Char('\n');

@@ -114,6 +114,36 @@ public:
     void releaseLock();
     bool holdsLock() const { return m_lockFd >= 0; }
 
+    // The lock for one piece of work: taken when made (unless this store holds it already, for an
+    // enrolment that holds it around its steps), released when it goes however the work ends: a return,
+    // a failure or an exception. False (with the status set) when it could not be taken.
+    class HeldLock
+    {
+    public:
+        explicit HeldLock(FPTemplateStore &store) : m_store(store), m_took(!store.holdsLock()), m_held(store.takeLock()) {}
+        ~HeldLock() { release(); }
+        HeldLock(const HeldLock &) = delete;
+        HeldLock &operator=(const HeldLock &) = delete;
+        explicit operator bool() const { return m_held; }
+        // Gives the lock back before the work's end (a callback that must not run under it).
+        void release()
+        {
+            if (m_took && m_held)
+                m_store.releaseLock();
+            m_held = false;
+        }
+
+    private:
+        FPTemplateStore &m_store;
+        bool m_took;
+        bool m_held;
+    };
+
+    // Runs work and turns an exception it throws into status -12 with the exception's message (traced as
+    // an error). False when work returned false or threw. A HeldLock inside has let go before the status
+    // is set, so whoever is told of it finds the lock free.
+    bool guard(const std::function<bool()> &work);
+
     // ---- Actions ----
     int lockFile(const QString &path);   // 4
     int unlockFile(const QString &path); // 5
@@ -156,6 +186,7 @@ public:
 
 private:
     class File;
+    bool loadFile(const QString &fileName, FPCache &cache);
     bool openData(File &file, bool forWriting);
     bool ioFailure(const char *operation, int error);
     bool raiseSequence(File &file);

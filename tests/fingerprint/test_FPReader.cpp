@@ -299,6 +299,51 @@ TEST_F(Enrolment, anEnrolmentWhileAnotherStationHoldsTheLockIsRefused)
     EXPECT_EQ(reader->FPRStatusText, QStringLiteral("Process already busy on another workstation"));
 }
 
+// Work that throws while the reader holds the lock, in verification or in enrolment, is told once as
+// -12 with its message, and the lock is free again for every station; the next enrolment runs.
+TEST_F(Enrolment, workThatThrowsInVerificationOrEnrolmentIsToldOnceAndTheLockIsFree)
+{
+    files::write(path(), files::header("RARIR 03", 1) + files::record({4}, {"finger:thumb"}, files::days(Noon)) +
+                             files::record({9}, {"finger:index"}, files::days(Noon) + 0.01));
+    load();
+    FPTemplateStore &store = form().store();
+    bool stopped = true;
+    store.now = [&] {
+        if (stopped && store.holdsLock())
+            throw std::runtime_error("clock stopped");
+        return Later;
+    };
+    auto lockIsFree = [&] {
+        FPTemplateStore station2;
+        station2.setFileName(path());
+        station2.retries = 1;
+        return station2.takeLock();
+    };
+    const std::pair<int, QString> failure{-12, QStringLiteral("clock stopped")};
+
+    // Verification: the older record is marked used, under the lock.
+    ASSERT_EQ(reader->runAction(FingerprintReader::StartVerification), -1);
+    device->touch(QStringLiteral("thumb"));
+    EXPECT_EQ(statuses, (QList<std::pair<int, QString>>{failure}));
+    EXPECT_TRUE(verified.isEmpty());
+    EXPECT_TRUE(lockIsFree());
+    ASSERT_EQ(reader->runAction(FingerprintReader::StopVerification), -1);
+
+    // Enrolment: the new template is stored under the lock.
+    statuses.clear();
+    EXPECT_EQ(enrol(12, QStringLiteral("Anna"), [&](TfrmFPReader &) { touches(QStringLiteral("ring"), 5); }), -12);
+    EXPECT_EQ(statuses, (QList<std::pair<int, QString>>{failure}));
+    EXPECT_EQ(reader->FPRStatusText, QStringLiteral("clock stopped"));
+    EXPECT_TRUE(lockIsFree());
+
+    // Nothing is left half-done: the next enrolment runs and stores its finger.
+    stopped = false;
+    statuses.clear();
+    EXPECT_EQ(enrol(12, QStringLiteral("Anna"), [&](TfrmFPReader &) { touches(QStringLiteral("ring"), 5); }), -1);
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_TRUE(doneShown);
+}
+
 TEST_F(Enrolment, verificationRunsAgainAfterAnEnrolmentStartedDuringIt)
 {
     load();

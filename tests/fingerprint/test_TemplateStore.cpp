@@ -293,6 +293,39 @@ TEST_F(Prepared, theLockIsHeldByOneStationAtATime)
     other.releaseLock();
 }
 
+// Work that throws under the lock (here the clock, as any step might) ends with status -12 and the
+// exception's message, told once, with the lock given back: another station enrols at once.
+TEST_F(Prepared, workThatThrowsUnderTheLockIsReportedOnceAndLetsGoOfTheLock)
+{
+    const QByteArray before = bytes();
+    store.now = [this] {
+        if (store.holdsLock())
+            throw std::runtime_error("clock stopped");
+        return Later;
+    };
+    const struct {
+        const char *what;
+        std::function<int()> run;
+    } cases[] = {
+        {"delete", [this] { return store.deleteUser(5, false); }},
+        {"restore", [this] { return store.deleteUser(6, true); }},
+        {"wipe a user id", [this] { return store.wipeUserId(6); }},
+    };
+    for (const auto &c : cases) {
+        reported.clear();
+        EXPECT_EQ(c.run(), -12) << c.what;
+        EXPECT_EQ(store.statusText, QStringLiteral("clock stopped")) << c.what;
+        EXPECT_EQ(reported, QList<int>{-12}) << c.what;
+        EXPECT_FALSE(store.holdsLock()) << c.what;
+        FPTemplateStore other;
+        prepare(other);
+        other.setFileName(path());
+        other.retries = 1;
+        EXPECT_TRUE(other.takeLock()) << c.what;
+    }
+    EXPECT_EQ(bytes(), before);
+}
+
 // A rewrite on a full disk keeps the templates as they were and says why.
 TEST_F(TemplateStore, aPackOnAFullDiskKeepsTheTemplatesAndSaysWhy)
 {
