@@ -3,6 +3,7 @@
 #include "MachineSettings.h"
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QLocale>
@@ -206,6 +207,22 @@ struct ServerReplies {
         }
     }
 };
+
+// The whole exchange's end: libcurl's own time-out leaves out the wait for the reply to QUIT when the
+// connection closes, so the progress callback, which libcurl calls at least once a second while it
+// waits for any reply, ends the exchange once its time is up.
+struct Deadline {
+    QDeadlineTimer timer;
+    bool passed = false;
+};
+
+int abortPastDeadline(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *deadline = static_cast<Deadline *>(userData);
+    if (deadline->timer.hasExpired())
+        deadline->passed = true;
+    return deadline->passed ? 1 : 0;
+}
 
 // Only what the server sends is read: what we send holds the login.
 int readServerReply(CURL *, curl_infotype type, char *data, size_t size, void *userData)
@@ -445,8 +462,18 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
     curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mail.data.size()));
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_options.connectTimeoutSeconds));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(m_options.timeoutSeconds));
+    // The time-out covers the whole exchange, each reply included: the one to the end of the data and the
+    // one to QUIT as well. The connection is closed as soon as the message is through, here, under these
+    // limits, rather than later by a cleanup that would wait on a silent server with libcurl's defaults.
+    const long timeout = std::max(1, m_options.timeoutSeconds);
+    Deadline deadline{QDeadlineTimer(std::chrono::seconds(timeout))};
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::min(m_options.connectTimeoutSeconds, int(timeout))));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortPastDeadline);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &deadline);
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) {
@@ -460,6 +487,11 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
                        .arg(host);
         else if (code == CURLE_PEER_FAILED_VERIFICATION)
             text = QStringLiteral("The certificate of the mail server %1 cannot be trusted (%2)").arg(host, text);
+        else if (code == CURLE_OPERATION_TIMEDOUT || (code == CURLE_ABORTED_BY_CALLBACK && deadline.passed))
+            text = QStringLiteral("The mail server %1 did not answer within %2 %3")
+                       .arg(host)
+                       .arg(timeout)
+                       .arg(timeout == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
         else if (!replies.lastRefusal.isEmpty())
             text += QStringLiteral(" (the server said: %1)").arg(replies.lastRefusal.left(500));
         result.error = text;

@@ -5,6 +5,7 @@
 #include "tests/support/SmtpTestServer.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -347,6 +348,38 @@ TEST_F(LoopbackMail, aRefusalShowsTheServersOwnReply)
     EXPECT_TRUE(result.error.contains(QLatin1String("Authentication credentials invalid"))) << result.error.toStdString();
     EXPECT_FALSE(result.error.contains(QLatin1String("not-the-password")));
     EXPECT_EQ(startTls->receivedCount(), before);
+}
+
+// A server that falls silent holds the mailer no longer than its time-out, whichever reply it keeps back:
+// the one to the end of the data (nothing may have been delivered: a failure) or the one to QUIT (the
+// message was accepted: sent).
+TEST_F(LoopbackMail, aServerThatFallsSilentHoldsTheMailerNoLongerThanItsTimeout)
+{
+    struct Case {
+        const char *what;
+        SmtpTestServer::Silence silence;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"silent after the data", SmtpTestServer::Silence::AfterData, false},
+        {"silent at QUIT", SmtpTestServer::Silence::AfterQuit, true},
+    };
+    for (const Case &c : cases) {
+        SmtpTestServer server;
+        SmtpTestServer::Config config{SmtpTestServer::Mode::StartTls, false, user, password};
+        config.silentAfter = c.silence;
+        ASSERT_TRUE(server.start(config)) << server.errorString().toStdString();
+        SmtpOptions options = reach(server);
+        options.timeoutSeconds = 1;
+        QElapsedTimer clock;
+        clock.start();
+        const SmtpResult result = SmtpMailer({QStringLiteral("mail.example.test"), user, password}, options).send(reportMessage());
+        // Far below libcurl's own two minutes for a reply, with room for a slow machine.
+        EXPECT_LT(clock.elapsed(), 8000) << c.what;
+        EXPECT_EQ(result.ok, c.sent) << c.what << ": " << result.error.toStdString();
+        if (!c.sent)
+            EXPECT_EQ(result.error, QStringLiteral("The mail server mail.example.test did not answer within 1 second")) << c.what;
+    }
 }
 
 TEST_F(LoopbackMail, refusalsHappenBeforeAnythingReachesTheServer)

@@ -8,7 +8,8 @@ login used, and the message as Python's own e-mail parser reads it (decoded head
 their SHA-256). The .json file appears last, so a reader that sees it finds both complete.
 
 Modes: plain (no TLS), starttls (TLS offered and required before MAIL), implicit (TLS from the first byte).
-Stopped by SIGTERM.
+--silent-after data or quit makes the server stop answering once it has the message (never replying to the
+end of the data), or once it is asked to QUIT (the message itself accepted). Stopped by SIGTERM.
 """
 
 import argparse
@@ -29,11 +30,19 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class FolderHandler:
-    def __init__(self, folder):
+    def __init__(self, folder, silent_after=None):
         self.folder = folder
+        self.silent_after = silent_after
         self.count = 0
 
+    async def handle_QUIT(self, server, session, envelope):
+        if self.silent_after == "quit":
+            await asyncio.sleep(3600)
+        return "221 Bye"
+
     async def handle_DATA(self, server, session, envelope):
+        if self.silent_after == "data":
+            await asyncio.sleep(3600)
         self.count += 1
         base = os.path.join(self.folder, "%d" % self.count)
         raw = envelope.original_content or envelope.content
@@ -88,6 +97,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--user")
     parser.add_argument("--password")
+    parser.add_argument("--silent-after", choices=["data", "quit"])
     args = parser.parse_args()
     # Nobody reads the server's chatter; keep only real errors so its pipe never fills.
     logging.basicConfig(level=logging.ERROR)
@@ -103,7 +113,7 @@ def main():
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
-    handler = FolderHandler(args.folder)
+    handler = FolderHandler(args.folder, args.silent_after)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

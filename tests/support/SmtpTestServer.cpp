@@ -124,6 +124,10 @@ bool SmtpTestServer::start(const Config &config)
     }
     if (!config.user.isEmpty())
         arguments << QStringLiteral("--user") << config.user << QStringLiteral("--password") << config.password;
+    if (config.silentAfter == Silence::AfterData)
+        arguments << QStringLiteral("--silent-after") << QStringLiteral("data");
+    else if (config.silentAfter == Silence::AfterQuit)
+        arguments << QStringLiteral("--silent-after") << QStringLiteral("quit");
 
     m_process = std::make_unique<QProcess>();
     m_process->start(python, arguments);

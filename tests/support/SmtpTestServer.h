@@ -40,11 +40,15 @@ class SmtpTestServer
 {
 public:
     enum class Mode { Plain, StartTls, Implicit };
+    // Where the server stops answering: never, once it has the message (no reply to its end), or when
+    // asked to QUIT after accepting it.
+    enum class Silence { Never, AfterData, AfterQuit };
     struct Config {
         Mode mode = Mode::StartTls;
         bool untrustedCertificate = false; // serve the self-signed certificate instead of the CA's
         QString user;                      // when set, AUTH is required with this user and password
         QString password;
+        Silence silentAfter = Silence::Never;
     };
 
     SmtpTestServer();
