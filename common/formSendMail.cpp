@@ -141,7 +141,7 @@ void TfrmSendMail::showEvent(QShowEvent *event)
 void TfrmSendMail::FormShow()
 {
     edtToAddy->clear();
-    edtSubject->clear();
+    edtSubject->setText(m_presetSubject);
     edtMessage->clear();
     m_joined.clear();
     {
@@ -242,9 +242,10 @@ bool hasSendMailAnswerHook()
     return static_cast<bool>(answerHook);
 }
 
-bool ShowSendMail(QWidget *parent)
+bool ShowSendMail(QWidget *parent, const QString &subject)
 {
     TfrmSendMail dialog(parent);
+    dialog.setPresetSubject(subject);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -40,6 +40,9 @@ public:
     // The mailer's copy holds ten addresses of its own instead of GlobVars::MailAddresses.
     void setOwnPresets(const std::array<QString, 10> &addresses) { m_ownPresets = addresses; }
 
+    // The subject each showing starts with (a report's title); empty unless set.
+    void setPresetSubject(const QString &subject) { m_presetSubject = subject; }
+
     int exec() override;
 
     // rdMails: 0 "Type in e-mail addresses", 1 "Use predefined email addresses",
@@ -70,6 +73,7 @@ private:
     void FormCreate();
 
     QString m_joined; // the preset addresses joined by ";"
+    QString m_presetSubject;
     std::optional<std::array<QString, 10>> m_ownPresets;
 };
 
@@ -78,8 +82,9 @@ using SendMailAnswerHook = std::function<void(TfrmSendMail &)>;
 void setSendMailAnswerHook(SendMailAnswerHook hook);
 bool hasSendMailAnswerHook();
 
-// Creates the dialog, shows it modally and frees it; true when the user pressed "Send".
-bool ShowSendMail(QWidget *parent = nullptr);
+// Creates the dialog, shows it modally and frees it; true when the user pressed "Send". The subject
+// starts as given (the report's title), for the user to keep or change.
+bool ShowSendMail(QWidget *parent = nullptr, const QString &subject = QString());
 
 // True when the dialog refuses the address: the system's address check and the mailer's own rule.
 bool isUnacceptableRecipient(const QString &address);

@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -70,14 +69,29 @@ void setPdfExportFolder(const QString &folder)
     MachineSettings::writeValue(MachineSettings::Hive::LocalMachine, SettingsKey, PdfFolderValue, folder.toUtf8());
 }
 
-QString pdfExportPath(const QString &title)
+namespace {
+
+// The title as a file name in the export folder, with the suffix.
+QString exportPath(const QString &title, const QString &suffix)
 {
     QString name = title;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.remove(QChar(0));
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("Report");
-    return QDir(pdfExportFolder()).filePath(name + QStringLiteral(".PDF"));
+    return QDir(pdfExportFolder()).filePath(name + suffix);
+}
+
+} // namespace
+
+QString pdfExportPath(const QString &title)
+{
+    return exportPath(title, QStringLiteral(".PDF"));
+}
+
+QString excelExportPath(const QString &title)
+{
+    return exportPath(title, QStringLiteral(".xlsx"));
 }
 
 // ---------------------------------------------------------------------------------------------- prompts
@@ -116,8 +130,8 @@ PreviewPrompts PreviewPrompts::dialogs()
         return text;
     };
     prompts.askSearch = askSearchDialog;
-    prompts.askExcelFile = [](QWidget *parent, const QString &folder) {
-        return QFileDialog::getSaveFileName(parent, QString(), folder, QStringLiteral("XL Files (*.xlsx)"));
+    prompts.askExcelFile = [](QWidget *parent, const QString &suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export to XL"), suggested, QStringLiteral("XL Files (*.xlsx)"));
     };
     prompts.printerSetup = [](QWidget *parent, QPrinter &printer, int pageCount) {
         QPrintDialog dialog(&printer, parent);
@@ -286,10 +300,10 @@ TQRStandardPreview::TQRStandardPreview(std::shared_ptr<const ReportDocument> doc
     FindButton = addButton(QStringLiteral("FindButton"), QStringLiteral("Search for Text"), QStringLiteral("Find"),
                            QStringLiteral("edit-find"), [this] { FindButtonClick(); });
     Panel1->addSeparator();
-    // The two buttons of the old tool bar that ran printer setup and print.
-    SaveReport = addButton(QStringLiteral("SaveReport"), QStringLiteral("Save report"), QStringLiteral("Setup"),
+    // The two buttons of the old tool bar that ran printer setup and print: their hints say what they do.
+    SaveReport = addButton(QStringLiteral("SaveReport"), QStringLiteral("Printer setup"), QStringLiteral("Setup"),
                            QStringLiteral("document-save"), [this] { PrintSetupClick(); });
-    LoadReport = addButton(QStringLiteral("LoadReport"), QStringLiteral("Load report"), QStringLiteral("Print"),
+    LoadReport = addButton(QStringLiteral("LoadReport"), QStringLiteral("Print"), QStringLiteral("Print"),
                            QStringLiteral("document-open"), [this] { PrintClick(); });
     PrintSetup = addButton(QStringLiteral("PrintSetup"), QStringLiteral("Printer setup"), QStringLiteral("Printer"),
                            QStringLiteral("document-print-preview"), [this] { PrintSetupClick(); });
@@ -526,9 +540,9 @@ bool TQRStandardPreview::PrintClick()
 
 bool TQRStandardPreview::btnXlExportClick()
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
-    QDir().mkpath(folder);
-    QString path = prompts.askExcelFile(this, folder);
+    const QString suggested = excelExportPath(m_document->title);
+    QDir().mkpath(QFileInfo(suggested).path());
+    QString path = prompts.askExcelFile(this, suggested);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
@@ -544,34 +558,43 @@ bool TQRStandardPreview::btnPDFExportClick()
     const QString path = pdfExportPath(m_document->title);
     QDir().mkpath(QFileInfo(path).path());
     const RenderResult written = writeReportPdf(*m_document, path);
-    if (!written.ok)
-        message(written.error);
+    message(written.ok ? QStringLiteral("The PDF file was saved as:\n") + QDir::toNativeSeparators(path) : written.error);
     return written.ok;
 }
 
 void TQRStandardPreview::btnEMailClick()
 {
-    const QString path = pdfExportPath(m_document->title);
+    const QString exported = pdfExportPath(m_document->title);
     try {
-        QDir().mkpath(QFileInfo(path).path());
-        const RenderResult written = writeReportPdf(*m_document, path);
-        if (!written.ok) {
+        // The mail's own PDF, named as the export: the export folder is left as the manager had it.
+        MailPdf pdf(QFileInfo(exported).fileName());
+        if (!pdf.write(*m_document)) {
             // Nothing is mailed without the PDF of this report as it stands now.
-            message(QStringLiteral("Create Error: ") + written.error);
+            message(QStringLiteral("Create Error: ") + pdf.error());
             return;
         }
         if (!mailer) {
             message(QStringLiteral("SMTP Error: no mail service"));
             return;
         }
-        const ReportMailResult mailed = mailer->mailReport(path, m_document->title, this);
-        if (mailed.outcome == ReportMailResult::Outcome::Cancelled)
-            return; // the PDF stays in the export folder
-        QFile::remove(path);
-        if (mailed.outcome == ReportMailResult::Outcome::Failed)
+        const ReportMailResult mailed = mailer->mailReport(pdf.path(), m_document->title, this);
+        switch (mailed.outcome) {
+        case ReportMailResult::Outcome::Cancelled: {
+            // Nothing is sent, and the report's PDF stays in the export folder for the manager.
+            QDir().mkpath(QFileInfo(exported).path());
+            const QString failure = pdf.copyTo(exported);
+            if (!failure.isEmpty())
+                message(failure);
+            return;
+        }
+        case ReportMailResult::Outcome::Failed:
             message(QStringLiteral("Send Error: ") + mailed.error);
+            return;
+        case ReportMailResult::Outcome::Sent:
+            message(QStringLiteral("The e-mail with %1 was sent to:\n%2").arg(QFileInfo(exported).fileName(), mailed.recipients));
+            return;
+        }
     } catch (const std::exception &error) {
-        QFile::remove(path);
         message(QStringLiteral("SMTP Error: ") + QString::fromLocal8Bit(error.what()));
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // TQRStandardPreview: the window every report is shown in before it is printed. Page navigation, zoom,
-// text search with its results, thumbnails, printer setup and print, and export to Excel (.xlsx), to PDF
-// ("<PDF export folder>/<title>.PDF") and by e-mail as a PDF attachment. It is not modal: the main window
-// stays usable and another report can be opened beside it. It frees itself when closed.
+// text search with its results, thumbnails, printer setup and print, and export to Excel (.xlsx, the save
+// dialog opening on "<PDF export folder>/<title>.xlsx"), to PDF ("<PDF export folder>/<title>.PDF") and by
+// e-mail with a PDF of its own attached (MailPdf): a PDF the manager exported is never touched by a mail.
+// The PDF export says where the file went and the e-mail whom it went to. It is not modal: the main
+// window stays usable and another report can be opened beside it. It frees itself when closed.
 //
 // Everything it asks or tells goes through its prompts, so tests drive it without a dialog:
 //     auto *preview = previewReport(report.layout());
@@ -42,8 +44,8 @@ struct PreviewPrompts {
     // An input box (caption, prompt, preset); nullopt when cancelled.
     std::function<std::optional<QString>(QWidget *, const QString &, const QString &, const QString &)> askText;
     std::function<std::optional<PreviewSearch>(QWidget *)> askSearch;
-    // The Excel file to write, starting in the folder; empty when cancelled.
-    std::function<QString(QWidget *, const QString &folder)> askExcelFile;
+    // The Excel file to write, the dialog opening on the suggested one; empty when cancelled.
+    std::function<QString(QWidget *, const QString &suggested)> askExcelFile;
     // The printer dialog for pages 1..pageCount; true when confirmed.
     std::function<bool(QWidget *, QPrinter &, int pageCount)> printerSetup;
     // A message with an OK button.
@@ -61,6 +63,8 @@ QString pdfExportFolder();
 void setPdfExportFolder(const QString &folder);
 // "<folder>/<title>.PDF"; a title with a path separator keeps its words with the separator as "-".
 QString pdfExportPath(const QString &title);
+// The workbook the Excel export offers first: "<PDF export folder>/<title>.xlsx", named as the PDF.
+QString excelExportPath(const QString &title);
 
 class TQRStandardPreview : public QMainWindow
 {

@@ -322,9 +322,15 @@ struct InvoiceMailTest : InvoiceDocumentsTest {
     }
 };
 
-TEST_F(InvoiceMailTest, theInvoiceGoesAsItsOwnPdfWithTheSenderLineAndThePdfIsRemoved)
+TEST_F(InvoiceMailTest, theInvoiceGoesAsItsOwnPdfWithTheSenderLineAndAnExportedPdfIsKept)
 {
     const int invNo = accountSale();
+    // A PDF of this invoice the user keeps in the export folder: the mail never removes it.
+    QDir().mkpath(QFileInfo(InvoiceDocuments::invoicePdfPath(invNo)).path());
+    QFile kept(InvoiceDocuments::invoicePdfPath(invNo));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("the user's own copy");
+    kept.close();
     fillAndSend();
     ASSERT_TRUE(documents->EmailInvoice(invNo)) << texts().join(QLatin1Char('|')).toStdString();
     const auto mail = server.waitForMail();
@@ -334,7 +340,9 @@ TEST_F(InvoiceMailTest, theInvoiceGoesAsItsOwnPdfWithTheSenderLineAndThePdfIsRem
     const QJsonArray attachments = mail->info.value("attachments").toArray();
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments[0].toObject().value("filename").toString(), QStringLiteral("Invoice 501.PDF"));
-    EXPECT_FALSE(QFile::exists(InvoiceDocuments::invoicePdfPath(invNo)));
+    EXPECT_GT(attachments[0].toObject().value("size").toInt(), 1000) << "the fresh PDF, not the file in the folder";
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own copy"));
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -351,18 +359,26 @@ TEST_F(InvoiceMailTest, aCancelledMailKeepsThePdfAndAFailedSendSaysSo)
     EXPECT_FALSE(documents->EmailInvoice(invNo));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Send Error: "))) << notices[0].text.toStdString();
-    EXPECT_FALSE(QFile::exists(InvoiceDocuments::invoicePdfPath(invNo)));
+    EXPECT_TRUE(QFile::exists(InvoiceDocuments::invoicePdfPath(invNo))) << "a failed send removes nothing it did not write";
 }
 
 TEST_F(InvoiceMailTest, nothingIsSentWhenThisInvoicesPdfWasNotWritten)
 {
     const int invNo = accountSale();
-    // The export folder is a file, so no PDF can be written there.
+    // The temporary folder is a file, so no PDF can be written for the mail.
     const QString blocked = pdfFolder.filePath(QStringLiteral("not-a-folder"));
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    setPdfExportFolder(blocked);
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] {
+        if (hadTmp)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+    });
     bool dialogShown = false;
     setSendMailAnswerHook([&](TfrmSendMail &f) {
         dialogShown = true;

@@ -4,6 +4,8 @@
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/engine/StandardReport.h"
 #include "ReportFiles.h"
+#include "common/formSendMail.h"
+#include "tests/support/FullDisk.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -123,7 +125,7 @@ TEST_F(PreviewTest, opensWithoutBeingModalAndShowsCaptionHintsAndPageStatus)
         {preview->ZoomFit, "Zoom to fit"}, {preview->ZoomToWidth, "Zoom to width"}, {preview->Zoom100, "100% Size"},
         {preview->FirstPage, "First page"}, {preview->PreviousPage, "Previous page"}, {preview->NextPage, "Next page"},
         {preview->LastPage, "Last page"}, {preview->GotoPageButton, "Select a Page"}, {preview->FindButton, "Search for Text"},
-        {preview->SaveReport, "Save report"}, {preview->LoadReport, "Load report"}, {preview->PrintSetup, "Printer setup"},
+        {preview->SaveReport, "Printer setup"}, {preview->LoadReport, "Print"}, {preview->PrintSetup, "Printer setup"},
         {preview->Print, "Print"}, {preview->btnXlExport, "Export to XL"}, {preview->btnPDFExport, "Export to PDF"},
         {preview->btnEMail, "Send via Email"}, {preview->ExitButton, "Close Preview"}};
     QList<QAction *> order;
@@ -302,15 +304,32 @@ TEST_F(PreviewTest, pdfExportWritesTheTitleDotPdfIntoTheExportFolderAndReplacesA
     old.close();
 
     EXPECT_TRUE(preview->btnPDFExportClick());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The PDF file was saved as:\n") + path});
     const QStringList pages = pdfPages(path);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages.first().contains("Sales VAT for March 2025"));
     EXPECT_TRUE(pages.first().contains("Page 1 of 3"));
     EXPECT_TRUE(pages.last().contains("TOTAL FOR PERIOD"));
+
+    // On a full disk the earlier export stays as it was, and the message says why.
+    FullDisk disk;
+    setPdfExportFolder(disk.path());
+    const QString onDisk = disk.filePath(QStringLiteral("Sales VAT.PDF"));
+    QFile earlier(onDisk);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export");
+    earlier.close();
+    messages.clear();
+    {
+        const auto full = disk.fill(0);
+        EXPECT_FALSE(preview->btnPDFExportClick());
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot write %1: the disk is full (No space left on device); the earlier file is kept").arg(onDisk)});
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier export"));
 }
 
-TEST_F(PreviewTest, excelExportWritesAnXlsxWorkbookWhereTheUserSaysAndCancelWritesNothing)
+TEST_F(PreviewTest, excelExportOffersTheTitleInTheExportFolderWritesWhereTheUserSaysAndCancelWritesNothing)
 {
     TQRStandardPreview *preview = open(longList(QStringLiteral("Long List"), 130));
     QString offered;
@@ -320,7 +339,9 @@ TEST_F(PreviewTest, excelExportWritesAnXlsxWorkbookWhereTheUserSaysAndCancelWrit
         return answer;
     };
     EXPECT_TRUE(preview->btnXlExportClick());
-    EXPECT_EQ(offered, QCoreApplication::applicationDirPath() + QStringLiteral("/Reports"));
+    // The dialog opens in the export folder on a workbook named after the report.
+    EXPECT_EQ(offered, folder.filePath(QStringLiteral("PDFExport/Long List.xlsx")));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("PDFExport"))).isDir());
     const QMap<QString, QVariant> cells = xlsxCells(folder.filePath(QStringLiteral("march.xlsx")));
     EXPECT_EQ(cells.value("A4"), QVariant(QStringLiteral("Item 001")));
     EXPECT_EQ(cells.value("B4"), QVariant(1.0));
@@ -361,32 +382,62 @@ TEST_F(PreviewTest, printerSetupAndPrintUseTheLaidOutPages)
     EXPECT_EQ(pdfPages(printed).size(), 2);
 }
 
-TEST_F(PreviewTest, eMailSendsTheFreshPdfAndDeletesItAfterTheAttemptButKeepsItWhenCancelled)
+// The mail attaches a fresh PDF of its own, named as the export, and removes only that: a PDF the manager
+// exported a moment before stays as it was. A cancelled mail leaves the report's PDF in the export folder.
+TEST_F(PreviewTest, eMailAttachesAPdfOfItsOwnAndNeverRemovesTheExportedOne)
 {
     TQRStandardPreview *preview = open(longList(QStringLiteral("Sales VAT"), 130));
-    const QString path = folder.filePath(QStringLiteral("PDFExport/Sales VAT.PDF"));
+    const QString exported = folder.filePath(QStringLiteral("PDFExport/Sales VAT.PDF"));
     struct Case {
         ReportMailResult::Outcome outcome;
         QString error;
-        bool fileKept;
         QStringList messages;
     };
     const QList<Case> cases = {
-        {ReportMailResult::Outcome::Cancelled, {}, true, {}},
-        {ReportMailResult::Outcome::Sent, {}, false, {}},
-        {ReportMailResult::Outcome::Failed, "Login denied", false, {"Send Error: Login denied"}},
+        {ReportMailResult::Outcome::Cancelled, {}, {}},
+        {ReportMailResult::Outcome::Sent, {}, {"The e-mail with Sales VAT.PDF was sent to:\nmanager@example.test"}},
+        {ReportMailResult::Outcome::Failed, "Login denied", {"Send Error: Login denied"}},
     };
     for (const Case &c : cases) {
+        const bool cancelled = c.outcome == ReportMailResult::Outcome::Cancelled;
+        if (cancelled)
+            ASSERT_FALSE(QFile::exists(exported));
+        else
+            ASSERT_TRUE(preview->btnPDFExportClick()); // the manager's own export
+        QFile file(exported);
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
         messages.clear();
         mailer->paths.clear();
-        mailer->answer = {c.outcome, c.error};
+        mailer->answer = {c.outcome, c.error, QStringLiteral("manager@example.test")};
         preview->btnEMail->trigger();
-        ASSERT_EQ(mailer->paths, QStringList{path});
+        ASSERT_EQ(mailer->paths.size(), 1);
+        EXPECT_NE(mailer->paths[0], exported);
+        EXPECT_EQ(QFileInfo(mailer->paths[0]).fileName(), QStringLiteral("Sales VAT.PDF"));
         EXPECT_TRUE(mailer->fileWasThere);
         EXPECT_EQ(mailer->pdfStart, QByteArray("%PDF-"));
-        EXPECT_EQ(QFile::exists(path), c.fileKept);
+        EXPECT_FALSE(QFile::exists(mailer->paths[0])) << "the mail's own copy goes with it";
         EXPECT_EQ(messages, c.messages);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the export folder's PDF is kept";
+        if (cancelled)
+            EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+        else
+            EXPECT_EQ(file.readAll(), before);
     }
+}
+
+// The program's own mailer asks with the send-mail dialog, its subject starting with the report's title.
+TEST_F(PreviewTest, theSendMailDialogStartsWithTheReportTitleAsItsSubject)
+{
+    QString subject;
+    setSendMailAnswerHook([&](TfrmSendMail &f) {
+        subject = f.edtSubject->text();
+        f.BtnEnh12->click();
+    });
+    const ReportMailResult mailed = SendMailReportMailer().mailReport(folder.filePath(QStringLiteral("x.PDF")), QStringLiteral("Sales VAT"), nullptr);
+    setSendMailAnswerHook(nullptr);
+    EXPECT_EQ(mailed.outcome, ReportMailResult::Outcome::Cancelled);
+    EXPECT_EQ(subject, QStringLiteral("Sales VAT"));
 }
 
 TEST_F(PreviewTest, aPdfThatCannotBeMadeIsReportedAndNothingIsMailedNotEvenAnOlderFile)
@@ -395,6 +446,7 @@ TEST_F(PreviewTest, aPdfThatCannotBeMadeIsReportedAndNothingIsMailedNotEvenAnOld
     open(longList(QStringLiteral("Sales VAT"), 130))->btnPDFExportClick();
     const QString path = folder.filePath(QStringLiteral("PDFExport/Sales VAT.PDF"));
     ASSERT_TRUE(QFile::exists(path));
+    messages.clear();
 
     TQRStandardPreview *empty = open(longList(QStringLiteral("Sales VAT"), 0));
     ASSERT_EQ(empty->pageCount(), 0);
@@ -402,14 +454,21 @@ TEST_F(PreviewTest, aPdfThatCannotBeMadeIsReportedAndNothingIsMailedNotEvenAnOld
     EXPECT_TRUE(mailer->paths.isEmpty());
     EXPECT_EQ(messages, QStringList{"Create Error: The report has no pages"});
 
-    // The export folder cannot be made: the same.
+    // No folder can be made for the mail's own PDF: the same.
     messages.clear();
     QFile blocker(folder.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    setPdfExportFolder(folder.filePath(QStringLiteral("blocked/PDFExport")));
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.filePath(QStringLiteral("blocked"))));
     open(longList(QStringLiteral("Sales VAT"), 3))->btnEMail->trigger();
+    if (hadTmp)
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_TRUE(mailer->paths.isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("Create Error: Cannot write ")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Create Error: Cannot make a folder for the e-mail's PDF in ")) << messages.first().toStdString();
+    EXPECT_TRUE(QFile::exists(path)) << "the earlier export is left alone";
 }

@@ -4,6 +4,7 @@
 #include "DocumentOpts.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/reports/QRPrev.h"
+#include "backoffice/reports/ReportMailer.h"
 #include "backoffice/reports/engine/ReportRender.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
@@ -362,6 +363,8 @@ QString InvoiceDocuments::invoicePdfPath(int invNo)
 bool InvoiceDocuments::EmailInvoice(int invNo)
 {
     const QString path = invoicePdfPath(invNo);
+    // The mail's own PDF: an "Invoice <n>.PDF" the user keeps in the export folder is never removed by it.
+    MailPdf pdf(QFileInfo(path).fileName());
     {
         WorkingIndicator working;
         TfrmA5Invoice form;
@@ -376,24 +379,27 @@ bool InvoiceDocuments::EmailInvoice(int invNo)
         }
         if (!prepare(form, document, QStringLiteral("Error on PDF create. ")))
             return false;
-        QDir().mkpath(QFileInfo(path).path());
-        const RenderResult written = writeReportPdf(document, path);
-        if (!written.ok) {
+        if (!pdf.write(document)) {
             // Nothing goes out without this invoice's own PDF.
-            ShowNotify(QStringLiteral("Error on PDF create. ") + written.error, 1, 1, true);
+            ShowNotify(QStringLiteral("Error on PDF create. ") + pdf.error(), 1, 1, true);
             return false;
         }
     }
-    if (!ShowSendMail(m_parent))
-        return false; // the PDF stays for the user
+    if (!ShowSendMail(m_parent)) {
+        // Nothing is sent; the invoice's PDF stays in the export folder for the user.
+        QDir().mkpath(QFileInfo(path).path());
+        const QString failure = pdf.copyTo(path);
+        if (!failure.isEmpty())
+            ShowNotify(failure, 1, 1, true);
+        return false;
+    }
     bool sent = false;
     {
         WorkingIndicator working;
-        MailMessage message = mailFromRepVars({path});
+        MailMessage message = mailFromRepVars({pdf.path()});
         message.body += QStringLiteral("** Powered by ") + RepVars::MailFromName + QStringLiteral(" **");
         const SmtpResult result = SmtpMailer(mailAccountFromRepVars(), mailOptions).send(message);
         sent = result.ok;
-        QFile::remove(path);
         if (!sent)
             ShowNotify(QStringLiteral("Send Error: ") + result.error, 1, 1, true);
     }
