@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -271,7 +273,6 @@ TQRStandardPreview::TQRStandardPreview(std::shared_ptr<const ReportDocument> doc
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Report Preview : ") + m_document->title);
-    resize(784, 600);
     m_printer.setDocName(m_document->title);
     m_printer.setPageOrientation(m_document->orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                        : QPageLayout::Portrait);
@@ -379,6 +380,13 @@ TQRStandardPreview::TQRStandardPreview(std::shared_ptr<const ReportDocument> doc
     statusBar()->addWidget(StatusProgress);
     statusBar()->addWidget(StatusPage);
     statusBar()->addWidget(StatusTitle, 1);
+
+    // Wide enough for every button of the tool bar (E-mail and Close were hidden behind its overflow
+    // arrow), within the screen.
+    int width = qMax(784, Panel1->sizeHint().width() + 16);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width());
+    resize(width, 600);
 
     // The report's own preview options: which panes show and how the page is zoomed at first.
     const PreviewOptions &options = m_document->preview;
