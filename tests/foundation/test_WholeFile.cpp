@@ -1,5 +1,6 @@
 // Files written whole or not at all, on a disk that fills up: the earlier file stays byte for byte,
 // nothing is left beside it, and the failure says why in words before the system's text.
+#include "platform/MachineSettings.h"
 #include "platform/WholeFile.h"
 #include "tests/support/FullDisk.h"
 
@@ -131,6 +132,33 @@ TEST(WholeFile, aFileAbandonedBeforeItsCommitLeavesTheEarlierOne)
     }
     EXPECT_EQ(read(path), QByteArray("earlier"));
     EXPECT_EQ(names(dir.path()).size(), 1);
+}
+
+// The machine settings (the station's connection among them) are written whole as well: QSettings alone
+// would leave an empty file on a full disk and call it saved.
+TEST(WholeFile, theMachineSettingsOnAFullDiskKeepTheirFileAndSayWhy)
+{
+    FullDisk disk;
+    const QByteArray before = qgetenv("MARQUETA_MACHINE_DIR");
+    qputenv("MARQUETA_MACHINE_DIR", QFile::encodeName(disk.path()));
+    using MachineSettings::Hive;
+    const QString key = QStringLiteral("Software\\Marqueta\\Reports");
+    MachineSettings::writeValue(Hive::LocalMachine, key, QStringLiteral("PDFExportFolder"), "/srv/pdf");
+    const QByteArray earlier = read(MachineSettings::machineFile());
+    QString error;
+    {
+        const auto full = disk.fill(0);
+        try {
+            MachineSettings::writeValue(Hive::LocalMachine, key, QStringLiteral("PDFExportFolder"), QByteArray(6000, 'p'));
+        } catch (const std::runtime_error &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }
+    EXPECT_EQ(error, QStringLiteral("Cannot write %1: the disk is full (No space left on device); the earlier file is kept")
+                         .arg(MachineSettings::machineFile()));
+    EXPECT_EQ(read(MachineSettings::machineFile()), earlier);
+    EXPECT_EQ(MachineSettings::readValue(Hive::LocalMachine, key, QStringLiteral("PDFExportFolder")), QByteArray("/srv/pdf"));
+    qputenv("MARQUETA_MACHINE_DIR", before);
 }
 
 } // namespace
