@@ -10,6 +10,9 @@
 // A reader that cannot identify among several prints can still enrol: its confirming sample is then
 // matched against the new print alone (fp_device_verify), so an earlier enrolment of the same finger
 // for another user is not found.
+//
+// The library is opened when the first reader object is made, not at the program's start; without it
+// (not installed, or too old) the reader object reports no readers.
 
 #include "FPDevice.h"
 
