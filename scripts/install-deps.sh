@@ -4,7 +4,7 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache mold pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql qt6-serialport-dev qt6-multimedia-dev
     libxlsxwriter-dev libcups2-dev libcurl4-openssl-dev libzint-dev libssl-dev libfprint-2-dev libgtest-dev
     fonts-crosextra-carlito fonts-dejavu-core

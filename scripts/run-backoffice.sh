@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+"$here/scripts/build.sh" programs
 station="${MARQUETA_STATION_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/marqueta/station}"
 mkdir -p "$station"
 cp -f "$here/build/bin/POS-Schema.txt" "$here/build/bin/inpout32.dll" "$station/"
