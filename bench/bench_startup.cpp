@@ -59,6 +59,25 @@ int runChild(int argc, char **argv)
     return runBackOffice(app);
 }
 
+// Makes dir a station of engine's database, as the server dialog leaves one: the schema script, the
+// required file, the database name file and the stored connection.
+bool prepareStation(const bench::Engine &engine, const QDir &dir)
+{
+    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), dir.filePath(QStringLiteral("POS-Schema.txt")));
+    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/inpout32.dll"), dir.filePath(QStringLiteral("inpout32.dll")));
+    QFile names(dir.filePath(QStringLiteral("CnctDbx.txt")));
+    if (!names.open(QIODevice::WriteOnly))
+        return false;
+    names.write(InvertBits(engine.params.catalog.toLatin1()) + "\r\n");
+    names.close();
+    GlobVars::DBName = engine.params.catalog;
+    ConnectionParams server = engine.params;
+    server.catalog.clear();
+    Utils::ConnectionString = ConnectionString::build(server);
+    Utils::WriteConnectionSettings();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,30 +86,38 @@ int main(int argc, char **argv)
         return runChild(argc, argv);
 
     QCoreApplication app(argc, argv);
-    QTemporaryDir machine;
-    qputenv("MARQUETA_MACHINE_DIR", machine.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString program = QCoreApplication::applicationFilePath();
+
+    // --station DIR: leaves a SQLite station in DIR (its machine settings in DIR/machine) after one first
+    // start, so that a later start can be run under a profiler by hand.
+    if (argc == 3 && qstrcmp(argv[1], "--station") == 0) {
+        const QDir dir(QString::fromLocal8Bit(argv[2]));
+        if (!dir.mkpath(QStringLiteral("machine")))
+            return 1;
+        qputenv("MARQUETA_MACHINE_DIR", dir.filePath(QStringLiteral("machine")).toLocal8Bit());
+        bench::Engine engine;
+        engine.name = QStringLiteral("SQLite");
+        engine.params.provider = QStringLiteral("QSQLITE");
+        engine.params.dataSource = dir.filePath(QStringLiteral("data"));
+        engine.params.catalog = QStringLiteral("bench_station");
+        if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(program, dir.path()) < 0)
+            return 1;
+        std::printf("MARQUETA_MACHINE_DIR=%s QT_QPA_PLATFORM=offscreen %s --child %s\n", qPrintable(dir.filePath(QStringLiteral("machine"))),
+                    qPrintable(program), qPrintable(dir.path()));
+        return 0;
+    }
+
+    QTemporaryDir machine;
+    qputenv("MARQUETA_MACHINE_DIR", machine.path().toLocal8Bit());
     std::printf("cores: %d, platform: %s\n", QThread::idealThreadCount(), qgetenv("QT_QPA_PLATFORM").constData());
     QTemporaryDir sqliteFolder;
-    const QString program = QCoreApplication::applicationFilePath();
     for (bench::Engine engine : bench::engines(sqliteFolder)) {
         QTemporaryDir station;
-        const QDir dir(station.path());
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), dir.filePath(QStringLiteral("POS-Schema.txt")));
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/inpout32.dll"), dir.filePath(QStringLiteral("inpout32.dll")));
         engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_"));
-        QFile names(dir.filePath(QStringLiteral("CnctDbx.txt")));
-        if (!names.open(QIODevice::WriteOnly))
+        if (!prepareStation(engine, QDir(station.path())))
             return 1;
-        names.write(InvertBits(engine.params.catalog.toLatin1()) + "\r\n");
-        names.close();
-        // The station's stored connection, as the server dialog leaves it.
-        GlobVars::DBName = engine.params.catalog;
-        ConnectionParams server = engine.params;
-        server.catalog.clear();
-        Utils::ConnectionString = ConnectionString::build(server);
-        Utils::WriteConnectionSettings();
 
         bench::report("first start to the login (empty database)", engine.name, startToLogin(program, station.path()));
         QList<double> later;
