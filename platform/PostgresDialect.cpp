@@ -118,6 +118,12 @@ public:
                       {table, column});
     }
 
+    QSet<QString> columnNames(const QSqlDatabase &db) const override
+    {
+        return firstColumnLowered(db, QStringLiteral("SELECT table_name || '.' || column_name FROM information_schema.columns "
+                                                     "WHERE table_schema = current_schema()"));
+    }
+
     QSet<QString> indexNames(const QSqlDatabase &db) const override
     {
         // Only usable indexes: a concurrent build that failed leaves one marked invalid.

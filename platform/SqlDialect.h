@@ -54,6 +54,9 @@ public:
     // The usable indexes of the database, names in lower case: one catalogue read for the start-up's check.
     virtual QSet<QString> indexNames(const QSqlDatabase &db) const = 0;
     bool indexExists(const QSqlDatabase &db, const QString &index) const { return indexNames(db).contains(index.toLower()); }
+    // Every column of the database's tables as "table.column" in lower case: one catalogue read for the
+    // start-up's check of the columns it adds.
+    virtual QSet<QString> columnNames(const QSqlDatabase &db) const = 0;
     // True when the column already holds what the type asks (as translateType gives it; a text column at
     // least that wide), so it is left as it is. False when the engine cannot tell.
     virtual bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const

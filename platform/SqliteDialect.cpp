@@ -87,6 +87,12 @@ public:
         return firstColumnLowered(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     }
 
+    QSet<QString> columnNames(const QSqlDatabase &db) const override
+    {
+        return firstColumnLowered(db, QStringLiteral("SELECT m.name || '.' || c.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                                                     "WHERE m.type = 'table'"));
+    }
+
     bool createDatabaseIfMissing(const ConnectionParams &params) const override
     {
         // The file is created when it is first opened; the folder must exist.

@@ -248,8 +248,15 @@ void TDM::CreateModFields()
         // The place of each row of the XL extract, which the file follows.
         {"TTExtract", "XSeq", "int"},
     };
+    // The columns already there are read in one go; each missing one is checked again as it is added.
+    QSet<QString> columns;
+    try {
+        columns = DBConnect.dialect().columnNames(DBConnect.handle());
+    } catch (const DbError &) {
+    }
     for (const Added &a : added)
-        CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));
+        if (!columns.contains(QStringLiteral("%1.%2").arg(QLatin1String(a.table), QLatin1String(a.column)).toLower()))
+            CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));
 
     ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"));
     ModifyColumn(QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)"));
@@ -276,18 +283,18 @@ void TDM::CreateModFields()
     // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;
     // a build that failed earlier leaves an invalid index under the name, which goes first.
     const bool postgres = DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
-    std::optional<QSet<QString>> present;
+    std::optional<QSet<QString>> indexes;
     try {
-        present = DBConnect.dialect().indexNames(DBConnect.handle());
+        indexes = DBConnect.dialect().indexNames(DBConnect.handle());
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
     }
     // Without the catalogue nothing is built: an index the read missed would be dropped and built again.
-    if (present) {
+    if (indexes) {
         for (const schema::IndexDef &index : schema::allIndexes()) {
             try {
                 const QString sql = DBConnect.dialect().createIndexSql(index, true, postgres);
-                if (sql.isEmpty() || present->contains(QString::fromLatin1(index.name).toLower()))
+                if (sql.isEmpty() || indexes->contains(QString::fromLatin1(index.name).toLower()))
                     continue;
                 // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
                 if (index.key == schema::IndexKey::UniqueIgnoringCase) {
@@ -310,7 +317,7 @@ void TDM::CreateModFields()
     // searches still work, only slower, so a failure here is not reported.
     // Once both exist nothing runs: the statements would print a notice at every start, and a station's
     // login may lack the right to run them.
-    if (postgres && present && !present->contains(QStringLiteral("ix_stock_search"))) {
+    if (postgres && indexes && !indexes->contains(QStringLiteral("ix_stock_search"))) {
         try {
             if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() == 0)
                 DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
