@@ -5,6 +5,7 @@
 #include "formNotify.h"
 #include "platform/Database.h"
 
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -349,7 +350,16 @@ void TLogin::showEvent(QShowEvent *event)
     m_identity.clear();
     m_byFingerprint = false;
     edtLogin->clear();
+    edtLogin->setFocus();
+    // The reader is looked for just after the login is drawn, so a PIN can be typed at once: on a
+    // station without a reader, looking for one (and opening the reader's library) is most of a start.
+    QTimer::singleShot(0, this, &TLogin::startReader);
+}
 
+void TLogin::startReader()
+{
+    if (!isVisible() || m_verifying)
+        return;
     FingerprintReader &reader = FPReader();
     FingerprintCallbacks callbacks;
     callbacks.onVerify = [this](int id, int) { FPROnVerify(id); };
@@ -367,7 +377,6 @@ void TLogin::showEvent(QShowEvent *event)
     reader.runAction(FingerprintReader::StartVerification);
     if (!GlobVars::BiometricActive)
         bringToFront(imgFPOff);
-    edtLogin->setFocus();
 }
 
 void TLogin::done(int result)
@@ -460,3 +469,5 @@ void TLogin::FPROnStatus(int status)
         break;
     }
 }
+
+#include "moc_UnitLogin.cpp" // compiled with this file: see cmake/Marqueta.cmake

@@ -78,6 +78,8 @@ private:
     QString m_identity;
     bool m_byFingerprint = false;
     bool m_verifying = false;
+    // Starts the fingerprint reader once the login is on screen.
+    void startReader();
     QLabel *edtLogin = nullptr;
     QStackedWidget *m_pictures = nullptr;
     QLabel *imgFPOff = nullptr, *imgFPGray = nullptr, *imgFPBlue = nullptr;

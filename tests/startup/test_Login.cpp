@@ -30,9 +30,13 @@ struct LoginTest : StartupFixture {
     }
     int userId(const QString &name) { return dm.DBConnect.scalar(QStringLiteral("SELECT UId FROM Users WHERE Name = ?"), {name}).toInt(); }
     // Shows the login and lets body act on it; returns what ShowLogin returned.
+    // The body runs once the login is on screen and has started the reader.
     bool showLogin(const std::function<void(TLogin &)> &body)
     {
-        setLoginAnswerHook(body);
+        setLoginAnswerHook([body](TLogin &l) {
+            QCoreApplication::processEvents();
+            body(l);
+        });
         return login->ShowLogin(true);
     }
 };
