@@ -1,5 +1,9 @@
 # marqueta_library(NAME [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
 # calling folder and its sub-folders except the programs' main files, which the folder turns into executables itself.
+# In a library that several programs share (common/, stationtools/), each form includes its own moc file at its
+# end ('#include "moc_Name.cpp"') instead of leaving it to the library's one moc file: a program then links only
+# the forms it uses. Through that one file the kitchen display took the send-mail form and the slip printer, and
+# with them libcurl and CUPS, which it never calls.
 # The common headers, precompiled once for every library: each library sees the same Qt modules, so
 # the one header fits them all.
 set(MARQUETA_LIB_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport Qt6::SerialPort

@@ -218,3 +218,5 @@ QString SelectSQLServer()
     Utils::MasterConnectionString = form.BuildMasterConnectionString();
     return result;
 }
+
+#include "moc_OpenSQLServer.cpp" // compiled with this file: see cmake/Marqueta.cmake

@@ -197,3 +197,5 @@ const QStringList &TRawPrint::PrintLines()
 {
     return lineBuffer();
 }
+
+#include "moc_RawPrint.cpp" // compiled with this file: see cmake/Marqueta.cmake

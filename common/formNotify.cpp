@@ -466,3 +466,5 @@ void CloseNotice()
         openNotice->Timer1Timer();
     openNotice.clear();
 }
+
+#include "moc_formNotifyForm.cpp" // compiled with this file: see cmake/Marqueta.cmake

@@ -270,3 +270,5 @@ SmtpResult sendMailFromRepVars(const QStringList &attachments, const SmtpOptions
 {
     return SmtpMailer(mailAccountFromRepVars(), options).send(mailFromRepVars(attachments));
 }
+
+#include "moc_formSendMail.cpp" // compiled with this file: see cmake/Marqueta.cmake

@@ -46,3 +46,5 @@ void TfrmWorking::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Utils::colorFromWindows(12690318), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
+
+#include "moc_formWorking.cpp" // compiled with this file: see cmake/Marqueta.cmake

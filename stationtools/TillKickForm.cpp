@@ -76,3 +76,5 @@ void TForm8::Button2Click()
 }
 
 } // namespace TillKick
+
+#include "moc_TillKickForm.cpp" // compiled with this file: see cmake/Marqueta.cmake

@@ -70,3 +70,5 @@ void TForm8::FormShow()
 }
 
 } // namespace Upgrade
+
+#include "moc_UpgradeForms.cpp" // compiled with this file: see cmake/Marqueta.cmake
