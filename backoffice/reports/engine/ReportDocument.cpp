@@ -1,22 +1,287 @@
 #include "ReportDocument.h"
 
+#include "ReportFormat.h"
+#include "ReportLayoutStore.h"
+
+#include <algorithm>
+#include <numeric>
+
+// ---------------------------------------------------------------------------------------------- store
+
+int ReportLayoutStore::printsEnd(int page) const
+{
+    return page + 1 < laidPages() ? pageStarts[size_t(page) + 1] : int(prints.size());
+}
+
+bool ReportLayoutStore::isShown(const LaidBand &band, const BandPrint &print, int item) const
+{
+    return !band.conditional || !band.items[size_t(item)].conditional || shown[size_t(print.shown + item)];
+}
+
+QVariant ReportLayoutStore::valueOf(const LaidItem &item, const BandPrint &print, int &kept) const
+{
+    switch (item.source) {
+    case BandItem::Source::Literal:
+        return item.literal;
+    case BandItem::Source::Field:
+        // The sub-detail row first, then the master row, as the band's expressions see them.
+        if (print.subData >= 0 && print.subRow >= 0) {
+            const ReportData &sub = subData[size_t(print.subData)];
+            const int index = sub.fieldIndex(item.field);
+            if (index >= 0)
+                return sub.value(print.subRow, index);
+        }
+        return data.value(print.row, item.fieldIndex);
+    case BandItem::Source::Expression:
+    case BandItem::Source::Sum:
+        return values[size_t(kept++)];
+    case BandItem::Source::PageText:
+        break;
+    }
+    return {};
+}
+
+// The page texts ("Page n of N") need the page count: until the layout is complete they print empty.
+static QString pageTextOf(const ReportLayoutStore &store, const LaidItem &item, const BandPrint &print)
+{
+    return store.complete ? item.pageText(print.page + 1, store.laidPages()) : QString();
+}
+
+ReportPage ReportLayoutStore::page(int index) const
+{
+    ReportPage page;
+    if (index < 0 || index >= laidPages())
+        return page;
+    const int end = printsEnd(index);
+    qsizetype count = 0;
+    for (int p = pageStarts[size_t(index)]; p < end; ++p)
+        count += qsizetype(bands[size_t(prints[size_t(p)].band)].items.size()) + 1;
+    page.items.reserve(count);
+    for (int p = pageStarts[size_t(index)]; p < end; ++p) {
+        const BandPrint &print = prints[size_t(p)];
+        const LaidBand &band = bands[size_t(print.band)];
+        const QPointF origin(print.x, print.y);
+        if (print.background && print.background != 0xffffffff) {
+            DrawItem fill;
+            fill.kind = DrawItem::Kind::Rect;
+            fill.rect = QRectF(origin, QSizeF(print.width, print.height));
+            fill.fill = print.background;
+            fill.penWidth = 0;
+            page.items.append(fill);
+        }
+        int kept = print.values;
+        for (int i = 0; i < int(band.items.size()); ++i) {
+            if (!isShown(band, print, i))
+                continue;
+            const LaidItem &item = band.items[size_t(i)];
+            DrawItem draw;
+            draw.kind = item.kind;
+            draw.rect = item.rect.translated(origin);
+            draw.color = item.color;
+            draw.fill = item.fill;
+            draw.penWidth = item.penWidth;
+            if (item.kind == DrawItem::Kind::Image) {
+                draw.image = item.eager ? values[size_t(kept++)].toInt() : item.image;
+                if (draw.image < 0)
+                    continue; // a row image that came out null draws nothing
+            } else if (item.kind == DrawItem::Kind::Text) {
+                draw.font = quint16(item.font);
+                draw.alignment = item.alignment;
+                draw.clip = item.clip;
+                draw.text = item.source == BandItem::Source::PageText
+                                ? pageTextOf(*this, item, print)
+                                : formatReportValue(valueOf(item, print, kept), item.mask, item.dateFormat).text;
+            }
+            page.items.append(std::move(draw));
+        }
+    }
+    return page;
+}
+
+void ReportLayoutStore::forEachText(int index, const std::function<bool(const QString &)> &text) const
+{
+    if (index < 0 || index >= laidPages())
+        return;
+    const int end = printsEnd(index);
+    for (int p = pageStarts[size_t(index)]; p < end; ++p) {
+        const BandPrint &print = prints[size_t(p)];
+        const LaidBand &band = bands[size_t(print.band)];
+        int kept = print.values;
+        for (int i = 0; i < int(band.items.size()); ++i) {
+            if (!isShown(band, print, i))
+                continue;
+            const LaidItem &item = band.items[size_t(i)];
+            if (item.kind == DrawItem::Kind::Image && item.eager) {
+                if (values[size_t(kept++)].toInt() < 0)
+                    continue;
+            }
+            if (item.kind != DrawItem::Kind::Text)
+                continue;
+            const QString printed = item.source == BandItem::Source::PageText
+                                        ? pageTextOf(*this, item, print)
+                                        : formatReportValue(valueOf(item, print, kept), item.mask, item.dateFormat).text;
+            if (!text(printed))
+                return;
+        }
+    }
+}
+
+LaidRow ReportLayoutStore::row(int index) const
+{
+    LaidRow row;
+    if (index < 0 || index >= int(prints.size()))
+        return row;
+    const BandPrint &print = prints[size_t(index)];
+    const LaidBand &band = bands[size_t(print.band)];
+    row.band = band.kind;
+    row.page = print.page + 1;
+    row.groupLevel = print.groupLevel;
+    row.top = print.y;
+    row.background = print.background;
+    row.repeated = print.repeated;
+    row.cells.reserve(qsizetype(band.items.size()));
+    int kept = print.values;
+    for (int i = 0; i < int(band.items.size()); ++i) {
+        if (!isShown(band, print, i))
+            continue;
+        const LaidItem &item = band.items[size_t(i)];
+        if (item.kind != DrawItem::Kind::Text) {
+            if (item.eager)
+                ++kept;
+            continue;
+        }
+        if (item.source == BandItem::Source::PageText) {
+            if (item.exported) {
+                const QString text = pageTextOf(*this, item, print);
+                row.cells.append({text, text, item.rect, item.mask, QString()});
+            }
+            continue;
+        }
+        const QVariant value = valueOf(item, print, kept);
+        if (!item.exported)
+            continue;
+        const FormattedValue formatted = formatReportValue(value, item.mask, item.dateFormat);
+        row.cells.append({formatted.text, formatted.value, item.rect, item.mask, formatted.dateFormat});
+    }
+
+    // Left to right, then top to bottom.
+    auto before = [&row](int a, int b) {
+        const QRectF &ra = row.cells.at(a).rect, &rb = row.cells.at(b).rect;
+        if (qAbs(ra.left() - rb.left()) > 0.01)
+            return ra.left() < rb.left();
+        return ra.top() < rb.top();
+    };
+    bool sorted = true;
+    for (int i = 1; i < row.cells.size() && sorted; ++i)
+        sorted = !before(i, i - 1);
+    if (!sorted) {
+        QVector<int> order(row.cells.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), before);
+        QVector<LaidCell> ordered;
+        ordered.reserve(row.cells.size());
+        for (int i : order)
+            ordered.append(row.cells.at(i));
+        row.cells = std::move(ordered);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------------------------------------- lists
+
+qsizetype ReportPages::size() const
+{
+    return m_store ? m_store->finishedPages() : 0;
+}
+
+const ReportPage &ReportPages::at(qsizetype index) const
+{
+    static const ReportPage none;
+    if (!m_store || index < 0 || index >= size())
+        return none;
+    auto found = m_store->pageCache.find(int(index));
+    if (found == m_store->pageCache.end())
+        found = m_store->pageCache.emplace(int(index), m_store->page(int(index))).first;
+    return found->second;
+}
+
+ReportPage ReportPages::const_iterator::operator*() const
+{
+    return m_pages->m_store ? m_pages->m_store->page(int(m_index)) : ReportPage();
+}
+
+qsizetype ReportRows::size() const
+{
+    return m_store ? qsizetype(m_store->prints.size()) : 0;
+}
+
+LaidRow ReportRows::row(qsizetype index) const
+{
+    return m_store ? m_store->row(int(index)) : LaidRow();
+}
+
+const LaidRow &ReportRows::at(qsizetype index) const
+{
+    static const LaidRow none;
+    if (!m_store || index < 0 || index >= size())
+        return none;
+    auto found = m_store->rowCache.find(int(index));
+    if (found == m_store->rowCache.end())
+        found = m_store->rowCache.emplace(int(index), m_store->row(int(index))).first;
+    return found->second;
+}
+
+BandKind ReportRows::bandOf(qsizetype index) const
+{
+    if (!m_store || index < 0 || index >= size())
+        return BandKind::Detail;
+    return m_store->bands[size_t(m_store->prints[size_t(index)].band)].kind;
+}
+
+// ---------------------------------------------------------------------------------------------- document
+
+ReportDocument::ReportDocument() : m_store(std::make_shared<ReportLayoutStore>())
+{
+    m_store->complete = true;
+    pages.m_store = m_store;
+    rows.m_store = m_store;
+}
+
+int ReportDocument::pageCount() const
+{
+    return m_store ? m_store->finishedPages() : 0;
+}
+
+bool ReportDocument::isComplete() const
+{
+    return !m_store || m_store->complete;
+}
+
 QSizeF ReportDocument::pageSizeMm() const
 {
     return orientation == PageOrientation::Landscape ? QSizeF(297, 210) : QSizeF(210, 297);
 }
 
+ReportPage ReportDocument::page(int page) const
+{
+    if (!m_store || page < 1 || page > pageCount())
+        return {};
+    return m_store->page(page - 1);
+}
+
 QList<int> ReportDocument::search(const QString &text, Qt::CaseSensitivity sensitivity) const
 {
     QList<int> found;
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_store)
         return found;
-    for (int page = 0; page < pages.size(); ++page) {
-        for (const DrawItem &item : pages.at(page).items) {
-            if (item.kind == DrawItem::Kind::Text && item.text.contains(text, sensitivity)) {
-                found << page + 1;
-                break;
-            }
-        }
+    for (int page = 0; page < pageCount(); ++page) {
+        bool onPage = false;
+        m_store->forEachText(page, [&](const QString &printed) {
+            onPage = printed.contains(text, sensitivity);
+            return !onPage;
+        });
+        if (onPage)
+            found << page + 1;
     }
     return found;
 }
@@ -24,20 +289,21 @@ QList<int> ReportDocument::search(const QString &text, Qt::CaseSensitivity sensi
 QStringList ReportDocument::pageTexts(int page) const
 {
     QStringList texts;
-    if (page < 1 || page > pages.size())
+    if (!m_store || page < 1 || page > pageCount())
         return texts;
-    for (const DrawItem &item : pages.at(page - 1).items)
-        if (item.kind == DrawItem::Kind::Text)
-            texts << item.text;
+    m_store->forEachText(page - 1, [&](const QString &printed) {
+        texts << printed;
+        return true;
+    });
     return texts;
 }
 
 QVector<LaidRow> ReportDocument::rowsOf(BandKind band) const
 {
     QVector<LaidRow> found;
-    for (const LaidRow &row : rows)
-        if (row.band == band)
-            found << row;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.bandOf(i) == band)
+            found << rows.row(i);
     return found;
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <iterator>
+#include <memory>
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetail, GroupFooter, Summary, PageFooter };
 enum class PageOrientation { Portrait, Landscape };
@@ -84,20 +86,111 @@ struct LaidRow {
 };
 Q_DECLARE_TYPEINFO(LaidRow, Q_RELOCATABLE_TYPE);
 
+class ReportLayoutStore;
+
+// The pages of a document, read like a list. The layout keeps each printed band once, with the row it
+// printed; a page's draw items are made from that when the page is read. A page read here stays at hand
+// (and its items valid) for as long as the document lives: renderers read ReportDocument::page() instead.
+class ReportPages
+{
+public:
+    qsizetype size() const;
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    const ReportPage &at(qsizetype index) const;
+    const ReportPage &operator[](qsizetype index) const { return at(index); }
+    const ReportPage &first() const { return at(0); }
+    const ReportPage &last() const { return at(size() - 1); }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ReportPage;
+        using difference_type = qsizetype;
+        using pointer = const ReportPage *;
+        using reference = ReportPage;
+        const_iterator(const ReportPages *pages, qsizetype index) : m_pages(pages), m_index(index) {}
+        ReportPage operator*() const;
+        const_iterator &operator++() { ++m_index; return *this; }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
+
+    private:
+        const ReportPages *m_pages;
+        qsizetype m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend class ReportDocument;
+    std::shared_ptr<ReportLayoutStore> m_store;
+};
+
+// The printed rows of a document, read like a list; each row is made from the layout when read.
+class ReportRows
+{
+public:
+    qsizetype size() const;
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    // The row by value; at() and the brackets keep it at hand for as long as the document lives.
+    LaidRow row(qsizetype index) const;
+    const LaidRow &at(qsizetype index) const;
+    const LaidRow &operator[](qsizetype index) const { return at(index); }
+    const LaidRow &first() const { return at(0); }
+    const LaidRow &last() const { return at(size() - 1); }
+    // The kind of band a row printed, without making the row.
+    BandKind bandOf(qsizetype index) const;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = LaidRow;
+        using difference_type = qsizetype;
+        using pointer = const LaidRow *;
+        using reference = LaidRow;
+        const_iterator(const ReportRows *rows, qsizetype index) : m_rows(rows), m_index(index) {}
+        LaidRow operator*() const { return m_rows->row(m_index); }
+        const_iterator &operator++() { ++m_index; return *this; }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
+
+    private:
+        const ReportRows *m_rows;
+        qsizetype m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend class ReportDocument;
+    std::shared_ptr<ReportLayoutStore> m_store;
+};
+
 class ReportDocument
 {
 public:
+    ReportDocument();
+
     QString title;
     PageOrientation orientation = PageOrientation::Portrait;
     PreviewOptions preview;
-    QVector<ReportPage> pages;
-    QVector<LaidRow> rows;
+    ReportPages pages;
+    ReportRows rows;
     QVector<ReportFont> fonts;
     QVector<QImage> images;
 
-    int pageCount() const { return int(pages.size()); }
+    // The pages laid out so far: all of them once the layout is complete. While a preview lays a long
+    // report out a little at a time, the page being filled is not counted yet.
+    int pageCount() const;
+    bool isComplete() const;
     // A4 in the report's orientation, in millimetres.
     QSizeF pageSizeMm() const;
+    // Page `page` (1-based) made afresh from the layout; an empty page outside the document.
+    ReportPage page(int page) const;
 
     // The 1-based pages on which the text occurs, in page order.
     QList<int> search(const QString &text, Qt::CaseSensitivity sensitivity) const;
@@ -105,4 +198,8 @@ public:
     QStringList pageTexts(int page) const;
     // The rows of one kind of band.
     QVector<LaidRow> rowsOf(BandKind band) const;
+
+private:
+    friend class ReportLayouter;
+    std::shared_ptr<ReportLayoutStore> m_store;
 };

@@ -1,11 +1,14 @@
 #include "ReportEngine.h"
 
 #include "ReportFormat.h"
+#include "ReportLayoutStore.h"
 #include "platform/Database.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 // ---------------------------------------------------------------------------------------------- data
@@ -262,27 +265,26 @@ double Report::columnWidth() const
 class ReportLayouter
 {
 public:
-    ReportLayouter(const Report &report, const QDateTime &printedAt);
-    ReportDocument run();
+    ReportLayouter(const Report &report, const QDateTime &printedAt, ReportDocument &document);
+    // Lays out up to `rowBudget` more rows (all that are left with the largest budget); true when the
+    // report is complete.
+    bool advance(qint64 rowBudget);
+    bool isComplete() const { return m_phase == Phase::Done; }
 
     double sumValue(const QString &name, int scope) const;
     int countValue(int scope) const;
 
 private:
+    enum class Phase { Start, Rows, Done };
     struct Accumulator {
         double report = 0;
         double page = 0;
         std::vector<double> groups;
     };
-    struct Deferred {
-        int page;
-        int item;
-        int row;
-        int text;
-        const BandItem *source;
-    };
 
     ReportContext context(BandKind band, int scope) const;
+    void layoutRow(int i);
+    void finishLayout();
     void addDetailToSums(const ReportContext &rowContext, bool subDetail);
     void resetGroupSums(int fromLevel);
     void startPage();
@@ -298,19 +300,25 @@ private:
     bool flowsInColumns(const Band &band) const;
     // A band that spans the page ends the column flow below its longest column.
     void endColumnFlow();
+    int laidBand(const Band &band);
     quint16 fontIndex(const ReportFont &font);
     int imageIndex(const Band &band, const BandItem &item);
+    int laidPages() const { return m_store.laidPages(); }
 
     const Report &m_report;
     QDateTime m_printedAt;
-    ReportDocument m_doc;
+    ReportDocument &m_doc;
+    ReportLayoutStore &m_store;
+    Phase m_phase = Phase::Start;
+    int m_nextRow = 0;
+    QVariantList m_keys, m_rowKeys;
     std::vector<Report::Sum> m_sums;
     QHash<QString, int> m_sumIndex;
     std::vector<Accumulator> m_accumulators;
     Accumulator m_counts;
     QHash<const Band *, QRgb> m_shadeState;
     QHash<const void *, int> m_imageIndex;
-    QVector<Deferred> m_deferred;
+    QHash<const Band *, int> m_bandIndex;
 
     QSizeF m_pageSize;
     double m_left = 0, m_top = 0, m_contentBottom = 0, m_footerTop = 0, m_contentWidth = 0;
@@ -325,6 +333,7 @@ private:
     bool m_firstPage = true;
     int m_row = -1;
     const ReportData *m_subData = nullptr;
+    int m_subDataIndex = -1;
     int m_subRow = -1;
     int m_openGroups = 0;
 };
@@ -349,8 +358,8 @@ int ReportContext::count() const
     return m_layouter ? m_layouter->countValue(m_scope) : 0;
 }
 
-ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt)
-    : m_report(report), m_printedAt(printedAt), m_sums(report.m_sums)
+ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt, ReportDocument &document)
+    : m_report(report), m_printedAt(printedAt), m_doc(document), m_store(*document.m_store), m_sums(report.m_sums)
 {
     // A sum item naming no declared sum totals the field of that name.
     auto collect = [this](const Band *band) {
@@ -384,6 +393,8 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt)
         accumulator.groups.assign(levels, 0.0);
     m_counts.groups.assign(levels, 0.0);
 
+    m_store.complete = false;
+    m_store.data = report.m_data; // shared, not copied: the rows stay readable after the report is gone
     m_doc.title = report.m_title;
     m_doc.orientation = report.m_orientation;
     m_doc.preview = report.m_preview;
@@ -422,11 +433,11 @@ int ReportLayouter::countValue(int scope) const
 ReportContext ReportLayouter::context(BandKind band, int scope) const
 {
     ReportContext context;
-    context.m_data = &m_report.m_data;
+    context.m_data = &m_store.data;
     context.m_subData = m_subData;
     context.m_row = m_row;
     context.m_subRow = m_subRow;
-    context.m_page = m_doc.pageCount();
+    context.m_page = laidPages();
     context.m_printedAt = &m_printedAt;
     context.m_band = band;
     context.m_layouter = this;
@@ -465,11 +476,9 @@ void ReportLayouter::resetGroupSums(int fromLevel)
 
 void ReportLayouter::startPage()
 {
-    if (!m_doc.pages.isEmpty())
+    if (!m_store.pageStarts.empty())
         finishPage();
-    const qsizetype expected = m_doc.pages.isEmpty() ? 64 : m_doc.pages.last().items.size() + 16;
-    m_doc.pages.append(ReportPage());
-    m_doc.pages.last().items.reserve(expected);
+    m_store.pageStarts.push_back(int(m_store.prints.size()));
     m_y = m_top;
     m_pageFresh = true;
     m_inColumns = false;
@@ -532,7 +541,7 @@ bool ReportLayouter::makeRoom(const Band &band, int scope)
 {
     if (band.m_when && !band.m_when(context(band.kind(), scope)))
         return false;
-    if (m_doc.pages.isEmpty())
+    if (m_store.pageStarts.empty())
         startPage();
     const bool fits = m_y + band.heightMm() <= m_contentBottom + 1e-6;
     if (!flowsInColumns(band)) {
@@ -568,7 +577,7 @@ bool ReportLayouter::makeRoom(const Band &band, int scope)
 
 void ReportLayouter::keepHeadersWithRow(int level)
 {
-    if (m_doc.pages.isEmpty() || m_pageFresh)
+    if (m_store.pageStarts.empty() || m_pageFresh)
         return;
     double needed = 0;
     for (int inner = level; inner < int(m_report.m_groups.size()); ++inner) {
@@ -624,12 +633,54 @@ int ReportLayouter::imageIndex(const Band &band, const BandItem &item)
     return index;
 }
 
+int ReportLayouter::laidBand(const Band &band)
+{
+    const auto found = m_bandIndex.constFind(&band);
+    if (found != m_bandIndex.constEnd())
+        return found.value();
+    LaidBand laid;
+    laid.kind = band.kind();
+    laid.items.reserve(band.m_items.size());
+    for (const BandItem &item : band.m_items) {
+        LaidItem li;
+        switch (item.m_kind) {
+        case BandItem::Kind::Text: li.kind = DrawItem::Kind::Text; break;
+        case BandItem::Kind::Line: li.kind = DrawItem::Kind::Line; break;
+        case BandItem::Kind::Rect: li.kind = DrawItem::Kind::Rect; break;
+        case BandItem::Kind::Ellipse: li.kind = DrawItem::Kind::Ellipse; break;
+        case BandItem::Kind::Image: li.kind = DrawItem::Kind::Image; break;
+        }
+        li.source = item.m_source;
+        li.exported = item.m_exported;
+        li.clip = item.m_clip;
+        li.conditional = bool(item.m_when);
+        li.eager = item.m_kind == BandItem::Kind::Image
+                       ? bool(item.m_rowImage)
+                       : (item.m_kind == BandItem::Kind::Text && (item.m_source == BandItem::Source::Expression
+                                                                  || item.m_source == BandItem::Source::Sum));
+        li.alignment = int(item.m_alignment);
+        li.color = item.m_color;
+        li.fill = item.m_fill;
+        li.penWidth = float(item.m_penWidth);
+        li.rect = item.m_rect;
+        li.literal = item.m_literal;
+        li.field = item.m_field;
+        if (item.m_source == BandItem::Source::Field)
+            li.fieldIndex = m_store.data.fieldIndex(item.m_field);
+        li.mask = item.m_mask;
+        li.dateFormat = item.m_dateFormat;
+        li.pageText = item.m_pageText;
+        laid.conditional = laid.conditional || li.conditional;
+        laid.items.push_back(std::move(li));
+    }
+    m_store.bands.push_back(std::move(laid));
+    const int index = int(m_store.bands.size() - 1);
+    m_bandIndex.insert(&band, index);
+    return index;
+}
+
 void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext, int groupLevel, bool repeated)
 {
-    ReportPage &page = m_doc.pages.last();
-    const int pageIndex = int(m_doc.pages.size() - 1);
-    const QPointF origin(m_left + m_bandLeft, m_y);
-
     QRgb background = band.m_background;
     if (band.m_shade) {
         QRgb &state = m_shadeState[&band];
@@ -640,159 +691,112 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     } else if (band.m_shadeWhen) {
         background = band.m_shadeWhen(bandContext) ? band.m_blockShade : 0xffffffff;
     }
-    if (background && background != 0xffffffff) {
-        DrawItem fill;
-        fill.kind = DrawItem::Kind::Rect;
-        fill.rect = QRectF(origin, QSizeF(m_bandWidth, band.heightMm()));
-        fill.fill = background;
-        fill.penWidth = 0;
-        page.items.append(fill);
-    }
 
-    LaidRow row;
-    row.band = band.kind();
-    row.page = pageIndex + 1;
-    row.groupLevel = groupLevel;
-    row.top = m_y;
-    row.background = background;
-    row.repeated = repeated;
-    row.cells.reserve(qsizetype(band.m_items.size()));
-    const int rowIndex = int(m_doc.rows.size());
+    const int bandIndex = laidBand(band);
+    LaidBand &laid = m_store.bands[size_t(bandIndex)];
+    BandPrint print;
+    print.x = m_left + m_bandLeft;
+    print.y = m_y;
+    print.width = m_bandWidth;
+    print.height = band.heightMm();
+    print.band = bandIndex;
+    print.page = laidPages() - 1;
+    print.row = m_row;
+    print.subRow = m_subRow;
+    print.subData = m_subData ? m_subDataIndex : -1;
+    print.background = background;
+    print.groupLevel = qint16(groupLevel);
+    print.repeated = repeated;
+    if (laid.conditional)
+        print.shown = int(m_store.shown.size());
+    auto keep = [&](QVariant value) {
+        if (print.values < 0)
+            print.values = int(m_store.values.size());
+        m_store.values.push_back(std::move(value));
+    };
 
+    // What depends on the moment (conditions, expressions, sums, row images) is settled now; fields
+    // and fixed texts are read and formatted when a page or row is read.
+    size_t k = 0;
     for (const BandItem &item : band.m_items) {
-        if (item.m_when && !item.m_when(bandContext))
+        LaidItem &li = laid.items[k++];
+        const bool show = !item.m_when || item.m_when(bandContext);
+        if (laid.conditional)
+            m_store.shown.push_back(show);
+        if (!show)
             continue;
-        DrawItem draw;
-        draw.rect = item.m_rect.translated(origin);
-        draw.color = item.m_color;
-        draw.fill = item.m_fill;
-        draw.penWidth = float(item.m_penWidth);
-        switch (item.m_kind) {
-        case BandItem::Kind::Line: draw.kind = DrawItem::Kind::Line; break;
-        case BandItem::Kind::Rect: draw.kind = DrawItem::Kind::Rect; break;
-        case BandItem::Kind::Ellipse: draw.kind = DrawItem::Kind::Ellipse; break;
-        case BandItem::Kind::Image:
-            draw.kind = DrawItem::Kind::Image;
+        if (item.m_kind == BandItem::Kind::Image) {
             if (item.m_rowImage) {
                 const QImage image = item.m_rowImage(bandContext);
-                if (image.isNull())
-                    continue;
-                m_doc.images.append(image);
-                draw.image = int(m_doc.images.size() - 1);
-            } else {
-                draw.image = imageIndex(band, item);
+                int index = -1;
+                if (!image.isNull()) {
+                    m_doc.images.append(image);
+                    index = int(m_doc.images.size() - 1);
+                }
+                keep(index);
+            } else if (li.image < 0) {
+                li.image = imageIndex(band, item);
             }
-            break;
-        case BandItem::Kind::Text: {
-            draw.kind = DrawItem::Kind::Text;
-            draw.font = fontIndex(item.m_font);
-            draw.alignment = int(item.m_alignment);
-            draw.clip = item.m_clip;
-            QVariant value;
-            switch (item.m_source) {
-            case BandItem::Source::Literal: value = item.m_literal; break;
-            case BandItem::Source::Field: value = bandContext.value(item.m_field); break;
-            case BandItem::Source::Expression: value = item.m_expression(bandContext); break;
-            case BandItem::Source::Sum: value = bandContext.sum(item.m_field); break;
-            case BandItem::Source::PageText: break;
-            }
-            const FormattedValue formatted = formatReportValue(value, item.m_mask, item.m_dateFormat);
-            draw.text = formatted.text;
-            if (item.m_source == BandItem::Source::PageText)
-                m_deferred.append({pageIndex, int(page.items.size()), item.m_exported ? rowIndex : -1,
-                                   item.m_exported ? int(row.cells.size()) : -1, &item});
-            if (item.m_exported)
-                row.cells.append({formatted.text, formatted.value, item.m_rect, item.m_mask, formatted.dateFormat});
-            break;
+        } else if (item.m_kind == BandItem::Kind::Text) {
+            if (li.font < 0)
+                li.font = fontIndex(item.m_font);
+            if (item.m_source == BandItem::Source::Expression)
+                keep(item.m_expression(bandContext));
+            else if (item.m_source == BandItem::Source::Sum)
+                keep(bandContext.sum(item.m_field));
         }
-        }
-        page.items.append(std::move(draw));
     }
-
-    // Left to right, then top to bottom; deferred page texts follow their entry.
-    auto before = [&row](int a, int b) {
-        const QRectF &ra = row.cells.at(a).rect, &rb = row.cells.at(b).rect;
-        if (qAbs(ra.left() - rb.left()) > 0.01)
-            return ra.left() < rb.left();
-        return ra.top() < rb.top();
-    };
-    bool sorted = true;
-    for (int i = 1; i < row.cells.size() && sorted; ++i)
-        sorted = !before(i, i - 1);
-    if (!sorted) {
-        QVector<int> order(row.cells.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), before);
-        QVector<LaidCell> ordered;
-        ordered.reserve(row.cells.size());
-        QVector<int> newPlace(order.size());
-        for (int i = 0; i < order.size(); ++i) {
-            newPlace[order[i]] = i;
-            ordered.append(row.cells.at(order[i]));
-        }
-        for (Deferred &deferred : m_deferred)
-            if (deferred.row == rowIndex && deferred.text >= 0)
-                deferred.text = newPlace[deferred.text];
-        row.cells = std::move(ordered);
-    }
-    m_doc.rows.append(std::move(row));
+    m_store.prints.push_back(print);
 }
 
-ReportDocument ReportLayouter::run()
+void ReportLayouter::layoutRow(int i)
 {
-    const ReportData &data = m_report.m_data;
-    const int rows = data.rowCount();
-    if (rows == 0 && !m_report.m_printIfEmpty)
-        return std::move(m_doc);
-
     const int levels = int(m_report.m_groups.size());
-    QVariantList keys(levels);
-    startPage();
-
-    for (int i = 0; i < rows; ++i) {
-        // The outermost group whose key changed with this row.
-        m_row = i;
-        const ReportContext rowContext = context(BandKind::Detail, -1);
-        int changed = levels;
-        QVariantList rowKeys(levels);
-        for (int level = 0; level < levels; ++level) {
-            rowKeys[level] = m_report.m_groups[level].m_key(rowContext);
-            if (changed == levels && (i == 0 || rowKeys[level] != keys[level]))
-                changed = level;
-        }
-        if (i > 0 && changed < levels) {
-            m_row = i - 1; // footers show their group's last row
-            for (int level = levels - 1; level >= changed; --level) {
-                // A footer that breaks onto a new page still belongs to its group: its header repeats.
-                m_openGroups = level + 1;
-                if (const Band *footer = m_report.m_groups[level].m_footer.get())
-                    place(*footer, level, level);
-                m_openGroups = level;
-            }
-            resetGroupSums(changed);
-            m_row = i;
-        }
-        if (changed < levels)
-            keepHeadersWithRow(changed);
-        for (int level = changed; level < levels; ++level) {
-            const ReportGroup &group = m_report.m_groups[level];
-            if (group.m_header)
-                place(*group.m_header, level, level);
+    // The outermost group whose key changed with this row.
+    m_row = i;
+    const ReportContext rowContext = context(BandKind::Detail, -1);
+    int changed = levels;
+    for (int level = 0; level < levels; ++level) {
+        m_rowKeys[level] = m_report.m_groups[level].m_key(rowContext);
+        if (changed == levels && (i == 0 || m_rowKeys[level] != m_keys[level]))
+            changed = level;
+    }
+    if (i > 0 && changed < levels) {
+        m_row = i - 1; // footers show their group's last row
+        for (int level = levels - 1; level >= changed; --level) {
+            // A footer that breaks onto a new page still belongs to its group: its header repeats.
             m_openGroups = level + 1;
-            if (group.m_restartShading && m_report.m_detail && m_report.m_detail->m_shade)
-                m_shadeState[m_report.m_detail.get()] = m_report.m_detail->m_shade;
+            if (const Band *footer = m_report.m_groups[level].m_footer.get())
+                place(*footer, level, level);
+            m_openGroups = level;
         }
-        keys = rowKeys;
+        resetGroupSums(changed);
+        m_row = i;
+    }
+    if (changed < levels)
+        keepHeadersWithRow(changed);
+    for (int level = changed; level < levels; ++level) {
+        const ReportGroup &group = m_report.m_groups[level];
+        if (group.m_header)
+            place(*group.m_header, level, level);
+        m_openGroups = level + 1;
+        if (group.m_restartShading && m_report.m_detail && m_report.m_detail->m_shade)
+            m_shadeState[m_report.m_detail.get()] = m_report.m_detail->m_shade;
+    }
+    m_keys.swap(m_rowKeys);
 
-        // The row counts on the page it lands on, and its own band already sees it in the sums.
-        const bool printed = m_report.m_detail && makeRoom(*m_report.m_detail, -1);
-        addDetailToSums(rowContext, false);
-        if (printed)
-            put(*m_report.m_detail, -1);
-        if (m_report.m_subDetail && m_report.m_subRows) {
-            const ReportData children = m_report.m_subRows(context(BandKind::SubDetail, -1));
-            m_subData = &children;
-            for (int j = 0; j < children.rowCount(); ++j) {
+    // The row counts on the page it lands on, and its own band already sees it in the sums.
+    const bool printed = m_report.m_detail && makeRoom(*m_report.m_detail, -1);
+    addDetailToSums(rowContext, false);
+    if (printed)
+        put(*m_report.m_detail, -1);
+    if (m_report.m_subDetail && m_report.m_subRows) {
+        ReportData children = m_report.m_subRows(context(BandKind::SubDetail, -1));
+        if (children.rowCount() > 0) {
+            m_store.subData.push_back(std::move(children));
+            m_subData = &m_store.subData.back();
+            m_subDataIndex = int(m_store.subData.size() - 1);
+            for (int j = 0; j < m_subData->rowCount(); ++j) {
                 m_subRow = j;
                 const bool subPrinted = makeRoom(*m_report.m_subDetail, -1);
                 addDetailToSums(context(BandKind::SubDetail, -1), true);
@@ -800,9 +804,16 @@ ReportDocument ReportLayouter::run()
                     put(*m_report.m_subDetail, -1);
             }
             m_subData = nullptr;
+            m_subDataIndex = -1;
             m_subRow = -1;
         }
     }
+}
+
+void ReportLayouter::finishLayout()
+{
+    const int rows = m_store.data.rowCount();
+    const int levels = int(m_report.m_groups.size());
     if (rows > 0) {
         m_row = rows - 1;
         for (int level = levels - 1; level >= 0; --level) {
@@ -815,22 +826,74 @@ ReportDocument ReportLayouter::run()
     if (m_report.m_summary)
         place(*m_report.m_summary, -1);
     finishPage();
+}
 
-    const int pages = m_doc.pageCount();
-    for (const Deferred &deferred : m_deferred) {
-        const QString text = deferred.source->m_pageText(deferred.page + 1, pages);
-        m_doc.pages[deferred.page].items[deferred.item].text = text;
-        if (deferred.row >= 0 && deferred.text >= 0) {
-            LaidCell &cell = m_doc.rows[deferred.row].cells[deferred.text];
-            cell.text = text;
-            cell.value = text;
+bool ReportLayouter::advance(qint64 rowBudget)
+{
+    if (m_phase == Phase::Start) {
+        if (m_store.data.rowCount() == 0 && !m_report.m_printIfEmpty) {
+            m_phase = Phase::Done;
+            m_store.complete = true;
+            return true;
         }
+        const int levels = int(m_report.m_groups.size());
+        m_keys = QVariantList(levels);
+        m_rowKeys = QVariantList(levels);
+        startPage();
+        m_phase = Phase::Rows;
     }
-    return std::move(m_doc);
+    if (m_phase == Phase::Rows) {
+        const int rows = m_store.data.rowCount();
+        for (; m_nextRow < rows && rowBudget > 0; ++m_nextRow, --rowBudget)
+            layoutRow(m_nextRow);
+        if (m_nextRow < rows)
+            return false;
+        finishLayout();
+        m_phase = Phase::Done;
+        m_store.complete = true;
+    }
+    return true;
 }
 
 ReportDocument Report::layout(const QDateTime &printedAt) const
 {
-    ReportLayouter layouter(*this, printedAt);
-    return layouter.run();
+    ReportDocument document;
+    ReportLayouter layouter(*this, printedAt, document);
+    layouter.advance(std::numeric_limits<qint64>::max());
+    return document;
+}
+
+// ---------------------------------------------------------------------------------------------- in stages
+
+ReportLayoutJob::ReportLayoutJob(std::shared_ptr<const Report> report, const QDateTime &printedAt,
+                                 std::shared_ptr<void> keepAlive)
+    : m_report(std::move(report)), m_keepAlive(std::move(keepAlive)), m_document(std::make_shared<ReportDocument>()),
+      m_layouter(std::make_unique<ReportLayouter>(*m_report, printedAt, *m_document))
+{
+}
+
+ReportLayoutJob::~ReportLayoutJob() = default;
+
+bool ReportLayoutJob::isComplete() const
+{
+    return m_layouter->isComplete();
+}
+
+void ReportLayoutJob::layoutPages(int pages)
+{
+    while (!m_layouter->isComplete() && m_document->pageCount() < pages)
+        m_layouter->advance(64);
+}
+
+void ReportLayoutJob::layoutFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_layouter->isComplete() && timer.elapsed() < milliseconds)
+        m_layouter->advance(256);
+}
+
+void ReportLayoutJob::finish()
+{
+    m_layouter->advance(std::numeric_limits<qint64>::max());
 }

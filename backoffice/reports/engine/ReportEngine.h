@@ -325,3 +325,32 @@ private:
     std::deque<ReportGroup> m_groups;
     std::vector<Sum> m_sums;
 };
+
+// Lays a report out a little at a time, so that a preview shows the first page of a long report at
+// once and lays out the rest between the user's clicks. The document it gives grows as it goes; its
+// page count covers the finished pages, and the page texts ("Page n of N") print once it is complete.
+// Printing, PDF, Excel and search want the whole document: finish() first.
+class ReportLayoutJob
+{
+public:
+    // Keeps the report, and whatever its bands' functions read (the form that built it), alive.
+    ReportLayoutJob(std::shared_ptr<const Report> report, const QDateTime &printedAt,
+                    std::shared_ptr<void> keepAlive = nullptr);
+    ~ReportLayoutJob();
+    ReportLayoutJob(const ReportLayoutJob &) = delete;
+    ReportLayoutJob &operator=(const ReportLayoutJob &) = delete;
+
+    std::shared_ptr<const ReportDocument> document() const { return m_document; }
+    bool isComplete() const;
+    // Lays out until the document has that many finished pages, or is complete.
+    void layoutPages(int pages);
+    // Lays out for about that long (a slice of the event loop).
+    void layoutFor(int milliseconds);
+    void finish();
+
+private:
+    std::shared_ptr<const Report> m_report;
+    std::shared_ptr<void> m_keepAlive;
+    std::shared_ptr<ReportDocument> m_document;
+    std::unique_ptr<class ReportLayouter> m_layouter;
+};

@@ -64,7 +64,8 @@ void drawReportPage(QPainter &painter, const ReportDocument &document, int page,
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     int currentFont = -1;
-    for (const DrawItem &item : document.pages.at(page - 1).items) {
+    const ReportPage items = document.page(page);
+    for (const DrawItem &item : items.items) {
         const QRectF rect = map(item.rect);
         switch (item.kind) {
         case DrawItem::Kind::Text:
