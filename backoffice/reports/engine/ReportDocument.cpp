@@ -194,20 +194,27 @@ qsizetype ReportPages::size() const
     return m_store ? m_store->finishedPages() : 0;
 }
 
-const ReportPage &ReportPages::at(qsizetype index) const
+// A page or row made once and kept, so that a reference to it stays good.
+template <typename Value, typename Make>
+static const Value &kept(std::unordered_map<int, Value> *cache, qsizetype index, qsizetype size, Make make)
 {
-    static const ReportPage none;
-    if (!m_store || index < 0 || index >= size())
+    static const Value none;
+    if (!cache || index < 0 || index >= size)
         return none;
-    auto found = m_store->pageCache.find(int(index));
-    if (found == m_store->pageCache.end())
-        found = m_store->pageCache.emplace(int(index), m_store->page(int(index))).first;
+    auto found = cache->find(int(index));
+    if (found == cache->end())
+        found = cache->emplace(int(index), make(int(index))).first;
     return found->second;
 }
 
-ReportPage ReportPages::const_iterator::operator*() const
+const ReportPage &ReportPages::at(qsizetype index) const
 {
-    return m_pages->m_store ? m_pages->m_store->page(int(m_index)) : ReportPage();
+    return kept(m_store ? &m_store->pageCache : nullptr, index, size(), [this](int i) { return m_store->page(i); });
+}
+
+ReportPage ReportPages::page(qsizetype index) const
+{
+    return m_store && index >= 0 && index < size() ? m_store->page(int(index)) : ReportPage();
 }
 
 qsizetype ReportRows::size() const
@@ -222,13 +229,7 @@ LaidRow ReportRows::row(qsizetype index) const
 
 const LaidRow &ReportRows::at(qsizetype index) const
 {
-    static const LaidRow none;
-    if (!m_store || index < 0 || index >= size())
-        return none;
-    auto found = m_store->rowCache.find(int(index));
-    if (found == m_store->rowCache.end())
-        found = m_store->rowCache.emplace(int(index), m_store->row(int(index))).first;
-    return found->second;
+    return kept(m_store ? &m_store->rowCache : nullptr, index, size(), [this](int i) { return m_store->row(i); });
 }
 
 BandKind ReportRows::bandOf(qsizetype index) const

@@ -88,6 +88,31 @@ Q_DECLARE_TYPEINFO(LaidRow, Q_RELOCATABLE_TYPE);
 
 class ReportLayoutStore;
 
+// Walks a list whose items are made from the layout as they are read.
+template <typename List, typename Value, Value (List::*read)(qsizetype) const>
+class MadeOnReadIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Value;
+    using difference_type = qsizetype;
+    using pointer = const Value *;
+    using reference = Value;
+    MadeOnReadIterator(const List *list, qsizetype index) : m_list(list), m_index(index) {}
+    Value operator*() const { return (m_list->*read)(m_index); }
+    MadeOnReadIterator &operator++()
+    {
+        ++m_index;
+        return *this;
+    }
+    bool operator==(const MadeOnReadIterator &other) const { return m_index == other.m_index; }
+    bool operator!=(const MadeOnReadIterator &other) const { return m_index != other.m_index; }
+
+private:
+    const List *m_list;
+    qsizetype m_index;
+};
+
 // The pages of a document, read like a list. The layout keeps each printed band once, with the row it
 // printed; a page's draw items are made from that when the page is read. A page read here stays at hand
 // (and its items valid) for as long as the document lives: renderers read ReportDocument::page() instead.
@@ -101,25 +126,10 @@ public:
     const ReportPage &operator[](qsizetype index) const { return at(index); }
     const ReportPage &first() const { return at(0); }
     const ReportPage &last() const { return at(size() - 1); }
+    // The page (0-based) by value, made afresh.
+    ReportPage page(qsizetype index) const;
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = ReportPage;
-        using difference_type = qsizetype;
-        using pointer = const ReportPage *;
-        using reference = ReportPage;
-        const_iterator(const ReportPages *pages, qsizetype index) : m_pages(pages), m_index(index) {}
-        ReportPage operator*() const;
-        const_iterator &operator++() { ++m_index; return *this; }
-        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
-        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
-
-    private:
-        const ReportPages *m_pages;
-        qsizetype m_index;
-    };
+    using const_iterator = MadeOnReadIterator<ReportPages, ReportPage, &ReportPages::page>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
@@ -144,24 +154,7 @@ public:
     // The kind of band a row printed, without making the row.
     BandKind bandOf(qsizetype index) const;
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = LaidRow;
-        using difference_type = qsizetype;
-        using pointer = const LaidRow *;
-        using reference = LaidRow;
-        const_iterator(const ReportRows *rows, qsizetype index) : m_rows(rows), m_index(index) {}
-        LaidRow operator*() const { return m_rows->row(m_index); }
-        const_iterator &operator++() { ++m_index; return *this; }
-        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
-        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
-
-    private:
-        const ReportRows *m_rows;
-        qsizetype m_index;
-    };
+    using const_iterator = MadeOnReadIterator<ReportRows, LaidRow, &ReportRows::row>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
