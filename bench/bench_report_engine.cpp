@@ -141,9 +141,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     timer.restart();
+    cpu = cpuMs();
     const RenderResult pdf = writeReportPdf(preview->document(), folder.filePath(QStringLiteral("bench.PDF")));
     const qint64 pdfMs = timer.elapsed();
+    const qint64 pdfCpuMs = cpuMs() - cpu;
     memory("after PDF");
+    // For checking the file itself (qpdf --check, pdffonts, pdftotext): MARQUETA_BENCH_KEEP_PDF=<path>.
+    if (qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_PDF"))
+        QFile::copy(folder.filePath(QStringLiteral("bench.PDF")), qEnvironmentVariable("MARQUETA_BENCH_KEEP_PDF"));
 
     timer.restart();
     const QList<int> found = preview->document().search(QStringLiteral("TOTAL FOR PERIOD"), Qt::CaseSensitive);
@@ -157,8 +162,8 @@ int main(int argc, char **argv)
                 layoutCpuMs + previewCpuMs);
     std::printf("  paint %3d pages   %6lld ms\n", (preview->pageCount() + 24) / 25, browseMs);
     std::printf("  search all pages  %6lld ms  (found on page %d)\n", searchMs, found.isEmpty() ? 0 : found.last());
-    std::printf("  PDF written       %6lld ms  (%s, %lld kB)\n", pdfMs, pdf.ok ? "ok" : qPrintable(pdf.error),
-                QFileInfo(folder.filePath(QStringLiteral("bench.PDF"))).size() / 1024);
+    std::printf("  PDF written       %6lld ms  cpu %6lld ms  (%s, %lld kB; target: under 500 ms)\n", pdfMs, pdfCpuMs,
+                pdf.ok ? "ok" : qPrintable(pdf.error), QFileInfo(folder.filePath(QStringLiteral("bench.PDF"))).size() / 1024);
     delete preview;
     return 0;
 }
