@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -213,6 +214,15 @@ class ThumbnailModel : public QAbstractListModel
 public:
     explicit ThumbnailModel(int pages, QObject *parent) : QAbstractListModel(parent), m_pages(pages) {}
     int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_pages; }
+    // More pages laid out.
+    void setPages(int pages)
+    {
+        if (pages <= m_pages)
+            return;
+        beginInsertRows(QModelIndex(), m_pages, pages - 1);
+        m_pages = pages;
+        endInsertRows();
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole && index.isValid())
@@ -233,6 +243,8 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return QSize(130, 170); }
+    // Pages drawn before the layout was complete lack their page texts.
+    void forget() { m_cache.clear(); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -295,7 +307,7 @@ TQRStandardPreview::TQRStandardPreview(std::shared_ptr<const ReportDocument> doc
     NextPage = addButton(QStringLiteral("NextPage"), QStringLiteral("Next page"), QStringLiteral("Next"),
                          QStringLiteral("go-next"), [this] { showPage(m_page + 1); });
     LastPage = addButton(QStringLiteral("LastPage"), QStringLiteral("Last page"), QStringLiteral("Last"),
-                         QStringLiteral("go-last"), [this] { showPage(pageCount()); });
+                         QStringLiteral("go-last"), [this] { showLastPage(); });
     GotoPageButton = addButton(QStringLiteral("GotoPageButton"), QStringLiteral("Select a Page"), QStringLiteral("Go to"),
                                QStringLiteral("go-jump"), [this] { GotoPageButtonClick(); });
     FindButton = addButton(QStringLiteral("FindButton"), QStringLiteral("Search for Text"), QStringLiteral("Find"),
@@ -411,17 +423,97 @@ QAction *TQRStandardPreview::addButton(const QString &name, const QString &hint,
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setStatusTip(hint);
-    connect(button, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    // Paging forward, zoom and close work on the pages laid out so far; every other button reads the
+    // whole document.
+    static const QStringList onTheLaidPages = {QStringLiteral("ZoomFit"), QStringLiteral("ZoomToWidth"),
+                                               QStringLiteral("Zoom100"), QStringLiteral("FirstPage"),
+                                               QStringLiteral("PreviousPage"), QStringLiteral("NextPage"),
+                                               QStringLiteral("ExitButton")};
+    const bool wantsWhole = !onTheLaidPages.contains(name);
+    connect(button, &QAction::triggered, this, [this, wantsWhole, action = std::move(action)] {
+        if (wantsWhole)
+            finishLayout();
+        pagesLaidOut();
+        action();
+    });
     return button;
 }
 
 QString TQRStandardPreview::pageIndicator() const
 {
-    return QStringLiteral("Page ") + QString::number(m_page) + QStringLiteral(" of ") + QString::number(pageCount());
+    // While the layout goes on, the count so far with a plus.
+    return QStringLiteral("Page ") + QString::number(m_page) + QStringLiteral(" of ") + QString::number(pageCount())
+           + (isLaidOut() ? QString() : QStringLiteral("+"));
+}
+
+const ReportDocument &TQRStandardPreview::document() const
+{
+    finishLayout();
+    return *m_document;
+}
+
+void TQRStandardPreview::setLayoutJob(std::shared_ptr<ReportLayoutJob> job)
+{
+    m_layout = std::move(job);
+    if (!m_layoutTimer) {
+        m_layoutTimer = new QTimer(this);
+        m_layoutTimer->setInterval(0);
+        connect(m_layoutTimer, &QTimer::timeout, this, [this] { continueLayout(); });
+    }
+    pagesLaidOut();
+    if (!isLaidOut())
+        m_layoutTimer->start();
+}
+
+void TQRStandardPreview::finishLayout() const
+{
+    if (m_layout && !m_layout->isComplete()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_layout->finish();
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TQRStandardPreview::continueLayout()
+{
+    if (m_layout && !m_layout->isComplete())
+        m_layout->layoutFor(30); // a slice short enough to keep the window answering
+    pagesLaidOut();
+}
+
+void TQRStandardPreview::pagesLaidOut()
+{
+    if (!m_layout)
+        return;
+    m_thumbs->setPages(pageCount());
+    if (m_layout->isComplete()) {
+        if (m_layoutTimer)
+            m_layoutTimer->stop();
+        m_layout.reset();
+        // The page texts ("Page n of N") print now that the count is known.
+        static_cast<ThumbnailDelegate *>(ThumbGrid->itemDelegate())->forget();
+        ThumbGrid->viewport()->update();
+        m_pageView->update();
+        StatusProgress->clear();
+    } else {
+        StatusProgress->setText(QString::number(m_layout->percentDone()) + QLatin1Char('%'));
+    }
+    StatusPage->setText(pageIndicator());
+}
+
+void TQRStandardPreview::showLastPage()
+{
+    finishLayout();
+    pagesLaidOut();
+    showPage(pageCount());
 }
 
 void TQRStandardPreview::showPage(int page)
 {
+    if (page > pageCount() && m_layout && !m_layout->isComplete()) {
+        m_layout->layoutPages(page);
+        pagesLaidOut();
+    }
     if (pageCount() == 0) {
         m_page = 0;
         StatusPage->setText(pageIndicator());
@@ -625,13 +717,16 @@ bool TQRStandardPreview::handleKey(QKeyEvent *event)
         showPage(control ? 1 : m_page - 1);
         return true;
     case Qt::Key_PageDown:
-        showPage(control ? pageCount() : m_page + 1);
+        if (control)
+            showLastPage();
+        else
+            showPage(m_page + 1);
         return true;
     case Qt::Key_Home:
         showPage(1);
         return true;
     case Qt::Key_End:
-        showPage(pageCount());
+        showLastPage();
         return true;
     case Qt::Key_Up:
         if (bar->value() > bar->minimum()) {
@@ -644,7 +739,7 @@ bool TQRStandardPreview::handleKey(QKeyEvent *event)
     case Qt::Key_Down:
         if (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + bar->singleStep());
-        } else if (m_page < pageCount()) {
+        } else if (m_page < pageCount() || !isLaidOut()) {
             showPage(m_page + 1);
             bar->setValue(bar->minimum());
         }
@@ -670,6 +765,16 @@ bool TQRStandardPreview::eventFilter(QObject *watched, QEvent *event)
 TQRStandardPreview *previewReport(ReportDocument document, QWidget *parent)
 {
     auto *preview = new TQRStandardPreview(std::make_shared<const ReportDocument>(std::move(document)), parent);
+    if (parent)
+        preview->setWindowFlag(Qt::Window);
+    preview->show();
+    return preview;
+}
+
+TQRStandardPreview *previewReport(std::shared_ptr<ReportLayoutJob> job, QWidget *parent)
+{
+    auto *preview = new TQRStandardPreview(job->document(), parent);
+    preview->setLayoutJob(std::move(job));
     if (parent)
         preview->setWindowFlag(Qt::Window);
     preview->show();

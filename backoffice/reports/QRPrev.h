@@ -15,6 +15,7 @@
 
 #include "ReportMailer.h"
 #include "engine/ReportDocument.h"
+#include "engine/ReportEngine.h"
 
 #include <QMainWindow>
 #include <QPrinter>
@@ -30,6 +31,7 @@ class QListWidget;
 class QListWidgetItem;
 class QScrollArea;
 class QTabWidget;
+class QTimer;
 class ReportPageView;
 class ThumbnailModel;
 
@@ -73,9 +75,16 @@ public:
     explicit TQRStandardPreview(std::shared_ptr<const ReportDocument> document, QWidget *parent = nullptr);
     ~TQRStandardPreview() override;
 
-    const ReportDocument &document() const { return *m_document; }
+    // The whole document: a layout still going on is finished first.
+    const ReportDocument &document() const;
     int currentPage() const { return m_page; }
+    // The pages laid out so far (all of them once the layout is complete).
     int pageCount() const { return m_document->pageCount(); }
+    // Lays out the rest of the report between events, from the page the document has already; the
+    // buttons and keys that need the whole document (the last page, go to, find, print, files) finish
+    // it first.
+    void setLayoutJob(std::shared_ptr<ReportLayoutJob> job);
+    bool isLaidOut() const { return !m_layout || m_layout->isComplete(); }
     // The zoom in percent of the page's real size.
     int zoomPercent() const { return m_zoomPercent; }
     QString pageIndicator() const;
@@ -103,6 +112,7 @@ public:
     QWidget *QRPreview = nullptr; // the page at its zoom
 
     void showPage(int page);
+    void showLastPage();
     void zoomToFit();
     void zoomToWidth();
     void setZoom(int percent);
@@ -129,8 +139,14 @@ private:
     bool handleKey(QKeyEvent *event);
     void applyZoom();
     void message(const QString &text);
+    void finishLayout() const;
+    void continueLayout();
+    // The page count and thumbnails follow the pages laid out.
+    void pagesLaidOut();
 
     std::shared_ptr<const ReportDocument> m_document;
+    mutable std::shared_ptr<ReportLayoutJob> m_layout;
+    QTimer *m_layoutTimer = nullptr;
     ThumbnailModel *m_thumbs = nullptr;
     ReportPageView *m_pageView = nullptr;
     QPrinter m_printer;
@@ -141,5 +157,7 @@ private:
 
 // Shows the laid-out report in a new preview that is not modal and returns it.
 TQRStandardPreview *previewReport(ReportDocument document, QWidget *parent = nullptr);
+// Shows a report whose layout goes on: its first page at once, the rest laid out while it is shown.
+TQRStandardPreview *previewReport(std::shared_ptr<ReportLayoutJob> job, QWidget *parent = nullptr);
 // Shows it modally: returns when the window is closed.
 void previewReportModal(ReportDocument document, QWidget *parent = nullptr);

@@ -2,6 +2,11 @@
 
 #include "common/GlobVars.h"
 
+namespace {
+// How long the layout of a long report may hold the preview back once its first page is laid out.
+constexpr int FirstLayoutMs = 120;
+}
+
 ReportDocument TReportForm::prepare(const Database &db, const QDateTime &printedAt)
 {
     compute(db);
@@ -10,6 +15,23 @@ ReportDocument TReportForm::prepare(const Database &db, const QDateTime &printed
     ReportDocument document = report.layout(printedAt);
     PageTotal = document.pageCount();
     return document;
+}
+
+std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TReportForm> form, const Database &db,
+                                                              const QDateTime &printedAt)
+{
+    form->compute(db);
+    auto report = std::make_shared<StandardReport>(form->reportTitle(), GlobVars::CompanyName, form->RepLabel,
+                                                   form->orientation());
+    form->build(*report);
+    TReportForm *self = form.get();
+    auto job = std::make_shared<ReportLayoutJob>(report, printedAt, std::move(form));
+    // A short report is laid out whole at once; a long one shows its first page without waiting.
+    job->layoutPages(1);
+    job->layoutFor(FirstLayoutMs);
+    if (job->isComplete())
+        self->PageTotal = job->document()->pageCount();
+    return job;
 }
 
 BandItem &addBandValue(Band &band, const QRectF &rect, const BandValue &value)

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class Database;
 
@@ -27,6 +28,10 @@ public:
     virtual QString reportTitle() const = 0;
     // Runs the queries and lays the report out. Throws DbError when a query fails.
     ReportDocument prepare(const Database &db, const QDateTime &printedAt = QDateTime::currentDateTime());
+    // Runs the queries and lays out the first page and as much more as a moment allows; the job keeps
+    // the form and lays out the rest while a preview shows it. Throws DbError when a query fails.
+    static std::shared_ptr<ReportLayoutJob> prepareInStages(std::shared_ptr<TReportForm> form, const Database &db,
+                                                            const QDateTime &printedAt = QDateTime::currentDateTime());
 
 protected:
     // Runs the report's queries (and may set the title line).

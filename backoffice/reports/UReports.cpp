@@ -115,13 +115,13 @@ TQRStandardPreview *launch(const Launcher &launcher, const Database &db, QWidget
     if (!ask(launcher, db))
         return nullptr;
     // Each run works on a form of its own, so two previews of one report can be open side by side.
-    std::unique_ptr<TReportForm> form = launcher.form();
+    std::shared_ptr<TReportForm> form = launcher.form();
     if (launcher.inputs)
         launcher.inputs(*form);
     if (launcher.title)
         form->RepLabel = launcher.title();
-    ReportDocument document = form->prepare(db);
-    return previewReport(std::move(document), parent);
+    // A long list shows its first page at once and lays out the rest while it is shown.
+    return previewReport(TReportForm::prepareInStages(std::move(form), db), parent);
 }
 
 TQRStandardPreview *launch(const QString &name, const Database &db, QWidget *parent)

@@ -472,3 +472,62 @@ TEST_F(PreviewTest, aPdfThatCannotBeMadeIsReportedAndNothingIsMailedNotEvenAnOld
     EXPECT_TRUE(messages.first().startsWith("Create Error: Cannot make a folder for the e-mail's PDF in ")) << messages.first().toStdString();
     EXPECT_TRUE(QFile::exists(path)) << "the earlier export is left alone";
 }
+
+TEST_F(PreviewTest, aLongReportShowsItsFirstPageWhileTheRestIsLaidOutAndTheWholeDocumentIsTheOneLaidOutAtOnce)
+{
+    const QDateTime printedAt(QDate(2025, 3, 31), QTime(18, 0));
+    auto listOf = [] {
+        auto report = std::make_shared<StandardReport>(QStringLiteral("Long List"), QStringLiteral("Corner Deli"),
+                                                       QStringLiteral("Long List for March 2025"));
+        ReportData data({QStringLiteral("Item"), QStringLiteral("Total")});
+        for (int i = 1; i <= 3000; ++i)
+            data.append({QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0')), double(i)});
+        report->setData(std::move(data));
+        report->columns({ReportColumn("Item", "Item", 60), ReportColumn("Total", "Total", 30).withMask("### ##0.00").totalled()});
+        report->totals(QStringLiteral("TOTAL FOR PERIOD"));
+        return report;
+    };
+    const ReportDocument whole = listOf()->layout(printedAt);
+    ASSERT_GT(whole.pageCount(), 50);
+
+    // The first page is there before the rest; its page count follows once the layout is done.
+    struct Case {
+        const char *what;
+        std::function<void(TQRStandardPreview *)> act;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {"the event loop", [](TQRStandardPreview *p) { QTRY_VERIFY_WITH_TIMEOUT(p->isLaidOut(), 20000); }, true},
+        {"the next page", [](TQRStandardPreview *p) { p->NextPage->trigger(); }, false},
+        {"the last page", [](TQRStandardPreview *p) { p->LastPage->trigger(); }, true},
+        {"the End key", [](TQRStandardPreview *p) { QTest::keyClick(p->PreviewArea, Qt::Key_End); }, true},
+        {"the PDF button", [](TQRStandardPreview *p) { p->btnPDFExport->trigger(); }, true},
+        {"the document", [](TQRStandardPreview *p) { (void)p->document(); }, true},
+    };
+    for (const Case &c : cases) {
+        auto job = std::make_shared<ReportLayoutJob>(listOf(), printedAt);
+        job->layoutPages(1);
+        TQRStandardPreview *preview = previewReport(job);
+        previews << preview;
+        ASSERT_FALSE(preview->isLaidOut()) << c.what;
+        EXPECT_GE(preview->pageCount(), 1);
+        EXPECT_LT(preview->pageCount(), whole.pageCount());
+        EXPECT_EQ(preview->StatusPage->text(), QStringLiteral("Page 1 of %1+").arg(preview->pageCount())) << c.what;
+        c.act(preview);
+        if (!c.finishes) {
+            EXPECT_EQ(preview->currentPage(), 2) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(preview->isLaidOut()) << c.what;
+        EXPECT_EQ(preview->pageCount(), whole.pageCount()) << c.what;
+        // The count follows at once, or with the next event after a caller read the document.
+        QTRY_VERIFY(preview->StatusPage->text().endsWith(QStringLiteral(" of %1").arg(whole.pageCount())));
+        EXPECT_EQ(preview->ThumbGrid->model()->rowCount(), whole.pageCount()) << c.what;
+        // Page texts, rows and page breaks are those of the layout made at once.
+        for (int page : {1, 2, whole.pageCount()})
+            EXPECT_EQ(preview->document().pageTexts(page), whole.pageTexts(page)) << c.what << " page " << page;
+        ASSERT_EQ(preview->document().rows.size(), whole.rows.size()) << c.what;
+        for (qsizetype i = 0; i < whole.rows.size(); i += 97)
+            EXPECT_EQ(preview->document().rows.row(i).texts(), whole.rows.row(i).texts()) << c.what << " row " << i;
+    }
+}

@@ -270,6 +270,11 @@ public:
     // report is complete.
     bool advance(qint64 rowBudget);
     bool isComplete() const { return m_phase == Phase::Done; }
+    int percentDone() const
+    {
+        const int rows = m_store.data.rowCount();
+        return isComplete() ? 100 : rows == 0 ? 0 : int(qint64(m_nextRow) * 100 / rows);
+    }
 
     double sumValue(const QString &name, int scope) const;
     int countValue(int scope) const;
@@ -877,6 +882,11 @@ ReportLayoutJob::~ReportLayoutJob() = default;
 bool ReportLayoutJob::isComplete() const
 {
     return m_layouter->isComplete();
+}
+
+int ReportLayoutJob::percentDone() const
+{
+    return m_layouter->percentDone();
 }
 
 void ReportLayoutJob::layoutPages(int pages)

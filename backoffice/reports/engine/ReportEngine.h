@@ -342,6 +342,8 @@ public:
 
     std::shared_ptr<const ReportDocument> document() const { return m_document; }
     bool isComplete() const;
+    // How far the layout has come through the report's rows, 0 to 100.
+    int percentDone() const;
     // Lays out until the document has that many finished pages, or is complete.
     void layoutPages(int pages);
     // Lays out for about that long (a slice of the event loop).
