@@ -18,6 +18,11 @@ namespace bench {
 
 Run::Run(bool answer)
 {
+    // MARQUETA_BENCH_KEEP_DB=1 leaves the SQLite databases behind, to open one in the back office.
+    if (qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB")) {
+        m_sqlite.setAutoRemove(false);
+        std::printf("SQLite databases kept in %s\n", qPrintable(m_sqlite.path()));
+    }
     QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), station().filePath(QStringLiteral("POS-Schema.txt")));
     setNotifyAnswerHook([answer](const NotifyRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));

@@ -21,6 +21,12 @@ qint64 writeYear(Database &db, bool withTenders)
     return writeSales(db, FirstDay, Days, InvoicesPerDay, options);
 }
 
+QStringList &overRatio()
+{
+    static QStringList over;
+    return over;
+}
+
 // Prepares the report as its launcher does (queries, rows, layout into pages) and runs its bare SQL,
 // by turns five times, and prints the best of each: taking turns keeps a neighbour's build from
 // weighing on one side only.
@@ -35,6 +41,8 @@ double compare(const char *what, const QString &engine, TReportForm &form, const
     bench::report(what, engine, report);
     std::printf("%-48s %-12s %10.2f ms   ratio %.2f %s\n", "  its bare SQL", qPrintable(engine), bare, report / bare,
                 report <= 1.5 * bare ? "(within 1.5x)" : "(OVER 1.5x)");
+    if (report > 1.5 * bare)
+        overRatio().push_back(QStringLiteral("%1 (%2): %3x").arg(QString::fromLatin1(what), engine).arg(report / bare, 0, 'f', 2));
     std::printf("  %d pages\n", pages);
     std::fflush(stdout);
     return report / bare;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -22,5 +23,7 @@ constexpr int Days = 365;
 qint64 writeYear(Database &db, bool withTenders = false);
 // Prints the report's time, its bare SQL's time and their ratio; returns the ratio.
 double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql);
+// The reports compare() found over 1.5x their bare SQL, with engine and ratio.
+QStringList &overRatio();
 
 } // namespace bench

@@ -17,7 +17,10 @@
 #include "tests/support/TillSimulator.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <memory>
 
 using namespace bench;
@@ -72,6 +75,64 @@ std::unique_ptr<Form> stamped(QDate from, QDate to)
     return form;
 }
 
+// The bytes the rows of the statements take once read into memory as a report holds them: a value each
+// (and a text's characters), a list per row.
+qint64 rowBytes(const Database &db, const QVector<Statement> &statements)
+{
+    qint64 bytes = 0;
+    for (const Statement &s : statements) {
+        QSqlQuery q = db.exec(s.sql, s.values);
+        const int columns = q.record().count();
+        while (q.next()) {
+            bytes += 16 + columns * qint64(sizeof(QVariant));
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = q.value(c);
+                if (v.typeId() == QMetaType::QString)
+                    bytes += 16 + 2 * (v.toString().size() + 1);
+            }
+        }
+    }
+    return bytes;
+}
+
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// What preparing the report takes at its peak beyond what the process held before (VmHWM reset first),
+// beside the bytes of the rows it prints.
+void measureMemory(const char *what, const QString &engine, TReportForm &form, const Database &db)
+{
+    QVector<Statement> seen;
+    setStatementObserver([&](const QString &sql, const QVariantList &values) { seen.push_back({sql, values}); });
+    form.prepare(db);
+    setStatementObserver(nullptr);
+    const qint64 rows = rowBytes(db, seen);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // VmHWM starts again from VmRSS
+    clear.close();
+    const long before = statusKiB("VmRSS:");
+    long after = 0;
+    {
+        const ReportDocument document = form.prepare(db);
+        after = statusKiB("VmHWM:");
+        std::printf("%-48s %-12s %d pages\n", what, qPrintable(engine), document.pageCount());
+    }
+    const long peak = after - before;
+    std::printf("  peak memory: VmHWM %ld KiB, %ld KiB over the %ld KiB before; the rows it prints %lld KiB: %.2fx %s\n",
+                after, peak, before, static_cast<long long>(rows / 1024), peak / (rows / 1024.0),
+                peak <= 2 * rows / 1024 ? "(within 2x)" : "(OVER 2x)");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,6 +172,8 @@ int main(int argc, char **argv)
             cases.push_back({"sales VAT by invoice", days<TfrmInvSalesVatRep>(from, monthEnd)});
             for (Case &c : cases)
                 measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(label)), engine.name, *c.form, db);
+            if (from == quarterStart)
+                measureMemory("the largest: item turnover by invoice (three months)", engine.name, *cases.front().form, db);
         }
 
         // The others over the year.
@@ -144,8 +207,12 @@ int main(int argc, char **argv)
         std::printf("  peak memory %ld KiB\n", peakMemoryKiB());
         std::fflush(stdout);
         dm.DBConnect.close();
-        dropDatabase(engine.params);
+        if (!qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB"))
+            dropDatabase(engine.params);
     }
+    std::printf("\nReports over 1.5x their bare SQL: %s\n", overRatio().isEmpty() ? "none" : "");
+    for (const QString &over : overRatio())
+        std::printf("  %s\n", qPrintable(over));
     if (yearTimes.isEmpty() || yearTimes.first().size() < 2)
         return 0;
     std::printf("\nThe year reports, SQLite against PostgreSQL:\n");
