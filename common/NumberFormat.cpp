@@ -1,10 +1,12 @@
 #include "NumberFormat.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -286,7 +288,136 @@ qint64 roundCents(double amount)
 {
     if (qint64 cents = 0; std::isfinite(amount) && fastScaled(amount, 2, &cents))
         return std::signbit(amount) ? -cents : cents;
+    if (std::isnan(amount))
+        return 0;
+    // Past this the cents leave what 64 bits hold (llround would give its error value, of either sign).
+    constexpr double Largest = 9.2e16;
+    constexpr qint64 MostCents = std::numeric_limits<qint64>::max();
+    if (amount >= Largest)
+        return MostCents;
+    if (amount <= -Largest)
+        return -MostCents;
     return std::llround(roundTo(amount, 2) * 100.0);
+}
+
+NumberField NumberField::money(const QString &caption, Sign sign)
+{
+    return {caption, sign == Sign::Any ? -MoneyLimit : 0.0, MoneyLimit, 2};
+}
+
+NumberField NumberField::quantity(const QString &caption, Sign sign)
+{
+    return {caption, sign == Sign::Any ? -QuantityLimit : 0.0, QuantityLimit, 3};
+}
+
+NumberField NumberField::percent(const QString &caption, double maximum)
+{
+    return {caption, 0.0, qMin(maximum, PercentLimit), 2};
+}
+
+NumberField NumberField::whole(const QString &caption, double minimum, double maximum)
+{
+    return {caption, minimum, maximum, 0};
+}
+
+NumberField NumberField::orBlankAsZero() const
+{
+    NumberField field = *this;
+    field.blankIsZero = true;
+    return field;
+}
+
+namespace {
+
+QString boundText(double value, int decimals)
+{
+    const QString whole = QStringLiteral("### ### ### ##0");
+    if (decimals == 0 || value == std::floor(value))
+        return FormatFloat(whole, value);
+    return FormatFloat(whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')), value);
+}
+
+BoundedNumber refused(BoundedNumber::Status status, const NumberField &field)
+{
+    BoundedNumber r;
+    r.status = status;
+    r.refusal = numberRefusal(field);
+    return r;
+}
+
+// Thousands groups of commas ("1,234,567"): a comma before every three digits, none first.
+bool commaGrouped(const QString &digits)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+    return grouped.match(digits).hasMatch();
+}
+
+} // namespace
+
+QString numberRefusal(const NumberField &field)
+{
+    const QString from = boundText(field.minimum, field.decimals);
+    const QString to = boundText(field.maximum, field.decimals);
+    if (field.decimals == 0)
+        return QStringLiteral("Please enter a whole number from %1 to %2 in \"%3\"").arg(from, to, field.caption);
+    return QStringLiteral("Please enter a number from %1 to %2, with at most %3 decimals, in \"%4\"")
+        .arg(from, to, QString::number(field.decimals), field.caption);
+}
+
+BoundedNumber readNumber(const QString &text, const NumberField &field)
+{
+    QString t = text;
+    // Blanks of every kind group thousands on slips and in the masks.
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
+    if (t.isEmpty()) {
+        if (field.blankIsZero)
+            return checkNumber(0, field);
+        return refused(BoundedNumber::Status::Blank, field);
+    }
+    // A comma is a decimal point, or groups thousands when a point or another comma shows it must.
+    if (const qsizetype commas = t.count(QLatin1Char(',')); commas > 0) {
+        const qsizetype point = t.indexOf(QLatin1Char('.'));
+        const QString whole = point < 0 ? t : t.left(point);
+        if (point < 0 && commas == 1)
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        else if (commaGrouped(whole))
+            t.remove(QLatin1Char(','));
+        else
+            return refused(BoundedNumber::Status::NotANumber, field);
+    }
+    static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(t);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return refused(BoundedNumber::Status::NotANumber, field);
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    // Digits beyond what any field holds are refused before they reach a double.
+    if (whole.size() > 15)
+        return refused(BoundedNumber::Status::OutOfRange, field);
+    if (fraction.size() > field.decimals)
+        return refused(BoundedNumber::Status::TooManyDecimals, field);
+    const QString number = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') +
+                           (fraction.isEmpty() ? QStringLiteral("0") : fraction);
+    return checkNumber(number.toLatin1().toDouble(), field);
+}
+
+BoundedNumber checkNumber(double value, const NumberField &field)
+{
+    if (!std::isfinite(value))
+        return refused(BoundedNumber::Status::OutOfRange, field);
+    const double rounded = roundTo(value, field.decimals) + 0.0; // + 0.0: no "-0"
+    if (rounded < field.minimum || rounded > field.maximum)
+        return refused(BoundedNumber::Status::OutOfRange, field);
+    BoundedNumber r;
+    r.status = BoundedNumber::Status::Ok;
+    r.value = rounded;
+    return r;
 }
 
 namespace DateText {

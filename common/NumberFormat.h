@@ -22,12 +22,59 @@ QString FormatFloat(const QString &mask, double value);
 
 // The value rounded half away from zero to a number of decimals (0 to 15).
 double roundTo(double value, int decimals);
-// The amount in whole cents, rounded half away from zero.
+// The amount in whole cents, rounded half away from zero. An amount beyond what cents in 64 bits hold
+// gives the nearest they hold (NaN gives 0): the arithmetic never wraps to the other sign.
 qint64 roundCents(double amount);
 // The amount rounded to cents.
 inline double roundMoney(double amount) { return static_cast<double>(roundCents(amount)) / 100.0; }
 // True when both amounts come to the same cents.
 inline bool moneyEquals(double a, double b) { return roundCents(a) == roundCents(b); }
+
+// ---- Numbers typed or given for a field ----
+// Every money and quantity field of the pages takes its value through one rule: a plain decimal number
+// (blanks of the thousands groups ignored, a decimal comma read as the point; no exponent, "inf" or
+// "nan"), finite, within the field's bounds and with no more decimals than the field keeps. The bounds
+// keep every value, and a line's quantity times its price, exact in doubles and within 64-bit cents.
+//
+//     const NumberField field = NumberField::quantity(QStringLiteral("Adjust by"));
+//     const BoundedNumber qty = readNumber(edit->text(), field);
+//     if (!qty) { ShowNotify(qty.refusal, 1, 1, false); return; }   // "... in "Adjust by" ..."
+//     store(qty.value);
+struct NumberField {
+    static constexpr double MoneyLimit = 999999999.99;   // 2 decimals
+    static constexpr double QuantityLimit = 9999999.999; // 3 decimals
+    static constexpr double PercentLimit = 99999.99;     // markups and rates beyond 100 %
+
+    enum class Sign { NotNegative, Any };
+
+    QString caption; // how the page names the field, quoted in the refusal
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+    bool blankIsZero = false; // an empty text reads as 0 instead of being refused
+
+    static NumberField money(const QString &caption, Sign sign = Sign::NotNegative);
+    static NumberField quantity(const QString &caption, Sign sign = Sign::NotNegative);
+    static NumberField percent(const QString &caption, double maximum = 100);
+    static NumberField whole(const QString &caption, double minimum, double maximum);
+    NumberField orBlankAsZero() const;
+};
+
+struct BoundedNumber {
+    enum class Status { Ok, Blank, NotANumber, OutOfRange, TooManyDecimals };
+    Status status = Status::Blank;
+    double value = 0;
+    QString refusal; // names the field and what it takes; empty when Ok
+    explicit operator bool() const { return status == Status::Ok; }
+};
+
+// The text as the field takes it.
+BoundedNumber readNumber(const QString &text, const NumberField &field);
+// A value already held as a number (a spin box, a computed preset) as the field takes it: finite and
+// within bounds, rounded to the field's decimals.
+BoundedNumber checkNumber(double value, const NumberField &field);
+// The refusal the field gives for anything it does not take.
+QString numberRefusal(const NumberField &field);
 
 // The date and time texts of the system. Qt's "MM" is the month and "mm" the minutes.
 namespace DateText {

@@ -2,6 +2,7 @@
 #include "common/NumberFormat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -154,4 +155,101 @@ TEST(DateText, readsDayAndTimeTextsBack)
     EXPECT_EQ(DateText::parseTime(QStringLiteral("07:30")), QTime(7, 30));
     EXPECT_EQ(DateText::parseTime(QStringLiteral("23:59:59")), QTime(23, 59, 59));
     EXPECT_FALSE(DateText::parseTime(QStringLiteral("24:00")).isValid());
+}
+
+// Cents far beyond any shop's amounts come to the nearest that 64 bits hold, never to the other sign.
+TEST(Money, centsOfHugeAmountsSaturateInsteadOfWrapping)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    struct {
+        double amount;
+        qint64 cents;
+    } cases[] = {
+        {1e308, most}, {-1e308, -most}, {std::numeric_limits<double>::infinity(), most},
+        {-std::numeric_limits<double>::infinity(), -most}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {9.3e16, most}, {-1e20, -most}, {1e16, 1000000000000000000LL},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundCents(c.amount), c.cents) << c.amount;
+    EXPECT_FALSE(moneyEquals(1e308, -1e308));
+}
+
+// The one rule every money and quantity field reads its text through.
+TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
+{
+    const NumberField qty = NumberField::quantity(QStringLiteral("Adjust by"));
+    const NumberField signedMoney = NumberField::money(QStringLiteral("Tender"), NumberField::Sign::Any);
+    using S = BoundedNumber::Status;
+    struct {
+        const NumberField &field;
+        const char *text;
+        S status;
+        double value;
+    } cases[] = {
+        {qty, "7.125", S::Ok, 7.125},
+        {qty, " 1 755.5 ", S::Ok, 1755.5},            // the masks' blank groups
+        {qty, "1,755", S::Ok, 1.755},                  // a decimal comma is the point
+        {qty, "1,234,567.5", S::Ok, 1234567.5},        // commas that group thousands
+        {qty, "7.1250", S::Ok, 7.125},                 // trailing zeros are no decimals
+        {qty, "000012", S::Ok, 12},
+        {qty, ".5", S::Ok, 0.5},
+        {qty, "9999999.999", S::Ok, 9999999.999},
+        {qty, "-0", S::Ok, 0},
+        {qty, "7.1255", S::TooManyDecimals, 0},
+        {qty, "-1", S::OutOfRange, 0},                 // the sign is the "+/-" column's
+        {qty, "10000000", S::OutOfRange, 0},
+        {qty, "99999999999999999999999999999", S::OutOfRange, 0},
+        {qty, "", S::Blank, 0},
+        {qty, "1e308", S::NotANumber, 0},
+        {qty, "inf", S::NotANumber, 0},
+        {qty, "nan", S::NotANumber, 0},
+        {qty, "0x10", S::NotANumber, 0},
+        {qty, "1,2,3", S::NotANumber, 0},
+        {qty, "12,50.5", S::NotANumber, 0},
+        {qty, "1.2.3", S::NotANumber, 0},
+        {qty, "-", S::NotANumber, 0},
+        {qty, "12abc", S::NotANumber, 0},
+        {signedMoney, "12,50", S::Ok, 12.5},
+        {signedMoney, "-12.5", S::Ok, -12.5},
+        {signedMoney, "12,505", S::TooManyDecimals, 0},
+        {signedMoney, "-1e20", S::NotANumber, 0},
+        {signedMoney, "-100000000000000000000", S::OutOfRange, 0},
+        {signedMoney, "999999999.99", S::Ok, 999999999.99},
+        {signedMoney, "1000000000", S::OutOfRange, 0},
+        {signedMoney.orBlankAsZero(), "  ", S::Ok, 0},
+    };
+    for (const auto &c : cases) {
+        const BoundedNumber r = readNumber(QString::fromUtf8(c.text), c.field);
+        EXPECT_EQ(int(r.status), int(c.status)) << c.text;
+        if (c.status == S::Ok) {
+            EXPECT_EQ(r.value, c.value) << c.text;
+            EXPECT_TRUE(r.refusal.isEmpty()) << c.text;
+        } else {
+            EXPECT_TRUE(r.refusal.contains(QStringLiteral("\"") + c.field.caption + QStringLiteral("\""))) << c.text;
+        }
+    }
+    EXPECT_EQ(readNumber(QStringLiteral("-1"), qty).refusal,
+              QStringLiteral("Please enter a number from 0 to 9 999 999.999, with at most 3 decimals, in \"Adjust by\""));
+    EXPECT_EQ(numberRefusal(NumberField::whole(QStringLiteral("Points"), 0, 9999)),
+              QStringLiteral("Please enter a whole number from 0 to 9 999 in \"Points\""));
+}
+
+TEST(BoundedNumbers, aValueHeldAsANumberIsFiniteBoundedAndRoundedToTheFieldsDecimals)
+{
+    const NumberField money = NumberField::money(QStringLiteral("Amount"));
+    struct {
+        double value;
+        bool ok;
+        double taken;
+    } cases[] = {
+        {12.345, true, 12.35}, {0, true, 0}, {-0.001, true, 0}, {-0.01, false, 0}, {1e308, false, 0},
+        {std::numeric_limits<double>::infinity(), false, 0}, {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {999999999.994, true, 999999999.99}, {999999999.995, false, 0},
+    };
+    for (const auto &c : cases) {
+        const BoundedNumber r = checkNumber(c.value, money);
+        EXPECT_EQ(bool(r), c.ok) << c.value;
+        if (c.ok)
+            EXPECT_EQ(r.value, c.taken) << c.value;
+    }
 }
