@@ -337,10 +337,11 @@ QString boundText(double value, int decimals)
     return FormatFloat(whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')), value);
 }
 
-BoundedNumber refused(BoundedNumber::Status status, const NumberField &field)
+BoundedNumber refused(BoundedNumber::Status status, const NumberField &field, double typed = 0)
 {
     BoundedNumber r;
     r.status = status;
+    r.value = typed;
     r.refusal = numberRefusal(field);
     return r;
 }
@@ -397,14 +398,16 @@ BoundedNumber readNumber(const QString &text, const NumberField &field)
         whole.remove(0, 1);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    // Digits beyond what any field holds are refused before they reach a double.
-    if (whole.size() > 15)
-        return refused(BoundedNumber::Status::OutOfRange, field);
-    if (fraction.size() > field.decimals)
-        return refused(BoundedNumber::Status::TooManyDecimals, field);
     const QString number = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') +
                            (fraction.isEmpty() ? QStringLiteral("0") : fraction);
-    return checkNumber(number.toLatin1().toDouble(), field);
+    const double typed = number.toLatin1().toDouble();
+    // Digits beyond what any field holds are refused whatever their double comes to.
+    if (whole.size() > 15)
+        return refused(BoundedNumber::Status::OutOfRange, field, typed);
+    if (fraction.size() > field.decimals)
+        return refused(BoundedNumber::Status::TooManyDecimals, field, typed);
+    const BoundedNumber r = checkNumber(typed, field);
+    return r ? r : refused(r.status, field, typed);
 }
 
 BoundedNumber checkNumber(double value, const NumberField &field)

@@ -63,9 +63,12 @@ struct NumberField {
 struct BoundedNumber {
     enum class Status { Ok, Blank, NotANumber, OutOfRange, TooManyDecimals };
     Status status = Status::Blank;
-    double value = 0;
-    QString refusal; // names the field and what it takes; empty when Ok
+    double value = 0; // when Ok, as the field takes it; out of bounds, the number as typed
+    QString refusal;  // names the field and what it takes; empty when Ok
     explicit operator bool() const { return status == Status::Ok; }
+    // A number, but one the field does not hold (too large, too small, too many decimals).
+    bool outOfBounds() const { return status == Status::OutOfRange || status == Status::TooManyDecimals; }
+    bool isNumber() const { return status == Status::Ok || outOfBounds(); }
 };
 
 // The text as the field takes it.

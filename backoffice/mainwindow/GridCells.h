@@ -1,12 +1,32 @@
 #pragma once
-// What a grid cell typed as a number holds: blanks around it ignored, a decimal comma read as a point.
+// What a grid cell typed as a number holds, and what its editor starts from. Every number cell of the
+// grids reads through the one bounded rule of NumberFormat.h, so a cell takes what its field holds,
+// with the decimals the field keeps, and says why when it does not.
+
+#include "common/NumberFormat.h"
+#include "common/formNotify.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
-inline std::optional<double> typedNumber(const QString &text)
+// The number typed into (or put into) a cell as its field takes it; a refusal is shown (an error that
+// closes itself) and gives nullopt, so nothing is stored.
+inline std::optional<double> typedNumber(const QVariant &value, const NumberField &field)
 {
-    bool ok = false;
-    const double value = QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const BoundedNumber number = value.typeId() == QMetaType::Double ? checkNumber(value.toDouble(), field) : readNumber(value.toString(), field);
+    if (!number) {
+        ShowNotify(number.refusal, 1, 1, false);
+        return std::nullopt;
+    }
+    return number.value;
+}
+
+// The text a number cell's editor starts from: every decimal the field keeps and none it does not.
+// (A double would get Qt's spin box, which keeps two decimals whatever is typed.)
+inline QString numberEditText(const QVariant &value, int decimals)
+{
+    if (value.isNull())
+        return QString();
+    return FormatFloat(QStringLiteral("0.") + QString(decimals, QLatin1Char('#')), value.toDouble());
 }

@@ -253,3 +253,15 @@ TEST(BoundedNumbers, aValueHeldAsANumberIsFiniteBoundedAndRoundedToTheFieldsDeci
             EXPECT_EQ(r.value, c.taken) << c.value;
     }
 }
+
+TEST(BoundedNumbers, aNumberBeyondTheFieldStillSaysWhatWasTyped)
+{
+    const NumberField qty = NumberField::quantity(QStringLiteral("Write-Off Qty"));
+    const BoundedNumber small = readNumber(QStringLiteral("0.0004"), qty);
+    EXPECT_TRUE(small.isNumber());
+    EXPECT_TRUE(small.outOfBounds());
+    EXPECT_DOUBLE_EQ(small.value, 0.0004);
+    EXPECT_DOUBLE_EQ(readNumber(QStringLiteral("-1e5"), qty).value, 0) << "no number";
+    EXPECT_FALSE(readNumber(QStringLiteral("-1e5"), qty).isNumber());
+    EXPECT_DOUBLE_EQ(readNumber(QStringLiteral("-5"), qty).value, -5);
+}

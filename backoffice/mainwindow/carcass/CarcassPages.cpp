@@ -321,8 +321,9 @@ void CarcassCapturePage::weightEdited(int row, int column)
 {
     if (m_filling || column != 1 || row < 0 || row >= m_cutList.size())
         return;
-    const std::optional<double> weight = typedNumber(m_grid->item(row, 1)->text());
-    if (weight && *weight >= 0 && showingDbErrors([&] { m_rules.setCutWeight(m_cutList[row].id, *weight); }))
+    // A cut weighs what the carcass may weigh: up to 99 999.999 kg, three decimals.
+    const std::optional<double> weight = typedNumber(m_grid->item(row, 1)->text(), NumberField{QStringLiteral("Weight"), 0, 99999.999, 3});
+    if (weight && showingDbErrors([&] { m_rules.setCutWeight(m_cutList[row].id, *weight); }))
         m_cutList[row].weight = *weight;
     QMetaObject::invokeMethod(this, &CarcassCapturePage::loadCuts, Qt::QueuedConnection);
 }

@@ -85,7 +85,7 @@ void GlobalInstructionsPage::edited(int row, int column)
     if (column == 0)
         i.desc = m_grid->item(row, 0)->text();
     else if (column == 1)
-        i.amount = typedNumber(m_grid->item(row, 1)->text()).value_or(i.amount);
+        i.amount = typedNumber(m_grid->item(row, 1)->text(), NumberField::money(QStringLiteral("Charge"), NumberField::Sign::Any)).value_or(i.amount);
     showingDbErrors([&] { m_rules.storeInstruction(i); });
     QMetaObject::invokeMethod(this, &GlobalInstructionsPage::loadInstructions, Qt::QueuedConnection);
 }

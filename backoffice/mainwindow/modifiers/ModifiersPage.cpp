@@ -167,7 +167,7 @@ void ModifiersPage::entryEdited(int row, int column)
     if (column == 0)
         entry.desc = m_entries->item(row, 0)->text();
     else
-        entry.amount = typedNumber(m_entries->item(row, 1)->text()).value_or(entry.amount);
+        entry.amount = typedNumber(m_entries->item(row, 1)->text(), NumberField::money(QStringLiteral("Charge"), NumberField::Sign::Any)).value_or(entry.amount);
     const int modId = currentGroup();
     QString refusal;
     showingDbErrors([&] {

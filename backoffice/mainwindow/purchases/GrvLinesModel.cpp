@@ -1,10 +1,15 @@
 #include "GrvLinesModel.h"
 
-#include "backoffice/mainwindow/stock/Operation.h"
-#include "common/NumberFormat.h"
+#include "backoffice/mainwindow/GridCells.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+
+namespace {
+// A line of packs taken back is typed with its minus, as the grid always took it.
+const NumberField PacksField = NumberField::quantity(QStringLiteral("Packs Bought"), NumberField::Sign::Any);
+const NumberField PackCostField = NumberField::money(QStringLiteral("Pack Cost"), NumberField::Sign::Any);
+} // namespace
 
 GrvLinesModel::GrvLinesModel(Database &db, Purchases &purchases, QObject *parent) : QAbstractTableModel(parent), m_db(db), m_purchases(purchases) {}
 
@@ -94,9 +99,9 @@ QVariant GrvLinesModel::data(const QModelIndex &index, int role) const
     case DescColumn:
         return line.desc;
     case PacksColumn:
-        return edit ? QVariant(line.qty) : QVariant(FormatFloat(QStringLiteral("#####0.###"), line.qty));
+        return edit ? numberEditText(line.qty, PacksField.decimals) : FormatFloat(QStringLiteral("#####0.###"), line.qty);
     case PackCostColumn:
-        return edit ? QVariant(line.price) : QVariant(FormatFloat(QStringLiteral("### ##0.00"), line.price));
+        return edit ? numberEditText(line.price, PackCostField.decimals) : FormatFloat(QStringLiteral("### ##0.00"), line.price);
     case TotalColumn:
         return line.code.isEmpty() ? QString() : FormatFloat(QStringLiteral("### ##0.00"), line.price * line.qty);
     case DeleteColumn:
@@ -182,7 +187,7 @@ bool GrvLinesModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     if (index.column() == DescColumn)
         return chooseItem(index.row(), value.toString());
-    const std::optional<double> number = value.typeId() == QMetaType::Double ? std::optional<double>(value.toDouble()) : Operation::number(value.toString());
+    const std::optional<double> number = typedNumber(value, index.column() == PacksColumn ? PacksField : PackCostField);
     if (!number)
         return false;
     GrvLine &line = m_lines[index.row()];

@@ -109,8 +109,8 @@ GrvListPage::GrvListPage(Database &db, QWidget *parent) : QWidget(parent), m_db(
             return stored;
         };
     };
-    m_lines->setEditable(LineQty, storeLine(LineQty));
-    m_lines->setEditable(LinePrice, storeLine(LinePrice));
+    m_lines->setEditable(LineQty, storeLine(LineQty), NumberField::Sign::Any);
+    m_lines->setEditable(LinePrice, storeLine(LinePrice), NumberField::Sign::Any);
     m_lines->setReadOnly(true);
     grdPurDet = PageParts::grid(this, m_lines, QStringLiteral("grdPurDet"), LineDesc);
     auto *split = new QSplitter(Qt::Vertical, this);

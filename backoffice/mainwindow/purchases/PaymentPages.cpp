@@ -78,7 +78,7 @@ PaymentPage::PaymentPage(Database &db, QWidget *parent) : QWidget(parent), m_db(
                          {QStringLiteral("PurTend"), QStringLiteral("Tender"), C::Amount}});
     m_model->setEditable(TenderColumn, [this](int row, const QVariant &value) {
         return showingDbErrors([&] { m_payments.setTender(m_model->keyAt(row), value.toDouble()); });
-    });
+    }, NumberField::Sign::Any); // a tender may be negative and is taken as entered
     m_view = PageParts::grid(this, m_model, QStringLiteral("grdGrvPay"), SupplierColumn);
     layout->addWidget(m_view, 1);
     btnGrvPaySave = PageParts::button(this, QStringLiteral("Save"), QStringLiteral("btnGrvPaySave"));

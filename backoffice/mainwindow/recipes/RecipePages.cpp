@@ -62,7 +62,7 @@ RecipePage::RecipePage(Database &db, QWidget *parent) : QWidget(parent), m_db(db
     m_raw->setColumns({{QStringLiteral("StkDesc"), QStringLiteral("Description")}});
     m_lines = new EditableRowsModel(this);
     m_lines->setColumns({{QStringLiteral("RMRawDesc"), QStringLiteral("Description")},
-                         {QStringLiteral("RMQty"), QStringLiteral("Qty Req"), C::Amount},
+                         {QStringLiteral("RMQty"), QStringLiteral("Qty Req"), C::Quantity},
                          {QStringLiteral("RMCost"), QStringLiteral("Cost Price"), C::Amount},
                          {QStringLiteral("RMDelete"), QString()}});
     m_lines->setEditable(LineQty, [this](int row, const QVariant &value) {
@@ -71,7 +71,7 @@ RecipePage::RecipePage(Database &db, QWidget *parent) : QWidget(parent), m_db(db
         if (stored)
             m_lines->setValueAt(row, QStringLiteral("RMCost"), TDM::qRMCompBeforePost(value.toDouble(), m_lines->valueAt(row, QStringLiteral("RMUnitCost")).toDouble()));
         return stored;
-    });
+    }, NumberField::Sign::Any);
 
     grdRMCompMast = PageParts::grid(this, m_products, QStringLiteral("grdRMCompMast"), 1);
     grdRMCompMast->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -207,7 +207,7 @@ ProductionPage::ProductionPage(Database &db, QWidget *parent) : QWidget(parent),
                          {QStringLiteral("StkTake1"), QStringLiteral("# to Produce"), C::Quantity}});
     m_model->setEditable(ProduceColumn, [this](int row, const QVariant &value) {
         return showingDbErrors([&] { m_recipes.setToProduce(m_model->keyAt(row), value.toDouble()); });
-    });
+    }, NumberField::Sign::Any); // a negative quantity produces in reverse
     m_view = PageParts::grid(this, m_model, QStringLiteral("grdRMProd"), DescColumn);
     layout->addWidget(m_view, 1);
     btnRMProd = PageParts::button(this, QStringLiteral("Save"), QStringLiteral("btnRMProd"));

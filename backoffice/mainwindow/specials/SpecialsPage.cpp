@@ -220,7 +220,7 @@ void SpecialsPage::priceEdited(int row, int column)
 {
     if (m_filling || column != 3 || row < 0 || row >= m_list.size())
         return;
-    const std::optional<double> price = typedNumber(m_grid->item(row, 3)->text());
+    const std::optional<double> price = typedNumber(m_grid->item(row, 3)->text(), NumberField::money(QStringLiteral("Promo Price")));
     const qint64 id = m_list[row].id;
     if (price)
         showingDbErrors([&] { m_specials.setPrice(id, *price); });

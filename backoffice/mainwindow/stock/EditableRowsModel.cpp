@@ -1,12 +1,32 @@
 #include "EditableRowsModel.h"
 
-#include "Operation.h"
+#include "backoffice/mainwindow/GridCells.h"
 
 #include <QComboBox>
 
-void EditableRowsModel::setEditable(int column, Writer writer)
+void EditableRowsModel::setEditable(int column, Writer writer, NumberField::Sign sign)
 {
     m_writers.insert(column, std::move(writer));
+    m_signs.insert(column, sign);
+}
+
+NumberField EditableRowsModel::numberField(int column) const
+{
+    const Column &c = m_columns[column];
+    const NumberField::Sign sign = m_signs.value(column, NumberField::Sign::NotNegative);
+    return c.kind == Column::Quantity ? NumberField::quantity(c.heading, sign) : NumberField::money(c.heading, sign);
+}
+
+static bool isNumberKind(RowsModel::Column::Kind kind)
+{
+    return kind == RowsModel::Column::Amount || kind == RowsModel::Column::Money || kind == RowsModel::Column::Quantity;
+}
+
+QVariant EditableRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::EditRole && index.isValid() && m_writers.contains(index.column()) && isNumberKind(m_columns[index.column()].kind))
+        return numberEditText(RowsModel::data(index, role), numberField(index.column()).decimals);
+    return RowsModel::data(index, role);
 }
 
 void EditableRowsModel::setValueAt(int row, const QString &field, const QVariant &value)
@@ -41,9 +61,8 @@ bool EditableRowsModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     const Column &column = m_columns[index.column()];
     QVariant typed = value;
-    if (column.kind == Column::Amount || column.kind == Column::Quantity) {
-        const std::optional<double> number = value.typeId() == QMetaType::Double ? std::optional<double>(value.toDouble())
-                                                                                   : Operation::number(value.toString());
+    if (isNumberKind(column.kind)) {
+        const std::optional<double> number = typedNumber(value, numberField(index.column()));
         if (!number)
             return false;
         typed = *number;

@@ -6,9 +6,12 @@
 //     model->setColumns({{"StkDesc", "Description"}, {"StkTake1", "Count", RowsModel::Column::Quantity}});
 //     model->setEditable(1, [&](int row, const QVariant &value) { ops.setCount(model->keyAt(row), value.toDouble()); return true; });
 //
-// Number columns take what Operation::number reads; a text that is no number is refused.
+// Number columns are edited as text with their decimals (three for a quantity, two for an amount) and
+// take what the bounded number rule takes, not below 0 unless the column is signed; a refusal is shown
+// and nothing is written.
 
 #include "backoffice/mainwindow/catalogue/CatalogueModels.h"
+#include "common/NumberFormat.h"
 
 #include <QHash>
 #include <QStringList>
@@ -24,7 +27,9 @@ public:
 
     explicit EditableRowsModel(QObject *parent = nullptr) : RowsModel(parent) {}
 
-    void setEditable(int column, Writer writer);
+    void setEditable(int column, Writer writer, NumberField::Sign sign = NumberField::Sign::NotNegative);
+    // The rule a number column's typed values go through.
+    NumberField numberField(int column) const;
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool readOnly() const { return m_readOnly; }
     // Changes a shown value without a write (after the rules changed the row themselves).
@@ -33,10 +38,12 @@ public:
     const QStringList &fields() const { return m_fields; }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     QHash<int, Writer> m_writers;
+    QHash<int, NumberField::Sign> m_signs;
     bool m_readOnly = false;
 };
 

@@ -31,17 +31,4 @@ void failure(const DbError &e)
     ShowNotify(e.message(), 1, 1, true);
 }
 
-std::optional<double> number(const QString &text)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char(' '));
-    if (digits.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace Operation

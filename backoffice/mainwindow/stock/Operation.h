@@ -1,6 +1,6 @@
 #pragma once
 // What the rules of the stock, purchase and recipe pages share: the clock they read, the four ways they
-// speak through ShowNotify, and how a typed quantity is read.
+// speak through ShowNotify. Typed numbers go through the bounded rule of common/NumberFormat.h.
 //
 // error(text, wait): kind 1; with wait off the box closes itself. information(text): kind 2 without a
 // wait. question(text): kind 3 with Yes and No, true on Yes. failure(e): the database's own text as an
@@ -23,9 +23,5 @@ void error(const QString &text, bool wait);
 void information(const QString &text);
 bool question(const QString &text);
 void failure(const DbError &e);
-
-// A typed number: blanks (the masks' thousands groups) removed, "." as the decimal point; nullopt when
-// the text is empty or no number.
-std::optional<double> number(const QString &text);
 
 } // namespace Operation

@@ -230,12 +230,14 @@ StockOperations::WriteOffResult StockOperations::recordWriteOff(const Item &item
         point = StockPoints::BackStore;
     if (reason.trimmed().isEmpty())
         return refuse(QStringLiteral("Please enter a Write-Off reason"), Field::Reason);
-    const std::optional<double> qty = number(qtyText);
+    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Write-Off Qty"), NumberField::Sign::Any));
     // Nothing below 0 can be written off: it would raise the level without any record of where stock came from.
-    if (!qty || roundTo(*qty, 3) <= 0)
+    if (!qty.isNumber() || roundTo(qty.value, 3) <= 0)
         return refuse(QStringLiteral("Please enter a Write-Off quantity"), Field::Quantity);
+    if (qty.outOfBounds())
+        return refuse(qty.refusal, Field::Quantity);
     const QString overLevel = QStringLiteral("Write-Off qty cannot be > Qty on Hand");
-    if (StockLevels::exceeds(*qty, item.levels[size_t(point)]))
+    if (StockLevels::exceeds(qty.value, item.levels[size_t(point)]))
         return refuse(overLevel, Field::Quantity);
     if (!question(QStringLiteral("Record this Inventory Write-Off?"))) {
         r.confirmed = true;
@@ -248,17 +250,17 @@ StockOperations::WriteOffResult StockOperations::recordWriteOff(const Item &item
         const QHash<QString, double> levels = StockLevels::lockLevels(m_db, point, {item.code});
         if (!levels.contains(item.code))
             throw DbError(QStringLiteral("Item %1 is no longer on file").arg(item.code));
-        if (StockLevels::exceeds(*qty, levels.value(item.code)))
+        if (StockLevels::exceeds(qty.value, levels.value(item.code)))
             return refuse(overLevel, Field::Quantity);
         m_db.insert(QStringLiteral("WriteOff"), {{QStringLiteral("WO_Plu"), item.code},
                                                  {QStringLiteral("WO_Desc"), item.desc},
                                                  {QStringLiteral("WO_Reason"), reason.left(WriteOffReasonLength)},
-                                                 {QStringLiteral("WO_Qty"), *qty},
+                                                 {QStringLiteral("WO_Qty"), qty.value},
                                                  {QStringLiteral("WO_Date"), DateText::sqlDayText(now(m_clock).date())},
                                                  {QStringLiteral("WO_UCost"), item.cost},
-                                                 {QStringLiteral("WO_TotVal"), *qty * item.cost}});
+                                                 {QStringLiteral("WO_TotVal"), qty.value * item.cost}});
         if (item.controlled)
-            StockLevels::addToLevels(m_db, point, {{item.code, -*qty}});
+            StockLevels::addToLevels(m_db, point, {{item.code, -qty.value}});
         transaction.commit();
     } catch (const DbError &e) {
         failure(e);
@@ -291,14 +293,14 @@ StockOperations::TransferResult StockOperations::transfer(const Item &item, cons
         error(QStringLiteral("Destination Stock Point\rCannot transfer items to itself"), false);
         return r;
     }
-    const std::optional<double> qty = number(qtyText);
-    if (!qty || roundTo(*qty, 3) <= 0) {
-        error(QStringLiteral("Please enter a valid transfer quantity"), false);
+    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Quantity to Transfer"), NumberField::Sign::Any));
+    if (!qty.isNumber() || roundTo(qty.value, 3) <= 0 || qty.outOfBounds()) {
+        error(qty.outOfBounds() && roundTo(qty.value, 3) > 0 ? qty.refusal : QStringLiteral("Please enter a valid transfer quantity"), false);
         r.focus = Field::Quantity;
         return r;
     }
     const QString overLevel = QStringLiteral("Transfer quantity cannot exceed source Stock level");
-    if (from.index < 0 || from.index >= StockPoints::Count || StockLevels::exceeds(*qty, item.levels[size_t(from.index)])) {
+    if (from.index < 0 || from.index >= StockPoints::Count || StockLevels::exceeds(qty.value, item.levels[size_t(from.index)])) {
         error(overLevel, false);
         r.focus = Field::Quantity;
         return r;
@@ -310,7 +312,7 @@ StockOperations::TransferResult StockOperations::transfer(const Item &item, cons
         const QHash<QString, double> levels = StockLevels::lockLevels(m_db, from.index, {item.code});
         if (!levels.contains(item.code))
             throw DbError(QStringLiteral("Item %1 is no longer on file").arg(item.code));
-        if (StockLevels::exceeds(*qty, levels.value(item.code))) {
+        if (StockLevels::exceeds(qty.value, levels.value(item.code))) {
             error(overLevel, false);
             r.focus = Field::Quantity;
             return r;
@@ -318,10 +320,10 @@ StockOperations::TransferResult StockOperations::transfer(const Item &item, cons
         const SqlDialect::Condition same = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkCode"), item.code);
         m_db.exec(QStringLiteral("UPDATE Stock SET ") + destination + QStringLiteral(" = COALESCE(") + destination + QStringLiteral(", 0) + ?, ") + source +
                       QStringLiteral(" = COALESCE(") + source + QStringLiteral(", 0) - ? WHERE ") + same.sql,
-                  QVariantList{*qty, *qty} + same.values);
+                  QVariantList{qty.value, qty.value} + same.values);
         m_db.insert(QStringLiteral("SMTransfer"), {{QStringLiteral("SmPlu"), item.code},
                                                    {QStringLiteral("SmDesc"), item.desc},
-                                                   {QStringLiteral("SmQty"), *qty},
+                                                   {QStringLiteral("SmQty"), qty.value},
                                                    {QStringLiteral("SmDate"), now(m_clock).date()},
                                                    {QStringLiteral("SmFrom"), from.name},
                                                    {QStringLiteral("SmTo"), to.name},
