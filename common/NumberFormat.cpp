@@ -302,7 +302,7 @@ qint64 roundCents(double amount)
 
 NumberField NumberField::money(const QString &caption, Sign sign)
 {
-    return {caption, sign == Sign::Any ? -MoneyLimit : 0.0, MoneyLimit, 2};
+    return {caption, sign == Sign::Any ? -MoneyLimit : 0.0, MoneyLimit, 2, false, true};
 }
 
 NumberField NumberField::quantity(const QString &caption, Sign sign)
@@ -378,10 +378,12 @@ BoundedNumber readNumber(const QString &text, const NumberField &field)
         return refused(BoundedNumber::Status::Blank, field);
     }
     // A comma is a decimal point, or groups thousands when a point or another comma shows it must.
+    bool decimalComma = false;
     if (const qsizetype commas = t.count(QLatin1Char(',')); commas > 0) {
         const qsizetype point = t.indexOf(QLatin1Char('.'));
         const QString whole = point < 0 ? t : t.left(point);
-        if (point < 0 && commas == 1)
+        decimalComma = point < 0 && commas == 1;
+        if (decimalComma)
             t.replace(QLatin1Char(','), QLatin1Char('.'));
         else if (commaGrouped(whole))
             t.remove(QLatin1Char(','));
@@ -404,7 +406,7 @@ BoundedNumber readNumber(const QString &text, const NumberField &field)
     // Digits beyond what any field holds are refused whatever their double comes to.
     if (whole.size() > 15)
         return refused(BoundedNumber::Status::OutOfRange, field, typed);
-    if (fraction.size() > field.decimals)
+    if (fraction.size() > field.decimals && (decimalComma || !field.roundsToDecimals))
         return refused(BoundedNumber::Status::TooManyDecimals, field, typed);
     const BoundedNumber r = checkNumber(typed, field);
     return r ? r : refused(r.status, field, typed);

@@ -33,8 +33,10 @@ inline bool moneyEquals(double a, double b) { return roundCents(a) == roundCents
 // ---- Numbers typed or given for a field ----
 // Every money and quantity field of the pages takes its value through one rule: a plain decimal number
 // (blanks of the thousands groups ignored, a decimal comma read as the point; no exponent, "inf" or
-// "nan"), finite, within the field's bounds and with no more decimals than the field keeps. The bounds
-// keep every value, and a line's quantity times its price, exact in doubles and within 64-bit cents.
+// "nan"), finite, within the field's bounds and with no more decimals than the field keeps. Money, held
+// in cents everywhere, rounds further decimals typed after a point to the cent; a quantity refuses them,
+// and so does any field after a comma ("12,505" may be twelve thousand). The bounds keep every value,
+// and a line's quantity times its price, exact in doubles and within 64-bit cents.
 //
 //     const NumberField field = NumberField::quantity(QStringLiteral("Adjust by"));
 //     const BoundedNumber qty = readNumber(edit->text(), field);
@@ -51,7 +53,8 @@ struct NumberField {
     double minimum = 0;
     double maximum = 0;
     int decimals = 0;
-    bool blankIsZero = false; // an empty text reads as 0 instead of being refused
+    bool blankIsZero = false;     // an empty text reads as 0 instead of being refused
+    bool roundsToDecimals = false; // further decimals after a point round (money) instead of being refused
 
     static NumberField money(const QString &caption, Sign sign = Sign::NotNegative);
     static NumberField quantity(const QString &caption, Sign sign = Sign::NotNegative);

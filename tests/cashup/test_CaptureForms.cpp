@@ -230,3 +230,45 @@ TEST_F(CaptureTest, keyFourteenLetsTheListsGoAndASlipButtonStillWorksKeyThirteen
     EXPECT_FALSE(cashup->isVisible());
     EXPECT_EQ(cashup->capList, nullptr);
 }
+
+// A comma typed in an amount is its decimal point: "12,50" is twelve fifty, never 1250.
+TEST_F(CaptureTest, aDecimalCommaTypedInAnAmountIsItsPointAndAnAmountBeyondTheFieldIsRefused)
+{
+    auto cashup = shown<TfrmCashup>();
+    struct {
+        QLineEdit *edit;
+        const char *typed;
+    } edits[] = {{cashup->edtCash, "12,50"}, {cashup->edtCard, "1 250,5"}, {cashup->edtType[0], "0,05"}, {cashup->edtPetty, "7,25"}};
+    for (const auto &e : edits) {
+        e.edit->clear();
+        QTest::keyClicks(e.edit, QLatin1String(e.typed));
+    }
+    EXPECT_EQ(cashup->edtCard->text(), QStringLiteral("1250,5")) << "a blank is not typed";
+    cashup->NumKeyPad1->button(NumKeyPad::Enter)->click();
+    EXPECT_EQ(cashup->results.cash, 12.5);
+    EXPECT_EQ(cashup->results.card, 1250.5);
+    EXPECT_EQ(cashup->results.types[0], 0.05);
+    EXPECT_EQ(cashup->results.petty, 7.25);
+
+    // What the keyboard cannot type may still be put there; it is refused, named, and nothing saved.
+    auto again = shown<TfrmCashup>();
+    again->edtCard->setText(QStringLiteral("99999999999"));
+    notices.clear();
+    again->NumKeyPad1->button(NumKeyPad::Enter)->click();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->results, CaptureResults());
+    ASSERT_EQ(notices.size(), 1) << "refused before the question";
+    EXPECT_TRUE(notices[0].text.contains(QStringLiteral("\"CR/DB Card\""))) << notices[0].text.toStdString();
+
+    // The slip list reads a comma the same way.
+    cardTender(2001, "Anna", "Card", 200, 0);
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto &list = static_cast<TfrmCapList &>(dialog);
+        list.grid->item(0, 1)->setText(QStringLiteral("145,50"));
+        list.btnYes2->click();
+        return list.result();
+    });
+    auto full = shown<TfrmFullCashup>();
+    full->btnSCard->click();
+    EXPECT_EQ(full->edtCard->text(), QStringLiteral("145.50"));
+}

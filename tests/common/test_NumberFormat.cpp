@@ -211,7 +211,9 @@ TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
         {qty, "12abc", S::NotANumber, 0},
         {signedMoney, "12,50", S::Ok, 12.5},
         {signedMoney, "-12.5", S::Ok, -12.5},
-        {signedMoney, "12,505", S::TooManyDecimals, 0},
+        {signedMoney, "12,505", S::TooManyDecimals, 0}, // twelve thousand, or twelve and a half?
+        {signedMoney, "150.005", S::Ok, 150.01},        // money rounds to the cent
+        {signedMoney, "-0.004", S::Ok, 0},
         {signedMoney, "-1e20", S::NotANumber, 0},
         {signedMoney, "-100000000000000000000", S::OutOfRange, 0},
         {signedMoney, "999999999.99", S::Ok, 999999999.99},

@@ -7,7 +7,10 @@
 #include "backoffice/mainwindow/debtors/DebtorPayments.h"
 #include "tests/support/OtherStation.h"
 
+#include "backoffice/mainwindow/debtors/DebtorPaymentPage.h"
+
 #include <QSqlRecord>
+#include <limits>
 
 namespace {
 
@@ -265,6 +268,50 @@ TEST_F(DebtorRules, aJournalMovesTheBalanceByItsSignedAmountAndRefusesWhatIsMiss
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The journal was not saved")));
     EXPECT_DOUBLE_EQ(balanceOf("ACC01"), 0);
+}
+
+// Hostile numbers in every money field of the debtors: each is refused with a message naming its
+// field, and nothing is stored. (A journal of "1e308" once set the balance to -92 233 720 368 547 758.08.)
+TEST_F(DebtorRules, everyDebtorAmountRefusesANumberItCannotHoldNamingTheFieldAndStoresNothing)
+{
+    const int open = invoice("ACC01", 100, 0);
+    DebtorPayments payments(dm);
+    const QVector<OpenInvoice> list = payments.openInvoices(QStringLiteral("ACC01"));
+    ASSERT_EQ(list.size(), 1);
+    const Snapshot before = snapshot(*this);
+    const char *hostile[] = {"1e308", "inf", "nan", "-1e20", "99999999999999999999", "1000000000", "12,505"};
+    for (const char *text : hostile) {
+        SCOPED_TRACE(text);
+        notices.clear();
+        EXPECT_FALSE(DebtorJournals(dm)
+                         .PostJournal(QStringLiteral("ACC01"), QStringLiteral("O'Brien Catering"), DebtorJournals::JournalType::Credit,
+                                      QStringLiteral("Fee"), QLatin1String(text), clock.date())
+                         .saved);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].text.contains(QStringLiteral("Amount"))) << notices[0].text.toStdString();
+        EXPECT_EQ(DebtorJournals::journalAmount(QLatin1String(text)), 0);
+        EXPECT_FALSE(DebtorPayments::parseAmount(QLatin1String(text)).has_value());
+
+        OpenInvoicesModel tendered;
+        tendered.setInvoices(list);
+        notices.clear();
+        EXPECT_FALSE(tendered.setData(tendered.index(0, OpenInvoicesModel::Tendered), QLatin1String(text)));
+        EXPECT_EQ(tendered.invoices()[0].tendered, 0);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].text.contains(QStringLiteral("\"Tendered\""))) << notices[0].text.toStdString();
+    }
+    // Amounts handed over as numbers are held to the same bounds.
+    for (double amount : {1e308, std::numeric_limits<double>::infinity(), 1e12}) {
+        const DebtorPayments::Result paid = payments.PayToBalance(list[0], amount);
+        EXPECT_FALSE(paid.ok) << amount;
+        EXPECT_TRUE(paid.error.contains(QStringLiteral("\"Payment Amount\""))) << paid.error.toStdString();
+        const DebtorJournals::TakeOnResult takeOn =
+            DebtorJournals(dm).CaptureOpeningBalances({{db().scalar(QStringLiteral("SELECT DbtID FROM Debtors WHERE DbtAcc = 'ACC02'")).toLongLong(), QStringLiteral("ACC02"), QStringLiteral("Harbour Cafe"), -amount}});
+        EXPECT_FALSE(takeOn.ok) << amount;
+        EXPECT_TRUE(takeOn.error.contains(QStringLiteral("\"Balance\""))) << takeOn.error.toStdString();
+    }
+    EXPECT_EQ(snapshot(*this), before);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT InvPaid FROM InvHead WHERE InvNo = ?"), {open}).toDouble(), 0);
 }
 
 TEST_F(DebtorRules, theTakeOnWritesOneOpeningInvoicePerBalanceAfterTheLastInvoiceOnce)

@@ -3,6 +3,8 @@
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 
 namespace CaptureVars {
@@ -38,10 +40,20 @@ QString countValue(int count, int cents)
     return FormatFloat(QStringLiteral("#######0.00"), double(qint64(count) * cents) / 100.0);
 }
 
+BoundedNumber readAmount(const QString &text, const QString &caption, NumberField::Sign sign)
+{
+    return readNumber(text, NumberField::money(caption, sign).orBlankAsZero());
+}
+
 double amount(const QString &text)
 {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? 0.0 : t.toDouble();
+    return readAmount(text, QString(), NumberField::Sign::Any).value;
+}
+
+QValidator *amountValidator(QObject *parent, NumberField::Sign sign)
+{
+    const QString minus = sign == NumberField::Sign::Any ? QStringLiteral("-?") : QString();
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^") + minus + QStringLiteral("\\d{0,9}([.,]\\d{0,2})?$")), parent);
 }
 
 CaptureResults results(double cash, double card, const std::array<double, 4> &types, double petty)

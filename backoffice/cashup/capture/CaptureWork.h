@@ -3,8 +3,13 @@
 // card and the other payment types, and the single card and petty-cash slips behind them, kept in the
 // scratch tables CapWork (slips of one waiter) and Work2 (petty-cash amounts) while the form is open.
 
+#include "common/NumberFormat.h"
+
 #include <QString>
 #include <QVector>
+
+class QObject;
+class QValidator;
 #include <array>
 
 class Database;
@@ -37,8 +42,14 @@ struct Denomination {
 const std::array<Denomination, 12> &denominations();
 // A count's value as its label shows it ("#######0.00").
 QString countValue(int count, int cents);
-// An amount edit's text as a number; an empty text is 0.
+// An amount edit's or slip cell's text as the bounded number rule takes it: an empty text is 0 and a
+// decimal comma is the point ("12,50" is 12.50); the refusal names the field.
+BoundedNumber readAmount(const QString &text, const QString &caption, NumberField::Sign sign = NumberField::Sign::NotNegative);
+// The amount of a text the form has already checked (0 when it holds none).
 double amount(const QString &text);
+// What an amount edit lets be typed: digits, one decimal point or comma and two decimals after it (a
+// minus first where the amount is signed).
+QValidator *amountValidator(QObject *parent, NumberField::Sign sign = NumberField::Sign::NotNegative);
 // The results of these amounts, the non-cash total made in cents.
 CaptureResults results(double cash, double card, const std::array<double, 4> &types, double petty);
 } // namespace CaptureRules

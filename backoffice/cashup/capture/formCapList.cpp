@@ -5,7 +5,6 @@
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,10 +26,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *edit = new QLineEdit(parent);
-        auto *validator = new QDoubleValidator(-9999999.99, 9999999.99, 2, edit);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        validator->setLocale(QLocale::c());
-        edit->setValidator(validator);
+        edit->setValidator(CaptureRules::amountValidator(edit, NumberField::Sign::Any));
         return edit;
     }
 };
@@ -69,6 +65,23 @@ double cellAmount(const QTableWidget *grid, int row, int column)
 {
     const QTableWidgetItem *item = grid->item(row, column);
     return item ? CaptureRules::amount(item->text()) : 0.0;
+}
+
+// Every amount of the column is one its field takes (either sign, an empty cell 0); else the refusal,
+// naming the column, is shown on the first that is not and false.
+bool amountsHeld(QTableWidget *grid, int column)
+{
+    const QString caption = grid->horizontalHeaderItem(column) ? grid->horizontalHeaderItem(column)->text() : QString();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem *item = grid->item(row, column);
+        const BoundedNumber typed = CaptureRules::readAmount(item ? item->text() : QString(), caption, NumberField::Sign::Any);
+        if (!typed) {
+            ShowNotify(typed.refusal, 1, 1, true);
+            grid->setCurrentCell(row, column);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -112,6 +125,8 @@ void TfrmCapList::FormShow()
 
 void TfrmCapList::btnYes2Click()
 {
+    if (!amountsHeld(grid, 1))
+        return;
     for (int row = 0; row < slips.size(); ++row)
         slips[row].captured = cellAmount(grid, row, 1);
     const bool stored = showingDbErrors([&] {
@@ -185,6 +200,8 @@ QVector<double> TfrmCapPetty::amounts() const
 
 void TfrmCapPetty::btnOkClick()
 {
+    if (!amountsHeld(grid, 0))
+        return;
     const QVector<double> typed = amounts();
     const bool stored = showingDbErrors([&] {
         m_work.setPetty(typed);

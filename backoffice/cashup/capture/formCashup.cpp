@@ -8,7 +8,6 @@
 #include "common/formNotify.h"
 #include "platform/Database.h"
 
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -102,10 +101,7 @@ QLineEdit *TCaptureForm::amountEdit(const QString &name)
     auto *edit = new QLineEdit(m_body);
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *validator = new QDoubleValidator(0, 9999999999.99, 2, edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
+    edit->setValidator(CaptureRules::amountValidator(edit));
     edit->installEventFilter(this);
     return edit;
 }
@@ -199,7 +195,7 @@ void TCaptureForm::NumKeyPadKeyClick(int key)
         if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
             edit->backspace();
     } else if (key == NumKeyPad::Enter) {
-        if (!ShowNotify(QStringLiteral("Are you sure you want to save this cashup?"), 3, 2, true))
+        if (!amountsHeld() || !ShowNotify(QStringLiteral("Are you sure you want to save this cashup?"), 3, 2, true))
             return;
         for (QLineEdit *edit : findChildren<QLineEdit *>())
             if (edit->text().trimmed().isEmpty())
@@ -215,6 +211,26 @@ void TCaptureForm::NumKeyPadKeyClick(int key)
         if (key == NumKeyPad::Cancel)
             reject();
     }
+}
+
+bool TCaptureForm::amountsHeld()
+{
+    std::vector<std::pair<QLineEdit *, QString>> fields;
+    if (QLineEdit *cash = cashEdit())
+        fields.emplace_back(cash, QStringLiteral("Cash Total"));
+    fields.emplace_back(edtCard, QStringLiteral("CR/DB Card"));
+    for (int i = 0; i < 4; ++i)
+        fields.emplace_back(edtType[size_t(i)], LblType[size_t(i)]->text());
+    fields.emplace_back(edtPetty, QStringLiteral("Petty Cash / Cash Removed"));
+    for (const auto &[edit, caption] : fields) {
+        const BoundedNumber typed = CaptureRules::readAmount(edit->text(), caption);
+        if (!typed) {
+            ShowNotify(typed.refusal, 1, 1, true);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TCaptureForm::releaseSlipLists()

@@ -63,6 +63,10 @@ protected:
     virtual void resetCash() = 0;
     virtual QLineEdit *firstEdit() const = 0;
     virtual double cashTotal() const = 0;
+    // The edit the cash is typed into as one amount, when the form has one.
+    virtual QLineEdit *cashEdit() const { return nullptr; }
+    // Every amount edit holds an amount its field takes; else its refusal is shown and it has the focus.
+    bool amountsHeld();
     virtual void storeResults() {}
     // An amount edit, display "#########0.00", in the grid row; a label beside it.
     QLineEdit *amountEdit(const QString &name);
@@ -93,6 +97,7 @@ public:
 protected:
     void resetCash() override;
     QLineEdit *firstEdit() const override { return edtCash; }
+    QLineEdit *cashEdit() const override { return edtCash; }
     double cashTotal() const override;
 };
 

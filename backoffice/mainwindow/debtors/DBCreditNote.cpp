@@ -116,7 +116,8 @@ void TfrmDBCreditNote::btnSaveClick()
                                              : rdCredit->isChecked() ? DebtorJournals::JournalType::Credit
                                                                      : DebtorJournals::JournalType::None;
     const double amount = DebtorJournals::journalAmount(edtAmount->text());
-    if (type != DebtorJournals::JournalType::None && !edtReason->text().trimmed().isEmpty())
+    // A number the field does not hold stays as typed, so its refusal shows what was wrong.
+    if (type != DebtorJournals::JournalType::None && !edtReason->text().trimmed().isEmpty() && !readNumber(edtAmount->text(), DebtorJournals::amountField()).outOfBounds())
         edtAmount->setText(FormatFloat(QStringLiteral("######0.00"), amount));
     const DebtorJournals::JournalResult r =
         DebtorJournals(m_dm).PostJournal(edtAccount->text(), edtCompany->text(), type, edtReason->text(), edtAmount->text(), edtDate->date());

@@ -5,18 +5,12 @@
 #include "common/NumberFormat.h"
 #include "common/formNotify.h"
 
-#include <QLocale>
 #include <cmath>
 
 double DebtorJournals::journalAmount(const QString &text)
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
-    return roundMoney(std::fabs(value));
+    const BoundedNumber typed = readNumber(text, amountField());
+    return typed ? std::fabs(typed.value) : 0;
 }
 
 DebtorJournals::JournalResult DebtorJournals::PostJournal(const QString &acc, const QString &name, JournalType type, const QString &reason,
@@ -33,6 +27,8 @@ DebtorJournals::JournalResult DebtorJournals::PostJournal(const QString &acc, co
         return refuse(QStringLiteral("Please select a Joutnal Type"), JournalResult::Focus::Type);
     if (reason.trimmed().isEmpty())
         return refuse(QStringLiteral("Please enter a Reason"), JournalResult::Focus::Reason);
+    if (const BoundedNumber typed = readNumber(amountText, amountField()); typed.outOfBounds())
+        return refuse(typed.refusal, JournalResult::Focus::Amount);
     r.amount = journalAmount(amountText);
     if (roundCents(r.amount) == 0)
         return refuse(QStringLiteral("Please enter a valid Amount"), JournalResult::Focus::Amount);
@@ -77,6 +73,12 @@ double DebtorJournals::openingVat(double balance)
 DebtorJournals::TakeOnResult DebtorJournals::CaptureOpeningBalances(const QVector<OpeningBalance> &balances)
 {
     TakeOnResult r;
+    for (const OpeningBalance &b : balances) {
+        if (const BoundedNumber held = checkNumber(b.balance, NumberField::money(QStringLiteral("Balance"), NumberField::Sign::Any)); !held) {
+            r.error = b.acc + QStringLiteral(": ") + held.refusal;
+            return r;
+        }
+    }
     Database &db = m_dm.DBConnect;
     try {
         Transaction transaction(db);

@@ -3,6 +3,8 @@
 // and the one-time take-on of every debtor's opening balance, which becomes an opening-balance invoice
 // of its own. Each posting commits whole or not at all; a failure leaves everything as it was.
 
+#include "common/NumberFormat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -27,13 +29,15 @@ public:
         qint64 historyId = 0; // the DbtHistory row written
     };
     // The journal dialog's "Save": refusals in the order the dialog checks them ("Please select a
-    // Joutnal Type", "Please enter a Reason", "Please enter a valid Amount"); the amount is taken as a
-    // positive number. The history row (dated `date`) and the balance change are stored together, then
+    // Joutnal Type", "Please enter a Reason", the bounds of "Amount" for a number it does not hold,
+    // "Please enter a valid Amount"); the amount is taken as a positive number. The history row (dated `date`) and the balance change are stored together, then
     // "Journal adjustment saved" shows.
     JournalResult PostJournal(const QString &acc, const QString &name, JournalType type, const QString &reason,
                               const QString &amountText, const QDate &date);
-    // The amount as the journal takes it: the absolute value of the number typed, 0 when it is none.
+    // The amount as the journal takes it: the absolute value of the number typed, 0 when it is none
+    // or beyond what the field holds.
     static double journalAmount(const QString &text);
+    static NumberField amountField() { return NumberField::money(QStringLiteral("Amount"), NumberField::Sign::Any); }
 
     // True once the opening balances have been captured (System.TakeON).
     bool takeOnDone() const;

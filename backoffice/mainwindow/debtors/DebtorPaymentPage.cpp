@@ -2,6 +2,7 @@
 
 #include "DebtorPageParts.h"
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -84,17 +84,10 @@ bool OpenInvoicesModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (role != Qt::EditRole || index.column() != Tendered || index.row() >= m_rows.size() || !m_editable)
         return false;
-    const QString text = value.toString().trimmed();
-    bool ok = text.isEmpty();
-    double amount = 0;
-    if (!ok) {
-        amount = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            amount = QLocale::system().toDouble(text, &ok);
-    }
-    if (!ok || !std::isfinite(amount))
-        return false; // not a number: the cell keeps what it had
-    m_rows[index.row()].tendered = roundMoney(amount);
+    const std::optional<double> amount = typedNumber(value, DebtorPayments::tenderedField());
+    if (!amount)
+        return false; // refused: the cell keeps what it had
+    m_rows[index.row()].tendered = *amount;
     emit dataChanged(index, index);
     return true;
 }
@@ -287,7 +280,8 @@ void DebtorPaymentPage::cxButton17Click()
     if (mode == DebtorPayments::Mode::ToBalance) {
         amount = DebtorPayments::parseAmount(edtFullPay->text());
         if (!amount) {
-            ShowNotify(QStringLiteral("Please enter a valid Amount"), 1, 1, false);
+            const BoundedNumber typed = readNumber(edtFullPay->text(), DebtorPayments::lumpSumField());
+            ShowNotify(typed.outOfBounds() ? typed.refusal : QStringLiteral("Please enter a valid Amount"), 1, 1, false);
             edtFullPay->setFocus();
             return;
         }

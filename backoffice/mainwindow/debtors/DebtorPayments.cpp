@@ -5,7 +5,6 @@
 #include "common/NumberFormat.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -80,13 +79,10 @@ QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
 
 std::optional<double> DebtorPayments::parseAmount(const QString &text)
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || roundCents(value) <= 0)
+    const BoundedNumber typed = readNumber(text, lumpSumField());
+    if (!typed || roundCents(typed.value) <= 0)
         return std::nullopt;
-    return roundMoney(value);
+    return typed.value;
 }
 
 void DebtorPayments::lowerBalance(const QString &account, double amount)
@@ -154,6 +150,10 @@ DebtorPayments::Result DebtorPayments::PayToBalance(const OpenInvoice &current, 
     const qint64 amountCents = roundCents(amount);
     if (amountCents <= 0) {
         r.error = QStringLiteral("Please enter a valid Amount");
+        return r;
+    }
+    if (const BoundedNumber held = checkNumber(amount, lumpSumField()); !held) {
+        r.error = held.refusal;
         return r;
     }
     Database &db = m_dm.DBConnect;

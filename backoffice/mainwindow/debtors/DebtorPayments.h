@@ -11,6 +11,7 @@
 // either way, and every amount is written rounded to cents.
 
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+#include "common/NumberFormat.h"
 
 #include <QDateTime>
 #include <QString>
@@ -68,8 +69,12 @@ public:
     // Mode 1: the amount (a positive sum) settles the open invoices of `current`'s debtor oldest first;
     // what is left over stays unallocated and the debtor's balance still drops by the whole amount.
     Result PayToBalance(const OpenInvoice &current, double amount);
-    // The lump sum as typed: a positive amount in cents, or nothing.
+    // The lump sum as typed: a positive amount in cents within what "Payment Amount" holds, or nothing.
     static std::optional<double> parseAmount(const QString &text);
+    // Read with either sign: a lump sum of 0 or less is "Please enter a valid Amount".
+    static NumberField lumpSumField() { return NumberField::money(QStringLiteral("Payment Amount"), NumberField::Sign::Any); }
+    // What is typed against an invoice ("Tendered"): either sign, blank for none.
+    static NumberField tenderedField() { return NumberField::money(QStringLiteral("Tendered"), NumberField::Sign::Any).orBlankAsZero(); }
 
     // Called inside the transaction after the invoices are paid and before the balances move (tests
     // make the database refuse there).

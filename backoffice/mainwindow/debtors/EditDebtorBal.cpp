@@ -2,13 +2,13 @@
 
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -75,12 +75,9 @@ void TfrmEditDebtorBal::setBalance(int row, const QString &text)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(value))
-        m_rows[row].balance = roundMoney(value);
+    // An opening balance may be owed either way; a refused one leaves the balance as it was.
+    if (const std::optional<double> value = typedNumber(text, NumberField::money(QStringLiteral("Balance"), NumberField::Sign::Any)))
+        m_rows[row].balance = *value;
     // What the grid shows is always what will be taken on.
     const QSignalBlocker blocker(grid);
     if (QTableWidgetItem *item = grid->item(row, 2))
