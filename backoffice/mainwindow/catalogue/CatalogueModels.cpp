@@ -1,5 +1,7 @@
 #include "CatalogueModels.h"
 
+#include "backoffice/mainwindow/GridCells.h"
+
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "platform/SqlDialect.h"
@@ -265,17 +267,12 @@ bool QuickEditModel::setData(const QModelIndex &index, const QVariant &value, in
         if (role != Qt::EditRole)
             return false;
         if (column.kind == Column::Amount || column.field == QLatin1String("StkPoints")) {
-            bool ok = false;
-            const double number = value.toString().remove(QLatin1Char(' ')).toDouble(&ok);
-            if (!ok)
+            const bool points = column.field == QLatin1String("StkPoints");
+            const std::optional<double> number =
+                typedNumber(value, points ? NumberField::whole(column.heading, 0, 9999) : NumberField::money(column.heading));
+            if (!number)
                 return false;
-            if (column.field == QLatin1String("StkPoints")) {
-                if (number < 0 || number > 9999 || number != int(number))
-                    return false;
-                stored = int(number);
-            } else {
-                stored = number;
-            }
+            stored = points ? QVariant(int(*number)) : QVariant(*number);
         } else if (column.field == QLatin1String("StkCode")) {
             return false; // the code names the item everywhere; it is changed nowhere in place
         } else {

@@ -122,11 +122,15 @@ std::optional<double> ItemCatalogue::costFromField(const QString &fieldText, dou
         return std::nullopt;
     if (digits == formatPrice(shownCost))
         return shownCost;
-    bool number = false;
-    const double cost = digits.toDouble(&number);
-    if (!number)
+    const BoundedNumber cost = readNumber(digits, costField());
+    if (!cost)
         return std::nullopt;
-    return cost;
+    return cost.value;
+}
+
+NumberField ItemCatalogue::costField()
+{
+    return NumberField::money(QStringLiteral("Cost Price (excl VAT)"));
 }
 
 std::array<QString, 3> ItemCatalogue::retailPrices(double cost, const std::array<double, 3> &markups, const std::array<QString, 3> &prices,
@@ -415,6 +419,8 @@ ItemCatalogue::SaveResult ItemCatalogue::save(ItemRecord &item, Mode mode, const
             return refusal(QStringLiteral("Item cannot be controlled if it has a Bulk Link"), Field::Controlled, Tab::StockItem);
         }
         // 6.
+        if (const BoundedNumber typed = readNumber(costText, costField()); typed.outOfBounds())
+            return refusal(typed.refusal, Field::Cost, Tab::PriceLevels);
         const std::optional<double> cost = costFromField(costText, item.cost);
         if (!cost)
             return refusal(QStringLiteral("Please enter a Cost Price"), Field::Cost, Tab::PriceLevels);

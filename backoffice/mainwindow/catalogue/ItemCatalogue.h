@@ -4,6 +4,7 @@
 // the retail prices from cost and mark-up, the bulk link, delete, and the item import file.
 // Messages go through ShowNotify exactly as the pages show them and are also returned to the caller.
 
+#include "common/NumberFormat.h"
 #include "common/GlobVars.h"
 #include "platform/Database.h"
 
@@ -91,8 +92,16 @@ public:
     static QString formatPrice(double value);
     // The cost the cost field stands for. The field shows the cost to 2 decimals only: while it still shows
     // shownCost so formatted, the exact shownCost is meant (a unit cost of 10.00 / 12 stays 0.8333...);
-    // otherwise the typed text, blanks removed. nullopt when the text is empty or no number.
+    // otherwise the typed text as costField() takes it. nullopt when the text is empty, no number or
+    // beyond the field.
     static std::optional<double> costFromField(const QString &fieldText, double shownCost);
+    static NumberField costField();
+    // The retail prices and markups of the price tab (a markup may be below 0: sold under cost).
+    static NumberField priceField(int list) { return NumberField::money(QStringLiteral("Price %1").arg(list + 1)); }
+    static NumberField markupField(int list)
+    {
+        return {QStringLiteral("Markup % of Price %1").arg(list + 1), -NumberField::PercentLimit, NumberField::PercentLimit, 2};
+    }
 
     ItemCatalogue(Database &db, CatalogueSettings settings);
 

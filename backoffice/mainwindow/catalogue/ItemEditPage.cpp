@@ -392,8 +392,8 @@ ItemRecord ItemEditPage::record() const
         avail += day->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     r.avail = avail;
     for (int i = 0; i < 3; ++i) {
-        r.prices[i] = QString(m_prices[i]->text()).remove(QLatin1Char(' ')).toDouble();
-        r.markups[i] = QString(m_markups[i]->text()).remove(QLatin1Char(' ')).toDouble();
+        r.prices[i] = readNumber(m_prices[i]->text(), ItemCatalogue::priceField(i).orBlankAsZero()).value;
+        r.markups[i] = readNumber(m_markups[i]->text(), ItemCatalogue::markupField(i).orBlankAsZero()).value;
     }
     r.vat = m_vat->isChecked();
     r.retailPrompt = m_prompt->isChecked();
@@ -468,7 +468,7 @@ void ItemEditPage::btnCalcRPriceClick()
     std::array<double, 3> markups{};
     std::array<QString, 3> prices;
     for (int i = 0; i < 3; ++i) {
-        markups[i] = QString(m_markups[i]->text()).remove(QLatin1Char(' ')).toDouble();
+        markups[i] = readNumber(m_markups[i]->text(), ItemCatalogue::markupField(i).orBlankAsZero()).value;
         prices[i] = m_prices[i]->text();
     }
     const std::array<QString, 3> result = ItemCatalogue::retailPrices(cost, markups, prices, m_catalogue.settings().vatFactor);
@@ -521,9 +521,27 @@ void ItemEditPage::focusField(ItemCatalogue::Field field, ItemCatalogue::Tab tab
         target->setFocus();
 }
 
+bool ItemEditPage::pricesHeld()
+{
+    for (int i = 0; i < 3; ++i) {
+        for (const auto &[edit, field] : {std::pair{m_prices[i], ItemCatalogue::priceField(i)}, std::pair{m_markups[i], ItemCatalogue::markupField(i)}}) {
+            const BoundedNumber typed = readNumber(edit->text(), field.orBlankAsZero());
+            if (!typed) {
+                ShowNotify(typed.refusal, 1, 1, true);
+                m_tabs->setCurrentIndex(1);
+                edit->setFocus();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void ItemEditPage::StockSaveClick()
 {
     m_savePressed = true;
+    if (!pricesHeld())
+        return;
     ItemRecord r = record();
     const bool adding = m_mode == ItemCatalogue::Mode::Add;
     ItemCatalogue::SaveResult result;

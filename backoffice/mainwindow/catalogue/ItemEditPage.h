@@ -68,6 +68,8 @@ public slots:
     void cxButton1Click(); // "Clear link to Bulk item"
 
 private:
+    // Every price and markup typed is one its field takes; else its refusal shows and it has the focus.
+    bool pricesHeld();
     // Fills the lists and shows the item the loader gives in the mode; false when there is none or the
     // database failed (the failure shown).
     bool start(ItemCatalogue::Mode mode, const std::function<std::optional<ItemRecord>()> &item);

@@ -1,5 +1,6 @@
 #include "PriceLists.h"
 
+#include "common/NumberFormat.h"
 #include "common/formNotify.h"
 
 #include <QSqlQuery>
@@ -63,13 +64,16 @@ PriceLists::Result PriceLists::apply(const Request &r)
     };
     if (!r.allItems && r.dept.trimmed().isEmpty())
         return refuse(QStringLiteral("Please select a Department"));
-    bool number = false;
-    const double percent = QString(r.percentText).remove(QLatin1Char(' ')).toDouble(&number);
-    if (number && percent == 0)
+    // Up or down by at most what the field holds; a rise beyond it could carry a price past what money holds.
+    const BoundedNumber typed = readNumber(r.percentText, {QStringLiteral("Percentage"), -NumberField::PercentLimit, NumberField::PercentLimit, 2});
+    const double percent = typed.value;
+    if (typed && percent == 0)
         return refuse(QStringLiteral("Please select a percentage to update by"));
+    if (typed.outOfBounds())
+        return refuse(typed.refusal);
     // A percentage that is no number, or one that would make every price 0 or negative, changes nothing.
     const double factor = percent / 100.0 + 1.0;
-    if (!number || !std::isfinite(percent) || factor <= 0)
+    if (!typed || factor <= 0)
         return refuse(QStringLiteral("Please enter a valid percentage"));
     int cents = 0;
     if (r.rounding == Rounding::Custom) {

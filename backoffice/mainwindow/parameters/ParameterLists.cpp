@@ -1,10 +1,13 @@
 #include "ParameterLists.h"
 
+
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/GridCells.h"
 #include "common/formNotify.h"
 #include "schema/SchemaTables.h"
 
 #include <QDoubleSpinBox>
+#include <limits>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -100,6 +103,13 @@ QVariant ParameterList::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
+NumberField ParameterList::Column::numberField() const
+{
+    if (kind == Whole)
+        return NumberField::whole(heading, minimum, maximum > 0 ? maximum : std::numeric_limits<qint32>::max());
+    return {heading, minimum, maximum > 0 ? maximum : NumberField::MoneyLimit, decimals};
+}
+
 bool ParameterList::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.column() == deleteColumn())
@@ -111,12 +121,11 @@ bool ParameterList::setData(const QModelIndex &index, const QVariant &value, int
     QVariant v = value;
     if (c.kind == Column::Text) {
         v = m_db.fitValue(m_options.table, c.field, value.toString()).toString();
-    } else if (!value.toString().isEmpty()) {
-        bool ok = false;
-        const double number = value.toString().toDouble(&ok);
-        if (!ok || number < c.minimum || (c.maximum > 0 && number > c.maximum))
+    } else if (!value.toString().trimmed().isEmpty()) {
+        const std::optional<double> number = typedNumber(value, c.numberField());
+        if (!number)
             return false;
-        v = c.kind == Column::Whole ? QVariant(qRound(number)) : QVariant(number);
+        v = c.kind == Column::Whole ? QVariant(qRound(*number)) : QVariant(*number);
     } else {
         v = QVariant();
     }
@@ -311,8 +320,9 @@ QWidget *ParameterListDelegate::createEditor(QWidget *parent, const QStyleOption
         box->setRange(int(c.minimum), c.maximum > 0 ? int(c.maximum) : 999999);
         return box;
     }
+    const NumberField field = c.numberField();
     auto *box = new QDoubleSpinBox(parent);
-    box->setDecimals(c.decimals);
-    box->setRange(c.minimum, c.maximum > 0 ? c.maximum : 99999999.99);
+    box->setDecimals(field.decimals);
+    box->setRange(field.minimum, field.maximum);
     return box;
 }

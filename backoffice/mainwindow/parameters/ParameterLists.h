@@ -4,6 +4,7 @@
 // leaves it (or when the page is saved), after the list's own check; a list may keep a blank row at its
 // end for the next entry. Deleting asks first.
 
+#include "common/NumberFormat.h"
 #include "platform/Database.h"
 
 #include <QAbstractTableModel>
@@ -23,8 +24,10 @@ public:
         QString heading;
         enum Kind { Text, Whole, Amount } kind = Text;
         double minimum = 0;
-        double maximum = 0; // 0: no limit
+        double maximum = 0; // 0: as much as the kind holds (a money amount, a 32-bit whole number)
         int decimals = 2;
+        // The bounded number rule of the column's values.
+        NumberField numberField() const;
     };
     struct Options {
         QString table;

@@ -1,4 +1,5 @@
 #include "DeliveryAreas.h"
+#include "common/NumberFormat.h"
 
 #include "platform/Database.h"
 
@@ -10,18 +11,16 @@ namespace {
 
 const QString Table = QStringLiteral("Areas");
 
-std::optional<double> chargeOf(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 const QString NotANumber = QStringLiteral("Please enter the delivery charge as a number");
+
+// The charge as typed (empty: none); the refusal when it is no number or one the field cannot hold.
+std::optional<double> chargeOf(const QString &text, QString *refusal)
+{
+    const BoundedNumber typed = readNumber(text, NumberField::money(QStringLiteral("Delivery Charge")).orBlankAsZero());
+    if (!typed)
+        *refusal = typed.outOfBounds() ? typed.refusal : NotANumber;
+    return typed ? std::optional<double>(typed.value) : std::nullopt;
+}
 const QString NoName = QStringLiteral("Please enter the name of the delivery area");
 
 } // namespace
@@ -45,9 +44,10 @@ QString DeliveryAreas::add(const QString &name, const QString &charge) const
 {
     if (name.trimmed().isEmpty())
         return NoName;
-    const std::optional<double> amount = chargeOf(charge);
+    QString refusal;
+    const std::optional<double> amount = chargeOf(charge, &refusal);
     if (!amount)
-        return NotANumber;
+        return refusal;
     m_db.insert(Table, {{QStringLiteral("AreaName"), name.trimmed()}, {QStringLiteral("AreaAmt"), *amount}});
     return QString();
 }
@@ -62,9 +62,10 @@ QString DeliveryAreas::rename(qint64 id, const QString &name) const
 
 QString DeliveryAreas::setCharge(qint64 id, const QString &charge) const
 {
-    const std::optional<double> amount = chargeOf(charge);
+    QString refusal;
+    const std::optional<double> amount = chargeOf(charge, &refusal);
     if (!amount)
-        return NotANumber;
+        return refusal;
     m_db.update(Table, {{QStringLiteral("AreaAmt"), *amount}}, QStringLiteral("AreaID = ?"), {id});
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "SmsManager.h"
+#include "common/NumberFormat.h"
 
 #include "common/RawPrint.h"
 #include "common/formNotify.h"
@@ -12,15 +13,6 @@
 
 namespace {
 
-// A number the manager typed: C-locale digits with "." (or ",") as the decimal point.
-std::optional<double> numberOf(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 QByteArray windows1252(const QString &text)
 {
@@ -73,13 +65,13 @@ ClientQuery SmsManager::clientQuery(const SqlDialect &dialect, const ClientSelec
         query.values << selection.area;
     }
     if (!selection.spend.trimmed().isEmpty()) {
-        const std::optional<double> spend = numberOf(selection.spend);
+        const BoundedNumber spend = readNumber(selection.spend, NumberField::money(QStringLiteral("Spend >")));
         if (!spend) {
-            query.error = QStringLiteral("The spend \"%1\" is not a number").arg(selection.spend.trimmed());
+            query.error = spend.outOfBounds() ? spend.refusal : QStringLiteral("The spend \"%1\" is not a number").arg(selection.spend.trimmed());
             return query;
         }
         conditions << QStringLiteral("CltSpend >= ?");
-        query.values << *spend;
+        query.values << spend.value;
     }
     const QString days = selection.days.trimmed();
     if (!days.isEmpty() && days != QLatin1String("0")) {
