@@ -1,5 +1,7 @@
 #include "DeptEdit.h"
 
+#include "common/ColumnEdits.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -12,7 +14,7 @@ TfrmDeptEdit::TfrmDeptEdit(Database &db, QWidget *parent) : QDialog(parent), m_d
     setObjectName(QStringLiteral("frmDeptEdit"));
     auto *form = new QFormLayout(this);
     m_name = new QLineEdit(this);
-    m_name->setMaxLength(Departments::NameLength);
+    limitToColumn(m_name, u"Dept", u"DeptName");
     // Digits only, up to the highest starting code. A key that is no digit is refused where it is typed
     // and the hint below says so until the dialog is opened again, so that "12.5" never passes unnoticed
     // as 125.

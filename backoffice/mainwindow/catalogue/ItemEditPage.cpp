@@ -1,5 +1,6 @@
 #include "ItemEditPage.h"
 
+#include "common/ColumnEdits.h"
 #include "backoffice/mainwindow/modifiers/ModifierAssignPanel.h"
 #include "backoffice/mainwindow/stock/StockLevels.h"
 #include "common/ShowDbError.h"
@@ -59,7 +60,7 @@ void ItemEditPage::build()
     m_barcode = new QLineEdit(stockTab);
     m_barcode->setMaxLength(ItemCatalogue::CodeLength);
     m_desc = new QLineEdit(stockTab);
-    m_desc->setMaxLength(50);
+    limitToColumn(m_desc, u"Stock", u"StkDesc");
     m_dept = new QComboBox(stockTab);
     m_dept->setObjectName(QStringLiteral("edtStkDept"));
     m_controlled = new QCheckBox(QStringLiteral("Controlled item?"), stockTab);
@@ -99,7 +100,7 @@ void ItemEditPage::build()
     connect(m_status, &QComboBox::currentIndexChanged, this, &ItemEditPage::showStatusColour);
     form->addRow(QStringLiteral("Status"), m_status);
     m_binLoc = new QLineEdit(stockTab);
-    m_binLoc->setMaxLength(50);
+    limitToColumn(m_binLoc, u"Stock", u"StkBinLoc");
     form->addRow(QStringLiteral("Bin/Location"), m_binLoc);
     m_label = new QCheckBox(QStringLiteral("Print package label?"), stockTab);
     form->addRow(m_label);

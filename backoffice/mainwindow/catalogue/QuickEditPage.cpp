@@ -1,5 +1,6 @@
 #include "QuickEditPage.h"
 
+#include "common/ColumnEdits.h"
 #include "ItemTextRules.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
@@ -78,6 +79,7 @@ void QuickEditPage::showPage()
     m_grid->setEditTriggers(GlobVars::UserRights.REdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     if (m_kind == QuickEditModel::Kind::InventoryInfo)
         m_grid->setItemDelegateForColumn(2, new DepartmentDelegate(m_model, m_grid));
+    limitColumnEdits(m_grid, u"Stock", {{m_kind == QuickEditModel::Kind::Prices ? 0 : 1, u"StkDesc"}});
     m_grid->horizontalHeader()->setSectionResizeMode(m_kind == QuickEditModel::Kind::Prices ? 0 : 1, QHeaderView::Stretch);
     const QSignalBlocker block(m_search);
     m_search->clear();

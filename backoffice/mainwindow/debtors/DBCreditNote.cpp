@@ -1,5 +1,6 @@
 #include "DBCreditNote.h"
 
+#include "common/ColumnEdits.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/reports/QRPrev.h"
 #include "common/GlobVars.h"
@@ -46,10 +47,10 @@ TfrmDBCreditNote::TfrmDBCreditNote(TDM &dm, const QString &acc, const QString &n
     auto *title = new QLabel(QStringLiteral("<b>Debtor Adjustments</b><br>Journal Debit/Credit entries"), this);
     layout->addWidget(title);
     edtCompany = new QLineEdit(name, this);
-    edtCompany->setMaxLength(30);
+    limitToColumn(edtCompany, u"Debtors", u"DbtCompany");
     edtCompany->setReadOnly(true);
     edtAccount = new QLineEdit(acc, this);
-    edtAccount->setMaxLength(15);
+    limitToColumn(edtAccount, u"Debtors", u"DbtAcc");
     edtAccount->setReadOnly(true);
     rdDebit = new QRadioButton(QStringLiteral("   Debit"), this);
     rdCredit = new QRadioButton(QStringLiteral("   Credit"), this);
@@ -58,7 +59,7 @@ TfrmDBCreditNote::TfrmDBCreditNote(TDM &dm, const QString &acc, const QString &n
     m_type->addButton(rdCredit, 1);
     edtReason = new QLineEdit(this);
     edtReason->setObjectName(QStringLiteral("edtReason"));
-    edtReason->setMaxLength(30);
+    limitToColumn(edtReason, u"DbtHistory", u"DbtReason");
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->setMaxLength(10);

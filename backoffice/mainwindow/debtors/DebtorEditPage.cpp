@@ -1,5 +1,6 @@
 #include "DebtorEditPage.h"
 
+#include "common/ColumnEdits.h"
 #include "DebtorPageParts.h"
 #include "common/NumberFormat.h"
 
@@ -19,12 +20,11 @@
 
 namespace {
 
-QLineEdit *edit(QWidget *parent, const char *name, int length)
+QLineEdit *edit(QWidget *parent, const char *name, const char16_t *column)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(length);
-    return e;
+    return limitToColumn(e, u"Debtors", column);
 }
 
 QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
@@ -52,18 +52,18 @@ DebtorEditPage::DebtorEditPage(Database &db, QWidget *parent) : QWidget(parent),
     tabs->addTab(general, QStringLiteral("General"));
     layout->addWidget(tabs, 1);
 
-    edtAcc = edit(general, "edtAcc", DebtorAccounts::AccLength);
-    edtName = edit(general, "edtName", DebtorAccounts::CompanyLength);
-    edtAdd1 = edit(general, "edtAdd1", 30);
-    edtAdd2 = edit(general, "edtAdd2", 30);
-    edtAdd3 = edit(general, "edtAdd3", 30);
-    edtPAdd = edit(general, "edtPAdd", 4);
+    edtAcc = edit(general, "edtAcc", u"DbtAcc");
+    edtName = edit(general, "edtName", u"DbtCompany");
+    edtAdd1 = edit(general, "edtAdd1", u"DbtAdd1");
+    edtAdd2 = edit(general, "edtAdd2", u"DbtAdd2");
+    edtAdd3 = edit(general, "edtAdd3", u"DbtAdd3");
+    edtPAdd = edit(general, "edtPAdd", u"DbtPAdd");
     edtPAdd->setMaximumWidth(60);
-    edtTel = edit(general, "edtTel", 10);
-    edtMobile = edit(general, "edtMobile", 10);
-    edtFax = edit(general, "edtFax", 10);
-    edtContact = edit(general, "edtContact", 20);
-    edtEmail = edit(general, "edtEmail", 50);
+    edtTel = edit(general, "edtTel", u"DbtTel");
+    edtMobile = edit(general, "edtMobile", u"DbtMobile");
+    edtFax = edit(general, "edtFax", u"DbtFax");
+    edtContact = edit(general, "edtContact", u"DbtCntact");
+    edtEmail = edit(general, "edtEmail", u"DbtEmail");
     for (QLineEdit *e : {edtAcc, edtTel, edtMobile, edtFax})
         e->setMaximumWidth(160);
     for (QLineEdit *e : {edtName, edtAdd1, edtAdd2, edtAdd3, edtContact, edtEmail})

@@ -1,5 +1,6 @@
 #include "GlobalInstructionsPage.h"
 
+#include "common/ColumnEdits.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/GridCells.h"
 #include "common/ShowDbError.h"
@@ -24,6 +25,7 @@ GlobalInstructionsPage::GlobalInstructionsPage(Database &db, QWidget *parent) : 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("In-Order General Instruction (max 25 characters)"), this));
     m_grid = new QTableWidget(0, 3, this);
+    limitColumnEdits(m_grid, u"GenInstruct", {{0, u"InDesc"}});
     m_grid->setObjectName(QStringLiteral("grdGenInstr"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Instruction"), QStringLiteral("Charge"), QString()});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -1,5 +1,6 @@
 #include "ModifiersPage.h"
 
+#include "common/ColumnEdits.h"
 #include "NewModHead.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
@@ -40,6 +41,7 @@ ModifiersPage::ModifiersPage(Database &db, QWidget *parent) : QWidget(parent), m
     m_groups->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_groups->setSelectionMode(QAbstractItemView::SingleSelection);
     m_entries = new QTableWidget(0, 2, this);
+    limitColumnEdits(m_entries, u"ModDets", {{0, u"ModDDesc"}});
     m_entries->setObjectName(QStringLiteral("grdModDetails"));
     m_entries->setHorizontalHeaderLabels({QStringLiteral("Instruction / Item"), QStringLiteral("Charge")});
     m_entries->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -3,8 +3,8 @@
 
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/GridCells.h"
+#include "common/ColumnEdits.h"
 #include "common/formNotify.h"
-#include "schema/SchemaTables.h"
 
 #include <QDoubleSpinBox>
 #include <limits>
@@ -308,12 +308,7 @@ QWidget *ParameterListDelegate::createEditor(QWidget *parent, const QStyleOption
         return nullptr;
     const ParameterList::Column &c = m_list.options().columns[index.column()];
     if (c.kind == ParameterList::Column::Text) {
-        auto *edit = new QLineEdit(parent);
-        const schema::TableDef *table = schema::findTable(m_list.options().table);
-        const schema::ColumnDef *def = table ? table->column(c.field) : nullptr;
-        if (def && def->width > 0)
-            edit->setMaxLength(def->width);
-        return edit;
+        return limitToColumn(new QLineEdit(parent), m_list.options().table, c.field);
     }
     if (c.kind == ParameterList::Column::Whole) {
         auto *box = new QSpinBox(parent);

@@ -1,5 +1,6 @@
 #include "SupplierPages.h"
 
+#include "common/ColumnEdits.h"
 #include "backoffice/mainwindow/stock/PageParts.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -140,15 +141,17 @@ SupplierFormPage::SupplierFormPage(Database &db, QWidget *parent) : QWidget(pare
     auto *form = new QFormLayout;
     const struct {
         const char *caption, *name;
-        int length;
-    } fields[FieldCount] = {{"Account Number", "edtSuppAcc", 15}, {"Company Name", "edtSuppCompany", 30}, {"Contact Person", "edtSuppContact", 20},
-                            {"Address", "edtSuppAdd1", 30},       {"", "edtSuppAdd2", 30},             {"", "edtSuppAdd3", 30},
-                            {"Postal Code", "edtSuppPAdd", 4},     {"Telephone", "edtSuppTel", 10},     {"Mobile", "edtSuppMobile", 10},
-                            {"Fax", "edtSuppFax", 10},             {"E-mail", "edtSuppEmail", 50}};
+        const char16_t *column;
+    } fields[FieldCount] = {{"Account Number", "edtSuppAcc", u"SuppAcc"}, {"Company Name", "edtSuppCompany", u"SuppCompany"},
+                            {"Contact Person", "edtSuppContact", u"SuppContact"}, {"Address", "edtSuppAdd1", u"SuppAdd1"},
+                            {"", "edtSuppAdd2", u"SuppAdd2"},              {"", "edtSuppAdd3", u"SuppAdd3"},
+                            {"Postal Code", "edtSuppPAdd", u"SuppPAdd"},   {"Telephone", "edtSuppTel", u"SuppTel"},
+                            {"Mobile", "edtSuppMobile", u"SuppMobile"},    {"Fax", "edtSuppFax", u"SuppFax"},
+                            {"E-mail", "edtSuppEmail", u"SuppEmail"}};
     for (int i = 0; i < FieldCount; ++i) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(fields[i].name));
-        edit->setMaxLength(fields[i].length);
+        limitToColumn(edit, u"Supplier", fields[i].column);
         edit->installEventFilter(this);
         form->addRow(QLatin1String(fields[i].caption), edit);
         m_fields[size_t(i)] = edit;

@@ -1,5 +1,6 @@
 #include "UsersPage.h"
 
+#include "common/ColumnEdits.h"
 #include "backoffice/mainwindow/catalogue/CatalogueModels.h"
 #include "common/FingerprintReader.h"
 #include "common/GlobVars.h"
@@ -91,7 +92,7 @@ UsersPage::UsersPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db),
     auto *form = new QFormLayout(boxUsers);
     edtUName = new QLineEdit(boxUsers);
     edtUName->setObjectName(QStringLiteral("edtUName"));
-    edtUName->setMaxLength(20);
+    limitToColumn(edtUName, u"Users", u"Name");
     edtPinNo = new QLineEdit(boxUsers);
     edtPinNo->setObjectName(QStringLiteral("edtPinNo"));
     edtRptPinNo = new QLineEdit(boxUsers);
