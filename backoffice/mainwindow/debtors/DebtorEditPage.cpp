@@ -76,7 +76,7 @@ DebtorEditPage::DebtorEditPage(Database &db, QWidget *parent) : QWidget(parent),
     edtDisc->setDecimals(2);
     edtCrLim = new QDoubleSpinBox(general);
     edtCrLim->setObjectName(QStringLiteral("edtCrLim"));
-    edtCrLim->setRange(0, 999999999.99);
+    edtCrLim->setRange(0, NumberField::MoneyLimit);
     edtCrLim->setDecimals(2);
     edtCrLim->setGroupSeparatorShown(true);
     edtCrLim->setMinimumWidth(140);
