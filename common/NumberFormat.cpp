@@ -329,12 +329,14 @@ NumberField NumberField::orBlankAsZero() const
 
 namespace {
 
+// A bound as the refusal names it, its groups joined by no-break spaces so a message box never parts them.
 QString boundText(double value, int decimals)
 {
     const QString whole = QStringLiteral("### ### ### ##0");
-    if (decimals == 0 || value == std::floor(value))
-        return FormatFloat(whole, value);
-    return FormatFloat(whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')), value);
+    const QString text = decimals == 0 || value == std::floor(value)
+                             ? FormatFloat(whole, value)
+                             : FormatFloat(whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')), value);
+    return QString(text).replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
 BoundedNumber refused(BoundedNumber::Status status, const NumberField &field, double typed = 0)

@@ -231,9 +231,9 @@ TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
         }
     }
     EXPECT_EQ(readNumber(QStringLiteral("-1"), qty).refusal,
-              QStringLiteral("Please enter a number from 0 to 9 999 999.999, with at most 3 decimals, in \"Adjust by\""));
+              QStringLiteral("Please enter a number from 0 to 9\u00a0999\u00a0999.999, with at most 3 decimals, in \"Adjust by\""));
     EXPECT_EQ(numberRefusal(NumberField::whole(QStringLiteral("Points"), 0, 9999)),
-              QStringLiteral("Please enter a whole number from 0 to 9 999 in \"Points\""));
+              QStringLiteral("Please enter a whole number from 0 to 9\u00a0999 in \"Points\""));
 }
 
 TEST(BoundedNumbers, aValueHeldAsANumberIsFiniteBoundedAndRoundedToTheFieldsDecimals)

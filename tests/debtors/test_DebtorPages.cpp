@@ -164,7 +164,7 @@ TEST_F(DebtorPagesTest, aPaymentFromTheListPaysTheTypedAmountsAndGoesHome)
     EXPECT_FALSE(model->flags(model->index(0, OpenInvoicesModel::Balance)) & Qt::ItemIsEditable);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(InvTend) FROM InvHead")).toDouble(), 0.0); // the typed amounts stay in the page
     payment->cxButton17->click();
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Please enter a number from -999 999 999.99 to 999 999 999.99, with at most 2 decimals, in \"Tendered\""),
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Please enter a number from -999\u00a0999\u00a0999.99 to 999\u00a0999\u00a0999.99, with at most 2 decimals, in \"Tendered\""),
                                     QStringLiteral("You are updating invoice balances\r\rAre you sure you want to continue?"),
                                     QStringLiteral("Invoice payments updated"), QStringLiteral("Payments from Debtor(s) updated")}));
     EXPECT_TRUE(main->onHomePage());
@@ -359,7 +359,7 @@ TEST_F(DebtorPagesTest, theOpeningBalanceKeepsTypedBalancesUntilConfirmedAndRuns
     notices.clear();
     main->menuCommand(QStringLiteral("Master File/Debtors/Opening Balance"))->trigger();
     EXPECT_EQ(texts().size(), 3);
-    EXPECT_EQ(texts().value(0), QStringLiteral("Please enter a number from -999 999 999.99 to 999 999 999.99, with at most 2 decimals, in \"Balance\""));
+    EXPECT_EQ(texts().value(0), QStringLiteral("Please enter a number from -999\u00a0999\u00a0999.99 to 999\u00a0999\u00a0999.99, with at most 2 decimals, in \"Balance\""));
     EXPECT_DOUBLE_EQ(balanceOf("ACC01"), 115);
     EXPECT_EQ(rows(QStringLiteral("SELECT DbtHistAccNo, DbtHistAmount, DbtType FROM DbtHistory")), QStringList{QStringLiteral("ACC01|115.00|I")});
 

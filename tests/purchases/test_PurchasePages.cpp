@@ -169,6 +169,8 @@ void typeInto(QTableView *grid, int row, int column, const QString &text)
         box->setCurrentIndex(box->findText(text));
     else if (auto *number = qobject_cast<QDoubleSpinBox *>(editor))
         number->setValue(text.toDouble());
+    else if (auto *line = qobject_cast<QLineEdit *>(editor)) // a number cell edits its text
+        line->setText(text);
     else
         FAIL() << editor->metaObject()->className();
     QTest::keyClick(editor, Qt::Key_Return);

@@ -110,8 +110,15 @@ struct GridNumbersTest : PurchaseFixture {
         auto *capture = qobject_cast<GrvCapturePage *>(window->currentPage());
         capture->numberField()->setText(QStringLiteral("INV-7"));
         EXPECT_TRUE(capture->edtInvoiceExit());
-        EXPECT_TRUE(capture->model()->setData(capture->model()->index(0, GrvLinesModel::DescColumn), QStringLiteral("Flour")));
-        return {capture->grid(), 0, GrvLinesModel::PacksColumn, QStringLiteral("SELECT PurDetQty FROM PurDets WHERE PurDetInvNo = 'INV-7'")};
+        // The line is entered (Enter in "Pack Cost"); its packs are stored at once from then on.
+        GrvLinesModel *lines = capture->model();
+        EXPECT_TRUE(lines->setData(lines->index(0, GrvLinesModel::DescColumn), QStringLiteral("Flour")));
+        typeIntoCell(capture->grid(), 0, GrvLinesModel::PackCostColumn, QStringLiteral("10"));
+        int stored = -1;
+        for (int r = 0; r < lines->rowCount(); ++r)
+            if (lines->lines()[r].id != 0)
+                stored = r;
+        return {capture->grid(), stored, GrvLinesModel::PacksColumn, QStringLiteral("SELECT PurDetQty FROM PurDets WHERE PurDetInvNo = 'INV-7'")};
     }
     using Opener = Cell (GridNumbersTest::*)();
     QVariant stored(const Cell &cell) { return db().scalar(cell.storedSql); }
@@ -167,7 +174,7 @@ TEST_F(GridNumbersTest, aNegativeAdjustmentIsRefusedForTheSignIsThePlusMinusColu
     const Cell cell = adjustBy();
     typeIntoCell(cell.view, cell.row, cell.column, QStringLiteral("-3"));
     EXPECT_DOUBLE_EQ(stored(cell).toDouble(), 0.0);
-    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a number from 0 to 9 999 999.999, with at most 3 decimals, in \"Adjust by\""));
+    EXPECT_EQ(texts().last(), QStringLiteral("Please enter a number from 0 to 9\u00a0999\u00a0999.999, with at most 3 decimals, in \"Adjust by\""));
 }
 
 } // namespace
