@@ -8,6 +8,7 @@
 #include "backoffice/mainwindow/modifiers/GlobalInstructionsPage.h"
 #include "backoffice/mainwindow/modifiers/ModifiersPage.h"
 #include "backoffice/mainwindow/purchases/SupplierPages.h"
+#include "backoffice/mainwindow/sms/SmsPages.h"
 #include "backoffice/mainwindow/users/UsersPage.h"
 #include "common/ColumnEdits.h"
 #include "tests/support/BackOfficeFixture.h"
@@ -63,10 +64,11 @@ TEST_F(ColumnEditsTest, aGridsTextCellTakesNoMoreThanItsColumnHolds)
     GlobalInstructionsPage instructions(db());
     QuickEditPage prices(db(), QuickEditModel::Kind::Prices);
     prices.showPage();
+    DeliveryAreaPage areas(db());
     struct {
         QAbstractItemView *view;
         int column, width;
-    } cases[] = {{modifiers.entryGrid(), 0, 25}, {instructions.instructionGrid(), 0, 25}, {prices.grid(), 0, 50}};
+    } cases[] = {{modifiers.entryGrid(), 0, 25}, {instructions.instructionGrid(), 0, 25}, {prices.grid(), 0, 50}, {areas.grdAreaDel, 0, 30}};
     for (const auto &c : cases) {
         auto *delegate = qobject_cast<ColumnTextDelegate *>(c.view->itemDelegateForColumn(c.column));
         ASSERT_NE(delegate, nullptr) << c.view->objectName().toStdString();

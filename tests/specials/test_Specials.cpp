@@ -48,7 +48,7 @@ TEST_F(Promotions, aDropIsCheckedInOrderAndCutToTheMinute)
     }
     Specials::Period qty = period(Noon.addDays(1), Noon.addDays(2));
     qty.mode = Specials::Mode::Quantity;
-    for (const char *bad : {"", "0", "1.5", "two"}) {
+    for (const char *bad : {"", "0", "1.5", "two", "-2", "100000", "2147483648"}) {
         qty.quantity = QLatin1String(bad);
         EXPECT_EQ(specials.add(qty, items), Specials::Refusal::Quantity) << bad;
     }

@@ -3,6 +3,7 @@
 #include "DeliveryAreas.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/MainForm.h"
+#include "common/ColumnEdits.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -406,6 +407,7 @@ DeliveryAreaPage::DeliveryAreaPage(Database &db, QWidget *parent) : QWidget(pare
     model = areas;
     grdAreaDel = gridView(this, "grdAreaDel");
     grdAreaDel->setModel(areas);
+    limitColumnEdits(grdAreaDel, u"Areas", {{0, u"AreaName"}});
     grdAreaDel->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdAreaDel->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdAreaDel->setColumnWidth(1, 130);

@@ -1,5 +1,7 @@
 #include "Specials.h"
 
+#include "common/NumberFormat.h"
+
 #include <QSqlQuery>
 
 namespace {
@@ -37,12 +39,9 @@ Specials::Refusal Specials::check(Period &period) const
         return Refusal::Sequence;
     if (period.start < m_now())
         return Refusal::PastPeriod;
-    if (period.mode == Mode::Quantity) {
-        bool whole = false;
-        const int n = period.quantity.trimmed().toInt(&whole);
-        if (!whole || n == 0)
-            return Refusal::Quantity;
-    }
+    // The quantity is stored after its "> " or "* " in spQty: at most five digits, and at least 1.
+    if (period.mode == Mode::Quantity && !readNumber(period.quantity, NumberField::whole(QStringLiteral("Quantity"), 1, MaxQuantity)))
+        return Refusal::Quantity;
     period.start = toMinute(period.start);
     period.end = toMinute(period.end);
     return Refusal::None;

@@ -38,6 +38,7 @@ public:
         QString days, qty;
     };
     enum class Refusal { None, Sequence, PastPeriod, Quantity };
+    static constexpr int MaxQuantity = 99999; // "> " or "* " and the digits fill spQty
     static QString refusalText(Refusal r);
 
     // The weekday text of the ticks, Sunday first: "1" for a ticked day, "0" for the others.

@@ -87,6 +87,7 @@ SpecialsPage::SpecialsPage(Database &db, Specials::Clock now, QWidget *parent)
     m_qtyMultiple = new QRadioButton(QStringLiteral("Qty multiples of"), m_quantityBox);
     m_qtyUpTo = new QRadioButton(QStringLiteral("Qty up to"), m_quantityBox);
     m_qty = new QLineEdit(m_quantityBox);
+    m_qty->setMaxLength(QString::number(Specials::MaxQuantity).size());
     for (QWidget *w : std::initializer_list<QWidget *>{m_quantity, m_qtyGreater, m_qtyMultiple, m_qtyUpTo, m_qty})
         qtyLayout->addWidget(w);
     m_quantityBox->hide();
