@@ -2,6 +2,7 @@
 
 #include "backoffice/foundation/DModule.h"
 #include "common/GlobVars.h"
+#include "common/NumberFormat.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
@@ -206,7 +207,7 @@ qint64 AutoMailer::turnoverCents(const QDate &day) const
 {
     const QVariant total = m_dm.DBConnect.scalar(QStringLiteral("SELECT COALESCE(SUM(InvTotal), 0) FROM InvHead WHERE InvDate >= ? AND InvDate < ?"),
                                                  {day.startOfDay(), day.addDays(1).startOfDay()});
-    return std::llround(total.toDouble() * 100.0);
+    return roundCents(total.toDouble());
 }
 
 BatchResult AutoMailer::buildReports(const QDate &day, bool excludeZero)
