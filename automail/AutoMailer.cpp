@@ -66,6 +66,7 @@ void writeFirstRow(Database &db, const SqlValues &values)
 
 AutoMailer::AutoMailer(TDM &dm) : m_dm(dm)
 {
+    now = [&dm] { return dm.Now(); };
     internetAvailable = [] { return IsInternetAvailable(internetCheckHost()); };
 }
 

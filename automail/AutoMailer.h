@@ -45,7 +45,7 @@ public:
     explicit AutoMailer(TDM &dm);
 
     // ---- what is handed in ----
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now;            // default: the data module's clock
     std::function<bool()> internetAvailable;   // default: IsInternetAvailable() on the configured host
     // The database backup into the rotating files; throws (std::exception) when none was made.
     std::function<void()> backup;

@@ -6,6 +6,7 @@
 // runs never overlap. The back office closes the program through its close channel without a login.
 
 #include "AutoMailer.h"
+#include "backoffice/foundation/DModule.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -121,7 +122,7 @@ public:
     QPushButton *btnOk = nullptr, *btnCancel = nullptr;
     // "Ok": a date after today is refused and the dialog stays open.
     void btnOkClick();
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return TDM::programNow().date(); };
 };
 
 // "Select date for " + text, preset to today (the caller's clock); true with day set on Ok.

@@ -14,7 +14,7 @@ void run(TDM &dm)
     BackupNotifier tell;
     tell.failed = [&reason](BackupFailure, const QString &why) { reason = why; };
     tell.finished = [&copyErrors](const BackupOutcome &outcome) { copyErrors = outcome.copyErrors; };
-    BackupRotation backup(dm.DBConnect, BackupNaming::Mailer, [] { return QDateTime::currentDateTime(); }, tell);
+    BackupRotation backup(dm.DBConnect, BackupNaming::Mailer, [&dm] { return dm.Now(); }, tell);
     if (!backup.run())
         throw std::runtime_error(reason.toLocal8Bit().toStdString());
     for (const QString &copyError : copyErrors) {

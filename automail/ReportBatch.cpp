@@ -1,6 +1,7 @@
 #include "ReportBatch.h"
 
 #include "backoffice/cashup/audit/uCashupAuditList.h"
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/reports/UReports.h"
 #include "backoffice/reports/engine/ReportRender.h"
 #include "backoffice/reports/sales/SalesLists.h"
@@ -114,7 +115,7 @@ QVector<BatchRow> batchRows(const ReportFlags &flags, bool excludeZero, const QD
 QStringList batchFileNames(const ReportFlags &flags)
 {
     QStringList names;
-    for (const BatchRow &row : batchRows(flags, false, QDate::currentDate()))
+    for (const BatchRow &row : batchRows(flags, false, TDM::programNow().date()))
         if (row.chosen)
             names << row.file;
     return names;

@@ -1,5 +1,6 @@
 #include "BackupRotation.h"
 
+#include "DModule.h"
 #include "platform/BackgroundWork.h"
 #include "platform/BackupFiles.h"
 #include "platform/Database.h"
@@ -8,7 +9,7 @@
 #include <QSqlQuery>
 
 BackupRotation::BackupRotation(Database &db, BackupNaming naming, Clock now, BackupNotifier notifier)
-    : m_db(db), m_naming(naming), m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })),
+    : m_db(db), m_naming(naming), m_now(now ? std::move(now) : Clock([] { return TDM::programNow(); })),
       m_notifier(std::move(notifier))
 {
 }

@@ -9,7 +9,7 @@
 //     BackupNotifier tell;
 //     tell.started = [] { ShowTimedNotice(...); };
 //     tell.failed = [](BackupFailure why, const QString &reason) { log or show reason };
-//     BackupRotation backup(db, BackupNaming::Mailer, [] { return QDateTime::currentDateTime(); }, tell);
+//     BackupRotation backup(db, BackupNaming::Mailer, [&dm] { return dm.Now(); }, tell);
 //     backup.run(); // true when a backup was made
 
 #include <QDateTime>

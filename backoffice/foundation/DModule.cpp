@@ -37,7 +37,29 @@ int rowCount(const Database &db, const QString &table)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
+// The data modules alive, in the order they were made.
+QList<const TDM *> &liveModules()
+{
+    static QList<const TDM *> modules;
+    return modules;
+}
+
 } // namespace
+
+TDM::TDM()
+{
+    liveModules().append(this);
+}
+
+TDM::~TDM()
+{
+    liveModules().removeOne(this);
+}
+
+QDateTime TDM::programNow()
+{
+    return liveModules().isEmpty() ? QDateTime::currentDateTime() : liveModules().last()->Now();
+}
 
 QString TDM::ReadDatabaseName(const QDir &folder)
 {

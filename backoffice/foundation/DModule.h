@@ -15,7 +15,10 @@
 class TDM
 {
 public:
-    TDM() = default;
+    TDM();
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
 
     Database DBConnect;
 
@@ -48,8 +51,13 @@ public:
 
     // ---- Document counters, the event log and the stored slips (DModuleCounters.cpp) ----
 
-    // The clock of the log rows and stored slips; tests pin it.
+    // The program's one clock: every page and rule stamps and dates by it (log rows, stored slips, stock
+    // operations, purchases, payments, report titles and "Printed:" lines); tests pin it.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Now() of the program's data module (the one made last of those alive), for what has no data module
+    // at hand: the report launchers and forms, and the rules made without a clock of their own. The
+    // station's time while there is none.
+    static QDateTime programNow();
     // The station written into the log rows and stored slips (Utils::TerminalName when empty).
     QString StationName;
     QString TerminalName() const;

@@ -1,5 +1,6 @@
 #include "DateSelect.h"
 
+#include "DModule.h"
 #include "DialogHook.h"
 
 #include <QCalendarWidget>
@@ -33,7 +34,7 @@ TfrmDateSelect::TfrmDateSelect(QWidget *parent) : QDialog(parent)
     DateNavigator->setObjectName(QStringLiteral("DateNavigator"));
     DateNavigator->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     DateNavigator->setGridVisible(true);
-    DateNavigator->setSelectedDate(QDate::currentDate());
+    DateNavigator->setSelectedDate(TDM::programNow().date());
     layout->addWidget(DateNavigator);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -18,6 +18,7 @@
 //     if (store.load("/srv/fp/FPRDAT.DAT")) ...        // creates, converts or reads the file
 //     store.deleteUser(12);                             // action 1, under the lock
 
+#include "DModule.h"
 #include "FPRStatus.h"
 
 #include <QByteArray>
@@ -89,7 +90,7 @@ public:
     void reportStatus(); // calls onStatus with the current status unless it is -1
 
     // The clock of the record times and the lock text; tests pin it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now = [] { return TDM::programNow(); };
     QString computerName;
     // A lock another station holds is asked for this many times, this far apart.
     int retries = 10;

@@ -143,7 +143,7 @@ void StartupSequence::runSteps()
     // 12-14. Company and status bar.
     step("StatusBar");
     GlobVars::CompanyName = InvertBits(text(m_system, "Company"));
-    m_main.statusPanel(0)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_main.statusPanel(0)->setText(m_dm.Now().date().toString(QStringLiteral("dd/MM/yyyy")));
     m_main.statusPanel(1)->setText(GlobVars::CurrentUser + QStringLiteral(" / ") + HostInfo::computerName());
     m_main.statusPanel(2)->setText(QLatin1String(Artwork::Edition));
     m_main.statusPanel(4)->setText(QStringLiteral("ver ") + QLatin1String(Artwork::ProgramVersion));

@@ -4,6 +4,7 @@
 // list of its folder.
 
 #include "UReports.h"
+#include "backoffice/foundation/DModule.h"
 
 namespace UReports {
 

@@ -1,10 +1,16 @@
 #include "ReportForm.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "common/GlobVars.h"
 
 namespace {
 // How long the layout of a long report may hold the preview back once its first page is laid out.
 constexpr int FirstLayoutMs = 120;
+}
+
+ReportDocument TReportForm::prepare(const Database &db)
+{
+    return prepare(db, TDM::programNow());
 }
 
 ReportDocument TReportForm::prepare(const Database &db, const QDateTime &printedAt)
@@ -15,6 +21,11 @@ ReportDocument TReportForm::prepare(const Database &db, const QDateTime &printed
     ReportDocument document = report.layout(printedAt);
     PageTotal = document.pageCount();
     return document;
+}
+
+std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TReportForm> form, const Database &db)
+{
+    return prepareInStages(std::move(form), db, TDM::programNow());
 }
 
 std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TReportForm> form, const Database &db,

@@ -26,12 +26,15 @@ public:
 
     // The name the preview shows and the exported file takes.
     virtual QString reportTitle() const = 0;
-    // Runs the queries and lays the report out. Throws DbError when a query fails.
-    ReportDocument prepare(const Database &db, const QDateTime &printedAt = QDateTime::currentDateTime());
+    // Runs the queries and lays the report out, "Printed:" at printedAt (the data module's clock when
+    // none is given). Throws DbError when a query fails.
+    ReportDocument prepare(const Database &db);
+    ReportDocument prepare(const Database &db, const QDateTime &printedAt);
     // Runs the queries and lays out the first page and as much more as a moment allows; the job keeps
     // the form and lays out the rest while a preview shows it. Throws DbError when a query fails.
+    static std::shared_ptr<ReportLayoutJob> prepareInStages(std::shared_ptr<TReportForm> form, const Database &db);
     static std::shared_ptr<ReportLayoutJob> prepareInStages(std::shared_ptr<TReportForm> form, const Database &db,
-                                                            const QDateTime &printedAt = QDateTime::currentDateTime());
+                                                            const QDateTime &printedAt);
 
 protected:
     // Runs the report's queries (and may set the title line).

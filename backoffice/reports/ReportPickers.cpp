@@ -1,5 +1,6 @@
 #include "ReportPickers.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "common/GlobVars.h"
 #include "common/formNotify.h"
@@ -23,7 +24,7 @@ std::function<QDate()> pinnedToday;
 
 QDate pickerToday()
 {
-    return pinnedToday ? pinnedToday() : QDate::currentDate();
+    return pinnedToday ? pinnedToday() : TDM::programNow().date();
 }
 
 void setPickerClock(std::function<QDate()> today)

@@ -74,7 +74,7 @@ bool ask(const Launcher &l, const Database &db)
     case Picker::DateTimeRange:
         return SelectDateTimeRange(l.pickerText);
     case Picker::ReportDate: {
-        QDate day = RepFromDate.isValid() ? RepFromDate.date() : QDate::currentDate();
+        QDate day = RepFromDate.isValid() ? RepFromDate.date() : TDM::programNow().date();
         if (!SelectReportDate(l.pickerText, day))
             return false;
         RepFromDate = day.startOfDay();

@@ -137,7 +137,7 @@ DashboardPrintInput::Lines gridLines(const QTableWidget *g)
 TfrmTableStats::TfrmTableStats(TDM &dm, TRawPrint &printer, QWidget *parent)
     // FormCreate: laid out for a 768-line screen and scaled to this one; every bar is a fraction of
     // the turnover bar's height as scaled.
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figures(dm.DBConnect, QDate::currentDate(), int(170 * screenScale())), m_dm(dm),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figures(dm.DBConnect, dm.Now().date(), int(170 * screenScale())), m_dm(dm),
       m_printer(printer), m_fullBarHeight(figures.fullBarHeight())
 {
     setObjectName(QStringLiteral("frmTableStats"));

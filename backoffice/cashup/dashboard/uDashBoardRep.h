@@ -38,5 +38,5 @@ public:
     std::array<int, 6> payShapes{};
 
     QString reportTitle() const { return QStringLiteral("Dashboard Print"); }
-    ReportDocument prepare(const DashboardPrintInput &input, const QDateTime &printedAt = QDateTime::currentDateTime());
+    ReportDocument prepare(const DashboardPrintInput &input, const QDateTime &printedAt);
 };

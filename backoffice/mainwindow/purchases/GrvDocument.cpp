@@ -1,5 +1,6 @@
 #include "GrvDocument.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/reports/engine/ReportEngine.h"
 #include "common/GlobVars.h"
 #include "platform/Database.h"
@@ -94,7 +95,7 @@ ReportDocument layout(const Database &db, const QStringList &purNos, const QStri
         if (!l.trimmed().isEmpty())
             address << l.trimmed();
     page.text({0, 2.5, width, 5}, address.isEmpty() ? QStringLiteral("Goods received voucher") : address.join(QStringLiteral("  |  "))).size(8).center();
-    return report.layout();
+    return report.layout(TDM::programNow());
 }
 
 } // namespace GrvDocument

@@ -2,6 +2,7 @@
 
 #include "GrvDocument.h"
 #include "Suppliers.h"
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/stock/PageParts.h"
 #include "backoffice/reports/QRPrev.h"
 #include "common/GlobVars.h"
@@ -317,7 +318,7 @@ bool GrvCapturePage::start()
         cmbSupplier->addItems(Suppliers(m_db).companies());
     });
     cmbSupplier->setCurrentIndex(-1);
-    edtDate->setDate(QDate::currentDate());
+    edtDate->setDate(TDM::programNow().date());
     chkAutoTender->setChecked(false);
     edtInvoice->clear();
     m_checkedNumber.clear();

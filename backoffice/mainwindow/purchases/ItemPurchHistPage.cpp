@@ -1,5 +1,6 @@
 #include "ItemPurchHistPage.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/stock/PageParts.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -67,7 +68,7 @@ bool ItemPurchHistPage::start(const QString &code)
     m_code = code;
     m_desc = desc;
     m_item->setText(code + QStringLiteral("  ") + desc);
-    const QDate today = QDate::currentDate();
+    const QDate today = TDM::programNow().date();
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     btnPrtItmHist->setEnabled(bool(printList));

@@ -1,5 +1,6 @@
 #include "PaymentPages.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/stock/PageParts.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
@@ -210,7 +211,7 @@ void SupplierHistoryPage::start(const SupplierRecord &supplier)
     m_supplier = supplier;
     m_account->setText(supplier.acc);
     m_company->setText(supplier.company);
-    const QDate today = QDate::currentDate();
+    const QDate today = TDM::programNow().date();
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     m_tabs->setCurrentIndex(0);

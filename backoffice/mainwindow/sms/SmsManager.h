@@ -9,6 +9,8 @@
 //     ... load query.sql with query.values into the grid, then
 //     if (sms.send(message, selection, phones, gateway)) leave the page;
 
+#include "backoffice/foundation/DModule.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,7 @@ public:
     explicit SmsManager(Database &db);
 
     // The clock of the log rows; tests pin it.
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Now = [] { return TDM::programNow(); };
 
     // The plain user name and password of the gateway account (System.SMSUserName, SMSPassword).
     struct Credentials {

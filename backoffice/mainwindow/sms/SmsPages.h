@@ -55,7 +55,7 @@ public:
 
     std::function<std::unique_ptr<SmsGateway>()> makeGateway;
     // Today, for the days since the last order; tests pin it.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return TDM::programNow().date(); };
     SmsManager &manager() { return m_manager; }
 
     // The opening steps after the settings check: days refreshed, areas listed, criteria reset, clients selected.

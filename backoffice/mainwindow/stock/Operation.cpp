@@ -1,5 +1,6 @@
 #include "Operation.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "common/formNotify.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace Operation {
 
 QDateTime now(const Clock &clock)
 {
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : TDM::programNow();
 }
 
 void error(const QString &text, bool wait)

@@ -16,7 +16,7 @@
 namespace Operation {
 
 using Clock = std::function<QDateTime()>;
-// The clock's time, or the station's when none is given.
+// The clock's time, or the data module's (TDM::programNow) when none is given.
 QDateTime now(const Clock &clock);
 
 void error(const QString &text, bool wait);

@@ -1,6 +1,7 @@
 #include "WriteOffPages.h"
 
 #include "PageParts.h"
+#include "backoffice/foundation/DModule.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -160,8 +161,9 @@ WriteOffHistoryPage::WriteOffHistoryPage(Database &db, QWidget *parent) : QWidge
 
 void WriteOffHistoryPage::start()
 {
-    m_from->setDate(QDate::currentDate());
-    m_to->setDate(QDate::currentDate());
+    const QDate today = TDM::programNow().date();
+    m_from->setDate(today);
+    m_to->setDate(today);
     cxButton30->setEnabled(bool(printList));
     btnWriteOffQryClick();
 }

@@ -18,7 +18,7 @@ QVector<Launcher> accountLaunchers()
         {QStringLiteral("ShowDebtorListReport"), Picker::None, QString(), make<TfrmDebtorList>(), nullptr, nullptr},
         {QStringLiteral("ShowCreditorListReport"), Picker::None, QString(), make<TfrmCreditorList>(), nullptr, nullptr},
         {QStringLiteral("ShowCreditorBalanceReport"), Picker::None, QString(), make<TfrmCreditorStat>(), nullptr,
-         [] { return QStringLiteral("Creditor Balance Status as at ") + dayDate(QDate::currentDate().startOfDay()); }},
+         [] { return QStringLiteral("Creditor Balance Status as at ") + dayDate(TDM::programNow().date().startOfDay()); }},
         {QStringLiteral("ShowPurchasesByInvoiceReport"), Picker::DateRange, QStringLiteral("Purchases Invoice/GRV List"), make<TfrmPurchSummary>(),
          [](TReportForm &form) {
              auto &report = static_cast<TfrmPurchSummary &>(form);

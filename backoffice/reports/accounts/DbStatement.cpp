@@ -1,5 +1,6 @@
 #include "DbStatement.h"
 
+#include "backoffice/foundation/DModule.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
@@ -124,7 +125,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
 void TfrmDbStatement::compute(const Database &db)
 {
     const QString acc = StatementAcc.isEmpty() ? GlobVars::StatementAcc : StatementAcc;
-    figures = DbStatementRules(db).compute(acc, ReportDate.date(), Today.isValid() ? Today : QDate::currentDate());
+    figures = DbStatementRules(db).compute(acc, ReportDate.date(), Today.isValid() ? Today : TDM::programNow().date());
 }
 
 void TfrmDbStatement::build(StandardReport &report)

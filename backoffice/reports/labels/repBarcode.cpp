@@ -1,7 +1,13 @@
 #include "repBarcode.h"
 
 #include "Barcodes.h"
+#include "backoffice/foundation/DModule.h"
 #include "platform/Database.h"
+
+ReportDocument TfrmBarCode::prepare(const Database &db) const
+{
+    return prepare(db, TDM::programNow());
+}
 
 ReportDocument TfrmBarCode::prepare(const Database &db, const QDateTime &printedAt) const
 {

@@ -28,5 +28,7 @@ public:
     QString sortColumn = QStringLiteral("StkCode"); // "StkCode", "StkDesc" or "StkDept"
 
     // Reads the items (qStkBC) and lays the sheet out. Throws DbError.
-    ReportDocument prepare(const Database &db, const QDateTime &printedAt = QDateTime::currentDateTime()) const;
+    // "Printed:" at printedAt, the data module's clock when none is given.
+    ReportDocument prepare(const Database &db) const;
+    ReportDocument prepare(const Database &db, const QDateTime &printedAt) const;
 };

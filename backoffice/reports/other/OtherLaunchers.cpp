@@ -30,7 +30,7 @@ QVector<Launcher> otherLaunchers()
         {QStringLiteral("ShowTipStatementReport"), Picker::DateRange, QStringLiteral("Tips Payable Statement"), make<TfrmTipStatement>(), periodInput,
          [] { return fromTo(QStringLiteral("Tip Statement for period "), dayDate); }},
         {QStringLiteral("ShowClientListReport"), Picker::None, QString(), make<TfrmClientListRep>(), {},
-         [] { return QStringLiteral("Client List as at ") + DateText::dayText(QDate::currentDate()); }},
+         [] { return QStringLiteral("Client List as at ") + DateText::dayText(TDM::programNow().date()); }},
         {QStringLiteral("ShowLogPrintReport"), Picker::None, QString(), make<TfrmLogPrint>(),
          [](TReportForm &form) { as<TfrmLogPrint>(form).filter = {RepLogFrom, RepLogTo, RepLogSearch}; }, {}},
     };

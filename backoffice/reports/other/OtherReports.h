@@ -4,6 +4,7 @@
 // statement, the printed system log and the client list.
 
 #include "OtherRules.h"
+#include "backoffice/foundation/DModule.h"
 
 class TfrmPettyVoucher : public TListReportForm
 {
@@ -62,7 +63,7 @@ class TfrmLBODSummary : public TListReportForm
 {
 public:
     QString reportTitle() const override { return QStringLiteral("Layby Overdue Summary"); }
-    QDate today = QDate::currentDate();
+    QDate today = TDM::programNow().date();
 
 protected:
     ReportData read(const Database &db) const override { return OtherRules(db).overdueLaybys(today); }

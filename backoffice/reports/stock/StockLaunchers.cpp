@@ -22,7 +22,7 @@ QVector<Launcher> stockLaunchers()
          },
          [] { return fromTo(QStringLiteral("Stock Movement List from "), shortDate); }},
         {QStringLiteral("ShowReorderReport"), Picker::None, QString(), make<TfrmReorderRep>(), department,
-         [] { return QStringLiteral("Inventory Re-Order Report for ") + DateText::dayText(QDate::currentDate()); }},
+         [] { return QStringLiteral("Inventory Re-Order Report for ") + DateText::dayText(TDM::programNow().date()); }},
         {QStringLiteral("ShowStockTakeSheet"), Picker::None, QString(), make<TfrmStockTake>(),
          [department](TReportForm &form) {
              department(form);
