@@ -1,13 +1,17 @@
-// Every comparison of a text column that the programs' SQL writes itself goes through the engines' one
-// case rule (SqlDialect's case-free equality, its LIKE, the catalogue's search): SQLite's text columns
-// ignore case and PostgreSQL's do not, so a bare "=", "<>", "IN" or "LIKE" on one of them gives each
-// engine different rows. This reads the statements in the programs' sources and names any bare one.
+// Two rules read off the programs' sources.
+// The case rule: every comparison of a text column that the programs' SQL writes itself goes through the
+// engines' one case rule (SqlDialect's case-free equality, its LIKE, the catalogue's search): SQLite's
+// text columns ignore case and PostgreSQL's do not, so a bare "=", "<>", "IN" or "LIKE" on one of them
+// gives each engine different rows.
+// One clock: pages and rules take "now" from the data module's clock (TDM::Now, TDM::programNow), so a
+// test can set the day; only the clocks themselves read the station's.
 #include "schema/SchemaTables.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,11 +95,10 @@ QVector<Comparison> bareComparisons(const QString &literal, const QSet<QString> 
     return found;
 }
 
-TEST(CaseRuleSql, theProgramsCompareTextColumnsOnlyThroughTheCaseRule)
+// Calls line(file, lineNo, text) for every line of the programs' sources (not the tests' or the
+// benchmarks'); the number of files read.
+int eachSourceLine(const std::function<void(const QString &file, int lineNo, const QString &text)> &line)
 {
-    const QSet<QString> columns = textColumns();
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
-    QStringList bare;
     int files = 0;
     for (const char *folder : {"automail", "backoffice", "common", "kds", "platform", "stationtools"}) {
         QDirIterator it(QStringLiteral(MARQUETA_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -104,18 +107,30 @@ TEST(CaseRuleSql, theProgramsCompareTextColumnsOnlyThroughTheCaseRule)
             const QString path = it.next();
             const QString file = path.mid(int(qstrlen(MARQUETA_SOURCE_DIR)) + 1);
             QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+            if (!source.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << file.toStdString();
+                continue;
+            }
             ++files;
             int lineNo = 0;
-            for (const QByteArray &line : source.readAll().split('\n')) {
-                ++lineNo;
-                for (QRegularExpressionMatchIterator lit = literal.globalMatch(QString::fromUtf8(line)); lit.hasNext();)
-                    for (const Comparison &c : bareComparisons(lit.next().captured(1), columns))
-                        if (!exactIn(file, c.column))
-                            bare << QStringLiteral("%1:%2: %3").arg(file).arg(lineNo).arg(c.text);
-            }
+            for (const QByteArray &text : source.readAll().split('\n'))
+                line(file, ++lineNo, QString::fromUtf8(text));
         }
     }
+    return files;
+}
+
+TEST(CaseRuleSql, theProgramsCompareTextColumnsOnlyThroughTheCaseRule)
+{
+    const QSet<QString> columns = textColumns();
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QStringList bare;
+    const int files = eachSourceLine([&](const QString &file, int lineNo, const QString &text) {
+        for (QRegularExpressionMatchIterator lit = literal.globalMatch(text); lit.hasNext();)
+            for (const Comparison &c : bareComparisons(lit.next().captured(1), columns))
+                if (!exactIn(file, c.column))
+                    bare << QStringLiteral("%1:%2: %3").arg(file).arg(lineNo).arg(c.text);
+    });
     EXPECT_GT(files, 100) << "the sources were found";
     EXPECT_TRUE(bare.isEmpty()) << "compare these through SqlDialect::equalsIgnoringCase (or its Indexed form), sameIgnoringCase or likeIgnoringCase:\n"
                                 << bare.join(QLatin1Char('\n')).toStdString();
@@ -141,6 +156,34 @@ TEST(CaseRuleSql, theScanTellsBareComparisonsFromTheOthers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(bareComparisons(QLatin1String(c.sql), columns).size(), c.bare) << c.sql;
+}
+
+// The station's clock is read by the clocks alone, each named here with why.
+TEST(OneClock, onlyTheClocksReadTheStationsTime)
+{
+    const struct {
+        const char *file, *why;
+    } clocks[] = {
+        {"backoffice/foundation/DModule.h", "the data module's clock, TDM::Now"},
+        {"backoffice/foundation/DModule.cpp", "TDM::programNow while no data module exists"},
+        {"backoffice/reports/engine/ReportEngine.h", "the engine below the data module; the programs hand it the data module's time"},
+        {"kds/KdsMain.cpp", "the kitchen display's own clock: it has no data module"},
+        {"platform/PostgresDialect.cpp", "the station's time zone for the session, not a time stamped"},
+        {"platform/SmtpMailer.cpp", "the Date line of a mail as it is sent"},
+    };
+    static const QRegularExpression read(
+        QStringLiteral(R"re(\b(currentDateTime|currentDateTimeUtc|currentDate|currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch)\s*\(|\b(system_clock|steady_clock|high_resolution_clock)\b|(?<![\w.:>])time\s*\((nullptr|NULL|0)\))re"));
+    QStringList reads;
+    eachSourceLine([&](const QString &file, int lineNo, const QString &text) {
+        if (!read.match(text).hasMatch())
+            return;
+        for (const auto &clock : clocks)
+            if (file == QLatin1String(clock.file))
+                return;
+        reads << QStringLiteral("%1:%2: %3").arg(file).arg(lineNo).arg(text.trimmed());
+    });
+    EXPECT_TRUE(reads.isEmpty()) << "take the time from the data module (dm.Now(), or TDM::programNow() where none is at hand):\n"
+                                 << reads.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
