@@ -272,3 +272,24 @@ TEST_F(CaptureTest, aDecimalCommaTypedInAnAmountIsItsPointAndAnAmountBeyondTheFi
     full->btnSCard->click();
     EXPECT_EQ(full->edtCard->text(), QStringLiteral("145.50"));
 }
+
+// A note count is whole: "1,500" once passed the count's check and counted as 0.
+TEST_F(CaptureTest, aCountWithACommaOrPointIsNeverCountedAsNothing)
+{
+    auto full = shown<TfrmFullCashup>();
+    QLineEdit *twoHundreds = full->countEdits[0];
+    twoHundreds->clear();
+    QTest::keyClicks(twoHundreds, QStringLiteral("1,500"));
+    EXPECT_EQ(twoHundreds->text(), QStringLiteral("1500")) << "only digits are typed";
+    EXPECT_EQ(full->valueLabels[0]->text(), QStringLiteral("300000.00"));
+    for (const char *put : {"1,500", "1.5", "100000"}) {
+        SCOPED_TRACE(put);
+        twoHundreds->setText(QLatin1String(put));
+        notices.clear();
+        full->NumKeyPad1->button(NumKeyPad::Enter)->click();
+        EXPECT_TRUE(full->isVisible());
+        EXPECT_EQ(full->results, CaptureResults());
+        ASSERT_EQ(notices.size(), 1) << "refused before the question";
+        EXPECT_EQ(notices[0].text, QStringLiteral("Please enter a whole number from 0 to 99\u00a0999 in \"R200\""));
+    }
+}

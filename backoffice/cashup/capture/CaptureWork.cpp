@@ -45,6 +45,16 @@ BoundedNumber readAmount(const QString &text, const QString &caption, NumberFiel
     return readNumber(text, NumberField::money(caption, sign).orBlankAsZero());
 }
 
+BoundedNumber readCount(const QString &text, const QString &caption)
+{
+    return readNumber(text, NumberField::whole(caption, 0, 99999).orBlankAsZero());
+}
+
+QValidator *countValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,5}$")), parent);
+}
+
 double amount(const QString &text)
 {
     return readAmount(text, QString(), NumberField::Sign::Any).value;

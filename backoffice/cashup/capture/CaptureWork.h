@@ -45,6 +45,11 @@ QString countValue(int count, int cents);
 // An amount edit's or slip cell's text as the bounded number rule takes it: an empty text is 0 and a
 // decimal comma is the point ("12,50" is 12.50); the refusal names the field.
 BoundedNumber readAmount(const QString &text, const QString &caption, NumberField::Sign sign = NumberField::Sign::NotNegative);
+// A note or coin count as typed: a whole number up to 99 999, an empty text 0; a comma or point is
+// refused, never read as a thousands group or dropped.
+BoundedNumber readCount(const QString &text, const QString &caption);
+// What a count edit lets be typed: up to five digits.
+QValidator *countValidator(QObject *parent);
 // The amount of a text the form has already checked (0 when it holds none).
 double amount(const QString &text);
 // What an amount edit lets be typed: digits, one decimal point or comma and two decimals after it (a

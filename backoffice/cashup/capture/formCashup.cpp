@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +214,14 @@ void TCaptureForm::NumKeyPadKeyClick(int key)
 
 bool TCaptureForm::amountsHeld()
 {
+    for (const auto &[edit, caption] : countFields()) {
+        const BoundedNumber typed = CaptureRules::readCount(edit->text(), caption);
+        if (!typed) {
+            ShowNotify(typed.refusal, 1, 1, true);
+            edit->setFocus();
+            return false;
+        }
+    }
     std::vector<std::pair<QLineEdit *, QString>> fields;
     if (QLineEdit *cash = cashEdit())
         fields.emplace_back(cash, QStringLiteral("Cash Total"));
@@ -326,13 +333,14 @@ TfrmFullCashup::TfrmFullCashup(Database &db, QWidget *parent) : TCaptureForm(db,
         auto *edit = new QLineEdit(m_body);
         edit->setObjectName(QStringLiteral("edt") + name);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setValidator(new QIntValidator(0, 99999, edit));
+        edit->setValidator(CaptureRules::countValidator(edit));
         edit->setProperty(TagProperty, d.cents);
         edit->installEventFilter(this);
         auto *value = new QLabel(QStringLiteral("0.00"), m_body);
         // The value follows the count as it is typed, so a save from the keypad counts the last one too.
         connect(edit, &QLineEdit::textChanged, value, [value, cents = d.cents](const QString &text) {
-            value->setText(CaptureRules::countValue(text.toInt(), cents));
+            const BoundedNumber count = CaptureRules::readCount(text, QString());
+            value->setText(CaptureRules::countValue(count ? int(count.value) : 0, cents));
         });
         value->setObjectName(QStringLiteral("lbl%1").arg(d.cents));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -354,6 +362,14 @@ void TfrmFullCashup::resetCash()
         edit->setText(QStringLiteral("0"));
     for (QLabel *label : valueLabels)
         label->setText(QStringLiteral("0.00"));
+}
+
+std::vector<std::pair<QLineEdit *, QString>> TfrmFullCashup::countFields() const
+{
+    std::vector<std::pair<QLineEdit *, QString>> fields;
+    for (size_t i = 0; i < countEdits.size(); ++i)
+        fields.emplace_back(countEdits[i], QLatin1String(CaptureRules::denominations()[i].caption));
+    return fields;
 }
 
 double TfrmFullCashup::cashTotal() const

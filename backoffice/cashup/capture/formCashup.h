@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -65,7 +67,9 @@ protected:
     virtual double cashTotal() const = 0;
     // The edit the cash is typed into as one amount, when the form has one.
     virtual QLineEdit *cashEdit() const { return nullptr; }
-    // Every amount edit holds an amount its field takes; else its refusal is shown and it has the focus.
+    // The note and coin count edits with their captions, when the form counts the cash.
+    virtual std::vector<std::pair<QLineEdit *, QString>> countFields() const { return {}; }
+    // Every count and amount edit holds what its field takes; else its refusal is shown and it has the focus.
     bool amountsHeld();
     virtual void storeResults() {}
     // An amount edit, display "#########0.00", in the grid row; a label beside it.
@@ -116,6 +120,7 @@ public:
 protected:
     void resetCash() override;
     QLineEdit *firstEdit() const override { return countEdits[0]; }
+    std::vector<std::pair<QLineEdit *, QString>> countFields() const override;
     double cashTotal() const override;
     void storeResults() override { CaptureVars::FullCashup = results; }
 };
