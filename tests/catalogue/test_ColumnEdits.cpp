@@ -9,6 +9,7 @@
 #include "backoffice/mainwindow/modifiers/ModifiersPage.h"
 #include "backoffice/mainwindow/purchases/SupplierPages.h"
 #include "backoffice/mainwindow/sms/SmsPages.h"
+#include "backoffice/mainwindow/stock/StockCountPage.h"
 #include "backoffice/mainwindow/users/UsersPage.h"
 #include "common/ColumnEdits.h"
 #include "tests/support/BackOfficeFixture.h"
@@ -32,6 +33,7 @@ TEST_F(ColumnEditsTest, aLineEditBoundToATextColumnTakesNoMoreThanTheColumnHolds
     UsersPage users(db());
     TfrmDBCreditNote journal(dm, QStringLiteral("ACC01"), QStringLiteral("O'Brien Catering"));
     ItemEditPage item(db());
+    StockCountPage count(db());
     const auto named = [](QWidget &page, const char *name) { return page.findChild<QLineEdit *>(QLatin1String(name)); };
     struct {
         QLineEdit *edit;
@@ -44,6 +46,7 @@ TEST_F(ColumnEditsTest, aLineEditBoundToATextColumnTakesNoMoreThanTheColumnHolds
         {dept.nameEdit(), "Dept", "DeptName", 20},                     {users.edtUName, "Users", "Name", 20},
         {journal.edtCompany, "Debtors", "DbtCompany", 30},             {journal.edtReason, "DbtHistory", "DbtReason", 30},
         {item.descEdit(), "Stock", "StkDesc", 50},
+        {count.countName(), "StkTakeHead", "StMDept", 20},             {count.countedBy(), "StkTakeHead", "StMCountBy", 15},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column);

@@ -1,6 +1,7 @@
 #include "StockCountPage.h"
 
 #include "PageParts.h"
+#include "common/ColumnEdits.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -17,10 +18,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int NameLength = 20;
-}
 
 StockCountPage::StockCountPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db), m_ops(db)
 {
@@ -59,10 +56,10 @@ StockCountPage::StockCountPage(Database &db, QWidget *parent) : QWidget(parent),
     auto *form = new QFormLayout(details);
     edtCountName = new QLineEdit(details);
     edtCountName->setObjectName(QStringLiteral("edtCountName"));
-    edtCountName->setMaxLength(NameLength);
+    limitToColumn(edtCountName, u"StkTakeHead", u"StMDept");
     edtCountedBy = new QLineEdit(details);
     edtCountedBy->setObjectName(QStringLiteral("edtCountedBy"));
-    edtCountedBy->setMaxLength(NameLength);
+    limitToColumn(edtCountedBy, u"StkTakeHead", u"StMCountBy");
     edtCapturedBy = PageParts::shownField(details, QStringLiteral("edtCapturedBy"));
     form->addRow(QStringLiteral("Stock Count Name"), edtCountName);
     form->addRow(QStringLiteral("Counted by"), edtCountedBy);
