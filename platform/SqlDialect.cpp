@@ -89,6 +89,19 @@ QString SqlDialect::containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+SqlDialect::Condition SqlDialect::anyContains(const QStringList &columns, const QString &text) const
+{
+    Condition c;
+    QStringList parts;
+    const QString pattern = containsPattern(text);
+    for (const QString &column : columns) {
+        parts << QLatin1Char('(') + likeIgnoringCase(column) + QLatin1Char(')');
+        c.values << pattern;
+    }
+    c.sql = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return c;
+}
+
 SqlDialect::Condition SqlDialect::rowsAfter(const QStringList &columns, const QVariantList &key) const
 {
     // Built from the last column back: after(i) = column i after its value, or equal to it and after(i + 1).

@@ -108,6 +108,9 @@ public:
     // The LIKE pattern of likeIgnoringCase that matches any text holding text: text between two "%", its
     // %, _ and backslashes made plain, so "50%" finds "50%" and a quote is just a quote.
     static QString containsPattern(const QString &text);
+    // "(a LIKE ?) OR (b LIKE ?) ...": true when any of columns holds text as likeIgnoringCase() finds it,
+    // the containsPattern of text bound once per column. What every search text of a list goes through.
+    Condition anyContains(const QStringList &columns, const QString &text) const;
 
     // The index that narrows the item searches (description, code and department of Stock) before their
     // LIKE test, where the engine needs one beside its plain indexes (SQLite, see SqliteItemSearch.h;

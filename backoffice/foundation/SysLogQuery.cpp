@@ -8,10 +8,9 @@ SysLogQuery SysLogQuery::build(const SqlDialect &dialect, const SysLogFilter &fi
     query.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM SysLog WHERE LogDate >= ? AND LogDate < ?");
     query.values = {filter.from.startOfDay(), filter.to.addDays(1).startOfDay()};
     if (filter.search.size() >= SysLogFilter::MinSearch) {
-        query.sql += QStringLiteral(" AND (") + dialect.likeIgnoringCase(QStringLiteral("LogFunc")) + QStringLiteral(" OR ") +
-                     dialect.likeIgnoringCase(QStringLiteral("LogMsg")) + QLatin1Char(')');
-        const QString pattern = SqlDialect::containsPattern(filter.search);
-        query.values << pattern << pattern;
+        const SqlDialect::Condition like = dialect.anyContains({QStringLiteral("LogFunc"), QStringLiteral("LogMsg")}, filter.search);
+        query.sql += QStringLiteral(" AND ") + like.sql;
+        query.values << like.values;
     }
     query.sql += QStringLiteral(" ORDER BY LogID DESC");
     return query;

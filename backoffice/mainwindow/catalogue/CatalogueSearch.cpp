@@ -5,27 +5,10 @@
 
 namespace CatalogueSearch {
 
-QString containsPattern(const QString &text)
-{
-    return SqlDialect::containsPattern(text);
-}
-
-QString likeClause(const Database &db, const QString &column)
-{
-    return db.dialect().likeIgnoringCase(column);
-}
-
 SqlStatement anyColumnContains(const Database &db, const QStringList &columns, const QString &text)
 {
-    SqlStatement s;
-    QStringList parts;
-    const QString pattern = containsPattern(text);
-    for (const QString &column : columns) {
-        parts << QLatin1Char('(') + likeClause(db, column) + QLatin1Char(')');
-        s.values << pattern;
-    }
-    s.sql = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return s;
+    const SqlDialect::Condition any = db.dialect().anyContains(columns, text);
+    return {any.sql, any.values};
 }
 
 SqlStatement itemsContaining(const Database &db, const QStringList &columns, const QString &text)

@@ -14,11 +14,8 @@ struct SqlStatement {
 
 namespace CatalogueSearch {
 
-// "%" + text with %, _ and \ escaped + "%".
-QString containsPattern(const QString &text);
-// "column LIKE ? ESCAPE '\'" (ILIKE on PostgreSQL, whose LIKE minds case).
-QString likeClause(const Database &db, const QString &column);
-// "(a LIKE ?) OR (b LIKE ?) ..." with the pattern bound once per column.
+// "(a LIKE ?) OR (b LIKE ?) ..." (ILIKE on PostgreSQL, whose LIKE minds case) with the text bound once
+// per column, its %, _ and \ made plain (SqlDialect::anyContains).
 SqlStatement anyColumnContains(const Database &db, const QStringList &columns, const QString &text);
 // The same rows of Stock as anyColumnContains, for columns among StkDesc, StkCode and StkDept (all
 // "S."-qualified or none): the engine's item search index narrows them first where it can (on SQLite 3

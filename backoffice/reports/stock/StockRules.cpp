@@ -170,11 +170,9 @@ ReportData StockRules::writeOffs(const WriteOffFilter &f) const
     QString sql = QStringLiteral("SELECT WO_Desc, WO_Date, WO_Reason, WO_Qty, WO_UCost, WO_TotVal FROM WriteOff WHERE WO_Date >= ? AND WO_Date <= ?");
     const QString search = f.search.trimmed();
     if (search.size() >= 2) {
-        const SqlDialect &dialect = m_db.dialect();
-        sql += QStringLiteral(" AND (") + dialect.likeIgnoringCase(QStringLiteral("WO_Desc")) + QStringLiteral(" OR ") +
-               dialect.likeIgnoringCase(QStringLiteral("WO_Reason")) + QLatin1Char(')');
-        const QString pattern = SqlDialect::containsPattern(search);
-        values << pattern << pattern;
+        const SqlDialect::Condition like = m_db.dialect().anyContains({QStringLiteral("WO_Desc"), QStringLiteral("WO_Reason")}, search);
+        sql += QStringLiteral(" AND ") + like.sql;
+        values << like.values;
     }
     return readReportRows(m_db, sql + QStringLiteral(" ORDER BY WO_Desc, WO_Date, WO_Id"), values);
 }
