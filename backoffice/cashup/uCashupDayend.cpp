@@ -447,7 +447,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     };
     auto countIf = [](const QString &when) { return QStringLiteral("COUNT(CASE WHEN ") + when + QStringLiteral(" THEN 1 END)"); };
     const QString modifier = QStringLiteral("D.InvDetPLU = ''");
-    const QString discount = QStringLiteral("LOWER(D.InvDetPLU) LIKE ?");
+    const QString discount = db.dialect().likeIgnoringCase(QStringLiteral("D.InvDetPLU"));
     const QString voided = db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetTrnType"));
     const QStringList figureColumns{sumIf(modifier, QStringLiteral("ABS(D.InvDetQty)")), sumIf(modifier, QStringLiteral("D.InvDetTotal")),
                                     sumIf(discount, QStringLiteral("ABS(D.InvDetQty)")), sumIf(discount, QStringLiteral("D.InvDetTotal")),

@@ -244,7 +244,8 @@ std::pair<QString, QString> TDM::qCapWorkBeforePost()
 TDM::AdjItem TDM::qStkAdjBeforePost(const QString &desc, const AdjItem &fallback)
 {
     // The description must match exactly, capitals too, whatever the engine's collation.
-    QSqlQuery rows = DBConnect.exec(QStringLiteral("SELECT StkCode, StkS2Level, StkDesc FROM Stock WHERE LOWER(StkDesc) = LOWER(?) ORDER BY ID"), {desc});
+    const SqlDialect::Condition named = DBConnect.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkDesc"), desc);
+    QSqlQuery rows = DBConnect.exec(QStringLiteral("SELECT StkCode, StkS2Level, StkDesc FROM Stock WHERE ") + named.sql + QStringLiteral(" ORDER BY ID"), named.values);
     while (rows.next())
         if (rows.value(2).toString() == desc)
             return {rows.value(0).toString(), rows.value(1).toDouble()};

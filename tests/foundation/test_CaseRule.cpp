@@ -10,6 +10,7 @@
 #include "backoffice/mainwindow/purchases/Suppliers.h"
 #include "backoffice/mainwindow/recipes/Recipes.h"
 #include "backoffice/mainwindow/sms/SmsManager.h"
+#include "backoffice/reports/other/OtherRules.h"
 #include "backoffice/reports/stock/StockRules.h"
 #include "backoffice/reports/vat/VatRules.h"
 #include "common/NumberFormat.h"
@@ -59,6 +60,12 @@ TEST_F(CaseRule, everyLookUpFindsItsRowsWhateverTheCaseOfTheirLetters)
     // The till writes the code as it was keyed in.
     sale.lines = {{QStringLiteral("flour"), QString(), QStringLiteral("Flour"), QStringLiteral("Grocery"), 1, 23}};
     till.writeSale(sale);
+    sale.debtor = QStringLiteral("Cash"); // a cash sale, spelled as an old till spelled it
+    till.writeSale(sale);
+    int laybyNo = 0;
+    for (const char *status : {"p", "c", ""})
+        db().insert(QStringLiteral("LaybyHead"), {{QStringLiteral("OrdNo"), ++laybyNo}, {QStringLiteral("OrdName"), QStringLiteral("Anna")},
+                                                  {QStringLiteral("OrdDate"), QDateTime(day, QTime(9, 0))}, {QStringLiteral("OrdStatus"), QLatin1String(status)}});
     TillKitchenOrders kitchen(db());
     kitchen.writeSimple(QDateTime(day, QTime(12, 0)), QStringLiteral("Printer 1"));
 
@@ -80,6 +87,7 @@ TEST_F(CaseRule, everyLookUpFindsItsRowsWhateverTheCaseOfTheirLetters)
          "1 1"},
         {"a debtor's invoices", [&] { return QString::number(statementRows(DebtorHistory(db()).invoices(QStringLiteral("DBT1"), day, day))); }, "1"},
         {"a debtor's open invoices", [&] { return QString::number(DebtorPayments(dm).openInvoices(QStringLiteral("DBT1")).size()); }, "1"},
+        {"the open invoices of every account but the cash sales", [&] { return QString::number(DebtorPayments(dm).openInvoices(QString()).size()); }, "1"},
         {"a product's recipe lines", [&] { return QString::number(statementRows(Recipes(db()).lines(QStringLiteral("bread")))); }, "1"},
         {"a group's members", [&] { return QString::number(Groupings(db()).members(QStringLiteral("bread")).size()); }, "1"},
         {"the clients of a delivery area",
@@ -92,6 +100,15 @@ TEST_F(CaseRule, everyLookUpFindsItsRowsWhateverTheCaseOfTheirLetters)
          [&] { return QString::number(Kds::KdsOrderStore(db()).openOrders(QStringLiteral("PRINTER 1"), QDateTime(day, QTime(13, 0))).size()); }, "1"},
         {"a till's line joined to its item", [&] { return reportColumn(VatRules(db()).byDepartment(ReportPeriod::day(day)), QStringLiteral("StkDept")).join(','); },
          "Grocery"},
+        {"the lay-bys in the order of their status",
+         [&] {
+             const ReportData data = OtherRules(db()).laybys(ReportPeriod::day(day), QString());
+             QStringList statuses;
+             for (int row = 0; row < data.rowCount(); ++row)
+                 statuses << data.value(row, QStringLiteral("Status")).toString();
+             return statuses.join(',');
+         },
+         "Active,Cancelled,Paid/Collected"},
         {"the profile a user names", [&] { return QString::number(LoginCheck::rightsOfProfile(db(), QStringLiteral("MANAGER")).MSystem); }, "1"},
     };
     for (const Case &c : cases)

@@ -61,8 +61,10 @@ bool exactIn(const QString &file, const QString &column)
 }
 
 // The bare comparisons of text columns in one string literal: "column = ?", "column <> 'Text'",
-// "a.column = b.column", "column IN (", "column LIKE ?". Assignments after SET, comparisons with a text
-// that has no letters ('', '@!') and the engine's own catalogue are not comparisons of this kind.
+// "a.column = b.column", "column IN (", "column LIKE ?", and a column inside a function
+// ("UPPER(column) LIKE ?", "substr(column, 1, 4) = ?"), which folds case on one engine only, or not at
+// all. Assignments after SET, comparisons with a text that has no letters ('', '@!') and the engine's
+// own catalogue are not comparisons of this kind.
 struct Comparison {
     QString column, text; // the text column compared, and the comparison as written
 };
@@ -72,6 +74,12 @@ QVector<Comparison> bareComparisons(const QString &literal, const QSet<QString> 
         QStringLiteral(R"re((?<![\w.])((?:\w+\.)?(\w+))\s*(=|<>|!=|\bNOT\s+LIKE\b|\bLIKE\b|\bILIKE\b|\bNOT\s+IN\b|\bIN\b)\s*(\(|\?|'[^']*'|(?:\w+\.)?\w+))re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression inFunction(
+        QStringLiteral(R"re(\b(\w+)\s*\(((?:[^()]|\([^()]*\))*)\)\s*(=|<>|!=|\bNOT\s+LIKE\b|\bLIKE\b|\bILIKE\b|\bNOT\s+IN\b|\bIN\b)\s*(\(|\?|'[^']*'|(?:\w+\.)?\w+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression quotedText(QStringLiteral("'[^']*'")), word(QStringLiteral("\\w+"));
+    // Functions of a text that give a number.
+    static const QRegularExpression counting(QStringLiteral("^(count|sum|avg|total|length|abs|round|cast)$"), QRegularExpression::CaseInsensitiveOption);
     if (literal.contains(QLatin1String("sqlite_master"), Qt::CaseInsensitive) || literal.contains(QLatin1String("pragma_"), Qt::CaseInsensitive))
         return {};
     QVector<Comparison> found;
@@ -91,6 +99,20 @@ QVector<Comparison> bareComparisons(const QString &literal, const QSet<QString> 
         if (before.lastIndexOf(QLatin1String("SET ")) > before.lastIndexOf(QLatin1String("WHERE")))
             continue; // an assignment
         found.push_back({leftText ? m.captured(2) : right.section(QLatin1Char('.'), -1), m.captured(0)});
+    }
+    for (QRegularExpressionMatchIterator it = inFunction.globalMatch(literal); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString right = m.captured(4);
+        if (counting.match(m.captured(1)).hasMatch() || (right.startsWith(QLatin1Char('\'')) && !right.contains(letter)))
+            continue;
+        const QString arguments = QString(m.captured(2)).remove(quotedText);
+        for (QRegularExpressionMatchIterator w = word.globalMatch(arguments); w.hasNext();) {
+            const QString name = w.next().captured(0);
+            if (columns.contains(name.toLower())) {
+                found.push_back({name, m.captured(0)});
+                break;
+            }
+        }
     }
     return found;
 }
@@ -153,6 +175,11 @@ TEST(CaseRuleSql, theScanTellsBareComparisonsFromTheOthers)
         {"UPDATE Stock SET StkDept = ?, StkDesc = ? WHERE ID = ?", 0},
         {"WHERE Pin = ? AND UId <> ?", 0},
         {"WHERE InvNo = ? AND PurID = ?", 0},
+        {"AND UPPER(InvDetPLU) NOT LIKE ?", 1},
+        {"AND upper(substr(InvDetPLU, 1, 4)) <> 'DISC'", 1},
+        {"WHERE LOWER(StkDesc) = LOWER(?)", 1},
+        {"WHERE (KdsName IS NULL OR TRIM(KdsName) = '')", 0},
+        {"HAVING SUM(InvDetQty) <> 0 AND COUNT(InvDetPLU) = ?", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(bareComparisons(QLatin1String(c.sql), columns).size(), c.bare) << c.sql;

@@ -175,8 +175,9 @@ TEST_F(InvoiceDocumentsTest, aBillToBePaidCarriesTheNetTotalAndTheGratuityLines)
 TEST_F(InvoiceDocumentsTest, anInvoiceWithoutAHeadIsTotalledFromItsOwnLinesOnly)
 {
     accountSale(501);
-    // An open table: lines without a head row, beside another invoice's lines.
-    for (const auto &[plu, desc, total] : {std::tuple{"1001", "Beef Burger", 85.0}, {"DISC", "Discount", -5.0}, {"@!", "Note", 0.0}})
+    // An open table: lines without a head row, beside another invoice's lines; the discount's code as a
+    // till may spell it.
+    for (const auto &[plu, desc, total] : {std::tuple{"1001", "Beef Burger", 85.0}, {"Disc", "Discount", -5.0}, {"@!", "Note", 0.0}})
         db().insert(QStringLiteral("InvDetails"), {{QStringLiteral("InvDetInvNo"), 777}, {QStringLiteral("InvDetPLU"), QLatin1String(plu)},
                                                    {QStringLiteral("InvDetDesc"), QLatin1String(desc)}, {QStringLiteral("InvDetQty"), 1.0},
                                                    {QStringLiteral("InvDetPrice"), total}, {QStringLiteral("InvDetTotal"), total},

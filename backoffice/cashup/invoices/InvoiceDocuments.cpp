@@ -61,8 +61,8 @@ QVariant at(const QVariantMap &row, const char *column)
     return row.value(QString::fromLatin1(column).toLower());
 }
 
-// Statements that sum one invoice's lines; the discount lines are those whose code holds "DISC".
-const QString DiscountSum = QStringLiteral("SELECT SUM(InvDetTotal) FROM InvDetails WHERE InvDetInvNo = ? AND UPPER(InvDetPLU) LIKE ?");
+// The discount lines of an invoice are those whose code holds "DISC", in any case.
+const QString DiscountCode = QStringLiteral("DISC");
 
 QString defaultPrintA4(const ReportDocument &document)
 {
@@ -85,6 +85,7 @@ InvoiceTotals InvoiceDocuments::LoadInvoiceTotals(int invNo, bool notInHead) con
 {
     const Database &db = m_dm.DBConnect;
     InvoiceTotals t;
+    const SqlDialect::Condition discount = db.dialect().anyContains({QStringLiteral("InvDetPLU")}, DiscountCode);
     if (!notInHead) {
         QSqlQuery head = db.exec(QStringLiteral("SELECT InvTotal, InvVATAmt, InvNumItems FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
         if (head.next()) {
@@ -95,14 +96,17 @@ InvoiceTotals InvoiceDocuments::LoadInvoiceTotals(int invNo, bool notInHead) con
     } else {
         // Without a head row the invoice's own lines give its totals (never another invoice's).
         QSqlQuery lines = db.exec(QStringLiteral("SELECT SUM(InvDetTotal), SUM(InvDetVatAmt) FROM InvDetails WHERE InvDetInvNo = ? "
-                                                 "AND (InvDetPLU IS NULL OR (UPPER(InvDetPLU) NOT LIKE ? AND InvDetPLU <> '@!'))"),
-                                  {invNo, QStringLiteral("%DISC%")});
+                                                 "AND (InvDetPLU IS NULL OR (NOT ") +
+                                      discount.sql + QStringLiteral(" AND InvDetPLU <> '@!'))"),
+                                  QVariantList{invNo} + discount.values);
         if (lines.next()) {
             t.total = lines.value(0).toDouble();
             t.vat = lines.value(1).toDouble();
         }
     }
-    t.discount = db.scalar(DiscountSum, {invNo, QStringLiteral("%DISC%")}).toDouble();
+    t.discount = db.scalar(QStringLiteral("SELECT SUM(InvDetTotal) FROM InvDetails WHERE InvDetInvNo = ? AND ") + discount.sql,
+                           QVariantList{invNo} + discount.values)
+                     .toDouble();
     t.total = roundMoney(t.total);
     t.vat = roundMoney(t.vat);
     t.discount = roundMoney(t.discount);

@@ -50,7 +50,7 @@ SqlStatement DebtorPayments::openInvoicesSql(const SqlDialect &dialect, const QS
     }
     // Every account but the cash sales, whatever the case of "CASH": the accounts before "CASH" and those
     // after it, each a range of the account index, since nearly every invoice of a shop is a cash sale.
-    const QString rest = QStringLiteral(" AND UPPER(H.InvDebtor) <> ? AND ") + IsOpen;
+    const QString rest = QStringLiteral(" AND NOT ") + dialect.equalsIgnoringCase(QStringLiteral("H.InvDebtor")) + QStringLiteral(" AND ") + IsOpen;
     const QString cash = QStringLiteral("CASH");
     return {columns + QStringLiteral("H.InvDebtor > '' AND H.InvDebtor < ?") + rest + QStringLiteral(" UNION ALL ") + columns + QStringLiteral("H.InvDebtor > ?") +
                 rest + QStringLiteral(" ORDER BY 4, 3, 2, 1"),

@@ -5,14 +5,14 @@
 
 #include <QSqlQuery>
 
-QString Itm7DayListRules::sql()
+QString Itm7DayListRules::sql(const SqlDialect &dialect)
 {
     QString sql = QStringLiteral("SELECT InvDetDesc");
     for (int k = 1; k <= Days; ++k)
         sql += QStringLiteral(", SUM(CASE WHEN InvDateTimeStamp >= ? AND InvDateTimeStamp < ? THEN InvDetQty END) AS D%1").arg(k);
     sql += QStringLiteral(" FROM InvDetails WHERE InvDateTimeStamp >= ? AND InvDateTimeStamp < ?"
-                          " AND InvDetPLU <> '9999999997' AND InvDetPLU <> '@!' AND upper(substr(InvDetPLU, 1, 4)) <> 'DISC'"
-                          " GROUP BY InvDetDesc ORDER BY InvDetDesc");
+                          " AND InvDetPLU <> '9999999997' AND InvDetPLU <> '@!' AND NOT (") +
+           dialect.likeIgnoringCase(QStringLiteral("InvDetPLU")) + QStringLiteral(") GROUP BY InvDetDesc ORDER BY InvDetDesc");
     return sql;
 }
 
@@ -22,6 +22,7 @@ QVariantList Itm7DayListRules::values(const QDate &reportDate)
     for (int k = 0; k < Days; ++k)
         values << ReportPeriod::day(reportDate.addDays(k)).values();
     values << ReportPeriod::days(reportDate, reportDate.addDays(Days - 1)).values();
+    values << QStringLiteral("DISC%"); // a discount line's code begins so
     return values;
 }
 
@@ -33,7 +34,7 @@ ItemFortnight Itm7DayListRules::compute(const QDate &reportDate) const
                   + DateText::dayText(reportDate.addDays(Days - 1));
     for (int k = 0; k < Days; ++k)
         r.captions[k] = DateText::dayText(reportDate.addDays(k));
-    for (QSqlQuery q = m_db.exec(sql(), values(reportDate)); q.next();) {
+    for (QSqlQuery q = m_db.exec(sql(m_db.dialect()), values(reportDate)); q.next();) {
         ItemFortnightRow row;
         row.description = q.value(0).toString();
         for (int k = 0; k < Days; ++k)

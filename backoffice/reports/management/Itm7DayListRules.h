@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class SqlDialect;
 
 struct ItemFortnightRow {
     QString description;
@@ -31,7 +32,7 @@ public:
     explicit Itm7DayListRules(const Database &db) : m_db(db) {}
     ItemFortnight compute(const QDate &reportDate) const;
 
-    static QString sql();
+    static QString sql(const SqlDialect &dialect);
     static QVariantList values(const QDate &reportDate);
 
 private:

@@ -129,7 +129,9 @@ ReportData OtherRules::laybys(const ReportPeriod &days, const QString &status) c
     }
     // In status order, one group for each status word: active (empty, or any other value), "C" cancelled,
     // "P" paid/collected.
-    sql += QStringLiteral(" ORDER BY CASE WHEN UPPER(OrdStatus) = 'C' THEN 1 WHEN UPPER(OrdStatus) = 'P' THEN 2 ELSE 0 END, OrdDate, OrdNo");
+    const QString isStatus = m_db.dialect().equalsIgnoringCase(QStringLiteral("OrdStatus"));
+    sql += QStringLiteral(" ORDER BY CASE WHEN ") + isStatus + QStringLiteral(" THEN 1 WHEN ") + isStatus + QStringLiteral(" THEN 2 ELSE 0 END, OrdDate, OrdNo");
+    values << QStringLiteral("C") << QStringLiteral("P");
     return readReportRows(m_db, sql, values,
                           {{QStringLiteral("OrdDate"), QStringLiteral("OrdPaidDate")},
                            {},

@@ -64,7 +64,7 @@ std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurn
     }
     if (restricted(f.tillStation)) {
         // The till writes its station's number in characters 5 to 7 of InvTill.
-        sql += QStringLiteral(" AND substr(H.InvTill, 5, 3) = ?");
+        sql += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("substr(H.InvTill, 5, 3)"));
         values << f.tillStation;
     }
     sql += QStringLiteral(" GROUP BY H.InvDate, D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU, H.InvDate");
