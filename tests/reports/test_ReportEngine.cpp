@@ -455,6 +455,104 @@ TEST_F(ReportFilesTest, everyWordReadsBackFromThePdfTextLayerLigaturesIncluded)
     }
 }
 
+// What the PDF tools make of a file: qpdf finds it sound, pdffonts lists every font as embedded, and
+// each word lies where the layout put it (pdftotext's boxes, in points from the page's top left).
+struct PdfFacts {
+    bool sound = false;
+    QStringList fonts; // pdffonts' names
+    bool allEmbedded = false;
+    QMap<QString, QRectF> words; // the first box of each word
+};
+
+PdfFacts pdfFacts(const QString &path)
+{
+    PdfFacts facts;
+    facts.sound = !runTool(QStringLiteral("/usr/bin/qpdf"), {QStringLiteral("--check"), path}).isEmpty();
+    const QStringList lines = QString::fromUtf8(runTool(QStringLiteral("/usr/bin/pdffonts"), {path})).split('\n', Qt::SkipEmptyParts);
+    facts.allEmbedded = lines.size() > 2;
+    for (const QString &line : lines.mid(2)) {
+        // name, type, encoding, then "emb sub uni" and the object
+        const QStringList columns = line.split(' ', Qt::SkipEmptyParts);
+        facts.fonts << columns.value(0);
+        facts.allEmbedded = facts.allEmbedded && columns.size() >= 7 && columns.at(columns.size() - 5) == QLatin1String("yes");
+    }
+    const QString boxes = QString::fromUtf8(runTool(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    static const char *const pattern = R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re";
+    const QRegularExpression word(QString::fromLatin1(pattern));
+    for (auto match = word.globalMatch(boxes); match.hasNext();) {
+        const auto m = match.next();
+        const QString text = xmlText(m.captured(5));
+        if (!facts.words.contains(text))
+            facts.words.insert(text, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return facts;
+}
+
+constexpr double Pt = 72.0 / 25.4;
+
+TEST_F(ReportFilesTest, thePdfIsSoundEmbedsItsFontsAndPlacesEveryKindOfItemWhereTheLayoutDoes)
+{
+    Report report(QStringLiteral("Every item"));
+    report.setLandscape();
+    report.setMargins(15, 12, 15, 12);
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(255, 0, 0, 128));
+    Band &title = report.titleBand(60);
+    title.text({0, 0, 60, 6}, QStringLiteral("Top left"));
+    title.text({0, 8, 100, 6}, QStringLiteral("Right")).right();
+    title.text({0, 16, 100, 6}, QStringLiteral("Bold Nett")).bold().size(12);
+    title.text({0, 24, 100, 6}, QStringLiteral("Italic Waffle")).italic().underline();
+    title.text({0, 32, 100, 6}, QStringLiteral("Paid ✓ € Ж")).fill(QColor(0xEEEEEE));
+    title.text({0, 40, 12, 6}, QStringLiteral("Clipped beyond its box")).clip();
+    title.image({120, 0, 40, 20}, logo);
+    title.line(0, 50, 267, 50, 0.5);
+    title.ellipse({170, 0, 10, 10});
+    title.rect({190, 0, 10, 10}).fill(Qt::yellow);
+    const QString path = file(QStringLiteral("every item.pdf"));
+    ASSERT_TRUE(writeReportPdf(report.layout(PrintedAt), path).ok);
+
+    const PdfFacts facts = pdfFacts(path);
+    EXPECT_TRUE(facts.sound);
+    EXPECT_TRUE(facts.allEmbedded) << facts.fonts.join(' ').toStdString();
+    EXPECT_TRUE(facts.fonts.join(' ').contains(QStringLiteral("Carlito-Bold")));
+    EXPECT_TRUE(facts.fonts.join(' ').contains(QStringLiteral("DejaVu"))); // the tick Carlito lacks
+    for (const char *word : {"Top", "left", "Right", "Bold", "Nett", "Italic", "Waffle", "Paid", "✓", "€", "Ж"})
+        EXPECT_TRUE(facts.words.contains(QString::fromUtf8(word))) << word;
+    EXPECT_NEAR(facts.words.value("Top").left(), 15 * Pt, 1.0);
+    EXPECT_NEAR(facts.words.value("Top").center().y(), 15 * Pt, 2.0); // centred in its 6 mm
+    EXPECT_NEAR(facts.words.value("Right").right(), 115 * Pt, 1.0);
+    EXPECT_NEAR(facts.words.value("Right").center().y(), 23 * Pt, 2.0);
+    // A clipped text keeps its words in the file, as the painter's PDF did.
+    EXPECT_TRUE(facts.words.contains(QStringLiteral("Clipped")));
+
+    // Drawn where the layout put them: the yellow box, and the translucent logo over white paper.
+    const QString image = file(QStringLiteral("every item"));
+    runTool(QStringLiteral("/usr/bin/pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), path, image});
+    const QImage page(image + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixelColor(qRound((15 + 195) * Pt), qRound(17 * Pt)), QColor(Qt::yellow));
+    const QColor logoColour = page.pixelColor(qRound((15 + 140) * Pt), qRound(22 * Pt));
+    EXPECT_EQ(logoColour.red(), 255);
+    EXPECT_NEAR(logoColour.green(), 127, 3);
+}
+
+TEST_F(ReportFilesTest, aTextInAScriptThatIsShapedStillGivesASoundPdfWithItsOtherWords)
+{
+    Report report(QStringLiteral("Shaped"));
+    Band &title = report.titleBand(20);
+    title.text({0, 0, 100, 6}, QStringLiteral("Supplier שלום"));
+    title.text({0, 8, 100, 6}, QStringLiteral("Settlement"));
+    const QString path = file(QStringLiteral("shaped.pdf"));
+    ASSERT_TRUE(writeReportPdf(report.layout(PrintedAt), path).ok);
+    const PdfFacts facts = pdfFacts(path);
+    EXPECT_TRUE(facts.sound);
+    EXPECT_TRUE(facts.allEmbedded);
+    EXPECT_TRUE(facts.words.contains(QStringLiteral("Supplier")));
+    EXPECT_TRUE(facts.words.contains(QStringLiteral("Settlement")));
+}
+
 // A PDF that cannot be written names the system's reason, whatever stands in the way: a folder under
 // the name, a folder that is not there, a device that takes no more bytes (as a full disk).
 TEST_F(ReportFilesTest, aPdfThatCannotBeWrittenSaysWhy)

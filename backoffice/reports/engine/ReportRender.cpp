@@ -1,5 +1,7 @@
 #include "ReportRender.h"
 
+#include "ReportPdf.h"
+
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
@@ -21,19 +23,9 @@ QVector<QFont> makeFonts(const ReportDocument &document, double scale, int dpi)
 {
     QVector<QFont> fonts;
     fonts.reserve(document.fonts.size());
-    for (const ReportFont &wanted : document.fonts) {
-        QFont font;
-        font.setFamilies({wanted.family, QStringLiteral("Carlito"), QStringLiteral("DejaVu Sans")});
-        // Points are 1/72 inch on paper; a device of `dpi` renders a point size P at P*dpi/72 pixels.
-        font.setPointSizeF(qMax(0.1, wanted.pointSize * 25.4 * scale / dpi));
-        font.setBold(wanted.bold);
-        font.setItalic(wanted.italic);
-        font.setUnderline(wanted.underline);
-        // No ligatures: a joined "tt" or "fi" glyph carries no text in a PDF, so the words would not read
-        // back from the file (search, copy, pdftotext). Scripts that need shaping are still shaped.
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        fonts << font;
-    }
+    // Points are 1/72 inch on paper; a device of `dpi` renders a point size P at P*dpi/72 pixels.
+    for (const ReportFont &wanted : document.fonts)
+        fonts << reportQFont(wanted, qMax(0.1, wanted.pointSize * 25.4 * scale / dpi));
     return fonts;
 }
 
@@ -178,21 +170,13 @@ private:
         }
         // One line in its rectangle, as the painter's own text layout places it.
         const double height = font.raw.ascent() + font.raw.descent();
-        double x = rect.left(), y = rect.top();
-        if (item.alignment & Qt::AlignRight)
-            x = rect.right() - shaped.width;
-        else if (item.alignment & Qt::AlignHCenter)
-            x = rect.left() + (rect.width() - shaped.width) / 2;
-        if (item.alignment & Qt::AlignVCenter)
-            y = rect.top() + (rect.height() - height) / 2;
-        else if (item.alignment & Qt::AlignBottom)
-            y = rect.bottom() - height;
+        const QPointF origin = textBaseline(rect, item.alignment, shaped.width, font.raw.ascent(), font.raw.descent());
         const bool cut = item.clip && (shaped.width > rect.width() + 0.01 || height > rect.height() + 0.01);
         if (cut) {
             m_painter.save();
             m_painter.setClipRect(rect, Qt::IntersectClip);
         }
-        m_painter.drawGlyphRun(QPointF(x, y + font.raw.ascent()), shaped.run);
+        m_painter.drawGlyphRun(origin, shaped.run);
         if (cut)
             m_painter.restore();
     }
@@ -204,6 +188,62 @@ private:
 };
 
 } // namespace
+
+// The PDF drawn page by page through Qt's PDF engine: for what reportPdf leaves to it.
+static std::optional<QByteArray> drawnPdf(const ReportDocument &document)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(pageOrientation(document));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Marqueta POS"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return std::nullopt;
+    const QRectF page(0, 0, writer.width(), writer.height());
+    PageDrawer drawer(painter, document);
+    for (int i = 1; i <= document.pageCount(); ++i) {
+        if (i > 1)
+            writer.newPage();
+        drawer.draw(i, page);
+    }
+    painter.end();
+    return pdf;
+}
+
+QFont reportQFont(const ReportFont &wanted, double pointSize)
+{
+    QFont font;
+    font.setFamilies({wanted.family, QStringLiteral("Carlito"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(pointSize);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    // No ligatures: a joined "tt" or "fi" glyph carries no text in a PDF, so the words would not read
+    // back from the file (search, copy, pdftotext). Scripts that need shaping are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QPointF textBaseline(const QRectF &rect, int alignment, double width, double ascent, double descent)
+{
+    const double height = ascent + descent;
+    double x = rect.left(), y = rect.top();
+    if (alignment & Qt::AlignRight)
+        x = rect.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    if (alignment & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - height) / 2;
+    else if (alignment & Qt::AlignBottom)
+        y = rect.bottom() - height;
+    return QPointF(x, y + ascent);
+}
 
 void drawReportPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target)
 {
@@ -242,31 +282,14 @@ RenderResult writeReportPdf(const ReportDocument &document, const QString &path)
 {
     if (document.pageCount() == 0)
         return {false, QStringLiteral("The report has no pages")};
-    // Drawn in memory first, so that every failure of the file itself comes from one write below.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(pageOrientation(document));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Marqueta POS"));
-        QPainter painter;
-        if (!painter.begin(&writer))
+    // Made in memory first, so that every failure of the file itself comes from one write below.
+    std::optional<QByteArray> pdf = reportPdf(document);
+    if (!pdf) {
+        pdf = drawnPdf(document);
+        if (!pdf)
             return {false, QStringLiteral("Cannot start the PDF of %1").arg(path)};
-        const QRectF page(0, 0, writer.width(), writer.height());
-        PageDrawer drawer(painter, document);
-        for (int i = 1; i <= document.pageCount(); ++i) {
-            if (i > 1)
-                writer.newPage();
-            drawer.draw(i, page);
-        }
-        painter.end();
     }
-    const QString failure = writeWholeFile(path, pdf);
+    const QString failure = writeWholeFile(path, *pdf);
     if (!failure.isEmpty())
         return {false, failure};
     return {true, QString()};

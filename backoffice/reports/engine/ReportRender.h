@@ -4,11 +4,20 @@
 
 #include "ReportDocument.h"
 
+#include <QFont>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
 class QPrinter;
+
+// The Qt font a report font prints in, at that point size: its family, else Carlito, else DejaVu Sans.
+QFont reportQFont(const ReportFont &font, double pointSize);
+
+// Where one line of text `width` wide, with that ascent and descent, starts in its rectangle as the
+// painter's own text layout places it: the left end of its baseline.
+QPointF textBaseline(const QRectF &rect, int alignment, double width, double ascent, double descent);
 
 // Draws page `page` (1-based) into `target` (device coordinates), scaled to its width.
 void drawReportPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target);
