@@ -150,9 +150,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_PDF"))
         QFile::copy(folder.filePath(QStringLiteral("bench.PDF")), qEnvironmentVariable("MARQUETA_BENCH_KEEP_PDF"));
 
+    // The first search reads every text of every page; the next ones read the texts made then.
     timer.restart();
     const QList<int> found = preview->document().search(QStringLiteral("TOTAL FOR PERIOD"), Qt::CaseSensitive);
     const qint64 searchMs = timer.elapsed();
+    memory("after search");
+    timer.restart();
+    const QList<int> again = preview->document().search(QStringLiteral("item description 996"), Qt::CaseInsensitive);
+    const qint64 againMs = timer.elapsed();
 
     std::printf("\n  rows built        %6lld ms\n", dataMs);
     std::printf("  layout            %6lld ms  cpu %6lld ms  (%d pages)\n", layoutMs, layoutCpuMs, preview->pageCount());
@@ -162,6 +167,7 @@ int main(int argc, char **argv)
                 layoutCpuMs + previewCpuMs);
     std::printf("  paint %3d pages   %6lld ms\n", (preview->pageCount() + 24) / 25, browseMs);
     std::printf("  search all pages  %6lld ms  (found on page %d)\n", searchMs, found.isEmpty() ? 0 : found.last());
+    std::printf("  search again      %6lld ms  (found on %lld pages, case-insensitive)\n", againMs, qint64(again.size()));
     std::printf("  PDF written       %6lld ms  cpu %6lld ms  (%s, %lld kB; target: under 500 ms)\n", pdfMs, pdfCpuMs,
                 pdf.ok ? "ok" : qPrintable(pdf.error), QFileInfo(folder.filePath(QStringLiteral("bench.PDF"))).size() / 1024);
     delete preview;

@@ -66,6 +66,17 @@ ReportData numberedRows(int count)
     return data;
 }
 
+// Three pages of numbered items with their total.
+StandardReport longList()
+{
+    StandardReport report(QStringLiteral("Long List"), QStringLiteral("Corner Deli"), QStringLiteral("Long List"));
+    report.setData(numberedRows(130));
+    report.columns({ReportColumn("Item", "Item", 60),
+                    ReportColumn("Total", "Total", 30).withMask("### ##0.00").totalled()});
+    report.totals(QStringLiteral("TOTAL"));
+    return report;
+}
+
 } // namespace
 
 TEST(ReportLayout, groupsPrintTheirRowsAndSubTotalsThatResetPerGroup)
@@ -136,12 +147,7 @@ TEST(ReportLayout, rowsAlternateTheirShadeAndRestartAfterEachGroupHeader)
 
 TEST(ReportLayout, pagesBreakBeforeTheFooterAndEveryPageSaysPageNOfN)
 {
-    StandardReport report(QStringLiteral("Long List"), QStringLiteral("Corner Deli"), QStringLiteral("Long List"));
-    report.setData(numberedRows(130));
-    report.columns({ReportColumn("Item", "Item", 60),
-                    ReportColumn("Total", "Total", 30).withMask("### ##0.00").totalled()});
-    report.totals(QStringLiteral("TOTAL"));
-    const ReportDocument document = report.layout(PrintedAt);
+    const ReportDocument document = longList().layout(PrintedAt);
 
     const QVector<LaidRow> details = document.rowsOf(BandKind::Detail);
     ASSERT_EQ(details.size(), 130);
@@ -173,6 +179,33 @@ TEST(ReportLayout, pagesBreakBeforeTheFooterAndEveryPageSaysPageNOfN)
     const LaidRow total = document.rowsOf(BandKind::Summary).first();
     EXPECT_EQ(total.page, pages);
     EXPECT_EQ(total.texts().last(), QStringLiteral("8 515.00"));
+}
+
+TEST(ReportLayout, searchFindsATextWithinOneItemOnEveryPageItIsOnAgainAndAgain)
+{
+    const ReportDocument document = longList().layout(PrintedAt);
+    const int pages = document.pageCount();
+    ASSERT_EQ(pages, 3);
+    QList<int> everyPage;
+    for (int page = 1; page <= pages; ++page)
+        everyPage << page;
+    const struct {
+        const char *text;
+        Qt::CaseSensitivity sensitivity;
+        QList<int> pages;
+    } cases[] = {
+        {"Item 130", Qt::CaseSensitive, {3}},
+        {"item 130", Qt::CaseSensitive, {}},
+        {"item 130", Qt::CaseInsensitive, {3}},
+        {"Corner Deli", Qt::CaseSensitive, everyPage},
+        {"Page 2 of 3", Qt::CaseSensitive, {2}}, // the page texts, printed once the count is known
+        {"8 515.00", Qt::CaseSensitive, {3}},    // a figure as printed
+        {"Item 001130", Qt::CaseSensitive, {}},  // never across two texts
+        {"001 1.00", Qt::CaseSensitive, {}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ(document.search(QString::fromUtf8(c.text), c.sensitivity), c.pages) << c.text << " round " << round;
 }
 
 TEST(ReportLayout, aBandMarkedNewPageStartsOneAndPageSumsResetPerPage)

@@ -126,6 +126,22 @@ void ReportLayoutStore::forEachText(int index, const std::function<bool(const QS
     }
 }
 
+const std::vector<QString> &ReportLayoutStore::searchTexts() const
+{
+    if (m_searchTexts.size() != size_t(laidPages())) {
+        m_searchTexts.assign(size_t(laidPages()), QString());
+        for (int page = 0; page < laidPages(); ++page) {
+            QString &joined = m_searchTexts[size_t(page)];
+            forEachText(page, [&joined](const QString &printed) {
+                joined.append(SearchSeparator).append(printed);
+                return true;
+            });
+            joined.squeeze();
+        }
+    }
+    return m_searchTexts;
+}
+
 LaidRow ReportLayoutStore::row(int index) const
 {
     LaidRow row;
@@ -275,6 +291,14 @@ QList<int> ReportDocument::search(const QString &text, Qt::CaseSensitivity sensi
     QList<int> found;
     if (text.isEmpty() || !m_store)
         return found;
+    if (m_store->complete && !text.contains(ReportLayoutStore::SearchSeparator)) {
+        // A match lies within one text, since no text holds the separator.
+        const std::vector<QString> &pages = m_store->searchTexts();
+        for (size_t page = 0; page < pages.size(); ++page)
+            if (pages[page].contains(text, sensitivity))
+                found << int(page) + 1;
+        return found;
+    }
     for (int page = 0; page < pageCount(); ++page) {
         bool onPage = false;
         m_store->forEachText(page, [&](const QString &printed) {

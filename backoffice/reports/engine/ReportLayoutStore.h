@@ -79,11 +79,17 @@ public:
     // Calls `text` for every text on a page (0-based), in drawing order, until it returns false.
     void forEachText(int page, const std::function<bool(const QString &)> &text) const;
 
+    // Every text of each page (0-based) in drawing order, each after a SearchSeparator: made once, on
+    // the first search of the complete layout, so that later searches read texts instead of formatting.
+    const std::vector<QString> &searchTexts() const;
+    static constexpr QChar SearchSeparator = QChar(0);
+
     // What ReportPages::at and ReportRows::at hand out by reference.
     mutable std::unordered_map<int, ReportPage> pageCache;
     mutable std::unordered_map<int, LaidRow> rowCache;
 
 private:
+    mutable std::vector<QString> m_searchTexts;
     int printsEnd(int page) const;
     // The value an item prints for a print; `kept` walks the print's kept values.
     QVariant valueOf(const LaidItem &item, const BandPrint &print, int &kept) const;
