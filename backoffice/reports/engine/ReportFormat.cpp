@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
@@ -36,6 +37,20 @@ QString plainNumber(const QVariant &value)
     return value.toString();
 }
 
+// A report prints the same few hundred days on row after row: each day's text in a format is made
+// once (per thread, so that pages can be made on any) and looked up after that.
+QString dayText(const QDate &date, const QString &format)
+{
+    thread_local QHash<QString, QHash<qint64, QString>> made;
+    QHash<qint64, QString> &texts = made[format];
+    const auto found = texts.constFind(date.toJulianDay());
+    if (found != texts.constEnd())
+        return found.value();
+    if (texts.size() >= 20000)
+        texts.clear();
+    return texts.insert(date.toJulianDay(), DateText::format(date, format)).value();
+}
+
 } // namespace
 
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat)
@@ -53,7 +68,7 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
         const QDate date = value.toDate();
         if (!date.isValid())
             return {QString(), QString(), QString()};
-        return {DateText::format(date, format), date, format};
+        return {dayText(date, format), date, format};
     }
     case QMetaType::QDateTime: {
         const QString format = dateFormat.isEmpty() ? DateText::DayFormat + QStringLiteral(" HH:mm") : dateFormat;
