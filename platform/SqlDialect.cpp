@@ -23,6 +23,9 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     switch (index.key) {
     case schema::IndexKey::Plain:
         return schema::createIndexSql(index, ifMissing, concurrently && postgres);
+    case schema::IndexKey::Unique:
+        key = QLatin1String(index.columns);
+        break;
     case schema::IndexKey::NullsFirst: {
         QStringList keys;
         for (const QString &column : QString::fromLatin1(index.columns).split(QLatin1Char(',')))
@@ -45,7 +48,7 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
         break;
     }
     }
-    return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
+    return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase || index.key == schema::IndexKey::Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
            QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')');
 }

@@ -76,6 +76,8 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_Stock_StkDeptCase", "Stock", "StkDept", IndexKey::IgnoringCaseTwin},
         {"IX_Stock_StkDescCase", "Stock", "StkDesc", IndexKey::IgnoringCaseTwin},
         {"IX_KDSHead_PollCase", "KDSHead", "KDSStation, KDSSTat, KDSID", IndexKey::IgnoringCaseTwin},
+        // A station's captured work: one entry per kind and row, found by the station.
+        {"UX_StationWork_Key", "StationWork", "WkStation, WkKind, WkRow", IndexKey::Unique},
     };
     return indexes;
 }

@@ -13,8 +13,8 @@ namespace schema {
 // plain index on the same columns, its first (text) column compared as the pages compare it and the
 // others plain: only an engine whose plain index minds case needs it (PostgreSQL; on SQLite every text
 // column compares without case already, and so does its plain index). Each dialect renders them
-// (SqlDialect::createIndexSql).
-enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin };
+// (SqlDialect::createIndexSql). Unique keys its columns as they are, each set of values held once.
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin, Unique };
 
 struct IndexDef {
     const char *name;

@@ -891,6 +891,16 @@ const std::vector<TableDef> &allTables()
         {"Work2", {
             {"Wk2Amt", ColumnType::Float, 0, 0},
         }},
+        // Work a page captures before applying it (an adjustment, a count, a production, the tenders of a
+        // payment, the weights of a carcass), one row per station, kind of work and row worked on: each
+        // station's work is its own until it applies it, and no other station's start or save touches it.
+        {"StationWork", {
+            {"WkStation", ColumnType::Varchar, 30, 0},
+            {"WkKind", ColumnType::Varchar, 10, 0},
+            {"WkRow", ColumnType::Int, 0, 0},
+            {"WkQty", ColumnType::Float, 0, 0},
+            {"WkSign", ColumnType::Varchar, 1, 0},
+        }},
         {"YearOnYear", {
             {"MthIdx", ColumnType::Int, 0, 0},
             {"Mth", ColumnType::Varchar, 3, 0},

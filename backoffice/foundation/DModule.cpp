@@ -276,6 +276,21 @@ void TDM::CreateModFields()
         columns = DBConnect.dialect().columnNames(DBConnect.handle());
     } catch (const DbError &) {
     }
+    // Tables added on Linux: a database made before them gets them, empty (their indexes follow below).
+    static const char *const addedTables[] = {"StationWork"};
+    for (const char *name : addedTables) {
+        try {
+            const schema::TableDef *table = schema::findTable(QString::fromLatin1(name));
+            if (!table)
+                continue;
+            const QString firstColumn = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(table->columns.front().name)).toLower();
+            const bool present = columns.isEmpty() ? DBConnect.dialect().tableExists(DBConnect.handle(), QLatin1String(name)) : columns.contains(firstColumn);
+            if (!present)
+                DBConnect.execDirect(DBConnect.dialect().createTableSql(*table));
+        } catch (const DbError &e) {
+            ShowNotify(QStringLiteral("Table CREATE Error: ") + e.message(), 1, 1, true);
+        }
+    }
     for (const Added &a : added)
         if (!columns.contains(QStringLiteral("%1.%2").arg(QLatin1String(a.table), QLatin1String(a.column)).toLower()))
             CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));

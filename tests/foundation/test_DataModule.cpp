@@ -337,6 +337,24 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
     }
 }
 
+// The work pages capture per station came after the first databases: an older one gets the table and its
+// key at start-up, one entry per station, kind of work and row.
+TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheStationWorkTableWithItsKey)
+{
+    startUp();
+    const SqlDialect &dialect = dm.DBConnect.dialect();
+    dm.DBConnect.execDirect(QStringLiteral("DROP TABLE StationWork"));
+    ASSERT_FALSE(dialect.tableExists(dm.DBConnect.handle(), QStringLiteral("StationWork")));
+    dm.CreateModFields();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialect.tableExists(dm.DBConnect.handle(), QStringLiteral("StationWork")));
+    EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), QStringLiteral("UX_StationWork_Key")));
+    const SqlValues entry{{QStringLiteral("WkStation"), QStringLiteral("OFFICE1")}, {QStringLiteral("WkKind"), QStringLiteral("Count")},
+                          {QStringLiteral("WkRow"), 7}, {QStringLiteral("WkQty"), 2.5}};
+    dm.DBConnect.insert(QStringLiteral("StationWork"), entry);
+    EXPECT_THROW(dm.DBConnect.insert(QStringLiteral("StationWork"), entry), DbError);
+}
+
 TEST_F(DataModuleTest, anIndexThatCannotBeMadeIsReportedAndTheMigrationGoesOn)
 {
     startUp();
