@@ -83,6 +83,25 @@ double median3(const std::function<void()> &setUp, const std::function<void()> &
     return times[1];
 }
 
+// The bench's own station: its entries are what the operations apply.
+const QString Station = QStringLiteral("BENCH");
+
+// This station's entries of a kind, as the pages store them: qty (and sign) for the items selected.
+void enter(Database &db, const QString &kind, const QString &qty, const QString &sign, const QString &items)
+{
+    db.exec(QStringLiteral("DELETE FROM StationWork WHERE WkStation = ? AND WkKind = ?"), {Station, kind});
+    db.exec(QStringLiteral("INSERT INTO StationWork (WkStation, WkKind, WkRow, WkQty, WkSign) SELECT ?, ?, ID, ") + qty + QStringLiteral(", ") + sign +
+                QStringLiteral(" FROM Stock WHERE ") + items,
+            {Station, kind});
+}
+
+// The entries joined to their items, for the bare statements.
+QString entries(const QString &kind)
+{
+    return QStringLiteral(" FROM StationWork W JOIN Stock S ON S.ID = W.WkRow WHERE W.WkStation = '") + Station + QStringLiteral("' AND W.WkKind = '") + kind +
+           QStringLiteral("' AND W.WkQty <> 0");
+}
+
 void compare(const QString &what, const QString &engine, double ours, double bare)
 {
     const QByteArray a = (what + QStringLiteral(" (ours)")).toUtf8(), b = (what + QStringLiteral(" (bare SQL)")).toUtf8();
@@ -94,8 +113,8 @@ void compare(const QString &what, const QString &engine, double ours, double bar
 // ---- The stock count of every item ----
 void countBench(Database &db, const QString &engine, int items)
 {
-    StockOperations ops(db);
-    const auto setUp = [&] { db.exec(QStringLiteral("UPDATE Stock SET StkTake1 = StkLevel + 3")); };
+    StockOperations ops(db, {}, Station);
+    const auto setUp = [&] { enter(db, QStringLiteral("Count"), QStringLiteral("StkLevel + 3"), QStringLiteral("NULL"), QStringLiteral("1 = 1")); };
     const double ours = median3(setUp, [&] {
         if (!ops.applyCount(1, QStringLiteral("Bar"), QStringLiteral("Bench"), QStringLiteral("Me")).applied)
             std::fprintf(stderr, "the count was not applied\n");
@@ -108,7 +127,7 @@ void countBench(Database &db, const QString &engine, int items)
         const qint64 id = db.scalar(QStringLiteral("SELECT MAX(StMID) FROM StkTakeHead")).toLongLong();
         QSqlQuery det = prepare(db, QStringLiteral("INSERT INTO StkTakeDet (StMId, StDDesc, StDFCount, StDPrevFLev, StDFVariance) VALUES (?, ?, ?, ?, ?)"));
         QSqlQuery level = prepare(db, QStringLiteral("UPDATE Stock SET StkLevel = ? WHERE StkCode = ?"));
-        QSqlQuery read = prepare(db, QStringLiteral("SELECT StkCode, StkDesc, StkTake1, StkLevel FROM Stock WHERE StkTake1 <> 0"));
+        QSqlQuery read = prepare(db, QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, S.StkLevel") + entries(QStringLiteral("Count")));
         run(read, {});
         QVector<QVariantList> rows;
         while (read.next())
@@ -117,6 +136,7 @@ void countBench(Database &db, const QString &engine, int items)
             run(det, {id, r[1], r[2], r[3], r[2].toDouble() - r[3].toDouble()});
             run(level, {r[2], r[0]});
         }
+        db.exec(QStringLiteral("DELETE FROM StationWork WHERE WkStation = ? AND WkKind = 'Count'"), {Station});
         t.commit();
     });
     compare(QStringLiteral("stock count: %1 counted items").arg(items), engine, ours, bare);
@@ -125,19 +145,17 @@ void countBench(Database &db, const QString &engine, int items)
 // ---- A quantity adjustment of 5,000 items ----
 void adjustmentBench(Database &db, const QString &engine, int items)
 {
-    StockOperations ops(db);
+    StockOperations ops(db, {}, Station);
     const int adjusted = 5000;
-    const auto setUp = [&] {
-        db.exec(QStringLiteral("UPDATE Stock SET StkBCount = 0, StkAdj = NULL"));
-        db.exec(QStringLiteral("UPDATE Stock SET StkBCount = 2, StkAdj = '+' WHERE ID <= ?"), {adjusted});
-    };
+    const auto setUp = [&] { enter(db, QStringLiteral("Adjust"), QStringLiteral("2"), QStringLiteral("'+'"), QStringLiteral("ID <= ") + QString::number(adjusted)); };
     const double ours = median3(setUp, [&] {
         if (!ops.applyAdjustments())
             std::fprintf(stderr, "the adjustment was not applied\n");
     });
     const double bare = median3(setUp, [&] {
         Transaction t(db);
-        QSqlQuery read = prepare(db, QStringLiteral("SELECT StkCode, StkDesc, StkBCount, StkAdj, StkBLevel FROM Stock WHERE StkBCount <> 0 AND StkAdj IS NOT NULL"));
+        QSqlQuery read = prepare(db, QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel") + entries(QStringLiteral("Adjust")) +
+                                         QStringLiteral(" AND W.WkSign IS NOT NULL"));
         run(read, {});
         QVector<QVariantList> rows;
         while (read.next())
@@ -150,6 +168,7 @@ void adjustmentBench(Database &db, const QString &engine, int items)
             run(level, {r[2], r[0]});
             run(hist, {r[0], r[1], r[2], r[3], today, QStringLiteral("Me"), r[4], r[4].toDouble() + r[2].toDouble()});
         }
+        db.exec(QStringLiteral("DELETE FROM StationWork WHERE WkStation = ? AND WkKind = 'Adjust'"), {Station});
         t.commit();
     });
     compare(QStringLiteral("adjustment: 5000 of %1 items").arg(items), engine, ours, bare);
@@ -213,10 +232,10 @@ void grvBench(Database &db, const QString &engine, int items, int lines)
 // ---- A production run ----
 void productionBench(Database &db, const QString &engine, int products)
 {
-    Recipes recipes(db);
+    Recipes recipes(db, {}, Station);
     const auto setUp = [&] {
-        db.exec(QStringLiteral("UPDATE Stock SET StkTake1 = 0"));
-        db.exec(QStringLiteral("UPDATE Stock SET StkTake1 = 2 WHERE StkCode >= ? AND StkCode < ?"), {code(RawMaterials), code(RawMaterials + products)});
+        enter(db, QStringLiteral("Produce"), QStringLiteral("2"), QStringLiteral("NULL"),
+              QStringLiteral("StkCode >= '") + code(RawMaterials) + QStringLiteral("' AND StkCode < '") + code(RawMaterials + products) + QLatin1Char('\''));
     };
     const double ours = median3(setUp, [&] {
         if (recipes.btnRMProdClick() != Recipes::Produced::LeaveProduced)
@@ -224,8 +243,8 @@ void productionBench(Database &db, const QString &engine, int products)
     });
     const double bare = median3(setUp, [&] {
         Transaction t(db);
-        QSqlQuery read = prepare(db, QStringLiteral("SELECT S.StkCode, S.StkDesc, S.StkTake1 FROM Stock S WHERE S.StkTake1 <> 0 AND EXISTS "
-                                                    "(SELECT 1 FROM RMComps R WHERE R.RMStock = S.StkCode)"));
+        QSqlQuery read = prepare(db, QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty") + entries(QStringLiteral("Produce")) +
+                                         QStringLiteral(" AND EXISTS (SELECT 1 FROM RMComps R WHERE R.RMStock = S.StkCode)"));
         run(read, {});
         QVector<QVariantList> rows;
         while (read.next())
@@ -248,6 +267,7 @@ void productionBench(Database &db, const QString &engine, int products)
                 run(use, {p[0], r[0], p[1], r[1], u, u * r[3].toDouble(), q, today});
             }
         }
+        db.exec(QStringLiteral("DELETE FROM StationWork WHERE WkStation = ? AND WkKind = 'Produce'"), {Station});
         t.commit();
     });
     compare(QStringLiteral("production: %1 products of 8").arg(products), engine, ours, bare);

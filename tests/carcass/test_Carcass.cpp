@@ -6,6 +6,7 @@
 #include "backoffice/mainwindow/carcass/CarcassPages.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
+#include "tests/support/OtherStation.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -107,6 +108,8 @@ TEST_F(Carcass, aSaveNumbersTheBreakdownRecordsItAndRaisesTheBackStore)
 
     EXPECT_EQ(rules.save(id, QStringLiteral("Beef side"), 9, QStringLiteral("Butcher"), SavedAt), 8);
     EXPECT_EQ(rules.history().at(0).serial, 8) << "newest first";
+    EXPECT_DOUBLE_EQ(level("RMP"), 15.2) << "the weights were saved once: a second save adds nothing twice";
+    EXPECT_DOUBLE_EQ(rules.head(8)->capturedWeight, 0);
 }
 
 TEST_F(Carcass, aFailedSaveLeavesStockRecordsAndTheCounterAsTheyWere)
@@ -127,7 +130,8 @@ TEST_F(Carcass, twoStationsNeverShareASerial)
 {
     const qint64 id = beef();
     TDM other;
-    other.DBConnect.open(testDb.params());
+    other.StationName = QStringLiteral("OFFICE2");
+    other.DBConnect.open(testDb.params(), other.StationName);
     CarcassBreakdown second(other);
     const int a = rules.save(id, QStringLiteral("Beef side"), 9, QStringLiteral("A"), SavedAt);
     const int b = second.save(id, QStringLiteral("Beef side"), 9, QStringLiteral("B"), SavedAt);
@@ -135,11 +139,38 @@ TEST_F(Carcass, twoStationsNeverShareASerial)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT ChSerial) FROM CCHead")), 2);
 }
 
+// Another station starts a capture and weighs a cut in the middle of this station's save: this station
+// records and books exactly its own weights, and the other's stay the other's to save.
+TEST_F(Carcass, anotherStationsCaptureNeitherClearsNorJoinsThisStationsBreakdown)
+{
+    const qint64 id = beef();
+    TDM other;
+    other.Now = dm.Now;
+    other.StationName = QStringLiteral("OFFICE2");
+    other.DBConnect.open(testDb.params(), other.StationName);
+    CarcassBreakdown theirs(other);
+    int serial = -1;
+    {
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, [&] {
+            const QVector<CarcassBreakdown::Cut> cuts = theirs.startCapture(id);
+            theirs.setCutWeight(cuts[0].id, 1.0);
+        });
+        serial = rules.save(id, QStringLiteral("Beef side"), 9, QStringLiteral("Butcher"), SavedAt);
+        EXPECT_TRUE(meanwhile.ran());
+    }
+    EXPECT_DOUBLE_EQ(rules.head(serial)->capturedWeight, 8.3);
+    EXPECT_DOUBLE_EQ(level("RMP"), 15.2);
+    EXPECT_DOUBLE_EQ(level("BRS"), 3.1);
+    const int theirSerial = theirs.save(id, QStringLiteral("Beef side"), 2, QStringLiteral("Other"), SavedAt);
+    EXPECT_DOUBLE_EQ(rules.head(theirSerial)->capturedWeight, 1.0);
+    EXPECT_DOUBLE_EQ(level("RMP"), 16.2);
+    EXPECT_DOUBLE_EQ(level("BRS"), 3.1);
+}
+
 TEST_F(Carcass, theCapturePageWeighsChecksAndSaves)
 {
     const qint64 id = beef();
-    rules.addTemplate(QStringLiteral("Lamb"));
-    db().exec(QStringLiteral("UPDATE CarcComps SET CarcDQty = 4"));
+    rules.addTemplate(QStringLiteral("Lamb")); // beef() left its weights from an earlier capture
     CarcassCapturePage page(dm);
     setDialogAnswerHook([](QDialog &d) {
         auto &list = static_cast<TfrmCarcList &>(d);
@@ -151,7 +182,8 @@ TEST_F(Carcass, theCapturePageWeighsChecksAndSaves)
     ASSERT_TRUE(page.startCapture());
     EXPECT_EQ(page.templateId(), id);
     EXPECT_EQ(page.templateLabel()->text(), QStringLiteral("Beef side"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CarcComps WHERE CarcDQty <> 0")), 0) << "a capture starts from nothing";
+    for (const CarcassBreakdown::Cut &cut : rules.cuts(id))
+        EXPECT_EQ(cut.weight, 0) << "a capture starts from nothing";
 
     QStringList asked;
     QList<double> answers{12.5, -1, 6.0, 2.5};

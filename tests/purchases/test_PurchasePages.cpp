@@ -116,6 +116,32 @@ TEST_F(PurchasePagesTest, theBatchPaymentListsAllSuppliersAndGoesHomeWhenNothing
     EXPECT_TRUE(window->onHomePage());
 }
 
+// "Batch Payment" offers no Save before GRVs are listed; a Save with no tender typed says so, stays on
+// the page and stores nothing.
+TEST_F(PurchasePagesTest, aBatchPaymentWithNothingToPayIsNotOfferedOrSaysSo)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    grv(QStringLiteral("G1"), QStringLiteral("MILL01"), 100, 0);
+    auto *pay = run<PaymentPage>("Master File/Creditors/Batch Payment");
+    ASSERT_NE(pay, nullptr);
+    notices.clear();
+    pay->saveButton()->click();
+    EXPECT_FALSE(pay->saveButton()->isEnabled()) << "no supplier chosen";
+    EXPECT_TRUE(notices.isEmpty()) << texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(window->currentPage(), pay);
+
+    const int millers = pay->supplierList()->findText(QStringLiteral("Millers"));
+    pay->supplierList()->setCurrentIndex(millers);
+    emit pay->supplierList()->activated(millers);
+    ASSERT_EQ(pay->model()->rowCount(), 1);
+    EXPECT_TRUE(pay->saveButton()->isEnabled());
+    pay->saveButton()->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No payments have been captured")});
+    EXPECT_EQ(window->currentPage(), pay);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PayHistory")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PurPaid FROM PurHead")), QStringList{QStringLiteral("0")});
+}
+
 TEST_F(PurchasePagesTest, aGrvIsCapturedLineByLineSavedAndListedFirst)
 {
     supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));

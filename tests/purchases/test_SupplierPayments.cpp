@@ -1,6 +1,7 @@
 // Supplier payments, history and statistics through the class their pages call, on both engines.
 #include "PurchaseFixture.h"
 #include "backoffice/mainwindow/purchases/SupplierPayments.h"
+#include "tests/support/OtherStation.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ struct SupplierPaymentsTest : PurchaseFixture {
             out << q.value(QStringLiteral("PurNo")).toString();
         return out;
     }
-    QVector<qint64> ids(const SupplierPayments::Listing &l)
-    {
-        QVector<qint64> out;
-        for (QSqlQuery q = db().exec(l.grvs.sql, l.grvs.values); q.next();)
-            out << q.value(0).toLongLong();
-        return out;
-    }
 };
 
 TEST_F(SupplierPaymentsTest, aTenderIsWrittenAsAPaymentAndAddedToThePaidAmountOnce)
@@ -36,19 +30,21 @@ TEST_F(SupplierPaymentsTest, aTenderIsWrittenAsAPaymentAndAddedToThePaidAmountOn
     const qint64 g3 = grv(QStringLiteral("G3"), QStringLiteral("MILL01"), 40, 0);
     grv(QStringLiteral("PAID"), QStringLiteral("MILL01"), 10, 10);
     SupplierPayments p = payments();
-    db().exec(QStringLiteral("UPDATE PurHead SET PurTend = 5")); // left from an earlier page
+    p.setTender(g1, 5); // left from an earlier page
+    p.setTender(g3, 5);
     std::optional<SupplierPayments::Listing> l = p.choose(QStringLiteral("Millers"));
     ASSERT_TRUE(l);
     EXPECT_EQ(l->supplier.acc, QStringLiteral("MILL01"));
     EXPECT_EQ(l->supplier.add1, QStringLiteral("1 Mill Road"));
     EXPECT_EQ(listed(*l), (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurHead WHERE PurTend <> 0")), 0) << "choosing clears every tender";
+    EXPECT_EQ(shown(l->grvs, {"PurNo", "PurTend"}), (QStringList{QStringLiteral("G1|0"), QStringLiteral("G2|0"), QStringLiteral("G3|0")}))
+        << "choosing clears every tender";
 
     p.setTender(g1, 100);
     p.setTender(g2, 80);  // exactly the balance
     p.setTender(g3, 55);  // more than the balance
     notices.clear();
-    ASSERT_TRUE(p.btnGrvPaySaveClick(ids(*l)));
+    ASSERT_EQ(p.btnGrvPaySaveClick(), SupplierPayments::Saved::Paid);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("You are updating invoice balances\r\rContinue?"), QStringLiteral("Payments to Supplier(s) updated")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT PayHistSupplier, PayHistSuppName, PayHistAmount, PayHistInvNo, PayType FROM PayHistory ORDER BY PayHistInvNo")),
               (QStringList{QStringLiteral("MILL01|MILL01 Ltd|100|G1|P"), QStringLiteral("MILL01|MILL01 Ltd|80|G2|P"), QStringLiteral("MILL01|MILL01 Ltd|55|G3|P")}));
@@ -59,25 +55,42 @@ TEST_F(SupplierPaymentsTest, aTenderIsWrittenAsAPaymentAndAddedToThePaidAmountOn
     l = p.choose(QStringLiteral("Millers"));
     ASSERT_TRUE(l);
     EXPECT_EQ(listed(*l), (QStringList{QStringLiteral("G1"), QStringLiteral("G3")})) << "a negative balance is owed too";
-    ASSERT_TRUE(p.btnGrvPaySaveClick(ids(*l)));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PayHistory")), 3) << "saving again pays nothing twice";
+    notices.clear();
+    EXPECT_EQ(p.btnGrvPaySaveClick(), SupplierPayments::Saved::NothingCaptured);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No payments have been captured")}) << "saving again pays nothing twice, and says so";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PayHistory")), 3);
 }
 
-TEST_F(SupplierPaymentsTest, aTenderThePageDoesNotListIsNeverPaid)
+// Another station chooses "All Suppliers" and tenders on a GRV of its own in the middle of this station's
+// Save, and a GRV saved with auto-tender carries its tender: this station pays exactly its own tender, and
+// the other's stays the other's to pay.
+TEST_F(SupplierPaymentsTest, aSaveWhileAnotherStationPaysPaysOnlyThisStationsTenders)
 {
     const qint64 mine = grv(QStringLiteral("M1"), QStringLiteral("MILL01"), 100, 0);
-    SupplierPayments p = payments();
-    const std::optional<SupplierPayments::Listing> l = p.choose(QStringLiteral("Millers"));
-    ASSERT_TRUE(l);
-    // Meanwhile: a GRV saved with auto-tender, and another station's tender on a farm GRV.
+    const qint64 theirGrv = grv(QStringLiteral("F1"), QStringLiteral("FARM01"), 30, 0);
     grv(QStringLiteral("AUTO"), QStringLiteral("FARM01"), 70, 70, false, QDate(2024, 3, 12), 70);
-    const qint64 other = grv(QStringLiteral("F1"), QStringLiteral("FARM01"), 30, 0);
-    p.setTender(other, 30);
-    p.setTender(mine, 40);
-    ASSERT_TRUE(p.btnGrvPaySaveClick(ids(*l)));
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    SupplierPayments ours(db(), clock(), QStringLiteral("OFFICE1")), theirs(other, clock(), QStringLiteral("OFFICE2"));
+    ASSERT_TRUE(ours.choose(QStringLiteral("Millers")));
+    ours.setTender(mine, 40);
+    {
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, [&] {
+            EXPECT_TRUE(theirs.choose(SupplierPayments::AllSuppliers));
+            theirs.setTender(theirGrv, 30);
+        });
+        notices.clear();
+        EXPECT_EQ(ours.btnGrvPaySaveClick(), SupplierPayments::Saved::Paid);
+        EXPECT_TRUE(meanwhile.ran());
+    }
     EXPECT_EQ(rows(QStringLiteral("SELECT PayHistInvNo, PayHistAmount FROM PayHistory")), QStringList{QStringLiteral("M1|40")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT PurNo, PurPaid, PurTend FROM PurHead ORDER BY PurNo")),
-              (QStringList{QStringLiteral("AUTO|70|70"), QStringLiteral("F1|0|30"), QStringLiteral("M1|40|0")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PurNo, PurPaid FROM PurHead ORDER BY PurNo")),
+              (QStringList{QStringLiteral("AUTO|70"), QStringLiteral("F1|0"), QStringLiteral("M1|40")}));
+    EXPECT_EQ(theirs.btnGrvPaySaveClick(), SupplierPayments::Saved::Paid);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PayHistInvNo, PayHistAmount FROM PayHistory ORDER BY PayHistInvNo")),
+              (QStringList{QStringLiteral("F1|30"), QStringLiteral("M1|40")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PurNo, PurPaid FROM PurHead ORDER BY PurNo")),
+              (QStringList{QStringLiteral("AUTO|70"), QStringLiteral("F1|30"), QStringLiteral("M1|40")})) << "an auto-tendered GRV is never paid twice";
 }
 
 TEST_F(SupplierPaymentsTest, allSuppliersListsEveryUnpaidGrvAndNothingUnpaidSaysSo)
@@ -96,8 +109,12 @@ TEST_F(SupplierPaymentsTest, allSuppliersListsEveryUnpaidGrvAndNothingUnpaidSays
     EXPECT_FALSE(p.choose(QStringLiteral("Farm")));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("No unpaid invoices found")});
     EXPECT_EQ(notices[0].kind, 2);
-    answer = false;
-    EXPECT_FALSE(p.btnGrvPaySaveClick({}));
+    // "Batch Payment" saved with nothing chosen or tendered: said, nothing asked or stored.
+    notices.clear();
+    EXPECT_EQ(p.btnGrvPaySaveClick(), SupplierPayments::Saved::NothingCaptured);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No payments have been captured")});
+    EXPECT_EQ(notices[0].kind, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PayHistory")), 0);
 }
 
 TEST_F(SupplierPaymentsTest, aFailedPaymentSaveStoresNoPaymentAndNoPaidAmount)
@@ -109,12 +126,13 @@ TEST_F(SupplierPaymentsTest, aFailedPaymentSaveStoresNoPaymentAndNoPaidAmount)
     p.setTender(g1, 100);
     for (const auto &[table, event] : {std::pair{"PurHead", "UPDATE"}, {"PayHistory", "INSERT"}}) {
         SCOPED_TRACE(table);
-        const QStringList before = TableSnapshot::of(db(), {QStringLiteral("PurHead"), QStringLiteral("PayHistory")});
+        const QStringList tables{QStringLiteral("PurHead"), QStringLiteral("PayHistory"), QStringLiteral("StationWork")};
+        const QStringList before = TableSnapshot::of(db(), tables);
         InjectedFailure::on(db(), QLatin1String(table), QLatin1String(event));
         notices.clear();
-        EXPECT_FALSE(p.btnGrvPaySaveClick(ids(*l)));
+        EXPECT_EQ(p.btnGrvPaySaveClick(), SupplierPayments::Saved::Failed);
         InjectedFailure::off(db(), QLatin1String(table), QLatin1String(event));
-        EXPECT_EQ(TableSnapshot::of(db(), {QStringLiteral("PurHead"), QStringLiteral("PayHistory")}), before);
+        EXPECT_EQ(TableSnapshot::of(db(), tables), before);
         EXPECT_TRUE(texts().last().contains(InjectedFailure::Text));
         EXPECT_FALSE(texts().contains(QStringLiteral("Payments to Supplier(s) updated")));
     }
@@ -206,7 +224,7 @@ TEST_F(SupplierPaymentsTest, aPaymentKeepsTheWholeGrvNumberAlsoOnAnOlderDatabase
     const std::optional<SupplierPayments::Listing> l = p.choose(QStringLiteral("Millers"));
     ASSERT_TRUE(l);
     p.setTender(g, 10);
-    ASSERT_TRUE(p.btnGrvPaySaveClick(ids(*l)));
+    ASSERT_EQ(p.btnGrvPaySaveClick(), SupplierPayments::Saved::Paid);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT PayHistInvNo FROM PayHistory")).toString(), number + QLatin1Char('9'));
 }
 

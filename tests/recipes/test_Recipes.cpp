@@ -1,7 +1,9 @@
 // Recipes, re-costing and production through the class their pages call, on both engines.
 #include "backoffice/mainwindow/catalogue/ItemCatalogue.h"
 #include "backoffice/mainwindow/recipes/Recipes.h"
+#include "backoffice/mainwindow/stock/StockOperations.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/OtherStation.h"
 
 namespace {
 
@@ -140,10 +142,11 @@ TEST_F(RecipesTest, producingAddsTheProductsTakesItsRawMaterialsAndLogsTheirUsag
                                             {QStringLiteral("RMRawDesc"), QStringLiteral("Flour")}, {QStringLiteral("RMQty"), 0.1},
                                             {QStringLiteral("RMUnitCost"), 8}, {QStringLiteral("RMCost"), 0.8}});
     Recipes r = recipes();
-    db().exec(QStringLiteral("UPDATE Stock SET StkTake1 = 4"));
+    r.setToProduce(id(QStringLiteral("LOAF")), 4); // left from an earlier production
+    r.setToProduce(id(QStringLiteral("ROLL")), 4);
     ASSERT_TRUE(r.openProduction());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkTake1 = 0")), 4) << "every item's entry is cleared";
-    EXPECT_EQ(codes(r.productionList()), (QStringList{QStringLiteral("LOAF"), QStringLiteral("ROLL")}));
+    EXPECT_EQ(shown(r.productionList(), {"StkCode", "StkTake1"}), (QStringList{QStringLiteral("LOAF|0"), QStringLiteral("ROLL|0")}))
+        << "every entry is cleared";
     r.setToProduce(id(QStringLiteral("LOAF")), 10);
     notices.clear();
     ASSERT_EQ(r.btnRMProdClick(), Recipes::Produced::LeaveProduced);
@@ -158,6 +161,10 @@ TEST_F(RecipesTest, producingAddsTheProductsTakesItsRawMaterialsAndLogsTheirUsag
               (QStringList{QStringLiteral("LOAF|EGGS|Loaf|Eggs|20|30|10"), QStringLiteral("LOAF|FLOUR|Loaf|Flour|2.5|20|10")}));
     EXPECT_EQ(SqlDates::toDateTime(db().scalar(QStringLiteral("SELECT MAX(RMUDate) FROM RMUProd"))), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
 
+    EXPECT_EQ(shown(r.productionList(), {"StkCode", "StkTake1"}), (QStringList{QStringLiteral("LOAF|0"), QStringLiteral("ROLL|0")}))
+        << "what was produced is done: a second Save produces nothing twice";
+
+    r.setToProduce(id(QStringLiteral("LOAF")), 10);
     answer = false;
     EXPECT_EQ(r.btnRMProdClick(), Recipes::Produced::Stay) << "No to the first question stays";
     int asked = 0;
@@ -173,7 +180,7 @@ TEST_F(RecipesTest, aFailedProductionLeavesEveryLevelAsItWas)
     Recipes r = recipes();
     ASSERT_TRUE(r.openProduction());
     r.setToProduce(id(QStringLiteral("LOAF")), -2); // a negative quantity produces in reverse
-    const QStringList tables{QStringLiteral("Stock"), QStringLiteral("RMUProd")};
+    const QStringList tables{QStringLiteral("Stock"), QStringLiteral("RMUProd"), QStringLiteral("StationWork")};
     const QStringList before = TableSnapshot::of(db(), tables);
     InjectedFailure::on(db(), QStringLiteral("RMUProd"), QStringLiteral("INSERT"));
     notices.clear();
@@ -184,6 +191,44 @@ TEST_F(RecipesTest, aFailedProductionLeavesEveryLevelAsItWas)
     ASSERT_EQ(r.btnRMProdClick(), Recipes::Produced::LeaveProduced);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("LOAF")), 1.0);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("EGGS")), 54.0);
+}
+
+// The other station opens the production page, or starts a stock count, and makes its own entries in the
+// middle of this station's Save: this station produces exactly its own entries, and the other's stay its own.
+TEST_F(RecipesTest, anotherStationsProductionOrCountNeitherClearsNorJoinsThisStationsProduction)
+{
+    loaf();
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    const qint64 loafId = id(QStringLiteral("LOAF"));
+    const std::function<void()> theirWork[] = {
+        [&] {
+            Recipes theirs(other, clock(), QStringLiteral("OFFICE2"));
+            EXPECT_TRUE(theirs.openProduction());
+            theirs.setToProduce(loafId, 7);
+        },
+        [&] {
+            StockOperations theirs(other, clock(), QStringLiteral("OFFICE2"));
+            db().exec(QStringLiteral("UPDATE Stock SET StkSCount = 1"));
+            EXPECT_TRUE(theirs.startCount());
+            theirs.setCount(loafId, 7);
+        },
+    };
+    double loafLevel = 3;
+    for (const auto &work : theirWork) {
+        Recipes ours(db(), clock(), QStringLiteral("OFFICE1"));
+        ASSERT_TRUE(ours.openProduction());
+        ours.setToProduce(loafId, 2);
+        OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, work);
+        notices.clear();
+        EXPECT_EQ(ours.btnRMProdClick(), Recipes::Produced::LeaveProduced);
+        EXPECT_TRUE(meanwhile.ran());
+        loafLevel += 2;
+        EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("LOAF")), loafLevel) << "this station's 2, not the other's 7";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RMUProd WHERE RMUProdQty <> 2")), 0);
+    }
+    Recipes theirs(other, clock(), QStringLiteral("OFFICE2"));
+    EXPECT_EQ(shown(theirs.productionList(), {"StkCode", "StkTake1"}), QStringList{QStringLiteral("LOAF|7")}) << "the other station's entry is still its own";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A fresh database on this run's engine with named stock points and a helper to add items;
 // questions are answered by `answer`, the clock pinned.
 #include "tests/support/BackOfficeFixture.h"
+#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 #include "tests/support/InjectedFailure.h"
 
 #include <QSqlQuery>
@@ -56,6 +57,18 @@ struct StockFixture : BackOfficeFixture {
             QStringList cols;
             for (int i = 0; i < q.record().count(); ++i)
                 cols << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The named fields of every row a page's statement lists, joined by "|".
+    QStringList shown(const SqlStatement &s, std::initializer_list<const char *> fields)
+    {
+        QStringList out;
+        for (QSqlQuery q = db().exec(s.sql, s.values); q.next();) {
+            QStringList cols;
+            for (const char *f : fields)
+                cols << (q.value(QLatin1String(f)).isNull() ? QStringLiteral("<null>") : q.value(QLatin1String(f)).toString());
             out << cols.join(QLatin1Char('|'));
         }
         return out;

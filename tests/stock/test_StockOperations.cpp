@@ -3,6 +3,7 @@
 #include "StockFixture.h"
 #include "backoffice/mainwindow/stock/StockOperations.h"
 #include "platform/SqlDialect.h"
+#include "tests/support/OtherStation.h"
 
 namespace {
 
@@ -17,9 +18,14 @@ TEST_F(StockOperationsTest, anAdjustmentMovesTheBackStoreAndLogsEachItemWithTheL
     add({QStringLiteral("C1"), QStringLiteral("Cheese"), {}, 1, {4.0}});
     add({QStringLiteral("D1"), QStringLiteral("Dates"), {}, 1, {4.0}});
     StockOperations o = ops();
-    db().exec(QStringLiteral("UPDATE Stock SET StkBCount = 9, StkAdj = '+'")); // left from an earlier adjustment
+    for (const char *code : {"A1", "B1", "C1", "D1"}) { // left from an earlier adjustment
+        o.setAdjustBy(id(QLatin1String(code)), 9);
+        o.setAdjustSign(id(QLatin1String(code)), QStringLiteral("+"));
+    }
     ASSERT_TRUE(o.startAdjustment());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkBCount = 0 AND StkAdj IS NULL")), 4) << "every work column cleared";
+    EXPECT_EQ(shown(o.adjustmentList(QString()), {"StkCode", "StkBCount", "StkAdj"}),
+              (QStringList{QStringLiteral("A1|0|<null>"), QStringLiteral("B1|0|<null>"), QStringLiteral("C1|0|<null>"), QStringLiteral("D1|0|<null>")}))
+        << "every entry cleared";
 
     o.setAdjustBy(id(QStringLiteral("A1")), 2.25);
     o.setAdjustSign(id(QStringLiteral("A1")), QStringLiteral("+"));
@@ -40,7 +46,12 @@ TEST_F(StockOperationsTest, anAdjustmentMovesTheBackStoreAndLogsEachItemWithTheL
     EXPECT_EQ(rows(QStringLiteral("SELECT AdjCode, AdjDesc, AdjQty, AdjType, AdjUser, AdjPrevLev, AdjNewLev FROM StkAdjustHist ORDER BY AdjCode")),
               (QStringList{QStringLiteral("A1|Apples|2.25|+|Manager|10.5|12.75"), QStringLiteral("B1|Bread|3|-|Manager|0|-3")}));
     EXPECT_EQ(SqlDates::toDateTime(db().scalar(QStringLiteral("SELECT MAX(AdjDate) FROM StkAdjustHist"))), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("StkBCount"), QStringLiteral("A1")).toDouble(), 2.25) << "the entries stay until the next adjustment";
+
+    // What was applied is done: a second Save applies nothing twice.
+    notices.clear();
+    EXPECT_FALSE(o.applyAdjustments());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No adjustments have been captured")});
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("A1")), 12.75);
 }
 
 TEST_F(StockOperationsTest, anAdjustmentWithNothingCapturedOrAnsweredNoChangesNothing)
@@ -93,9 +104,10 @@ TEST_F(StockOperationsTest, aCountReplacesTheCountedPointsLevelsAndStoresTheCoun
     add({QStringLiteral("B1"), QStringLiteral("Bread"), QStringLiteral("Bakery"), 1, {1.0, 2.0, 3.0, QVariant(), 5.0, 6.0}, true});
     add({QStringLiteral("C1"), QStringLiteral("Cheese"), QStringLiteral("Deli"), 1, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, true}); // not counted: keeps its level
     StockOperations o = ops();
-    db().exec(QStringLiteral("UPDATE Stock SET StkTake1 = 7"));
+    o.setCount(id(QStringLiteral("C1")), 7); // left from an earlier count
     ASSERT_TRUE(o.startCount());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkTake1 = 0")), 3);
+    EXPECT_EQ(shown(o.countList(QString()), {"StkCode", "StkTake1"}),
+              (QStringList{QStringLiteral("B1|0"), QStringLiteral("C1|0"), QStringLiteral("A1|0")}));
     o.setCount(id(QStringLiteral("A1")), 6.25);
     o.setCount(id(QStringLiteral("B1")), 4);
     notices.clear();
@@ -302,6 +314,60 @@ TEST_F(StockOperationsTest, aTransferMovesStockBetweenTheNamedPointsOnly)
     EXPECT_EQ(SqlDates::toDateTime(db().scalar(QStringLiteral("SELECT SmDate FROM SMTransfer"))), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
 }
 
+// Two stations capturing at once: in the middle of this station's Save the other starts its own
+// adjustment or count and enters an item of its own. Each station applies exactly its own entries, and
+// neither's start or apply clears the other's.
+TEST_F(StockOperationsTest, twoStationsCapturingAtOnceEachApplyExactlyTheirOwnEntries)
+{
+    add({QStringLiteral("A1"), QStringLiteral("Apples"), {}, 1, {10.0, 10.0}, true});
+    add({QStringLiteral("B1"), QStringLiteral("Bread"), {}, 1, {20.0, 20.0}, true});
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    StockOperations ours(db(), clock(), QStringLiteral("OFFICE1")), theirs(other, clock(), QStringLiteral("OFFICE2"));
+    struct Case {
+        const char *name, *level;
+        std::function<bool(StockOperations &)> start;
+        std::function<void(StockOperations &, qint64 id, double qty)> enter;
+        std::function<bool(StockOperations &)> apply;
+        double oursAfter, theirsAfter; // A1 after this station's Save, B1 after the other's
+        const char *stored; // the rows the Saves store: this station's first, then the other's
+        QStringList ourRow, theirRow;
+    };
+    const Case cases[] = {
+        {"adjustment", "StkBLevel", &StockOperations::startAdjustment,
+         [](StockOperations &o, qint64 id, double qty) {
+             o.setAdjustBy(id, qty);
+             o.setAdjustSign(id, QStringLiteral("+"));
+         },
+         &StockOperations::applyAdjustments, 12, 25, "SELECT AdjCode, AdjQty FROM StkAdjustHist ORDER BY AdjCode", {QStringLiteral("A1|2")},
+         {QStringLiteral("B1|5")}},
+        {"count", "StkLevel", &StockOperations::startCount, [](StockOperations &o, qint64 id, double qty) { o.setCount(id, qty); },
+         [](StockOperations &o) { return o.applyCount(1, QStringLiteral("Bar"), QStringLiteral("Count"), QStringLiteral("Me")).applied; }, 2, 5,
+         "SELECT StDDesc, StDFCount FROM StkTakeDet ORDER BY StDDesc", {QStringLiteral("Apples|2")}, {QStringLiteral("Bread|5")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.start(ours));
+        c.enter(ours, id(QStringLiteral("A1")), 2);
+        {
+            OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, [&] {
+                EXPECT_TRUE(c.start(theirs));
+                c.enter(theirs, id(QStringLiteral("B1")), 5);
+            });
+            notices.clear();
+            EXPECT_TRUE(c.apply(ours)) << texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(meanwhile.ran());
+        }
+        EXPECT_DOUBLE_EQ(level(QLatin1String(c.level), QStringLiteral("A1")), c.oursAfter);
+        EXPECT_DOUBLE_EQ(level(QLatin1String(c.level), QStringLiteral("B1")), 20.0) << "the other station's entry is its own to apply";
+        EXPECT_EQ(rows(QLatin1String(c.stored)), c.ourRow);
+        EXPECT_TRUE(c.apply(theirs)) << texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_DOUBLE_EQ(level(QLatin1String(c.level), QStringLiteral("B1")), c.theirsAfter);
+        EXPECT_DOUBLE_EQ(level(QLatin1String(c.level), QStringLiteral("A1")), c.oursAfter);
+        EXPECT_EQ(rows(QLatin1String(c.stored)), c.ourRow + c.theirRow);
+    }
+}
+
 // A failure in the middle of each operation leaves every table as it was and is shown as the
 // database's own text, never as a success.
 TEST_F(StockOperationsTest, aFailureInTheMiddleOfEachOperationLeavesEveryTableAsItWas)
@@ -310,7 +376,7 @@ TEST_F(StockOperationsTest, aFailureInTheMiddleOfEachOperationLeavesEveryTableAs
     add({QStringLiteral("B1"), QStringLiteral("Bread"), {}, 1, {10.0, 5.0}, true});
     StockOperations o = ops();
     const QStringList tables{QStringLiteral("Stock"), QStringLiteral("StkAdjustHist"), QStringLiteral("StkTakeHead"), QStringLiteral("StkTakeDet"),
-                             QStringLiteral("WriteOff"), QStringLiteral("SMTransfer")};
+                             QStringLiteral("WriteOff"), QStringLiteral("SMTransfer"), QStringLiteral("StationWork")};
     const StockOperations::Item item = *o.item(QStringLiteral("A1"));
     const StockPoints::Choice store{0, QStringLiteral("Store")}, bar{1, QStringLiteral("Bar")};
     struct Case {

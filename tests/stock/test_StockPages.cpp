@@ -97,7 +97,9 @@ TEST_F(StockPagesTest, theQuantityAdjustmentOpensFromTheMenuAndAppliesWhatIsType
     EXPECT_TRUE(model->setData(model->index(apples, QtyAdjustPage::AdjustByColumn), QStringLiteral("1 000.5")));
     EXPECT_FALSE(model->setData(model->index(apples, QtyAdjustPage::SignColumn), QStringLiteral("x")));
     EXPECT_TRUE(model->setData(model->index(apples, QtyAdjustPage::SignColumn), QStringLiteral("-")));
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("StkBCount"), QStringLiteral("A1")).toDouble(), 1000.5) << "stored as typed";
+    EXPECT_TRUE(shown(StockOperations(db()).adjustmentList(QStringLiteral("Apples")), {"StkCode", "StkBCount", "StkAdj"})
+                    .contains(QStringLiteral("A1|1000.5|-")))
+        << "stored as typed";
 
     page->searchBox()->setText(QStringLiteral("bre"));
     EXPECT_EQ(model->rowCount(), 1);

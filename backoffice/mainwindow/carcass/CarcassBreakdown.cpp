@@ -1,6 +1,7 @@
 #include "CarcassBreakdown.h"
 
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/mainwindow/stock/StationWork.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -46,11 +47,18 @@ void CarcassBreakdown::deleteTemplate(qint64 id)
     t.commit();
 }
 
+StationWork CarcassBreakdown::weights() const
+{
+    return StationWork(m_db, StationWork::Kind::CarcassCut, m_dm.TerminalName());
+}
+
 QVector<CarcassBreakdown::Cut> CarcassBreakdown::cuts(qint64 templateId) const
 {
     QVector<Cut> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT CarcDId, CarcDCode, CarcDesc, CarcHeadID, CarcDQty FROM CarcComps WHERE CarcHeadID = ? ORDER BY CarcDId"),
-                                 {templateId});
+    const SqlStatement work = weights().leftJoin(QStringLiteral("C.CarcDId"));
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT C.CarcDId, C.CarcDCode, C.CarcDesc, C.CarcHeadID, COALESCE(W.WkQty, 0) FROM CarcComps C") + work.sql +
+                                     QStringLiteral(" WHERE C.CarcHeadID = ? ORDER BY C.CarcDId"),
+                                 work.values + QVariantList{templateId});
          q.next();)
         list << Cut{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toDouble()};
     return list;
@@ -78,21 +86,26 @@ void CarcassBreakdown::deleteCut(qint64 cutId)
 
 QVector<CarcassBreakdown::Cut> CarcassBreakdown::startCapture(qint64 templateId)
 {
-    m_db.exec(QStringLiteral("UPDATE CarcComps SET CarcDQty = 0"));
+    weights().clear();
     return cuts(templateId);
 }
 
 void CarcassBreakdown::setCutWeight(qint64 cutId, double kg)
 {
-    m_db.update(QStringLiteral("CarcComps"), {{QStringLiteral("CarcDQty"), kg}}, QStringLiteral("CarcDId = ?"), {cutId});
+    weights().setQty(cutId, kg);
+}
+
+double CarcassBreakdown::sumOf(const QVector<Cut> &list)
+{
+    qint64 total = 0;
+    for (const Cut &c : list)
+        total += grams(c.weight);
+    return double(total) / 1000.0;
 }
 
 double CarcassBreakdown::capturedWeight(qint64 templateId) const
 {
-    qint64 total = 0;
-    for (const Cut &c : cuts(templateId))
-        total += grams(c.weight);
-    return double(total) / 1000.0;
+    return sumOf(cuts(templateId));
 }
 
 bool CarcassBreakdown::cutsFit(qint64 templateId, double totalWeight) const
@@ -102,15 +115,17 @@ bool CarcassBreakdown::cutsFit(qint64 templateId, double totalWeight) const
 
 int CarcassBreakdown::save(qint64 templateId, const QString &templateName, double totalWeight, const QString &user, const QDateTime &at)
 {
-    const QVector<Cut> list = cuts(templateId);
     Transaction t(m_db);
+    // The weights as this station captured them, read once: what the head totals is what the levels get.
+    const QVector<Cut> list = cuts(templateId);
+    const double captured = sumOf(list);
     const int serial = m_dm.TakeCounter(TDM::Counter::CarcSeq);
     m_db.insert(QStringLiteral("CCHead"), {{QStringLiteral("ChSerial"), serial},
                                            {QStringLiteral("ChName"), templateName},
                                            {QStringLiteral("ChDate"), at.date().toString(QStringLiteral("yyyy-MM-dd"))},
                                            {QStringLiteral("ChTime"), at.time().toString(QStringLiteral("HH:mm:ss"))},
                                            {QStringLiteral("ChTotalWeight"), totalWeight},
-                                           {QStringLiteral("ChCapTot"), capturedWeight(templateId)},
+                                           {QStringLiteral("ChCapTot"), captured},
                                            {QStringLiteral("ChUser"), user}});
     QVector<QVariantList> rows;
     for (const Cut &c : list) {
@@ -122,6 +137,8 @@ int CarcassBreakdown::save(qint64 templateId, const QString &templateName, doubl
     if (!rows.isEmpty())
         m_db.insertRows(QStringLiteral("CCDetails"),
                         {QStringLiteral("CcCode"), QStringLiteral("CcDesc"), QStringLiteral("CcWeight"), QStringLiteral("CcHeadLink")}, rows);
+    // Saved once: the weights are consumed with the breakdown they made.
+    weights().clear();
     t.commit();
     return serial;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Carcass breakdown for a butchery: templates (CarcGroup) with the stock items a carcass is cut into
-// (CarcComps); a capture that weighs the carcass and each cut (the cuts' weights kept in
-// CarcComps.CarcDQty while it is under way); and the save, which numbers the breakdown from the
-// CarcSeq counter, records it (CCHead, CCDetails) and adds each cut's weight to its item's back-store
-// level, all in one transaction. Weights are kilograms, compared to the gram.
+// (CarcComps); a capture that weighs the carcass and each cut (the cuts' weights kept as this station's
+// own work while it is under way, StationWork: another station's capture never clears or saves them);
+// and the save, which numbers the breakdown from the CarcSeq counter, records it (CCHead, CCDetails),
+// adds each cut's weight to its item's back-store level and consumes the weights, all in one
+// transaction. The station is the data module's (TDM::TerminalName). Weights are kilograms, compared to
+// the gram.
 
 #include "platform/Database.h"
 
@@ -12,6 +14,7 @@
 #include <QVector>
 #include <optional>
 
+class StationWork;
 class TDM;
 
 class CarcassBreakdown
@@ -27,7 +30,7 @@ public:
         qint64 id = 0;
         QString code, desc;
         qint64 templateId = 0;
-        double weight = 0; // CarcDQty
+        double weight = 0; // this station's capture
     };
     struct Head {
         qint64 id = 0;
@@ -59,7 +62,7 @@ public:
     void deleteCut(qint64 cutId);
 
     // ---- capture ----
-    // Starts a capture: every cut of every template back to 0 kg. Returns the template's cuts.
+    // Starts a capture: every cut of every template back to 0 kg for this station. Returns the template's cuts.
     QVector<Cut> startCapture(qint64 templateId);
     void setCutWeight(qint64 cutId, double kg);
     // The sum of the template's captured cuts, to the gram.
@@ -79,6 +82,9 @@ public:
     static QVector<Detail> details(const Database &db, int serial);
 
 private:
+    StationWork weights() const;
+    static double sumOf(const QVector<Cut> &list);
+
     TDM &m_dm;
     Database &m_db;
 };

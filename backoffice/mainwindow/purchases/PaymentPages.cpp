@@ -97,6 +97,8 @@ void PaymentPage::clearChoice()
     for (QLabel *line : m_address)
         line->clear();
     m_model->load(m_db, {QStringLiteral("SELECT PurID, PurNo FROM PurHead WHERE 1 = 0"), {}});
+    // Nothing listed is nothing to pay: "Save" is offered once GRVs are.
+    btnGrvPaySave->setEnabled(false);
 }
 
 void PaymentPage::startOpen()
@@ -144,15 +146,16 @@ void PaymentPage::chooseSupplier(const QString &company)
         m_address[i]->setText(lines[i]);
     m_view->setColumnHidden(SupplierColumn, !listing->allSuppliers);
     showingDbErrors([&] { m_model->load(m_db, listing->grvs); });
+    btnGrvPaySave->setEnabled(m_model->rowCount() > 0);
 }
 
 void PaymentPage::btnGrvPaySaveClick()
 {
     PageParts::commitEdit(m_view);
-    QVector<qint64> listed;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        listed << m_model->keyAt(r);
-    if (m_payments.btnGrvPaySaveClick(listed) && m_mode == SupplierPayments::Mode::Open)
+    const SupplierPayments::Saved saved = m_payments.btnGrvPaySaveClick();
+    if (saved == SupplierPayments::Saved::NothingCaptured)
+        return; // the page stays for the tenders to be typed
+    if (saved == SupplierPayments::Saved::Paid && m_mode == SupplierPayments::Mode::Open)
         cmbClients->setCurrentIndex(-1);
     showingDbErrors([&] { clearChoice(); });
     emit exitRequested();

@@ -12,11 +12,16 @@ namespace {
 
 // A balance is owed when it comes to a cent or more either way: the float dust of part payments is none.
 const QString Unpaid = QStringLiteral("ABS(COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0)) >= 0.005");
-const QString GrvColumns = QStringLiteral("PurID, PurNo, PurDate, PurSupplier, PurName, PurTotal, PurVAT, PurPaid, PurTend");
+const QString GrvColumns = QStringLiteral("PurID, PurNo, PurDate, PurSupplier, PurName, PurTotal, PurVAT, PurPaid");
 
 } // namespace
 
-SupplierPayments::SupplierPayments(Database &db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
+SupplierPayments::SupplierPayments(Database &db, Clock clock, QString station) : m_db(db), m_clock(std::move(clock)), m_station(std::move(station)) {}
+
+StationWork SupplierPayments::tenders() const
+{
+    return StationWork(m_db, StationWork::Kind::Payment, m_station);
+}
 
 std::optional<SupplierPayments::Listing> SupplierPayments::choose(const QString &company)
 {
@@ -31,15 +36,18 @@ std::optional<SupplierPayments::Listing> SupplierPayments::choose(const QString 
             }
             listing.supplier = *s;
         }
-        m_db.exec(QStringLiteral("UPDATE PurHead SET PurTend = 0"));
-        listing.grvs.sql = QStringLiteral("SELECT ") + GrvColumns + QStringLiteral(", COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0) AS Balance FROM PurHead WHERE ") +
-                           Unpaid;
+        tenders().clear();
+        const SqlStatement work = tenders().leftJoin(QStringLiteral("P.PurID"));
+        listing.grvs.sql = QStringLiteral("SELECT P.") + QString(GrvColumns).replace(QStringLiteral(", "), QStringLiteral(", P.")) +
+                           QStringLiteral(", COALESCE(P.PurTotal, 0) - COALESCE(P.PurPaid, 0) AS Balance, COALESCE(W.WkQty, 0) AS PurTend FROM PurHead P") + work.sql +
+                           QStringLiteral(" WHERE ") + Unpaid;
+        listing.grvs.values = work.values;
         if (!listing.allSuppliers) {
             const SqlDialect::Condition ofSupplier = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurSupplier"), listing.supplier.acc);
             listing.grvs.sql += QStringLiteral(" AND ") + ofSupplier.sql;
             listing.grvs.values << ofSupplier.values;
         }
-        listing.grvs.sql += QStringLiteral(" ORDER BY PurDate, PurID");
+        listing.grvs.sql += QStringLiteral(" ORDER BY P.PurDate, P.PurID");
         QSqlQuery any = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM (") + listing.grvs.sql + QStringLiteral(") AS G"), listing.grvs.values);
         if (!any.next() || any.value(0).toInt() == 0) {
             information(QStringLiteral("No unpaid invoices found"));
@@ -54,41 +62,58 @@ std::optional<SupplierPayments::Listing> SupplierPayments::choose(const QString 
 
 void SupplierPayments::setTender(qint64 purId, double amount)
 {
-    m_db.update(QStringLiteral("PurHead"), {{QStringLiteral("PurTend"), amount}}, QStringLiteral("PurID = ?"), {purId});
+    tenders().setQty(purId, amount);
 }
 
-bool SupplierPayments::btnGrvPaySaveClick(const QVector<qint64> &listed)
+SupplierPayments::Saved SupplierPayments::btnGrvPaySaveClick()
 {
+    const SqlStatement work = tenders().joined(QStringLiteral("PurHead"), QStringLiteral("P"), QStringLiteral("PurID"));
+    const QString tendered = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0");
+    const QString nothing = QStringLiteral("No payments have been captured");
+    try {
+        if (!m_db.scalar(QStringLiteral("SELECT 1") + tendered + m_db.dialect().limitClause(1), work.values).isValid()) {
+            error(nothing, true);
+            return Saved::NothingCaptured;
+        }
+    } catch (const DbError &e) {
+        failure(e);
+        return Saved::Failed;
+    }
     if (!question(QStringLiteral("You are updating invoice balances\r\rContinue?")))
-        return false;
+        return Saved::Declined;
     try {
         const QDate today = now(m_clock).date();
         Transaction transaction(m_db);
-        QVariantList ids;
-        for (qint64 id : listed)
-            ids << id;
         QVector<QVariantList> history, paid;
         // The tenders as they stand, held until the commit: what is written is what is added.
-        StockLevels::forEachIn(m_db, QStringLiteral("SELECT PurID, PurNo, PurSupplier, PurName, PurTend FROM PurHead WHERE PurTend <> 0 AND PurID IN "), ids,
-                               true, [&](const QSqlQuery &q) {
-                                   const double tender = q.value(4).toDouble();
-                                   history.push_back({today, q.value(2).toString(), q.value(3).toString(), tender, q.value(1).toString(), QStringLiteral("P")});
-                                   paid.push_back({q.value(0).toLongLong(), tender});
-                               });
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT P.PurID, P.PurNo, P.PurSupplier, P.PurName, W.WkQty") + tendered + QStringLiteral(" ORDER BY P.PurID") +
+                                         m_db.dialect().lockRowsClause(),
+                                     work.values);
+             q.next();) {
+            const double tender = q.value(4).toDouble();
+            history.push_back({today, q.value(2).toString(), q.value(3).toString(), tender, q.value(1).toString(), QStringLiteral("P")});
+            paid.push_back({q.value(0).toLongLong(), tender});
+        }
+        if (paid.isEmpty()) {
+            // Paid meanwhile from this station's other window: nothing is paid twice.
+            error(nothing, true);
+            return Saved::NothingCaptured;
+        }
         m_db.insertRows(QStringLiteral("PayHistory"),
                         {QStringLiteral("PayHistDate"), QStringLiteral("PayHistSupplier"), QStringLiteral("PayHistSuppName"), QStringLiteral("PayHistAmount"),
                          QStringLiteral("PayHistInvNo"), QStringLiteral("PayType")},
                         history);
         StockLevels::updateFromValues(m_db, QStringLiteral("PurHead"), QStringLiteral("PurID"),
-                                      QStringLiteral("PurPaid = COALESCE(PurPaid, 0) + v.column2, PurTend = 0"),
+                                      QStringLiteral("PurPaid = COALESCE(PurPaid, 0) + v.column2"),
                                       {QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, paid);
+        tenders().clear();
         transaction.commit();
     } catch (const DbError &e) {
         failure(e);
-        return false;
+        return Saved::Failed;
     }
     information(QStringLiteral("Payments to Supplier(s) updated"));
-    return true;
+    return Saved::Paid;
 }
 
 // ---- Supplier history ----

@@ -1,14 +1,16 @@
 #pragma once
 // Paying GRVs, a supplier's purchases and payments over a period, and a supplier's statistics.
 //
-// The payment page lists the unpaid GRVs of one supplier or of all; the amount being paid on each is
-// typed into the work column PurHead.PurTend, which choosing a supplier clears for every GRV. Saving
-// pays exactly the tenders of the GRVs listed: one PayHistory row each, the same amount added to the
-// GRV's paid amount and its tender cleared, all in one transaction. A tender the page does not list
-// (an auto-tendered GRV, another station's page) is never paid by it.
+// The payment page lists the unpaid GRVs of one supplier or of all; the amount being paid on each
+// ("Tender", shown as PurTend) is this station's own work (StationWork), which choosing a supplier
+// clears. Saving pays exactly this station's tenders: one PayHistory row each, the same amount added to
+// the GRV's paid amount and the tenders consumed, all in one transaction. Another station's tenders,
+// and the tender an auto-tendered GRV carries in PurHead.PurTend, are never paid by it; a save with no
+// tender says so and stores nothing.
 
 #include "Suppliers.h"
 #include "backoffice/mainwindow/stock/Operation.h"
+#include "backoffice/mainwindow/stock/StationWork.h"
 
 #include <QDate>
 #include <QVector>
@@ -17,7 +19,8 @@
 class SupplierPayments
 {
 public:
-    explicit SupplierPayments(Database &db, Operation::Clock clock = {});
+    // station: whose tenders these are; empty for this program's station.
+    explicit SupplierPayments(Database &db, Operation::Clock clock = {}, QString station = QString());
 
     // The payment page's mode: "Batch Payment" opens it for any supplier, the supplier list's
     // "Payment" for its current supplier. The last mode used is kept for the creditor menu's "Payment".
@@ -30,14 +33,15 @@ public:
         SupplierRecord supplier; // the chosen one (empty for all)
         SqlStatement grvs;       // key PurID; balance = PurTotal - PurPaid
     };
-    // Choosing a supplier (or all): clears every GRV's tender and lists the GRVs with a balance;
+    // Choosing a supplier (or all): clears this station's tenders and lists the GRVs with a balance;
     // nullopt after "No unpaid invoices found" when none has one (or the supplier is unknown).
     std::optional<Listing> choose(const QString &company);
     // A tender typed on the page, stored at once.
     void setTender(qint64 purId, double amount);
-    // "Save": asks, then pays the tenders of the listed GRVs. True when they were stored (a failure is
-    // shown and stores nothing).
-    bool btnGrvPaySaveClick(const QVector<qint64> &listed);
+    // "Save": with no tender typed, "No payments have been captured" and nothing asked or stored;
+    // otherwise asks, then pays this station's tenders. A failure is shown and stores nothing.
+    enum class Saved { Paid, Declined, NothingCaptured, Failed };
+    Saved btnGrvPaySaveClick();
 
     // ---- Supplier history ----
     // The supplier's GRVs, payments ("P") and debit notes ("C") of the days from..to, both included.
@@ -70,6 +74,9 @@ private:
     Block payHistoryBlock(const QString &acc, const QString &type) const;
     SqlStatement payHistory(const QString &acc, const QString &type, const QDate &from, const QDate &to) const;
 
+    StationWork tenders() const;
+
     Database &m_db;
     Operation::Clock m_clock;
+    QString m_station;
 };

@@ -21,7 +21,12 @@ QString withRecipe(const Database &db)
 
 } // namespace
 
-Recipes::Recipes(Database &db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
+Recipes::Recipes(Database &db, Clock clock, QString station) : m_db(db), m_clock(std::move(clock)), m_station(std::move(station)) {}
+
+StationWork Recipes::production() const
+{
+    return StationWork(m_db, StationWork::Kind::Production, m_station);
+}
 
 // ---- The recipe page ----
 
@@ -194,7 +199,7 @@ bool Recipes::openProduction()
             error(QStringLiteral("No Recipes on file"), false);
             return false;
         }
-        m_db.exec(QStringLiteral("UPDATE Stock SET StkTake1 = 0"));
+        production().clear();
         return true;
     } catch (const DbError &e) {
         failure(e);
@@ -204,13 +209,15 @@ bool Recipes::openProduction()
 
 SqlStatement Recipes::productionList() const
 {
-    return {QStringLiteral("SELECT ID, StkCode, StkDept, StkDesc, StkBLevel, StkTake1 FROM Stock S") + withRecipe(m_db) + QStringLiteral(" ORDER BY StkDesc, StkCode"),
-            {}};
+    const SqlStatement work = production().leftJoin(QStringLiteral("S.ID"));
+    return {QStringLiteral("SELECT S.ID, S.StkCode, S.StkDept, S.StkDesc, S.StkBLevel, COALESCE(W.WkQty, 0) AS StkTake1 FROM Stock S") + work.sql + withRecipe(m_db) +
+                QStringLiteral(" ORDER BY S.StkDesc, S.StkCode"),
+            work.values};
 }
 
 void Recipes::setToProduce(qint64 id, double qty)
 {
-    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkTake1"), qty}}, QStringLiteral("ID = ?"), {id});
+    production().setQty(id, qty);
 }
 
 Recipes::Produced Recipes::btnRMProdClick()
@@ -218,8 +225,9 @@ Recipes::Produced Recipes::btnRMProdClick()
     if (!question(QStringLiteral("Apply these changes?")))
         return Produced::Stay;
     try {
-        const QString entered = QStringLiteral(" FROM Stock S") + withRecipe(m_db) + QStringLiteral(" AND S.StkTake1 <> 0");
-        if (!m_db.scalar(QStringLiteral("SELECT 1") + entered + m_db.dialect().limitClause(1)).isValid())
+        const SqlStatement work = production().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
+        const QString entered = QStringLiteral(" FROM ") + work.sql + withRecipe(m_db) + QStringLiteral(" AND W.WkQty <> 0");
+        if (!m_db.scalar(QStringLiteral("SELECT 1") + entered + m_db.dialect().limitClause(1), work.values).isValid())
             return Produced::Leave;
         if (!question(QStringLiteral("*** WARNING ***\rInventory levels and Raw Material usage levels will be updated. Continue?")))
             return Produced::Leave;
@@ -232,12 +240,16 @@ Recipes::Produced Recipes::btnRMProdClick()
         };
         QVector<Product> products;
         QHash<QString, qsizetype> at;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, S.StkTake1") + entered + QStringLiteral(" ORDER BY S.StkDesc, S.StkCode") +
-                                     m_db.dialect().lockRowsClause());
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty") + entered + QStringLiteral(" ORDER BY S.StkDesc, S.StkCode") +
+                                         m_db.dialect().lockRowsClause(),
+                                     work.values);
              q.next();) {
             at.insert(q.value(0).toString(), products.size());
             products.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
         }
+        // Produced meanwhile from this station's other window: nothing is produced twice.
+        if (products.isEmpty())
+            return Produced::Leave;
         // Every product's lines in one read, kept in the products' order.
         QVector<QVector<QVariantList>> usage(products.size());
         QVector<std::pair<QString, double>> deltas;
@@ -266,6 +278,7 @@ Recipes::Produced Recipes::btnRMProdClick()
                         {QStringLiteral("RMUStkCode"), QStringLiteral("RMUProduct"), QStringLiteral("RMUProdDesc"), QStringLiteral("RMUDesc"),
                          QStringLiteral("RMUQty"), QStringLiteral("RMUCost"), QStringLiteral("RMUProdQty"), QStringLiteral("RMUDate")},
                         rows);
+        production().clear();
         transaction.commit();
         return Produced::LeaveProduced;
     } catch (const DbError &e) {

@@ -5,21 +5,23 @@
 // "Recipe Item?") and the quantity of each that one unit needs. A line's cost is its quantity times the
 // raw material's unit cost; a product's recipe cost is the sum of its lines. Producing a quantity adds it
 // to the product's back-store level, takes the raw materials off theirs and writes a usage row (RMUProd)
-// per raw material. The production entries live in the work column Stock.StkTake1, which the stock count
-// shares.
+// per raw material. The "# to Produce" entries are this station's own work until produced (StationWork):
+// another station's production or stock count never clears or produces them.
 //
 // Each change runs in one transaction; messages go through ShowNotify: refusals kind 1 and notices
 // kind 2 without a wait, questions kind 3 that wait.
 
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 #include "backoffice/mainwindow/stock/Operation.h"
+#include "backoffice/mainwindow/stock/StationWork.h"
 
 #include <QString>
 
 class Recipes
 {
 public:
-    explicit Recipes(Database &db, Operation::Clock clock = {});
+    // station: whose production entries these are; empty for this program's station.
+    explicit Recipes(Database &db, Operation::Clock clock = {}, QString station = QString());
 
     // ---- The recipe page ----
     // Back-fills a null "Recipe Item?" as not set and checks that a product exists ("No non-recipe
@@ -57,20 +59,23 @@ public:
     static void recostProducts(const Database &db);
 
     // ---- Production ----
-    // Checks that some product has a recipe ("No Recipes on file") and clears every item's entry.
+    // Checks that some product has a recipe ("No Recipes on file") and clears this station's entries.
     bool openProduction();
-    // The products with a recipe, by description: "# to Produce" is StkTake1.
+    // The products with a recipe, by description: "# to Produce" (StkTake1) is this station's entry.
     SqlStatement productionList() const;
     void setToProduce(qint64 id, double qty);
     enum class Produced { Stay, Leave, LeaveProduced };
     // "Save": "Apply these changes?" (No: stay); then, when entries exist and the warning is answered
-    // Yes, produces every entry. The page leaves unless the first question was answered No.
+    // Yes, produces every entry of this station and consumes them. The page leaves unless the first
+    // question was answered No.
     Produced btnRMProdClick();
 
 private:
     // The recipe line of the raw item in the product, whatever the case of either code.
     SqlDialect::Condition lineOf(const QString &product, const QString &rawItem) const;
+    StationWork production() const;
 
     Database &m_db;
     Operation::Clock m_clock;
+    QString m_station;
 };

@@ -13,9 +13,19 @@ const QString ItemColumns = QStringLiteral("StkCode, StkDesc, StkCost, StkRMode,
 
 } // namespace
 
-StockOperations::StockOperations(Database &db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
+StockOperations::StockOperations(Database &db, Clock clock, QString station) : m_db(db), m_clock(std::move(clock)), m_station(std::move(station)) {}
 
 // ---- Quantity adjustment ----
+
+StationWork StockOperations::adjustments() const
+{
+    return StationWork(m_db, StationWork::Kind::Adjustment, m_station);
+}
+
+StationWork StockOperations::counts() const
+{
+    return StationWork(m_db, StationWork::Kind::Count, m_station);
+}
 
 bool StockOperations::startAdjustment()
 {
@@ -24,7 +34,7 @@ bool StockOperations::startAdjustment()
             error(QStringLiteral("No Inventory Items on file"), false);
             return false;
         }
-        m_db.exec(QStringLiteral("UPDATE Stock SET StkBCount = 0, StkAdj = NULL"));
+        adjustments().clear();
         return true;
     } catch (const DbError &e) {
         failure(e);
@@ -34,35 +44,40 @@ bool StockOperations::startAdjustment()
 
 SqlStatement StockOperations::adjustmentList(const QString &search) const
 {
+    const SqlStatement work = adjustments().leftJoin(QStringLiteral("S.ID"));
     SqlStatement s;
-    s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkBLevel, StkBCount, StkAdj FROM Stock");
+    s.sql = QStringLiteral("SELECT S.ID, S.StkCode, S.StkDesc, S.StkDept, S.StkBLevel, COALESCE(W.WkQty, 0) AS StkBCount, W.WkSign AS StkAdj FROM Stock S") +
+            work.sql;
+    s.values = work.values;
     if (search.size() > 2) {
-        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode"), QStringLiteral("StkDept")}, search);
+        const SqlStatement like =
+            CatalogueSearch::itemsContaining(m_db, {QStringLiteral("S.StkDesc"), QStringLiteral("S.StkCode"), QStringLiteral("S.StkDept")}, search);
         s.sql += QStringLiteral(" WHERE ") + like.sql;
-        s.values = like.values;
+        s.values << like.values;
     }
-    s.sql += QStringLiteral(" ORDER BY StkDept, StkDesc, ID");
+    s.sql += QStringLiteral(" ORDER BY S.StkDept, S.StkDesc, S.ID");
     return s;
 }
 
 void StockOperations::setAdjustBy(qint64 id, double qty)
 {
-    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkBCount"), qty}}, QStringLiteral("ID = ?"), {id});
+    adjustments().setQty(id, qty);
 }
 
 void StockOperations::setAdjustSign(qint64 id, const QString &sign)
 {
     const bool valid = sign == QLatin1String("+") || sign == QLatin1String("-");
-    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkAdj"), valid ? QVariant(sign) : QVariant(QMetaType(QMetaType::QString))}},
-                QStringLiteral("ID = ?"), {id});
+    adjustments().setSign(id, valid ? QVariant(sign) : QVariant());
 }
 
 bool StockOperations::applyAdjustments()
 {
-    const QString captured = QStringLiteral("FROM Stock WHERE StkBCount <> 0 AND StkAdj IS NOT NULL");
+    const SqlStatement work = adjustments().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
+    const QString captured = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0 AND W.WkSign IS NOT NULL");
+    const QString nothing = QStringLiteral("No adjustments have been captured");
     try {
-        if (!m_db.scalar(QStringLiteral("SELECT 1 ") + captured + m_db.dialect().limitClause(1)).isValid()) {
-            error(QStringLiteral("No adjustments have been captured"), true);
+        if (!m_db.scalar(QStringLiteral("SELECT 1") + captured + m_db.dialect().limitClause(1), work.values).isValid()) {
+            error(nothing, true);
             return false;
         }
         if (!question(QStringLiteral("*** Warning***\rInventory levels will be updated\rOk to apply adjustment?")))
@@ -70,11 +85,13 @@ bool StockOperations::applyAdjustments()
 
         const QDate today = now(m_clock).date();
         Transaction transaction(m_db);
-        // The rows as they stand now, held until the commit: the levels logged are those the update changes.
+        // The entries and levels as they stand now, held until the commit: the levels logged are those
+        // the update changes, and what is applied is consumed with it.
         QVector<std::pair<QString, double>> deltas;
         QVector<QVariantList> history;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkBCount, StkAdj, StkBLevel ") + captured + QStringLiteral(" ORDER BY ID") +
-                                     m_db.dialect().lockRowsClause());
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel") + captured + QStringLiteral(" ORDER BY S.ID") +
+                                         m_db.dialect().lockRowsClause(),
+                                     work.values);
              q.next();) {
             const QString code = q.value(0).toString();
             const double qty = q.value(2).toDouble();
@@ -82,14 +99,19 @@ bool StockOperations::applyAdjustments()
             const double before = q.value(4).toDouble();
             const double delta = sign == QLatin1String("+") ? qty : -qty;
             deltas.push_back({code, delta});
-            history.push_back({code, q.value(1).toString(), qty, sign, today, GlobVars::CurrentUser, before,
-                               before + delta});
+            history.push_back({code, q.value(1).toString(), qty, sign, today, GlobVars::CurrentUser, before, before + delta});
+        }
+        if (history.isEmpty()) {
+            // Applied meanwhile from this station's other window: nothing of it is stored twice.
+            error(nothing, true);
+            return false;
         }
         StockLevels::addToLevels(m_db, StockPoints::BackStore, deltas);
         m_db.insertRows(QStringLiteral("StkAdjustHist"),
                         {QStringLiteral("AdjCode"), QStringLiteral("AdjDesc"), QStringLiteral("AdjQty"), QStringLiteral("AdjType"), QStringLiteral("AdjDate"),
                          QStringLiteral("AdjUser"), QStringLiteral("AdjPrevLev"), QStringLiteral("AdjNewLev")},
                         history);
+        adjustments().clear();
         transaction.commit();
         return true;
     } catch (const DbError &e) {
@@ -107,7 +129,7 @@ bool StockOperations::startCount()
             error(QStringLiteral("No countable Inventory Items on file"), false);
             return false;
         }
-        m_db.exec(QStringLiteral("UPDATE Stock SET StkTake1 = 0"));
+        counts().clear();
         return true;
     } catch (const DbError &e) {
         failure(e);
@@ -115,44 +137,50 @@ bool StockOperations::startCount()
     }
 }
 
+SqlStatement StockOperations::countRows(const QString &where, const QVariantList &values) const
+{
+    const SqlStatement work = counts().leftJoin(QStringLiteral("S.ID"));
+    SqlStatement s;
+    s.sql = QStringLiteral("SELECT S.ID, S.StkCode, S.StkDesc, S.StkDept, COALESCE(W.WkQty, 0) AS StkTake1 FROM Stock S") + work.sql +
+            (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY S.StkDept, S.StkCode");
+    s.values = work.values + values;
+    return s;
+}
+
 SqlStatement StockOperations::countList(const QString &dept) const
 {
-    SqlStatement s;
-    s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkTake1 FROM Stock WHERE COALESCE(StkSCount, 0) <> 0");
+    QString where = QStringLiteral("COALESCE(S.StkSCount, 0) <> 0");
+    QVariantList values;
     if (!dept.isEmpty()) {
-        s.sql += QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("StkDept"));
-        s.values << dept;
+        where += QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("S.StkDept"));
+        values << dept;
     }
-    s.sql += QStringLiteral(" ORDER BY StkDept, StkCode");
-    return s;
+    return countRows(where, values);
 }
 
 SqlStatement StockOperations::countSearch(const QString &text) const
 {
-    SqlStatement s;
-    s.sql = QStringLiteral("SELECT ID, StkCode, StkDesc, StkDept, StkTake1 FROM Stock");
-    if (text.size() >= 3) {
-        const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("StkDesc"), QStringLiteral("StkCode")}, text);
-        s.sql += QStringLiteral(" WHERE ") + like.sql;
-        s.values = like.values;
-    }
-    s.sql += QStringLiteral(" ORDER BY StkDept, StkCode");
-    return s;
+    if (text.size() < 3)
+        return countRows(QString(), {});
+    const SqlStatement like = CatalogueSearch::itemsContaining(m_db, {QStringLiteral("S.StkDesc"), QStringLiteral("S.StkCode")}, text);
+    return countRows(like.sql, like.values);
 }
 
 void StockOperations::setCount(qint64 id, double count)
 {
-    m_db.update(QStringLiteral("Stock"), {{QStringLiteral("StkTake1"), count}}, QStringLiteral("ID = ?"), {id});
+    counts().setQty(id, count);
 }
 
 StockOperations::CountResult StockOperations::applyCount(int point, const QString &pointName, const QString &countName, const QString &countedBy)
 {
     CountResult r;
-    const QString counted = QStringLiteral("FROM Stock WHERE StkTake1 <> 0");
+    const SqlStatement work = counts().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
+    const QString counted = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0");
+    const QString nothing = QStringLiteral("No counts have been captured");
     try {
         const QString level = StockPoints::levelColumn(point);
-        if (!m_db.scalar(QStringLiteral("SELECT 1 ") + counted + m_db.dialect().limitClause(1)).isValid()) {
-            error(QStringLiteral("No counts have been captured"), true);
+        if (!m_db.scalar(QStringLiteral("SELECT 1") + counted + m_db.dialect().limitClause(1), work.values).isValid()) {
+            error(nothing, true);
             return r;
         }
         if (countName.trimmed().isEmpty()) {
@@ -170,6 +198,20 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
 
         const QDateTime at = now(m_clock);
         Transaction transaction(m_db);
+        struct Counted {
+            QString code, desc;
+            double count, before;
+        };
+        QVector<Counted> items;
+        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, S.") + level + counted + QStringLiteral(" ORDER BY S.ID") +
+                                         m_db.dialect().lockRowsClause(),
+                                     work.values);
+             q.next();)
+            items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+        if (items.isEmpty()) {
+            error(nothing, true);
+            return r;
+        }
         const qint64 head = m_db.insert(QStringLiteral("StkTakeHead"), {{QStringLiteral("StMDept"), countName},
                                                                         {QStringLiteral("StMDate"), at},
                                                                         {QStringLiteral("StMTime"), DateText::shortTimeText(at.time())},
@@ -178,18 +220,15 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
                                                                         {QStringLiteral("StMPoint"), pointName}});
         QVector<QVariantList> details;
         QVector<std::pair<QString, double>> levels;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkTake1, ") + level + QLatin1Char(' ') + counted + QStringLiteral(" ORDER BY ID") +
-                                     m_db.dialect().lockRowsClause());
-             q.next();) {
-            const double count = q.value(2).toDouble();
-            const double before = q.value(3).toDouble();
-            details.push_back({head, q.value(1).toString(), count, before, count - before});
-            levels.push_back({q.value(0).toString(), count});
+        for (const Counted &c : items) {
+            details.push_back({head, c.desc, c.count, c.before, c.count - c.before});
+            levels.push_back({c.code, c.count});
         }
         m_db.insertRows(QStringLiteral("StkTakeDet"),
                         {QStringLiteral("StMId"), QStringLiteral("StDDesc"), QStringLiteral("StDFCount"), QStringLiteral("StDPrevFLev"), QStringLiteral("StDFVariance")},
                         details);
         StockLevels::setLevels(m_db, point, levels);
+        counts().clear();
         transaction.commit();
         r.applied = true;
         r.headId = head;
