@@ -2,6 +2,7 @@
 
 #include "SlipFormat.h"
 #include "SlipPrint.h"
+#include "tradingdate/TradeDate.h"
 #include "common/GlobVars.h"
 #include "common/RawPrint.h"
 #include "common/formNotify.h"
@@ -403,6 +404,16 @@ bool CashupDayend::PrintWaiterCashup()
     ComposedSlip slip;
     {
         Transaction transaction(m_dm.DBConnect);
+        // The slip is of the day this station holds open: when another station's day end closed it (or
+        // the date was set) meanwhile, the waiter's takings belong to that day end, not to a second slip.
+        const QDate found = TradingDateRules::lockedStored(m_dm.DBConnect);
+        if (found.isValid() && found != GlobVars::TradingDate) {
+            const QString refusal = TradingDateRules::changedElsewhere(QStringLiteral("Waiter cash-up not done"), GlobVars::TradingDate, found);
+            transaction.commit(); // nothing was written
+            GlobVars::TradingDate = found;
+            ShowNotify(refusal, 1, 1, true);
+            return false;
+        }
         slip = storeCashup(LoadTakings(GlobVars::TradingDate, waiter), GlobVars::TradingDate, slipFeed());
         transaction.commit();
     }
@@ -885,6 +896,18 @@ CashupDayend::DayEndResult CashupDayend::runDayEnd()
     ComposedSlip dayEnd;
     try {
         Transaction transaction(db);
+        // The day closes only if it is still the one asked about: another station may have closed it (or
+        // set the date) while the questions were open. Read under the trading date's lock, so that of two
+        // day ends at once the second waits here and then finds the day closed.
+        const QDate found = TradingDateRules::lockedStored(db);
+        if (found != stored) {
+            const QString refusal = TradingDateRules::changedElsewhere(QStringLiteral("Day End cannot continue"), stored, found);
+            transaction.commit(); // nothing was written
+            GlobVars::TradingDate = found.isValid() ? found : closing;
+            ShowNotify(refusal, 1, 1, true);
+            dayEndLog(QStringLiteral("Day End aborted: ") + refusal);
+            return DayEndResult::AlreadyClosed;
+        }
         // One read gives the waiters, their takings and the tenders to mark: a tender a till writes
         // after it stays open for the next cash-up rather than being marked without a slip.
         DayEndRead read;

@@ -73,11 +73,15 @@ public:
 
     // Cashes up GlobVars::CashupWaiter for GlobVars::TradingDate: stores the slip, advances the
     // serial and logs it in one transaction, then prints. A database error is thrown (DbError) and
-    // nothing is stored. A printer that fails is reported; the stored slip can be reprinted.
-    // Returns true when the slip printed.
+    // nothing is stored. When the stored trading date is no longer GlobVars::TradingDate (another
+    // station's day end closed the day meanwhile) it says so, stores nothing and takes the new date.
+    // A printer that fails is reported; the stored slip can be reprinted. Returns true when the slip
+    // printed.
     bool PrintWaiterCashup();
 
-    enum class DayEndResult { Cancelled, Blocked, Failed, Completed };
+    // AlreadyClosed: the trading date was no longer the one asked about when the day end came to close
+    // it (another station closed the day, or set the date, meanwhile); nothing was changed.
+    enum class DayEndResult { Cancelled, Blocked, AlreadyClosed, Failed, Completed };
     // The whole day end. Completed means the program is to end now. A database failure at any step is
     // shown and gives Failed; nothing is thrown.
     DayEndResult DoDayEnd();

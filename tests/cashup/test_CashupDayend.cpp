@@ -5,6 +5,7 @@
 #include "backoffice/cashup/uCashupDayend.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramEnd.h"
+#include "tests/support/OtherStation.h"
 #include "tests/support/TillSimulator.h"
 
 namespace {
@@ -43,6 +44,40 @@ struct CashupDayendTest : CashupFixture {
         QVariant tradeDate;
         int open, cu, de, cuRows, slips;
     };
+    // The station's second back office, on its own connection: the pre-audit lets no other station's
+    // connection through on PostgreSQL, so two day ends at once are two programs of one station.
+    struct SecondBackOffice {
+        TDM dm;
+        std::unique_ptr<CashupDayend> cashup;
+    };
+    std::unique_ptr<SecondBackOffice> secondBackOffice()
+    {
+        auto second = std::make_unique<SecondBackOffice>();
+        second->dm.Now = dm.Now;
+        second->dm.StationName = dm.StationName;
+        second->dm.DBConnect.open(testDb.params(), dm.StationName);
+        second->cashup = std::make_unique<CashupDayend>(second->dm, raw);
+        return second;
+    }
+    // In the middle of ours (which must say it stopped), the second back office runs the whole day end.
+    void closeTheDayMeanwhile(const std::function<bool()> &ours, const QString &refusal)
+    {
+        const auto second = secondBackOffice();
+        {
+            OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, [&] { EXPECT_EQ(second->cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed); });
+            notices.clear();
+            EXPECT_TRUE(ours());
+            EXPECT_TRUE(meanwhile.ran());
+        }
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_EQ(notices.last().text, refusal);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOPrint WHERE PrType = 'D'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOPrint WHERE PrType = 'C'")), 2) << "Anna and Ben, once each";
+        EXPECT_EQ(serial("DESerial"), 1);
+        EXPECT_EQ(serial("CUSerial"), 2);
+        EXPECT_EQ(SqlDates::toDate(db().scalar(QStringLiteral("SELECT TradeDate FROM System"))), QDate(2026, 5, 11));
+        EXPECT_EQ(GlobVars::TradingDate, QDate(2026, 5, 11)) << "the station now holds the open day";
+    }
     Before snapshot()
     {
         return {db().scalar(QStringLiteral("SELECT TradeDate FROM System")),
@@ -569,4 +604,25 @@ TEST_F(CashupDayendTest, typesAndTheCashDebtorCompareWithoutRegardToCaseOnEveryE
     const qsizetype accounts = dayEnd.indexOf(QStringLiteral("<NormalBold>ACCOUNT SALES<Comp>"));
     ASSERT_GE(accounts, 0);
     EXPECT_EQ(dayEnd[accounts + 3], QStringLiteral("                                      -------- ------")); // no account sale listed
+}
+
+// The other back office closes the day in the middle of this one's day end, or of a waiter's cash-up:
+// this one finds the day closed under the trading date's lock, says so and stores nothing, so the day
+// has one day-end slip and one cash-up slip per waiter.
+static const QString ClosedMeanwhile =
+    QStringLiteral("Another station has moved the trading date on to 11/05/2026: trading day 10/05/2026 is already closed.\rNothing was changed");
+
+TEST_F(CashupDayendTest, aDayEndFindsADayClosedMeanwhileByAnotherAndClosesItNotAgain)
+{
+    writeDay(db());
+    closeTheDayMeanwhile([&] { return cashup->DoDayEnd() == CashupDayend::DayEndResult::AlreadyClosed; },
+                         QStringLiteral("Day End cannot continue\r\r") + ClosedMeanwhile);
+    EXPECT_EQ(logMessages().last(), QStringLiteral("Day End aborted: Day End cannot continue\r\r") + ClosedMeanwhile);
+}
+
+TEST_F(CashupDayendTest, aWaitersCashupOfADayClosedMeanwhileStoresNoSecondSlip)
+{
+    writeDay(db());
+    GlobVars::CashupWaiter = QStringLiteral("Anna");
+    closeTheDayMeanwhile([&] { return !cashup->PrintWaiterCashup(); }, QStringLiteral("Waiter cash-up not done\r\r") + ClosedMeanwhile);
 }

@@ -1,7 +1,11 @@
 // The trading date set by hand: one calendar day either side of today, however late in the day; a date
 // that is stored is stored, mirrored and logged together, and a save that fails leaves all three alone.
+#include "CashupDay.h"
 #include "CashupFixture.h"
 #include "backoffice/cashup/tradingdate/TradeDate.h"
+#include "backoffice/cashup/uCashupDayend.h"
+#include "tests/support/OtherStation.h"
+#include "tests/support/TillSimulator.h"
 #include "backoffice/foundation/DialogHook.h"
 
 #include <QDateEdit>
@@ -102,4 +106,58 @@ TEST_F(TradeDateTest, aSaveThatFailsLogsNothingAndKeepsTheOldDate)
     EXPECT_EQ(storedDate(), QDate(2026, 5, 10));
     EXPECT_EQ(GlobVars::TradingDate, QDate(2026, 5, 10));
     EXPECT_EQ(logRows(), 0);
+}
+
+// In the middle of the save another station closes the day, or a till takes a tender: the date shown is
+// no longer the one to change, or a waiter is no longer cashed up. The save says so and stores nothing;
+// the form then shows the date as it now stands.
+TEST_F(TradeDateTest, aDateChangedOrATenderTakenMeanwhileIsSaidAndNothingIsStored)
+{
+    TDM second;
+    second.Now = dm.Now;
+    second.StationName = dm.StationName;
+    second.DBConnect.open(testDb.params(), dm.StationName);
+    CashupDayend secondDayEnd(second, raw);
+    struct Case {
+        const char *name;
+        std::function<void()> meanwhile;
+        QString refusal;
+        QDate stored, shownAfter; // the form shows a date another station stored, else keeps the choice
+    };
+    const Case cases[] = {
+        {"a day end", [&] { EXPECT_EQ(secondDayEnd.DoDayEnd(), CashupDayend::DayEndResult::Completed); },
+         QStringLiteral("Trading Date not updated\r\rAnother station has moved the trading date on to 11/05/2026: trading day 10/05/2026 is already "
+                        "closed.\rNothing was changed"),
+         QDate(2026, 5, 11), QDate(2026, 5, 11)},
+        {"a till's tender",
+         [&] {
+             TillSimulator till(second.DBConnect, 3);
+             till.writeSale(cashupday::sale(7001, "Anna", "TILL1", {cashupday::item("1001", "Beef Burger", 1, 70)}, {{QStringLiteral("Cash"), 70, 0}}));
+         },
+         QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected"), QDate(2026, 5, 10), QDate(2026, 5, 9)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {QDate(2026, 5, 10).startOfDay()});
+        db().exec(QStringLiteral("UPDATE InvTender SET PayCsu = 1"));
+        GlobVars::TradingDate = QDate(2026, 5, 10);
+        QDate shownAfter;
+        setDialogAnswerHook([&](QDialog &dialog) {
+            auto &form = static_cast<TfrmTradDate &>(dialog);
+            form.edtTradeDate->setDate(QDate(2026, 5, 9));
+            OtherStation meanwhile(db(), {QStringLiteral("BEGIN")}, c.meanwhile);
+            form.BtnOK->click();
+            EXPECT_TRUE(meanwhile.ran());
+            shownAfter = form.edtTradeDate->date();
+            return int(QDialog::Rejected);
+        });
+        notices.clear();
+        EXPECT_FALSE(ShowTradingDate(dm));
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_EQ(notices.last().text, c.refusal);
+        EXPECT_EQ(storedDate(), c.stored);
+        EXPECT_EQ(shownAfter, c.shownAfter);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE LogMsg LIKE 'Trading Date updated%'")), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE LogMsg = 'Trading Date update aborted. Incomplete Cashups detected'")), 1);
 }

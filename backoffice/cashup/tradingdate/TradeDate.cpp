@@ -1,5 +1,6 @@
 #include "TradeDate.h"
 
+#include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "common/GlobVars.h"
@@ -35,11 +36,46 @@ QDate TradingDateRules::stored() const
     return date.isValid() ? date : today();
 }
 
-QString TradingDateRules::save(const QDate &chosen)
+QDate TradingDateRules::lockedStored(const Database &db)
 {
+    // The lock only these writers take: the tills, which update the settings row's counters as they
+    // sell, never wait on it.
+    db.exec(db.dialect().lockKeysSql(QStringLiteral("System")));
+    return SqlDates::toDate(db.scalar(QStringLiteral("SELECT TradeDate FROM System")));
+}
+
+QString TradingDateRules::changedElsewhere(const QString &title, const QDate &expected, const QDate &found)
+{
+    QString why;
+    if (expected.isValid() && found.isValid() && found > expected)
+        why = QStringLiteral("Another station has moved the trading date on to ") + DateText::dayText(found) + QStringLiteral(": trading day ") +
+              DateText::dayText(expected) + QStringLiteral(" is already closed.");
+    else if (found.isValid())
+        why = QStringLiteral("Another station has set the trading date to ") + DateText::dayText(found) + QStringLiteral(" meanwhile.");
+    else
+        why = QStringLiteral("Another station has cleared the trading date meanwhile.");
+    return title + QStringLiteral("\r\r") + why + QStringLiteral("\rNothing was changed");
+}
+
+QString TradingDateRules::save(const QDate &chosen, const QDate &shown)
+{
+    Database &db = m_dm.DBConnect;
     try {
-        Transaction transaction(m_dm.DBConnect);
-        m_dm.DBConnect.exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {chosen.startOfDay()});
+        Transaction transaction(db);
+        const QDate found = lockedStored(db);
+        const QDate now = found.isValid() ? found : today();
+        if (now != shown) {
+            GlobVars::TradingDate = now;
+            return changedElsewhere(QStringLiteral("Trading Date not updated"), shown, now);
+        }
+        // A till may have taken a tender since the menu checked: its waiter is not cashed up yet.
+        if (!UncashedWaiters(db).isEmpty()) {
+            m_dm.AddLogEntry(5, QStringLiteral("Trading Date update aborted. Incomplete Cashups detected"), GlobVars::CurrentUser, GlobVars::CurrentUser,
+                             QStringLiteral("Trading Date"));
+            transaction.commit();
+            return QStringLiteral("Cannot update Trading Date\r\rIncomplete Cashups detected");
+        }
+        db.exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {chosen.startOfDay()});
         m_dm.AddLogEntry(5, QStringLiteral("Trading Date updated to ") + DateText::dayText(chosen), GlobVars::CurrentUser,
                          GlobVars::CurrentUser, QStringLiteral("Trading Date"));
         transaction.commit();
@@ -102,6 +138,7 @@ void TfrmTradDate::FormShow()
     QDate shown;
     if (!showingDbErrors([&] { shown = m_rules.stored(); }))
         shown = m_rules.today();
+    m_shown = shown;
     edtTradeDate->setDate(shown);
 }
 
@@ -113,10 +150,14 @@ void TfrmTradDate::BtnOKClick()
         ShowNotify(refused, 1, 1, true);
         return;
     }
-    const QString failure = m_rules.save(chosen);
+    const QString failure = m_rules.save(chosen, m_shown);
     if (!failure.isEmpty()) {
-        // Nothing was stored: the form stays open to try again or cancel.
+        // Nothing was stored: the form stays open to try again or cancel, showing the date another
+        // station stored meanwhile, if one did.
         ShowNotify(failure, 1, 1, true);
+        QDate stored;
+        if (showingDbErrors([&] { stored = m_rules.stored(); }) && stored != m_shown)
+            FormShow();
         return;
     }
     accept();
