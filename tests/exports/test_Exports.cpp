@@ -8,6 +8,7 @@
 #include "backoffice/reports/DateRange.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/OtherStation.h"
 #include "tests/support/TillSimulator.h"
 
 #include <QAction>
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -272,6 +276,48 @@ TEST_F(SalesExportsTest, theXlExtractStagesNonCashLinesAndCashSumsPerDayAndDepar
               std::string(",2025-03-01,VELTRA DB,Hot Drinks,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,34,,,,,34\r\n"
                           ",2025-03-01,VELTRA DB,Hot Drinks,10,VELTRA DB 10,Card,Thandi M,1,34,,,,,34\r\n"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), 2);
+}
+
+// Two stations extracting at once: the other station's extract starts while this one stages its rows
+// (on the server; the embedded file lets one writer in at a time). Each file holds its own period only.
+TEST_F(SalesExportsTest, twoExtractsAtOnceEachWriteTheirOwnPeriodOnly)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "the embedded database lets one writer in at a time";
+    const QDate day1(2025, 3, 1), day2(2025, 3, 2);
+    const int firstDay = SalesExports(db()).writeXlExtract(day1, day1, QString()).lines;
+    const int secondDay = SalesExports(db()).writeXlExtract(day2, day2, QString()).lines;
+    ASSERT_GT(firstDay, 0);
+    ASSERT_GT(secondDay, 0);
+    std::atomic<bool> theirsDone = false;
+    std::atomic<int> theirPid = 0;
+    SalesExports::Result theirs;
+    std::thread otherStation;
+    SalesExports::Result ours;
+    {
+        OtherStation meanwhile(db(), {QStringLiteral("INSERT INTO TTExtract")}, [&] {
+            otherStation = std::thread([&] {
+                Database other;
+                other.open(testDb.params(), QStringLiteral("OFFICE2"));
+                theirPid = other.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+                theirs = SalesExports(other).writeXlExtract(day1, day1, QString());
+                theirsDone = true;
+            });
+            // This station goes on once the other is done or waits for it.
+            const auto waiting = [&] {
+                return theirPid != 0 && db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted"), {theirPid.load()}).toInt() > 0;
+            };
+            for (int i = 0; i < 2000 && !theirsDone && !waiting(); ++i)
+                QThread::msleep(5);
+        });
+        ours = SalesExports(db()).writeXlExtract(day2, day2, QString());
+        EXPECT_TRUE(meanwhile.ran());
+    }
+    otherStation.join();
+    EXPECT_TRUE(ours.ok) << ours.message.toStdString();
+    EXPECT_TRUE(theirs.ok) << theirs.message.toStdString();
+    EXPECT_EQ(ours.lines, secondDay);
+    EXPECT_EQ(theirs.lines, firstDay);
 }
 
 TEST_F(SalesExportsTest, aFileThatCannotBeCreatedIsReportedAndTheStagingTableIsLeftAlone)

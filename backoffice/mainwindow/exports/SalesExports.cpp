@@ -343,6 +343,10 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
                                             QStringLiteral("XDocType"), QStringLiteral("XMode"),   QStringLiteral("XClient"), QStringLiteral("XQty"),
                                             QStringLiteral("XTotal"),   QStringLiteral("XPerEach"), QStringLiteral("XSeq")};
         Transaction transaction(m_db);
+        // One extract at a time: another station's rows never join this one's file, nor this one's theirs.
+        const QString lock = m_db.dialect().lockTableSql(QStringLiteral("TTExtract"));
+        if (!lock.isEmpty())
+            m_db.execDirect(lock);
         m_db.exec(QStringLiteral("DELETE FROM TTExtract"));
         constexpr int Batch = 2000;
         QVector<QVariantList> batch;
