@@ -64,6 +64,7 @@ TEST_F(SelCashierTest, theChosenWaiterIsConfirmedAndLeftForTheCashup)
 TEST_F(SelCashierTest, theCommandCashesUpTheChosenWaiterAndReportsAFailureWithoutStoringAnything)
 {
     writeTender("Anna", 1, 0);
+    db().exec(QStringLiteral("UPDATE System SET TradeDate = ?"), {QDate(2026, 5, 9).startOfDay()});
     GlobVars::TradingDate = QDate(2026, 5, 9);
     {
         QTimer::singleShot(0, [] {

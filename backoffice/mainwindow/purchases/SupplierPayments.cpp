@@ -67,11 +67,11 @@ void SupplierPayments::setTender(qint64 purId, double amount)
 
 SupplierPayments::Saved SupplierPayments::btnGrvPaySaveClick()
 {
-    const SqlStatement work = tenders().joined(QStringLiteral("PurHead"), QStringLiteral("P"), QStringLiteral("PurID"));
-    const QString tendered = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0");
+    const StationWork work = tenders();
+    const SqlStatement tendered = work.entries(QStringLiteral("PurHead"), QStringLiteral("P"), QStringLiteral("PurID"), QStringLiteral("W.WkQty <> 0"));
     const QString nothing = QStringLiteral("No payments have been captured");
     try {
-        if (!m_db.scalar(QStringLiteral("SELECT 1") + tendered + m_db.dialect().limitClause(1), work.values).isValid()) {
+        if (!work.any(tendered)) {
             error(nothing, true);
             return Saved::NothingCaptured;
         }
@@ -86,10 +86,7 @@ SupplierPayments::Saved SupplierPayments::btnGrvPaySaveClick()
         Transaction transaction(m_db);
         QVector<QVariantList> history, paid;
         // The tenders as they stand, held until the commit: what is written is what is added.
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT P.PurID, P.PurNo, P.PurSupplier, P.PurName, W.WkQty") + tendered + QStringLiteral(" ORDER BY P.PurID") +
-                                         m_db.dialect().lockRowsClause(),
-                                     work.values);
-             q.next();) {
+        for (QSqlQuery q = work.read(QStringLiteral("P.PurID, P.PurNo, P.PurSupplier, P.PurName, W.WkQty"), tendered, QStringLiteral("P.PurID")); q.next();) {
             const double tender = q.value(4).toDouble();
             history.push_back({today, q.value(2).toString(), q.value(3).toString(), tender, q.value(1).toString(), QStringLiteral("P")});
             paid.push_back({q.value(0).toLongLong(), tender});
@@ -106,7 +103,7 @@ SupplierPayments::Saved SupplierPayments::btnGrvPaySaveClick()
         StockLevels::updateFromValues(m_db, QStringLiteral("PurHead"), QStringLiteral("PurID"),
                                       QStringLiteral("PurPaid = COALESCE(PurPaid, 0) + v.column2"),
                                       {QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, paid);
-        tenders().clear();
+        work.clear();
         transaction.commit();
     } catch (const DbError &e) {
         failure(e);

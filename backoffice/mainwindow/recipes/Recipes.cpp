@@ -12,11 +12,17 @@ namespace {
 
 const QString LineColumns = QStringLiteral("RMRawItem, RMStock, RMRawDesc, RMQty, RMCost, RMUnitCost");
 
+// True when the item S has recipe lines.
+QString hasRecipe(const Database &db)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM RMComps R WHERE ") + db.dialect().sameIgnoringCase(QStringLiteral("R.RMStock"), QStringLiteral("S.StkCode")) +
+           QLatin1Char(')');
+}
+
 // " WHERE" the item S has recipe lines.
 QString withRecipe(const Database &db)
 {
-    return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM RMComps R WHERE ") + db.dialect().sameIgnoringCase(QStringLiteral("R.RMStock"), QStringLiteral("S.StkCode")) +
-           QLatin1Char(')');
+    return QStringLiteral(" WHERE ") + hasRecipe(db);
 }
 
 } // namespace
@@ -225,9 +231,9 @@ Recipes::Produced Recipes::btnRMProdClick()
     if (!question(QStringLiteral("Apply these changes?")))
         return Produced::Stay;
     try {
-        const SqlStatement work = production().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
-        const QString entered = QStringLiteral(" FROM ") + work.sql + withRecipe(m_db) + QStringLiteral(" AND W.WkQty <> 0");
-        if (!m_db.scalar(QStringLiteral("SELECT 1") + entered + m_db.dialect().limitClause(1), work.values).isValid())
+        const StationWork work = production();
+        const SqlStatement entered = work.entries(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"), QStringLiteral("W.WkQty <> 0 AND ") + hasRecipe(m_db));
+        if (!work.any(entered))
             return Produced::Leave;
         if (!question(QStringLiteral("*** WARNING ***\rInventory levels and Raw Material usage levels will be updated. Continue?")))
             return Produced::Leave;
@@ -240,10 +246,7 @@ Recipes::Produced Recipes::btnRMProdClick()
         };
         QVector<Product> products;
         QHash<QString, qsizetype> at;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty") + entered + QStringLiteral(" ORDER BY S.StkDesc, S.StkCode") +
-                                         m_db.dialect().lockRowsClause(),
-                                     work.values);
-             q.next();) {
+        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty"), entered, QStringLiteral("S.StkDesc, S.StkCode")); q.next();) {
             at.insert(q.value(0).toString(), products.size());
             products.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
         }
@@ -278,7 +281,7 @@ Recipes::Produced Recipes::btnRMProdClick()
                         {QStringLiteral("RMUStkCode"), QStringLiteral("RMUProduct"), QStringLiteral("RMUProdDesc"), QStringLiteral("RMUDesc"),
                          QStringLiteral("RMUQty"), QStringLiteral("RMUCost"), QStringLiteral("RMUProdQty"), QStringLiteral("RMUDate")},
                         rows);
-        production().clear();
+        work.clear();
         transaction.commit();
         return Produced::LeaveProduced;
     } catch (const DbError &e) {

@@ -71,9 +71,19 @@ SqlStatement StationWork::leftJoin(const QString &rowKey) const
     return {QStringLiteral(" LEFT JOIN StationWork W ON W.WkRow = ") + rowKey + QStringLiteral(" AND ") + Mine, keyValues()};
 }
 
-SqlStatement StationWork::joined(const QString &table, const QString &alias, const QString &key) const
+SqlStatement StationWork::entries(const QString &table, const QString &alias, const QString &key, const QString &condition) const
 {
-    return {QStringLiteral("StationWork W JOIN ") + table + QLatin1Char(' ') + alias + QStringLiteral(" ON ") + alias + QLatin1Char('.') + key +
-                QStringLiteral(" = W.WkRow AND ") + Mine,
+    return {QStringLiteral(" FROM StationWork W JOIN ") + table + QLatin1Char(' ') + alias + QStringLiteral(" ON ") + alias + QLatin1Char('.') + key +
+                QStringLiteral(" = W.WkRow AND ") + Mine + QStringLiteral(" WHERE ") + condition,
             keyValues()};
+}
+
+bool StationWork::any(const SqlStatement &entries) const
+{
+    return m_db.scalar(QStringLiteral("SELECT 1") + entries.sql + m_db.dialect().limitClause(1), entries.values).isValid();
+}
+
+QSqlQuery StationWork::read(const QString &columns, const SqlStatement &entries, const QString &order) const
+{
+    return m_db.exec(QStringLiteral("SELECT ") + columns + entries.sql + QStringLiteral(" ORDER BY ") + order + m_db.dialect().lockRowsClause(), entries.values);
 }

@@ -14,7 +14,7 @@
 //     work.setQty(itemId, 2.5);                  // each entry stored as it is typed
 //     work.setSign(itemId, QStringLiteral("+"));
 //     // the list: "SELECT S.ID, COALESCE(W.WkQty, 0) AS StkBCount ... FROM Stock S" + work.leftJoin("S.ID").sql
-//     // the apply, in its transaction: "SELECT ... FROM " + work.joined("Stock", "S", "ID").sql, then
+//     // the apply, in its transaction: work.read("S.StkCode, W.WkQty", work.entries("Stock", "S", "ID", "W.WkQty <> 0"), "S.ID"), then
 //     work.clear();                              // what was applied cannot be applied again
 //
 // The item, GRV and cut columns that once held this work (Stock.StkBCount, StkAdj, StkTake1,
@@ -24,6 +24,7 @@
 #include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
 #include "platform/Database.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -50,10 +51,14 @@ public:
     // " LEFT JOIN StationWork W ON W.WkRow = rowKey AND ..." bringing the station's entries (W.WkQty,
     // W.WkSign, null where none) to the rows of a list. Its values go before the list's own.
     SqlStatement leftJoin(const QString &rowKey) const;
-    // "StationWork W JOIN table alias ON alias.key = W.WkRow AND ...": the rows the station has entries
-    // for, to read them in the apply's transaction (the engine's row lock after it holds both sides).
-    // Its values go before the statement's own.
-    SqlStatement joined(const QString &table, const QString &alias, const QString &key) const;
+    // " FROM StationWork W JOIN table alias ON alias.key = W.WkRow AND ... WHERE condition": the rows the
+    // station has entries for that meet condition (on W.WkQty, W.WkSign and the table's columns).
+    SqlStatement entries(const QString &table, const QString &alias, const QString &key, const QString &condition) const;
+    // True when entries gives a row.
+    bool any(const SqlStatement &entries) const;
+    // "SELECT columns" of entries in order, inside the apply's transaction: the rows read are held under
+    // the engine's row lock until it ends, on both sides of the join.
+    QSqlQuery read(const QString &columns, const SqlStatement &entries, const QString &order) const;
 
 private:
     // Stores value in column of the row's entry, making the entry when there is none.

@@ -72,11 +72,11 @@ void StockOperations::setAdjustSign(qint64 id, const QString &sign)
 
 bool StockOperations::applyAdjustments()
 {
-    const SqlStatement work = adjustments().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
-    const QString captured = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0 AND W.WkSign IS NOT NULL");
+    const StationWork work = adjustments();
+    const SqlStatement captured = work.entries(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"), QStringLiteral("W.WkQty <> 0 AND W.WkSign IS NOT NULL"));
     const QString nothing = QStringLiteral("No adjustments have been captured");
     try {
-        if (!m_db.scalar(QStringLiteral("SELECT 1") + captured + m_db.dialect().limitClause(1), work.values).isValid()) {
+        if (!work.any(captured)) {
             error(nothing, true);
             return false;
         }
@@ -89,10 +89,7 @@ bool StockOperations::applyAdjustments()
         // the update changes, and what is applied is consumed with it.
         QVector<std::pair<QString, double>> deltas;
         QVector<QVariantList> history;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel") + captured + QStringLiteral(" ORDER BY S.ID") +
-                                         m_db.dialect().lockRowsClause(),
-                                     work.values);
-             q.next();) {
+        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel"), captured, QStringLiteral("S.ID")); q.next();) {
             const QString code = q.value(0).toString();
             const double qty = q.value(2).toDouble();
             const QString sign = q.value(3).toString();
@@ -111,7 +108,7 @@ bool StockOperations::applyAdjustments()
                         {QStringLiteral("AdjCode"), QStringLiteral("AdjDesc"), QStringLiteral("AdjQty"), QStringLiteral("AdjType"), QStringLiteral("AdjDate"),
                          QStringLiteral("AdjUser"), QStringLiteral("AdjPrevLev"), QStringLiteral("AdjNewLev")},
                         history);
-        adjustments().clear();
+        work.clear();
         transaction.commit();
         return true;
     } catch (const DbError &e) {
@@ -174,12 +171,12 @@ void StockOperations::setCount(qint64 id, double count)
 StockOperations::CountResult StockOperations::applyCount(int point, const QString &pointName, const QString &countName, const QString &countedBy)
 {
     CountResult r;
-    const SqlStatement work = counts().joined(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"));
-    const QString counted = QStringLiteral(" FROM ") + work.sql + QStringLiteral(" WHERE W.WkQty <> 0");
+    const StationWork work = counts();
+    const SqlStatement counted = work.entries(QStringLiteral("Stock"), QStringLiteral("S"), QStringLiteral("ID"), QStringLiteral("W.WkQty <> 0"));
     const QString nothing = QStringLiteral("No counts have been captured");
     try {
         const QString level = StockPoints::levelColumn(point);
-        if (!m_db.scalar(QStringLiteral("SELECT 1") + counted + m_db.dialect().limitClause(1), work.values).isValid()) {
+        if (!work.any(counted)) {
             error(nothing, true);
             return r;
         }
@@ -203,10 +200,7 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
             double count, before;
         };
         QVector<Counted> items;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT S.StkCode, S.StkDesc, W.WkQty, S.") + level + counted + QStringLiteral(" ORDER BY S.ID") +
-                                         m_db.dialect().lockRowsClause(),
-                                     work.values);
-             q.next();)
+        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, S.") + level, counted, QStringLiteral("S.ID")); q.next();)
             items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
         if (items.isEmpty()) {
             error(nothing, true);
@@ -228,7 +222,7 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
                         {QStringLiteral("StMId"), QStringLiteral("StDDesc"), QStringLiteral("StDFCount"), QStringLiteral("StDPrevFLev"), QStringLiteral("StDFVariance")},
                         details);
         StockLevels::setLevels(m_db, point, levels);
-        counts().clear();
+        work.clear();
         transaction.commit();
         r.applied = true;
         r.headId = head;
