@@ -30,6 +30,8 @@ const struct {
     {"CltPhone", "phone numbers are digits"},
     {"InvCltLink", "a client's phone number, digits"},
     {"PosStn", "a till's station number, digits"},
+    {"WkStation", "the key of a station's captured work: the station's name as the program itself writes it"},
+    {"WkKind", "the kind of captured work, a word the program writes itself"},
 };
 
 // Files with exact comparisons of their own, with why.
