@@ -77,18 +77,24 @@ struct GridNumbersTest : PurchaseFixture {
         QString storedSql; // one value
         QVariantList values;
     };
+    // The station's entry of that kind for the item, where the stock pages keep what is typed.
+    static QString workOf(const char *kind, const char *code)
+    {
+        return QStringLiteral("SELECT W.WkQty FROM StationWork W JOIN Stock S ON S.ID = W.WkRow WHERE W.WkKind = '%1' AND S.StkCode = '%2'")
+            .arg(QLatin1String(kind), QLatin1String(code));
+    }
     Cell adjustBy()
     {
         auto *page = run<QtyAdjustPage>("Master File/Inventory/Quantity Adjustment");
         return {page->grid(), rowOfCode(page->model(), QStringLiteral("FLOUR")), QtyAdjustPage::AdjustByColumn,
-                QStringLiteral("SELECT StkBCount FROM Stock WHERE StkCode = 'FLOUR'")};
+                workOf("Adjust", "FLOUR")};
     }
     Cell count()
     {
         db().exec(QStringLiteral("UPDATE Stock SET StkSCount = 1"));
         auto *page = run<StockCountPage>("Master File/Inventory/Stock Count/Capture New");
         return {page->grid(), rowOfCode(page->model(), QStringLiteral("FLOUR")), StockCountPage::CountColumn,
-                QStringLiteral("SELECT StkTake1 FROM Stock WHERE StkCode = 'FLOUR'")};
+                workOf("Count", "FLOUR")};
     }
     Cell toProduce()
     {
@@ -96,7 +102,7 @@ struct GridNumbersTest : PurchaseFixture {
         stock->list()->rawMaterialButton()->menu()->actions().value(1)->trigger(); // "Produce"
         auto *page = qobject_cast<ProductionPage *>(window->currentPage());
         return {page->grid(), rowOfCode(page->model(), QStringLiteral("LOAF")), ProductionPage::ProduceColumn,
-                QStringLiteral("SELECT StkTake1 FROM Stock WHERE StkCode = 'LOAF'")};
+                workOf("Produce", "LOAF")};
     }
     Cell qtyReq()
     {
