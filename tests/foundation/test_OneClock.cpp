@@ -48,7 +48,7 @@ TEST_F(OneClock, thePinnedDayIsTheDayOfEveryStampAPageOrRuleWrites)
 
     SupplierPayments payments(db());
     payments.setTender(grvId, 20);
-    ASSERT_TRUE(payments.btnGrvPaySaveClick({grvId}));
+    ASSERT_EQ(payments.btnGrvPaySaveClick(), SupplierPayments::Saved::Paid);
     EXPECT_EQ(day("PayHistDate", "PayHistory"), QStringLiteral("2031-05-17")) << "a supplier payment";
 
     GlobVars::UserRights.RAdd = GlobVars::UserRights.MPurchases = true;
