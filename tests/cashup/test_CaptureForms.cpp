@@ -64,7 +64,8 @@ TEST_F(CaptureTest, aFreshCaptureZeroesTheEditsNamesTheTypesAndEmptiesTheWaiters
         db().insert(QStringLiteral("CapWork"), {{QStringLiteral("WkWtr"), QLatin1String(waiter)}, {QStringLiteral("WkType"), QStringLiteral("C")},
                                                 {QStringLiteral("WkAmt"), 10.0}});
     db().insert(QStringLiteral("Work1"), {{QStringLiteral("Wk1Amt"), 1.0}});
-    db().insert(QStringLiteral("Work2"), {{QStringLiteral("Wk2Amt"), 2.0}});
+    CaptureWork(db()).setPetty({2.0});
+    CaptureWork(db(), QStringLiteral("OFFICE2")).setPetty({5.0}); // another station's capture
 
     auto cashup = shown<TfrmCashup>();
     EXPECT_EQ(cashup->edtCash->text(), QStringLiteral("0"));
@@ -80,7 +81,8 @@ TEST_F(CaptureTest, aFreshCaptureZeroesTheEditsNamesTheTypesAndEmptiesTheWaiters
     }
     EXPECT_EQ(column(QStringLiteral("SELECT WkWtr FROM CapWork")), QStringList{"Ben"});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work1")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work2")), 0);
+    EXPECT_TRUE(CaptureWork(db()).petty().isEmpty());
+    EXPECT_EQ(CaptureWork(db(), QStringLiteral("OFFICE2")).petty(), QVector<double>{5.0}) << "the other station's amounts are its own";
     EXPECT_NE(cashup->capList, nullptr);
     EXPECT_NE(cashup->capPetty, nullptr);
 
@@ -209,7 +211,7 @@ TEST_F(CaptureTest, keyFourteenLetsTheListsGoAndASlipButtonStillWorksKeyThirteen
     full->spdPetty->click();
     EXPECT_EQ(full->edtPetty->text(), QStringLiteral("19.75"));
     EXPECT_DOUBLE_EQ(CaptureVars::CapPettyTotal, 19.75);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work2")), 2);
+    EXPECT_EQ(CaptureWork(db()).petty(), (QVector<double>{12.5, 7.25}));
 
     // The plain cash-up's petty-cash slips go through the slip list of the waiter.
     auto cashup = shown<TfrmCashup>();
@@ -229,6 +231,27 @@ TEST_F(CaptureTest, keyFourteenLetsTheListsGoAndASlipButtonStillWorksKeyThirteen
     EXPECT_EQ(cashup->result(), QDialog::Rejected);
     EXPECT_FALSE(cashup->isVisible());
     EXPECT_EQ(cashup->capList, nullptr);
+}
+
+// Two stations cashing up at once, each on its own connection: the other station's fresh capture and
+// its petty-cash slips neither clear nor replace this station's, and each total is its own.
+TEST_F(CaptureTest, anotherStationsCaptureNeitherClearsNorReplacesThisStationsPettyCash)
+{
+    CaptureWork ours(db(), QStringLiteral("OFFICE1"));
+    ours.start(QStringLiteral("Anna"));
+    ours.setPetty({12.5, 7.25});
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    CaptureWork theirs(other, QStringLiteral("OFFICE2"));
+    theirs.start(QStringLiteral("Ben"));
+    EXPECT_EQ(ours.petty(), (QVector<double>{12.5, 7.25})) << "the other station's start";
+    theirs.setPetty({3.0});
+    EXPECT_EQ(ours.petty(), (QVector<double>{12.5, 7.25})) << "the other station's slips";
+    EXPECT_DOUBLE_EQ(ours.pettyTotal(), 19.75);
+    EXPECT_DOUBLE_EQ(theirs.pettyTotal(), 3.0);
+    ours.start(QStringLiteral("Anna"));
+    EXPECT_TRUE(ours.petty().isEmpty());
+    EXPECT_EQ(theirs.petty(), QVector<double>{3.0}) << "this station's fresh capture clears its own only";
 }
 
 // A comma typed in an amount is its decimal point: "12,50" is twelve fifty, never 1250.

@@ -1,6 +1,7 @@
 #include "CaptureWork.h"
 
 #include "common/NumberFormat.h"
+#include "common/Utils.h"
 #include "platform/Database.h"
 
 #include <QRegularExpression>
@@ -92,12 +93,28 @@ QString ofWaiter(const Database &db, bool ofKind)
 }
 } // namespace
 
+CaptureWork::CaptureWork(Database &db, QString station) : m_db(db), m_station(std::move(station)) {}
+
+QVariantList CaptureWork::pettyKey() const
+{
+    // The station's petty-cash entries in the table of captured work (the kind the stock pages use
+    // there never is "Petty"), stored as the column holds the station's name.
+    const QString station = m_station.isEmpty() ? Utils::TerminalName : m_station;
+    return {m_db.fitValue(QStringLiteral("StationWork"), QStringLiteral("WkStation"), station.isNull() ? QString(QLatin1String("")) : station),
+            QStringLiteral("Petty")};
+}
+
+void CaptureWork::clearPetty() const
+{
+    m_db.exec(QStringLiteral("DELETE FROM StationWork WHERE WkStation = ? AND WkKind = ?"), pettyKey());
+}
+
 void CaptureWork::start(const QString &waiter)
 {
     Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, false), {waiter});
     m_db.exec(QStringLiteral("DELETE FROM Work1"));
-    m_db.exec(QStringLiteral("DELETE FROM Work2"));
+    clearPetty();
     transaction.commit();
 }
 
@@ -149,25 +166,30 @@ double CaptureWork::slipTotal(const QString &waiter, const QString &type) const
 
 void CaptureWork::setPetty(const QVector<double> &amounts)
 {
+    const QVariantList key = pettyKey();
     Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM Work2"));
+    clearPetty();
     QVector<QVariantList> rows;
     for (double a : amounts)
-        rows.push_back({a});
+        rows.push_back({key[0], key[1], qint64(rows.size() + 1), a});
     if (!rows.isEmpty())
-        m_db.insertRows(QStringLiteral("Work2"), {QStringLiteral("Wk2Amt")}, rows);
+        m_db.insertRows(QStringLiteral("StationWork"), {QStringLiteral("WkStation"), QStringLiteral("WkKind"), QStringLiteral("WkRow"), QStringLiteral("WkQty")},
+                        rows);
     transaction.commit();
 }
 
 QVector<double> CaptureWork::petty() const
 {
     QVector<double> out;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT Wk2Amt FROM Work2")); q.next();)
+    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkQty FROM StationWork WHERE WkStation = ? AND WkKind = ? ORDER BY WkRow"), pettyKey()); q.next();)
         out.push_back(q.value(0).toDouble());
     return out;
 }
 
 double CaptureWork::pettyTotal() const
 {
-    return m_db.scalar(QStringLiteral("SELECT SUM(Wk2Amt) FROM Work2")).toDouble();
+    qint64 cents = 0;
+    for (double a : petty())
+        cents += roundCents(a);
+    return double(cents) / 100.0;
 }

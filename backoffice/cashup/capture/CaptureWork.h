@@ -1,11 +1,14 @@
 #pragma once
 // What a waiter hands in at a cash-up, captured on the touch-screen forms (formCashup.h): counted cash,
 // card and the other payment types, and the single card and petty-cash slips behind them, kept in the
-// scratch tables CapWork (slips of one waiter) and Work2 (petty-cash amounts) while the form is open.
+// scratch table CapWork (slips of one waiter) and, for the petty-cash amounts, among the station's own
+// captured work (table StationWork, kind "Petty"): another station's capture never clears or replaces
+// them.
 
 #include "common/NumberFormat.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class QObject;
@@ -70,9 +73,11 @@ struct CapSlip {
 class CaptureWork
 {
 public:
-    explicit CaptureWork(Database &db) : m_db(db) {}
+    // station: whose petty-cash amounts these are; empty for this program's station (Utils::TerminalName).
+    explicit CaptureWork(Database &db, QString station = QString());
 
-    // A fresh capture for the waiter: the waiter's slips and the whole of Work1 and Work2 go.
+    // A fresh capture for the waiter: the waiter's slips, the whole of Work1 and this station's
+    // petty-cash amounts go.
     void start(const QString &waiter);
     // The waiter's slips of one kind ("C" card, "P" petty cash) go.
     void clearSlips(const QString &waiter, const QString &type);
@@ -84,11 +89,15 @@ public:
     void setCaptured(const QVector<CapSlip> &slips);
     // The sum of the captured amounts of the waiter's slips of that kind.
     double slipTotal(const QString &waiter, const QString &type) const;
-    // Work2: the petty-cash slip amounts, stored whole, and their sum.
+    // This station's petty-cash slip amounts, stored whole, and their sum to the cent.
     void setPetty(const QVector<double> &amounts);
     QVector<double> petty() const;
     double pettyTotal() const;
 
 private:
+    QVariantList pettyKey() const;
+    void clearPetty() const;
+
     Database &m_db;
+    QString m_station;
 };
