@@ -105,7 +105,18 @@ void Database::open(const ConnectionParams &params, const QString &applicationNa
         dialect->configure(db, params, applicationName);
         if (!db.open())
             throw DbError(errorText(db.lastError()));
+        // Before the connection's first statements, which may wait for a lock already.
+        dialect->setLockWait(db, m_lockWaitMs);
         dialect->afterOpen(db);
+    }
+}
+
+void Database::setLockWait(int ms)
+{
+    m_lockWaitMs = ms;
+    if (isOpen()) {
+        QSqlDatabase db = handle();
+        m_dialect->setLockWait(db, ms);
     }
 }
 
@@ -136,6 +147,8 @@ QSqlDatabase Database::handle() const
 DbError Database::failed(const QSqlError &error) const
 {
     m_mayBeLost = true;
+    if (m_dialect->lockWaitExceeded(error))
+        return DbError(QLatin1String(AnotherStationSaving) + QStringLiteral("\r\r") + errorText(error));
     return DbError(errorText(error));
 }
 
@@ -332,9 +345,16 @@ void Database::beginTransaction()
 {
     if (m_transactionDepth == 0) {
         reconnectIfLost();
-        aboutToRun(QStringLiteral("BEGIN"));
-        if (!handle().transaction())
-            throw failed(handle().lastError());
+        const QString begin = m_dialect->beginTransactionSql();
+        aboutToRun(begin.isEmpty() ? QStringLiteral("BEGIN") : begin);
+        if (begin.isEmpty()) {
+            if (!handle().transaction())
+                throw failed(handle().lastError());
+        } else {
+            QSqlQuery query(handle());
+            if (!query.exec(begin))
+                throw failed(query.lastError());
+        }
         ++m_transactionSerial;
     }
     ++m_transactionDepth;

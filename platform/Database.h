@@ -49,6 +49,16 @@ public:
     void close();
     bool isOpen() const;
 
+    // How long a write waits for another station's write lock before it gives up with
+    // AnotherStationSaving (SQLite; a PostgreSQL row lock is waited for until it is released). A longer
+    // save of another station (a day end) fits in the default; kept across reconnections.
+    static constexpr int DefaultLockWaitMs = 10000;
+    void setLockWait(int ms);
+    int lockWait() const { return m_lockWaitMs; }
+    // The start of a failure's text when another station held the lock for longer than the wait; the
+    // engine's own text follows it after a blank line.
+    static constexpr const char *AnotherStationSaving = "Another station is saving; nothing was stored, please try again";
+
     const SqlDialect &dialect() const { return *m_dialect; }
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase handle() const;
@@ -77,6 +87,8 @@ public:
     // hook that throws DbError makes that step fail as the server would.
     std::function<void(const QString &sql)> beforeStatement;
 
+    // A transaction takes the engine's write lock when it begins where the engine has one for the whole
+    // database (SQLite), so it waits its turn behind another station's save instead of failing part-way.
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Counts the outermost transactions begun on this connection.
     quint64 transactionSerial() const { return m_transactionSerial; }
@@ -106,6 +118,7 @@ private:
     ConnectionParams m_params;
     QString m_applicationName;
     mutable bool m_mayBeLost = false;
+    int m_lockWaitMs = DefaultLockWaitMs;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;
     quint64 m_transactionSerial = 0;

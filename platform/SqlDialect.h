@@ -9,6 +9,7 @@
 #include "schema/SchemaTables.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,18 @@ public:
     virtual void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const = 0;
     // Runs once after a connection opened (pragmas, session settings).
     virtual void afterOpen(QSqlDatabase &db) const {}
+
+    // Transactions
+    // The statement that starts a transaction, or empty for the driver's own. SQLite's is BEGIN IMMEDIATE:
+    // it takes the database's write lock at once and waits its turn for it like any write, where a
+    // transaction that read first would find the lock taken at its first write and fail without waiting.
+    virtual QString beginTransactionSql() const { return QString(); }
+    // How long a statement of db waits for a lock that another connection holds, in milliseconds; nothing
+    // where the server decides (PostgreSQL waits for a row lock until it is released).
+    virtual void setLockWait(QSqlDatabase &db, int ms) const {}
+    // True when error says that another connection held a lock for longer than this one waited for it
+    // (SQLite's "database is locked"): nothing of the statement or its transaction was stored.
+    virtual bool lockWaitExceeded(const QSqlError &error) const { return false; }
 
     // SQL fragments
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }

@@ -112,7 +112,24 @@ public:
     void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &) const override
     {
         db.setDatabaseName(SqliteBackup::databaseFile(params));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+
+    QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    void setLockWait(QSqlDatabase &db, int ms) const override
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(qMax(0, ms)));
+    }
+
+    bool lockWaitExceeded(const QSqlError &error) const override
+    {
+        // SQLITE_BUSY, with or without an extended code (a snapshot gone stale, a recovery, a time-out).
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+        if (ok && code == 5)
+            return true;
+        return error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
     }
 
     void afterOpen(QSqlDatabase &db) const override

@@ -538,10 +538,12 @@ TEST_F(DataModuleTest, datesAndTimesReadBackAsWrittenWhenTheStationIsInAnotherZo
 TEST_F(DataModuleTest, aLaterStartDoesNotWaitOnTablesTheTillsAreReading)
 {
     startUp();
-    // A till in the middle of a transaction that has read the kitchen and order tables.
+    // A till in the middle of a transaction that has read the kitchen and order tables. It begins it as
+    // the till program does, with a plain BEGIN that takes no write lock (this program's own
+    // transactions take it at once on SQLite).
     Database till;
     till.open(testDb.params(), QStringLiteral("TILL1"));
-    till.beginTransaction();
+    QSqlQuery(till.handle()).exec(QStringLiteral("BEGIN"));
     for (const char *table : {"OrderDets", "OrderAudit", "KDSDets", "Binaries", "PriceMatrix", "QTSelect"})
         till.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
     if (TestDatabase::onPostgres())
@@ -550,7 +552,7 @@ TEST_F(DataModuleTest, aLaterStartDoesNotWaitOnTablesTheTillsAreReading)
     dm.CreateModFields();
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    till.rollback();
+    QSqlQuery(till.handle()).exec(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(DataModuleTest, anOuterCommitAfterANestedRollbackFailsAndStoresNothing)

@@ -281,8 +281,12 @@ TEST_F(PurchasesTest, anAccountOrGrvNumberAnotherStationSavesDuringTheSaveIsRefu
     GrvLine l = line(QStringLiteral("G1"), QStringLiteral("FLOUR"), 1, 10);
     ASSERT_TRUE(purchases().storeLine(l));
     const Purchases::GrvHead head{QStringLiteral("Millers"), QStringLiteral("G1"), QDate(2024, 3, 1), false, Purchases::CostRule::Keep};
-    // The other station saves between this save's number check and its first write.
-    OtherStation meanwhile(db(), {db().dialect().lockKeysSql(QStringLiteral("PurHead")), QStringLiteral("SELECT StkCode, StkCost, StkUOM FROM Stock")},
+    // The other station saves between this save's number check and its first write; on SQLite the
+    // save's transaction holds the write lock from its start, so the other one comes just before it.
+    const QStringList at = TestDatabase::onPostgres()
+                               ? QStringList{db().dialect().lockKeysSql(QStringLiteral("PurHead")), QStringLiteral("SELECT StkCode, StkCost, StkUOM FROM Stock")}
+                               : QStringList{QStringLiteral("BEGIN")};
+    OtherStation meanwhile(db(), at,
                            [&] { EXPECT_TRUE(Purchases(other, clock()).SaveInvBtnClick(head).saved); });
     notices.clear();
     const auto r = purchases().SaveInvBtnClick(head);
