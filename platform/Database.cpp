@@ -91,7 +91,7 @@ void Database::open(const QString &connectionString, const QString &applicationN
 
 void Database::open(const ConnectionParams &params, const QString &applicationName)
 {
-    close();
+    closeConnection();
     m_mayBeLost = false;
     const SqlDialect *dialect = SqlDialect::forProvider(params.provider);
     if (!dialect)
@@ -109,6 +109,7 @@ void Database::open(const ConnectionParams &params, const QString &applicationNa
         dialect->setLockWait(db, m_lockWaitMs);
         dialect->afterOpen(db);
     }
+    m_wanted = true;
 }
 
 void Database::setLockWait(int ms)
@@ -121,6 +122,12 @@ void Database::setLockWait(int ms)
 }
 
 void Database::close()
+{
+    m_wanted = false;
+    closeConnection();
+}
+
+void Database::closeConnection()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
@@ -152,19 +159,20 @@ DbError Database::failed(const QSqlError &error) const
     return DbError(errorText(error));
 }
 
-void Database::reconnectIfLost() const
+bool Database::connectionStands() const
 {
-    if (!m_mayBeLost || m_transactionDepth > 0)
-        return;
+    QSqlDatabase db = handle();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery probe(db);
+    return probe.exec(QStringLiteral("SELECT 1"));
+}
+
+void Database::reopenLost() const
+{
+    // The server ended the session (a restart does that to every one): open it again with the settings
+    // it was opened with.
     m_mayBeLost = false;
-    {
-        QSqlDatabase db = handle();
-        QSqlQuery probe(db);
-        if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
-            return;
-    }
-    // The server ended the session (a restart does that to every one): open it again, once for this
-    // statement, with the settings it was opened with.
     try {
         const_cast<Database *>(this)->open(m_params, m_applicationName);
     } catch (const DbError &e) {
@@ -173,21 +181,48 @@ void Database::reconnectIfLost() const
     }
 }
 
+void Database::reconnectIfLost() const
+{
+    if (!m_mayBeLost || m_transactionDepth > 0 || !m_wanted)
+        return;
+    m_mayBeLost = false;
+    if (!connectionStands())
+        reopenLost();
+}
+
+template <typename Attempt>
+auto Database::againIfLost(Attempt attempt) const -> decltype(attempt())
+{
+    try {
+        return attempt();
+    } catch (const DbError &) {
+        // Inside a transaction the work before this statement went with the session: the transaction
+        // fails. A connection closed on purpose stays closed, and one that still answers gave a real failure.
+        if (m_transactionDepth > 0 || !m_wanted || connectionStands())
+            throw;
+    }
+    // The statement never reached a session that could run it: once more on a new one.
+    reopenLost();
+    return attempt();
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
     for (const QVariant &value : values)
         refuseNul(value);
     reconnectIfLost();
-    aboutToRun(sql);
-    QSqlQuery query(handle());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw failed(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(m_dialect->toStored(value));
-    if (!query.exec())
-        throw failed(query.lastError());
-    return query;
+    return againIfLost([&] {
+        aboutToRun(sql);
+        QSqlQuery query(handle());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw failed(query.lastError());
+        for (const QVariant &value : values)
+            query.addBindValue(m_dialect->toStored(value));
+        if (!query.exec())
+            throw failed(query.lastError());
+        return query;
+    });
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const
@@ -203,11 +238,13 @@ void Database::execDirect(const QString &sql) const
     // Schema changes come this way; a statement kept from before one may no longer fit the table
     // (PostgreSQL refuses one whose result changed type), so all are prepared afresh after it.
     reconnectIfLost();
-    m_prepared.clear();
-    aboutToRun(sql);
-    QSqlQuery query(handle());
-    if (!query.exec(sql))
-        throw failed(query.lastError());
+    againIfLost([&] {
+        m_prepared.clear();
+        aboutToRun(sql);
+        QSqlQuery query(handle());
+        if (!query.exec(sql))
+            throw failed(query.lastError());
+    });
 }
 
 QSqlQuery &Database::prepared(const QString &sql) const
@@ -223,6 +260,15 @@ QSqlQuery &Database::prepared(const QString &sql) const
     if (m_prepared.size() >= PreparedCacheSize)
         m_prepared.clear();
     return *m_prepared.insert(sql, query);
+}
+
+QSqlQuery &Database::runKept(const QString &sql, const QVariantList &values) const
+{
+    return *againIfLost([&] {
+        QSqlQuery &query = prepared(sql);
+        run(query, sql, values);
+        return &query;
+    });
 }
 
 void Database::run(QSqlQuery &query, const QString &sql, const QVariantList &values) const
@@ -273,8 +319,7 @@ qint64 Database::insert(const QString &table, const SqlValues &values) const
     if (identity && m_dialect->engine() == SqlDialect::Engine::PostgreSQL)
         sql += QStringLiteral(" RETURNING ") + QLatin1String(identity->name);
 
-    QSqlQuery &query = prepared(sql);
-    run(query, sql, bound);
+    QSqlQuery &query = runKept(sql, bound);
     if (!identity)
         return 0;
     if (m_dialect->engine() == SqlDialect::Engine::PostgreSQL)
@@ -313,13 +358,15 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
             for (int c = 0; c < columns.size(); ++c)
                 bound << fitStored(defs[c], m_dialect->toStored(rows[r][c]));
         if (count == perStatement) {
-            run(prepared(full), full, bound);
+            runKept(full, bound);
         } else {
             // The last, shorter statement differs from one call to the next: not worth keeping.
-            QSqlQuery query(handle());
-            if (!query.prepare(head + QStringList(count, oneRow).join(QStringLiteral(", "))))
-                throw failed(query.lastError());
-            run(query, QString(), bound);
+            againIfLost([&] {
+                QSqlQuery query(handle());
+                if (!query.prepare(head + QStringList(count, oneRow).join(QStringLiteral(", "))))
+                    throw failed(query.lastError());
+                run(query, QString(), bound);
+            });
         }
     }
 }
@@ -346,15 +393,17 @@ void Database::beginTransaction()
     if (m_transactionDepth == 0) {
         reconnectIfLost();
         const QString begin = m_dialect->beginTransactionSql();
-        aboutToRun(begin.isEmpty() ? QStringLiteral("BEGIN") : begin);
-        if (begin.isEmpty()) {
-            if (!handle().transaction())
-                throw failed(handle().lastError());
-        } else {
-            QSqlQuery query(handle());
-            if (!query.exec(begin))
-                throw failed(query.lastError());
-        }
+        againIfLost([&] {
+            aboutToRun(begin.isEmpty() ? QStringLiteral("BEGIN") : begin);
+            if (begin.isEmpty()) {
+                if (!handle().transaction())
+                    throw failed(handle().lastError());
+            } else {
+                QSqlQuery query(handle());
+                if (!query.exec(begin))
+                    throw failed(query.lastError());
+            }
+        });
         ++m_transactionSerial;
     }
     ++m_transactionDepth;

@@ -41,9 +41,12 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens the connection described by params. Throws DbError with the server's text on failure.
-    // After a statement failed, the next one outside a transaction first checks that the connection
-    // still stands and, when the server has ended it, opens it once more with the same settings; when
-    // that fails too, its DbError says so with the server's text, and the statement after tries again.
+    // A statement outside a transaction that finds the session ended by the server (a restart ends every
+    // one) opens the connection once more with the same settings and runs once more on it, so the user
+    // never sees the restart; when the server refuses the new connection, its DbError says so with the
+    // server's text, and the statement after tries again. Inside a transaction the statement fails (the
+    // work before it went with the session), and the next statement outside one opens it again.
+    // A connection closed with close() stays closed.
     void open(const ConnectionParams &params, const QString &applicationName = QString());
     void open(const QString &connectionString, const QString &applicationName = QString());
     void close();
@@ -104,6 +107,15 @@ private:
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
     // dropped from the cache.
     void run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
+    // The kept statement of sql run with values, once more on a new session when the server ended this one.
+    QSqlQuery &runKept(const QString &sql, const QVariantList &values) const;
+    // Runs attempt; outside a transaction, when it failed because the session is gone, opens the
+    // connection again and runs it once more.
+    template <typename Attempt>
+    auto againIfLost(Attempt attempt) const -> decltype(attempt());
+    bool connectionStands() const;
+    void reopenLost() const;
+    void closeConnection();
     // The DbError of a failed statement; marks the connection to be checked before the next one.
     DbError failed(const QSqlError &error) const;
     void reconnectIfLost() const;
@@ -118,6 +130,7 @@ private:
     ConnectionParams m_params;
     QString m_applicationName;
     mutable bool m_mayBeLost = false;
+    bool m_wanted = false; // opened, and not closed since
     int m_lockWaitMs = DefaultLockWaitMs;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;

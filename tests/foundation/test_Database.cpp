@@ -4,6 +4,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -139,11 +140,13 @@ TEST_F(DatabaseTest, aKeptInsertServesAgainAfterTheTableIsAltered)
     EXPECT_EQ(count(), 2);
 }
 
-// A server restart ends every session: the statement that meets the end fails with the server's text,
-// the next one opens the connection again with the same settings; while the server refuses it, every
-// statement says so with the server's text (never an empty box), and one after it is back works again.
-// Ending the session from a second connection is what a restart does to it.
-TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
+// A server restart ends every session: the first statement outside a transaction that meets the end
+// runs again on a new connection with the same settings, whichever way it is sent, and the user sees
+// nothing of it. Inside a transaction the statement fails, since the work before it went with the
+// session, and the next statement is back. While the server refuses the connection, every statement says
+// so with the server's text (never an empty box), and one after it is back works again. Ending the
+// session from a second connection is what a restart does to it.
+TEST_F(DatabaseTest, aStatementThatFindsItsConnectionLostRunsAgainOnANewOneOrSaysWhyNot)
 {
     if (!TestDatabase::onPostgres()) {
         // A file cannot lose its connection; a failed statement leaves the next one working.
@@ -160,18 +163,43 @@ TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
         return pid;
     };
     db->insertRows(QStringLiteral("DEReport"), columns, rows(3));
+    // The kept statements of insert() and insertRows() are kept on the session that ends.
+    db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Kept")}});
 
-    const QVariant firstPid = endSession();
-    try {
-        db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport"));
-        ADD_FAILURE() << "the ended session still answered";
-    } catch (const DbError &e) {
-        EXPECT_FALSE(e.message().isEmpty());
+    const struct {
+        const char *name;
+        std::function<void()> statement;
+        int rowsAfter;
+    } firstActions[] = {
+        {"a query", [&] { EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 4); }, 4},
+        {"an insert", [&] { db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Kept")}}); }, 5},
+        {"many rows", [&] { db->insertRows(QStringLiteral("DEReport"), columns, rows(2)); }, 7},
+        {"an update", [&] { EXPECT_EQ(db->update(QStringLiteral("DEReport"), {{QStringLiteral("DESerial"), 9}}, QStringLiteral("DEDesc = ?"), {QStringLiteral("Kept")}), 2); }, 7},
+        {"a statement run directly", [&] { db->execDirect(QStringLiteral("DELETE FROM DEReport WHERE DESerial = 9")); }, 5},
+        {"a transaction", [&] {
+             Transaction work(*db);
+             db->insertRows(QStringLiteral("DEReport"), columns, rows(1));
+             work.commit();
+         }, 6},
+    };
+    for (const auto &action : firstActions) {
+        SCOPED_TRACE(action.name);
+        const QVariant endedPid = endSession();
+        EXPECT_NO_THROW(action.statement());
+        EXPECT_NE(db->scalar(QStringLiteral("SELECT pg_backend_pid()")), endedPid);
+        EXPECT_EQ(count(), action.rowsAfter);
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 3);
-    EXPECT_NE(db->scalar(QStringLiteral("SELECT pg_backend_pid()")), firstPid);
 
-    // The server up but refusing this database: every later statement names the server's reason.
+    // Inside a transaction the statement is not run again: what came before it is gone.
+    {
+        Transaction work(*db);
+        db->insertRows(QStringLiteral("DEReport"), columns, rows(1));
+        endSession();
+        EXPECT_THROW(db->insertRows(QStringLiteral("DEReport"), columns, rows(1)), DbError);
+    }
+    EXPECT_EQ(count(), 6);
+
+    // The server up but refusing this database: every statement names the server's reason.
     admin.execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
     endSession();
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -179,9 +207,7 @@ TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
             db->insertRows(QStringLiteral("DEReport"), columns, rows(1));
             ADD_FAILURE() << "attempt " << attempt << " stored a row";
         } catch (const DbError &e) {
-            EXPECT_FALSE(e.message().isEmpty()) << "attempt " << attempt;
-            if (attempt > 1)
-                EXPECT_TRUE(e.message().contains(QLatin1String("not currently accepting connections"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("not currently accepting connections"))) << attempt << ": " << e.message().toStdString();
         }
     }
     admin.execDirect(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(name));
@@ -190,7 +216,13 @@ TEST_F(DatabaseTest, aLostConnectionIsMadeAgainByTheNextStatementOrSaysWhyNot)
         db->insertRows(QStringLiteral("DEReport"), columns, rows(2));
         work.commit();
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport")).toInt(), 5);
+    EXPECT_EQ(count(), 8);
+
+    // A connection closed on purpose is not opened again behind the caller's back.
+    db->close();
+    EXPECT_THROW(db->exec(QStringLiteral("SELECT 1")), DbError);
+    EXPECT_THROW(db->exec(QStringLiteral("SELECT 1")), DbError);
+    EXPECT_FALSE(db->isOpen());
 }
 
 // No engine keeps a NUL character in a text column (PostgreSQL ends the text there and reports an
