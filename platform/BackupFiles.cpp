@@ -1,13 +1,17 @@
 #include "BackupFiles.h"
 
+#include "HostInfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,11 +29,51 @@ bool syncPath(const QString &path, int flags)
     return ok;
 }
 
+// The station part of a mark: the computer name with nothing a file name or the mark's own dot could be
+// confused by.
+QString stationTag()
+{
+    QString tag = HostInfo::computerName();
+    for (QChar &c : tag)
+        if (!(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+              c == QLatin1Char('-') || c == QLatin1Char('_')))
+            c = QLatin1Char('_');
+    return tag.isEmpty() ? QStringLiteral("station") : tag;
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
 
-QString temporaryBeside(const QString &target)
+QString workMark(qint64 process)
 {
-    return target + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return stationTag() + QLatin1Char('.') + QString::number(process > 0 ? process : qint64(::getpid()));
+}
+
+bool isLeftover(const QString &mark)
+{
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9_-]+)\\.(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(mark);
+    return m.hasMatch() && m.captured(1) == stationTag() && !processRuns(m.captured(2).toLongLong());
+}
+
+QString temporaryBeside(const QString &target, qint64 process)
+{
+    return target + QStringLiteral(".part-") + workMark(process) + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+void clearLeftovers(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("\\.part-([A-Za-z0-9_-]+\\.\\d+)\\.[0-9a-f]{12}(-wal|-shm|-journal)?$"));
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = name.match(entry);
+        if (m.hasMatch() && isLeftover(m.captured(1)))
+            QFile::remove(dir.filePath(entry));
+    }
 }
 
 bool syncToDisk(const QString &path)

@@ -8,8 +8,18 @@
 
 namespace BackupFiles {
 
-// A name beside target that nothing else uses ("<target>.part-<random>").
-QString temporaryBeside(const QString &target);
+// The mark of the work of a station's process (this process by default): "<station>.<pid>". A backup
+// or restore marks what it leaves until it is done with it (temporary files, a database being loaded),
+// so that what a killed one left can be told from what another one is doing now.
+QString workMark(qint64 process = 0);
+// True when mark is this station's and its process no longer runs: what it marked was left behind.
+bool isLeftover(const QString &mark);
+// A name beside target that nothing else uses: "<target>.part-<work mark>.<random>".
+QString temporaryBeside(const QString &target, qint64 process = 0);
+// Removes from folder the temporary files (and their SQLite side files) that a backup or restore of this
+// station left when it was killed: those whose process no longer runs. Another station's, and those of
+// a process still at work, stay.
+void clearLeftovers(const QString &folder);
 // Flushes the file's content to the disk. False when it cannot be opened or synced.
 bool syncToDisk(const QString &path);
 // Renames temporary over target in one step (an existing target is replaced) and makes the rename

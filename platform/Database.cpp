@@ -103,8 +103,11 @@ void Database::open(const ConnectionParams &params, const QString &applicationNa
         QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
                                                                    : QSqlDatabase::addDatabase(dialect->provider(), m_connectionName);
         dialect->configure(db, params, applicationName);
-        if (!db.open())
+        m_claim = dialect->claimWhileOpen(params, m_lockWaitMs);
+        if (!db.open()) {
+            m_claim.reset();
             throw DbError(errorText(db.lastError()));
+        }
         // Before the connection's first statements, which may wait for a lock already.
         dialect->setLockWait(db, m_lockWaitMs);
         dialect->afterOpen(db);
@@ -138,6 +141,7 @@ void Database::closeConnection()
             db.rollback();
         db.close();
     }
+    m_claim.reset();
     m_transactionDepth = 0;
 }
 

@@ -131,6 +131,7 @@ private:
     QString m_applicationName;
     mutable bool m_mayBeLost = false;
     bool m_wanted = false; // opened, and not closed since
+    std::shared_ptr<void> m_claim; // what the dialect holds while the connection is open
     int m_lockWaitMs = DefaultLockWaitMs;
     const SqlDialect *m_dialect = nullptr;
     int m_transactionDepth = 0;

@@ -4,6 +4,7 @@
 // archive into a new database and, only when that worked whole, swaps the two by renaming them on the
 // maintenance database, so a failed restore leaves the database as it was.
 
+#include "BackupDigest.h"
 #include "BackupFiles.h"
 #include "Database.h"
 #include "DialectBackup.h"
@@ -11,9 +12,11 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -89,9 +92,60 @@ QString firstLines(const QString &text, int lines = 3)
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, lines).join(QLatin1Char(' '));
 }
 
+const QString WorkComment = QStringLiteral("Marqueta restore work of ");
+
+void markAsWork(const Database &admin, const QString &database)
+{
+    // COMMENT takes no bound value: the mark is made of letters, digits, "-", "_" and ".".
+    admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(database) + QStringLiteral(" IS '") +
+                     PostgresBackup::workComment(BackupFiles::workMark()) + QLatin1Char('\''));
+}
+
+// Drops the databases that a restore of this station left when it was killed (the copy it was loading,
+// or the one it had just replaced), named after catalog. One still in use stays.
+void dropLeftovers(const Database &admin, const QString &catalog)
+{
+    QStringList left;
+    const QString stem = catalog.left(40);
+    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
+                                                 "WHERE shobj_description(oid, 'pg_database') IS NOT NULL"));
+         q.next();) {
+        const QString name = q.value(0).toString();
+        const QString comment = q.value(1).toString();
+        if ((name.startsWith(stem + QStringLiteral("_restore_")) || name.startsWith(stem + QStringLiteral("_replaced_"))) &&
+            comment.startsWith(WorkComment) && BackupFiles::isLeftover(comment.mid(WorkComment.size())))
+            left << name;
+    }
+    for (const QString &name : left) {
+        try {
+            admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(name));
+        } catch (const DbError &) {
+            // Still in use (a tool of the killed program still loading it): the next one tries again.
+        }
+    }
+}
+
+// What a backup or restore of this station left behind beside the files it writes and on the server.
+void clearLeftovers(const ConnectionParams &params, const QString &folder)
+{
+    BackupFiles::clearLeftovers(folder);
+    try {
+        Database admin;
+        admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta backup"));
+        dropLeftovers(admin, params.catalog);
+    } catch (const DbError &) {
+        // A backup does not fail for what an earlier one left on the server.
+    }
+}
+
 } // namespace
 
 namespace PostgresBackup {
+
+QString workComment(const QString &mark)
+{
+    return WorkComment + mark;
+}
 
 QString quoteIdentifier(const QString &name)
 {
@@ -102,6 +156,7 @@ QString quoteIdentifier(const QString &name)
 
 void backup(const ConnectionParams &params, const QString &target)
 {
+    clearLeftovers(params, QFileInfo(target).absolutePath());
     const QString temporary = BackupFiles::temporaryBeside(target);
     auto cleanup = qScopeGuard([&] { QFile::remove(temporary); });
     const ToolRun dump = runTool(QStringLiteral("pg_dump"), serverArguments(params) << QStringLiteral("--format=custom")
@@ -114,7 +169,7 @@ void backup(const ConnectionParams &params, const QString &target)
     if (!list.ok || BackupChecks::kindOf(temporary) != BackupChecks::Kind::PostgresArchive)
         throw DbError(QStringLiteral("The backup failed its check: ") + firstLines(list.error));
     QString error;
-    if (!BackupFiles::replaceWith(temporary, target, &error))
+    if (!BackupDigest::write(temporary, target, &error) || !BackupFiles::replaceWith(temporary, target, &error))
         throw DbError(error);
     cleanup.dismiss();
 }
@@ -124,6 +179,9 @@ QString check(const QString &file)
     const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::PostgresArchive);
     if (!kind.isEmpty())
         return kind;
+    const QString digest = BackupDigest::refusal(file);
+    if (!digest.isEmpty())
+        return digest;
     const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
     if (!list.ok)
         return QStringLiteral("The backup file is damaged: ") + firstLines(list.error);
@@ -142,6 +200,8 @@ void restore(const ConnectionParams &params, const QString &file)
 
     Database admin;
     admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+    dropLeftovers(admin, params.catalog);
+    BackupFiles::clearLeftovers(QFileInfo(file).absolutePath());
     const int others = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
                                     {params.catalog})
                            .toInt();
@@ -162,6 +222,9 @@ void restore(const ConnectionParams &params, const QString &file)
             // The failure already being reported matters more than the leftover.
         }
     });
+    // Marked as this station's work, so that when this program is killed the next backup or restore of
+    // this station drops it.
+    markAsWork(admin, incoming);
 
     const ToolRun load = runTool(QStringLiteral("pg_restore"),
                                  serverArguments(params) << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
@@ -181,6 +244,8 @@ void restore(const ConnectionParams &params, const QString &file)
         Transaction swap(admin);
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" RENAME TO ") + quoteIdentifier(outgoing));
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(incoming) + QStringLiteral(" RENAME TO ") + quoteIdentifier(params.catalog));
+        admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" IS NULL"));
+        markAsWork(admin, outgoing);
         swap.commit();
     }
     swapped = true;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -152,6 +153,32 @@ QStringList runningExecutableNames()
             names.append(name);
     });
     return names;
+}
+
+QString executableName(qint64 pid)
+{
+    return executableNameOf(QByteArray("/proc/") + QByteArray::number(pid));
+}
+
+QList<OpenFile> openFilesOf(const QStringList &paths)
+{
+    QSet<QByteArray> wanted;
+    for (const QString &path : paths) {
+        // The kernel names an open file by its real path.
+        const QFileInfo info(path);
+        wanted << QFile::encodeName(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+    }
+    QList<OpenFile> found;
+    forEachProcess([&](pid_t pid, const QByteArray &dir) {
+        const QStringList fds = QDir(QString::fromLatin1(dir + "/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &fd : fds) {
+            char link[PATH_MAX];
+            const ssize_t n = readlink((dir + "/fd/" + fd.toLatin1()).constData(), link, sizeof link);
+            if (n > 0 && wanted.contains(QByteArray(link, n)))
+                found << OpenFile{pid, fd.toInt()};
+        }
+    });
+    return found;
 }
 
 bool sameExecutableName(const QString &processName, const QString &wanted)

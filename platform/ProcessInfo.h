@@ -23,6 +23,18 @@ bool sameExecutableName(const QString &processName, const QString &wanted);
 // True when a process with that executable name is running.
 bool isRunning(const QString &exeName);
 
+// The executable file name of process pid (as runningExecutableNames() names it); empty when it has ended.
+QString executableName(qint64 pid);
+
+// A file a process has open: the process and its descriptor.
+struct OpenFile {
+    qint64 pid;
+    int fd;
+};
+// Every descriptor, of the processes we can see (this one included), open on one of the files (absolute
+// paths; a file renamed since it was opened is not found by its old name).
+QList<OpenFile> openFilesOf(const QStringList &paths);
+
 // The processes of this user whose executable is programPath (also when that file has since been
 // replaced under them). Never this process itself.
 QList<qint64> runningCopies(const QString &programPath);

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <QVariant>
 
 class SqlDialect
@@ -75,6 +76,11 @@ public:
     virtual void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const = 0;
     // Runs once after a connection opened (pragmas, session settings).
     virtual void afterOpen(QSqlDatabase &db) const {}
+    // What a connection to the database of params holds besides itself while it is open, let go when the
+    // result goes; null where the server keeps track of its connections. On SQLite a shared lock on the
+    // lock file beside the database, which a restore needs for itself: waited for at most waitMs while a
+    // restore runs. Throws DbError when it cannot be had.
+    virtual std::shared_ptr<void> claimWhileOpen(const ConnectionParams &params, int waitMs) const { return {}; }
 
     // Transactions
     // The statement that starts a transaction, or empty for the driver's own. SQLite's is BEGIN IMMEDIATE:
@@ -169,15 +175,16 @@ public:
 
     // Backup and restore. The station itself writes and reads the file, never the server.
     // Writes a copy of the database of params to target. The copy is made beside it under a temporary
-    // name, checked, and only then renamed over target: target is the old file or a complete, checked
-    // new one. Throws DbError.
+    // name, checked, its digest written beside target (BackupDigest), and only then renamed over target:
+    // target is the old file or a complete, checked new one. What a killed backup or restore of this
+    // station left beside target (or on the server) is cleared first. Throws DbError.
     virtual void backupDatabase(const ConnectionParams &params, const QString &target) const = 0;
-    // Why file cannot restore a database of this engine (another engine's backup, damaged, no System
-    // table); empty when it can.
+    // Why file cannot restore a database of this engine (another engine's backup, no digest or another
+    // content than its digest says, damaged, no System table); empty when it can.
     virtual QString checkBackup(const QString &file) const = 0;
     // Replaces the database of params with the content of file, which is checked first. The program's
-    // own connection must be closed (and reopened after, whatever the outcome). A failure leaves the
-    // database as it was. Throws DbError.
+    // own connection must be closed (and reopened after, whatever the outcome); any other connection
+    // makes it fail, naming what holds it. A failure leaves the database as it was. Throws DbError.
     virtual void restoreDatabase(const ConnectionParams &params, const QString &file) const = 0;
 
     // Values

@@ -1,14 +1,19 @@
 // The embedded database's backup: VACUUM INTO a file beside the target (a consistent copy that the
-// tills' writes go on beside, since the database runs in WAL mode), checked, then renamed over it. The
-// restore checks the file, copies it beside the database and swaps it in while no connection is open.
+// tills' writes go on beside, since the database runs in WAL mode), checked, its digest written beside
+// the target, then renamed over it. The restore checks the file and its digest, takes the lock file
+// beside the database for itself (refused while any other program has the database open), copies the
+// backup beside the database and swaps it in.
 
+#include "BackupDigest.h"
 #include "BackupFiles.h"
 #include "Database.h"
 #include "DialectBackup.h"
+#include "SqliteLockFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,6 +110,7 @@ QString databaseFile(const ConnectionParams &params)
 
 void backup(const ConnectionParams &params, const QString &target)
 {
+    BackupFiles::clearLeftovers(QFileInfo(target).absolutePath());
     const QString temporary = BackupFiles::temporaryBeside(target);
     auto cleanup = qScopeGuard([&] { BackupFiles::removeWithSideFiles(temporary); });
     {
@@ -124,7 +130,7 @@ void backup(const ConnectionParams &params, const QString &target)
             throw DbError(QStringLiteral("The backup failed its check: ") + refusal);
     }
     QString error;
-    if (!BackupFiles::replaceWith(temporary, target, &error))
+    if (!BackupDigest::write(temporary, target, &error) || !BackupFiles::replaceWith(temporary, target, &error))
         throw DbError(error);
     cleanup.dismiss();
 }
@@ -134,6 +140,9 @@ QString check(const QString &file)
     const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::Sqlite);
     if (!kind.isEmpty())
         return kind;
+    const QString digest = BackupDigest::refusal(file);
+    if (!digest.isEmpty())
+        return digest;
     return SqliteFile(file, SqliteFile::Mode::Inspect).soundness();
 }
 
@@ -143,12 +152,21 @@ void restore(const ConnectionParams &params, const QString &file)
     if (!refusal.isEmpty())
         throw DbError(refusal);
     const QString database = databaseFile(params);
+    // From here to the swap no program has the database open, and none opens it.
+    const SqliteLockFile::Claim sole = SqliteLockFile::takeSole(database);
+    BackupFiles::clearLeftovers(params.dataSource);
+    BackupFiles::clearLeftovers(QFileInfo(file).absolutePath());
     const QString temporary = BackupFiles::temporaryBeside(database);
     auto cleanup = qScopeGuard([&] { BackupFiles::removeWithSideFiles(temporary); });
-    if (!QFile::copy(file, temporary))
-        throw DbError(QStringLiteral("The backup could not be copied beside the database in %1").arg(params.dataSource));
+    QString copyError;
+    if (!BackupFiles::copyWhole(file, temporary, &copyError))
+        throw DbError(QStringLiteral("The backup could not be copied beside the database: ") + copyError);
     {
-        // The copy is what goes in: check it again, and make it a database that stands alone.
+        // The copy is what goes in: it must still be the backup that was checked, a database that stands
+        // alone and is sound.
+        const QString changed = BackupDigest::refusal(temporary, file);
+        if (!changed.isEmpty())
+            throw DbError(changed);
         SqliteFile copy(temporary, SqliteFile::Mode::ReadWrite);
         if (!copy.openError().isEmpty())
             throw DbError(copy.openError());

@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 #include "SqliteCaseFold.h"
 #include "SqliteItemSearch.h"
+#include "SqliteLockFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -112,6 +113,11 @@ public:
     void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &) const override
     {
         db.setDatabaseName(SqliteBackup::databaseFile(params));
+    }
+
+    std::shared_ptr<void> claimWhileOpen(const ConnectionParams &params, int waitMs) const override
+    {
+        return SqliteLockFile::share(SqliteBackup::databaseFile(params), waitMs);
     }
 
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -2,6 +2,7 @@
 
 #include "DModule.h"
 #include "platform/BackgroundWork.h"
+#include "platform/BackupDigest.h"
 #include "platform/BackupFiles.h"
 #include "platform/Database.h"
 
@@ -80,7 +81,8 @@ BackupOutcome BackupRotation::make(const BackupPlan &plan)
             if (other.isEmpty())
                 continue;
             QString error;
-            if (!BackupFiles::copyWhole(outcome.file, QDir(other).filePath(fileName), &error))
+            BackupFiles::clearLeftovers(other);
+            if (!BackupDigest::copyWith(outcome.file, QDir(other).filePath(fileName), &error))
                 outcome.copyErrors << error;
         }
     });

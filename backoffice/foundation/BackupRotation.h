@@ -2,8 +2,8 @@
 // The seven rotating database backups. The back office ("<SysPrefix>-Bak<n>.bak") and the report mailer
 // ("MarquetaBackup<n>.bak") write them into the first backup folder and share one counter,
 // System.BackupIdx, the number of the last backup made: n runs 1 to 7 and round again. A backup is
-// written whole or not at all (SqlDialect::backupDatabase), then copied into the second and third backup
-// folders when they are set, and only then is its number stored, so a failed backup leaves the counter
+// written whole or not at all with its digest beside it (SqlDialect::backupDatabase), then copied with
+// its digest into the second and third backup folders when they are set, and only then is its number stored, so a failed backup leaves the counter
 // where it was and the next one writes the same number again.
 //
 //     BackupNotifier tell;

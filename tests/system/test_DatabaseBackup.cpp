@@ -2,13 +2,19 @@
 // opens again; a restore brings back exactly the rows of the backup; anything that is not a sound backup
 // of this engine is refused, and a restore that fails leaves the database as it was.
 #include "platform/BackgroundWork.h"
+#include "platform/BackupDigest.h"
+#include "platform/BackupFiles.h"
 #include "platform/Database.h"
+#include "platform/DialectBackup.h"
+#include "platform/SqliteLockFile.h"
+#include "tests/support/OtherStationProcess.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +60,27 @@ struct BackupTest : ::testing::Test {
         }
         return QString();
     }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // The number of a process that has ended, as a killed backup's is.
+    static qint64 endedProcess()
+    {
+        QProcess p;
+        p.start(QStringLiteral("/bin/true"), {});
+        EXPECT_TRUE(p.waitForStarted());
+        const qint64 pid = p.processId();
+        p.waitForFinished();
+        return pid;
+    }
     // A backup of another, small database of this engine that has no System table.
     QString backupWithoutSystem()
     {
@@ -71,8 +98,8 @@ TEST_F(BackupTest, aBackupIsACompleteCheckedFileAndRestoresExactlyItsRows)
     runInBackground([&] { dialect().backupDatabase(testDb.params(), target); });
     ASSERT_TRUE(QFileInfo::exists(target));
     EXPECT_EQ(dialect().checkBackup(target), QString());
-    // Nothing but the backup is left in the folder: the temporary copy was renamed into place.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("SHOP-Bak1.bak")});
+    // Nothing but the backup and its digest is left in the folder: the temporary copy was renamed into place.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("SHOP-Bak1.bak"), QStringLiteral("SHOP-Bak1.bak.sha256")}));
 
     // Rows written after the backup; on SQLite they are still in the WAL beside the file.
     addRows(51, 80);
@@ -105,7 +132,7 @@ TEST_F(BackupTest, aNewBackupReplacesTheOldFileOfItsNumberOnlyWhenItIsWhole)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("SHOP-Bak2.bak")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("SHOP-Bak2.bak"), QStringLiteral("SHOP-Bak2.bak.sha256")}));
 
     // A folder that does not exist is a failure, not a file elsewhere.
     EXPECT_THROW(dialect().backupDatabase(testDb.params(), file(QStringLiteral("gone/SHOP-Bak3.bak"))), DbError);
@@ -125,10 +152,16 @@ TEST_F(BackupTest, filesThatAreNotASoundBackupOfThisEngineAreRefusedAndChangeNot
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray bytes = source.readAll();
 
+    // Each file gets a digest of what it holds, as if it had been damaged before its digest was made:
+    // what refuses it is the engine's own check.
     const auto write = [&](const QString &name, const QByteArray &data) {
-        QFile f(file(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
+        {
+            QFile f(file(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(data);
+        }
+        QString error;
+        EXPECT_TRUE(BackupDigest::write(file(name), file(name), &error)) << error.toStdString();
         return file(name);
     };
     // Damaged in the middle, cut short, another engine's backup, not a backup at all, missing.
@@ -203,6 +236,169 @@ TEST_F(BackupTest, anotherConnectionToThePostgresDatabaseStopsTheSwapAndChangesN
     const QString error = restoreError(target);
     EXPECT_TRUE(error.contains(QStringLiteral("still in use"))) << error.toStdString();
     EXPECT_EQ(rows(), 55);
+}
+
+// The engines' own checks see a file's structure, not its content: a backup is restored only when its
+// whole content is what the digest written when it was made says, and anything else changes nothing.
+TEST_F(BackupTest, aBackupWhoseContentIsNotWhatItsDigestSaysIsRefusedAndTheDatabaseKept)
+{
+    const QString made = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), made);
+    const QByteArray bytes = read(made);
+    const QByteArray digest = read(BackupDigest::fileOf(made));
+    ASSERT_TRUE(digest.startsWith(BackupDigest::digestOf(made) + "  SHOP-Bak1.bak"));
+
+    QByteArray changed = bytes;
+    for (qsizetype i = changed.size() / 2; i < changed.size() / 2 + 20; ++i)
+        changed[i] = char(changed[i] ^ 0x5A);
+    const QString changedContent = QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest");
+    const struct {
+        const char *what;
+        QByteArray content;
+        QByteArray digestLine; // empty: no digest file
+        QString refusal;
+    } cases[] = {
+        {"20 bytes changed in the middle", changed, digest, changedContent},
+        {"cut short", bytes.left(bytes.size() * 2 / 3), digest, changedContent},
+        {"another database's backup under its name", read(backupWithoutSystem()), digest, changedContent},
+        {"foreign bytes after the end", bytes + QByteArray("appended by someone else"), digest, changedContent},
+        {"no digest", bytes, QByteArray(), QStringLiteral("The backup has no digest (SHOP-Bak7.bak.sha256 is missing beside it)")},
+        {"a digest that is none", bytes, QByteArray("not a digest\n"), QStringLiteral("The backup's digest SHOP-Bak7.bak.sha256 cannot be read")},
+    };
+    const QString target = file(QStringLiteral("SHOP-Bak7.bak"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(target, c.content);
+        QFile::remove(BackupDigest::fileOf(target));
+        if (!c.digestLine.isEmpty())
+            write(BackupDigest::fileOf(target), c.digestLine);
+        const QString error = restoreError(target);
+        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        EXPECT_EQ(dialect().checkBackup(target), error);
+        EXPECT_EQ(rows(), 50);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT LogMsg FROM SysLog WHERE LogID = 25")).toString(), QStringLiteral("row 25 'quoted'"));
+    }
+    // The file as it was made, with its digest, restores.
+    addRows(51, 52);
+    restore(made);
+    EXPECT_EQ(rows(), 50);
+}
+
+// Another program with the embedded database open stops a restore, which names it: one of ours, which
+// holds the lock file beside the database, and one that knows nothing of the lock file. The database is
+// the one it was and that program's later writes stay in it. When it has closed, the restore goes through.
+TEST_F(BackupTest, aRestoreIsRefusedWhileAnotherProgramHasTheEmbeddedDatabaseOpen)
+{
+    if (TestDatabase::onPostgres())
+        GTEST_SKIP() << "the server tells its connections itself";
+    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), target);
+    addRows(51, 55);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "a program without the lock file" : "a program of ours");
+        OtherStationProcess other(testDb.connectionString(), QStringLiteral("TILL2"));
+        ASSERT_TRUE(other.started());
+        if (plain) {
+            ASSERT_EQ(other.ask(QStringLiteral("plain")), QStringLiteral("open"));
+            ASSERT_EQ(other.ask(QStringLiteral("close")), QStringLiteral("closed"));
+        }
+        const QString error = restoreError(target);
+        EXPECT_EQ(error, QStringLiteral("These programs still have the database open:\rmarqueta_other_station (process %1)\rClose them and try again.")
+                             .arg(other.processId()));
+        if (!plain) {
+            EXPECT_EQ(other.ask(QStringLiteral("exec INSERT INTO SysLog (LogID, LogMsg) VALUES (56, 'from the till')")), QStringLiteral("done"));
+            EXPECT_EQ(rows(), 56);
+        }
+    }
+    EXPECT_EQ(rows(), 56);
+
+    // A second connection of this program stops it too.
+    {
+        Database second;
+        second.open(testDb.params(), QStringLiteral("BACKOFFICE"));
+        EXPECT_EQ(restoreError(target), QStringLiteral("These programs still have the database open:\rthis program\rClose them and try again."));
+    }
+    EXPECT_EQ(restoreError(target), QString());
+    EXPECT_EQ(rows(), 50);
+
+    // While a restore holds the database, no program opens it: it waits its turn, then says why not.
+    db().close();
+    {
+        const SqliteLockFile::Claim restoring = SqliteLockFile::takeSole(SqliteBackup::databaseFile(testDb.params()));
+        Database late;
+        late.setLockWait(50);
+        try {
+            late.open(testDb.params(), QStringLiteral("TILL3"));
+            ADD_FAILURE() << "opened during a restore";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The database is being restored from a backup; nothing was opened. Try again when the restore is done."));
+        }
+    }
+    testDb.open();
+    EXPECT_EQ(rows(), 50);
+}
+
+// A backup or restore killed half-way leaves its temporary files beside the target and, on the server,
+// the database it was loading or had just replaced. The next backup or restore of this station clears
+// what a killed one of this station left; another station's, and a running one's, stay.
+TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNextOne)
+{
+    const qint64 killed = endedProcess();
+    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+    const QString database = SqliteBackup::databaseFile(testDb.params());
+    const QString killedBackup = BackupFiles::temporaryBeside(target, killed);
+    const QString killedRestore = BackupFiles::temporaryBeside(database, killed);
+    const QString kept[] = {
+        BackupFiles::temporaryBeside(target), // this process's: at work
+        target + QStringLiteral(".part-OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789ab"),
+    };
+    for (const QString &path : {killedBackup, killedBackup + QStringLiteral("-journal"), BackupFiles::temporaryBeside(BackupDigest::fileOf(target), killed)})
+        write(path, "half a backup");
+    for (const QString &path : kept)
+        write(path, "someone else's");
+
+    Database admin;
+    const QString stem = testDb.params().catalog.left(40);
+    const auto leftOnServer = [&](const QString &name, const QString &mark) {
+        admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(name));
+        admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(name) + QStringLiteral(" IS '") +
+                         PostgresBackup::workComment(mark) + QLatin1Char('\''));
+    };
+    const auto onServer = [&] {
+        QStringList names;
+        for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database ORDER BY datname")); q.next();)
+            if (q.value(0).toString().startsWith(stem + QLatin1Char('_')))
+                names << q.value(0).toString().mid(stem.size());
+        return names;
+    };
+    if (TestDatabase::onPostgres()) {
+        admin.open(ConnectionString::withCatalog(testDb.params(), QStringLiteral("postgres")));
+        leftOnServer(stem + QStringLiteral("_restore_killed01"), BackupFiles::workMark(killed));
+        leftOnServer(stem + QStringLiteral("_replaced_killed01"), BackupFiles::workMark(killed));
+        leftOnServer(stem + QStringLiteral("_restore_other001"), QStringLiteral("OTHERSTATION.") + QString::number(killed));
+    }
+
+    dialect().backupDatabase(testDb.params(), target);
+    QStringList expected{QFileInfo(target).fileName(), QFileInfo(BackupDigest::fileOf(target)).fileName()};
+    for (const QString &path : kept)
+        expected << QFileInfo(path).fileName();
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    if (TestDatabase::onPostgres())
+        EXPECT_EQ(onServer(), QStringList{QStringLiteral("_restore_other001")});
+
+    // A restore clears them as well: the copy a killed restore was swapping in, the database it was loading.
+    if (TestDatabase::onPostgres())
+        leftOnServer(stem + QStringLiteral("_restore_killed02"), BackupFiles::workMark(killed));
+    else
+        write(killedRestore, "half a database");
+    restore(target);
+    EXPECT_FALSE(QFileInfo::exists(killedRestore));
+    if (TestDatabase::onPostgres()) {
+        EXPECT_EQ(onServer(), QStringList{QStringLiteral("_restore_other001")});
+        admin.execDirect(QStringLiteral("DROP DATABASE ") + PostgresBackup::quoteIdentifier(stem + QStringLiteral("_restore_other001")));
+    }
+    EXPECT_EQ(rows(), 50);
 }
 
 } // namespace

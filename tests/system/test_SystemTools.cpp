@@ -76,15 +76,17 @@ struct SystemToolsTest : BackOfficeFixture {
 
 TEST_F(SystemToolsTest, backupsRotateThroughSevenFilesSharedWithTheMailerAndAreCopiedWhole)
 {
-    const QString first = dir(QStringLiteral("bak1")), second = dir(QStringLiteral("bak2"));
-    setBackupFolders(first, second, QString());
+    const QString first = dir(QStringLiteral("bak1")), second = dir(QStringLiteral("bak2")), third = dir(QStringLiteral("bak3"));
+    setBackupFolders(first, second, third);
 
     db().exec(QStringLiteral("UPDATE System SET BackupIdx = 7"));
     trigger("System/Database/Backup Data");
     EXPECT_EQ(backupIdx().toInt(), 1);
-    EXPECT_EQ(QDir(first).entryList(QDir::Files), QStringList{QStringLiteral("SHOP-Bak1.bak")});
-    EXPECT_EQ(QDir(second).entryList(QDir::Files), QStringList{QStringLiteral("SHOP-Bak1.bak")});
-    EXPECT_EQ(db().dialect().checkBackup(QDir(second).filePath(QStringLiteral("SHOP-Bak1.bak"))), QString());
+    // Each copy takes the backup's digest with it, and restores from its own folder.
+    for (const QString &folder : {first, second, third}) {
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("SHOP-Bak1.bak"), QStringLiteral("SHOP-Bak1.bak.sha256")}));
+        EXPECT_EQ(db().dialect().checkBackup(QDir(folder).filePath(QStringLiteral("SHOP-Bak1.bak"))), QString());
+    }
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Database backup in progress")});
     EXPECT_TRUE(main->topButton(QStringLiteral("btnSystem"))->isEnabled());
 

@@ -5,11 +5,16 @@
 //   hold <ms> <sql>   runs sql in a transaction and answers "holding"; commits after ms and says "released"
 //   lock <sql>        runs sql in a transaction and answers "locked"; "release" commits it ("released")
 //   exec <sql>        runs sql on its own and answers "done"
+//   plain             opens the same embedded database a second time as a program that knows nothing of
+//                     the lock file beside it would (the sqlite3 shell), reads from it, and answers "open"
+//   close             closes its own connection, keeping a plain one open, and answers "closed"
 // Any failure is answered "error: <text>". It ends when its input ends.
 #include "platform/Database.h"
 #include "platform/HostInfo.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <iostream>
 #include <memory>
@@ -64,6 +69,15 @@ int main(int argc, char **argv)
             } else if (verb == QLatin1String("exec")) {
                 db.exec(line.section(QLatin1Char(' '), 1));
                 say(QStringLiteral("done"));
+            } else if (verb == QLatin1String("plain")) {
+                QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+                plain.setDatabaseName(db.handle().databaseName());
+                QSqlQuery read(plain);
+                say(plain.open() && read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ? QStringLiteral("open")
+                                                                                                 : QStringLiteral("error: ") + plain.lastError().text());
+            } else if (verb == QLatin1String("close")) {
+                db.close();
+                say(QStringLiteral("closed"));
             } else if (!verb.isEmpty()) {
                 say(QStringLiteral("error: unknown command ") + verb);
             }
