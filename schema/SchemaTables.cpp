@@ -876,8 +876,11 @@ const std::vector<TableDef> &allTables()
             {"RepID", ColumnType::Int, 0, 0, ColumnFlag::Identity},
             {"RepTarget", ColumnType::Float, 0, 0},
         }},
+        // The slips a station captures for a waiter's cash-up, under the station's name: two stations
+        // capturing the same waiter keep their own.
         {"CapWork", {
             {"WkId", ColumnType::Int, 0, 0, ColumnFlag::Identity},
+            {"WkStation", ColumnType::Varchar, 30, 0},
             {"WkWtr", ColumnType::Varchar, 20, 0},
             {"WkType", ColumnType::Varchar, 1, 0},
             {"WkAmt", ColumnType::Float, 0, 0},

@@ -269,6 +269,8 @@ void TDM::CreateModFields()
         {"Binaries", "BinSig", "image"},
         // The place of each row of the XL extract, which the file follows.
         {"TTExtract", "XSeq", "int"},
+        // The station whose captured cash-up slips a row holds.
+        {"CapWork", "WkStation", "varchar(30)"},
     };
     // The columns already there are read in one go; each missing one is checked again as it is added.
     QSet<QString> columns;

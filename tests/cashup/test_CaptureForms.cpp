@@ -60,9 +60,11 @@ struct CaptureTest : CashupFixture {
 
 TEST_F(CaptureTest, aFreshCaptureZeroesTheEditsNamesTheTypesAndEmptiesTheWaitersScratchRows)
 {
+    cardTender(2001, "Anna", "Card", 10, 0);
+    cardTender(2002, "Ben", "Card", 10, 0);
     for (const char *waiter : {"Anna", "Ben"})
-        db().insert(QStringLiteral("CapWork"), {{QStringLiteral("WkWtr"), QLatin1String(waiter)}, {QStringLiteral("WkType"), QStringLiteral("C")},
-                                                {QStringLiteral("WkAmt"), 10.0}});
+        CaptureWork(db()).loadCardTenders(QLatin1String(waiter));
+    CaptureWork(db(), QStringLiteral("OFFICE2")).loadCardTenders(QStringLiteral("Anna")); // another station's capture
     db().insert(QStringLiteral("Work1"), {{QStringLiteral("Wk1Amt"), 1.0}});
     CaptureWork(db()).setPetty({2.0});
     CaptureWork(db(), QStringLiteral("OFFICE2")).setPetty({5.0}); // another station's capture
@@ -79,7 +81,8 @@ TEST_F(CaptureTest, aFreshCaptureZeroesTheEditsNamesTheTypesAndEmptiesTheWaiters
         EXPECT_EQ(cashup->edtType[size_t(i)]->isEnabled(), !names[i].isEmpty()) << i + 3;
         EXPECT_EQ(cashup->edtType[size_t(i)]->text(), QStringLiteral("0.00"));
     }
-    EXPECT_EQ(column(QStringLiteral("SELECT WkWtr FROM CapWork")), QStringList{"Ben"});
+    EXPECT_EQ(column(QStringLiteral("SELECT WkWtr FROM CapWork ORDER BY WkId")), (QStringList{"Ben", "Anna"}));
+    EXPECT_EQ(CaptureWork(db(), QStringLiteral("OFFICE2")).slips(QStringLiteral("Anna"), QStringLiteral("C")).size(), 1) << "the other station's slips are its own";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Work1")), 0);
     EXPECT_TRUE(CaptureWork(db()).petty().isEmpty());
     EXPECT_EQ(CaptureWork(db(), QStringLiteral("OFFICE2")).petty(), QVector<double>{5.0}) << "the other station's amounts are its own";
@@ -252,6 +255,42 @@ TEST_F(CaptureTest, anotherStationsCaptureNeitherClearsNorReplacesThisStationsPe
     ours.start(QStringLiteral("Anna"));
     EXPECT_TRUE(ours.petty().isEmpty());
     EXPECT_EQ(theirs.petty(), QVector<double>{3.0}) << "this station's fresh capture clears its own only";
+}
+
+// Two stations capturing the same waiter's cash-up at once, each on its own connection: each lists,
+// captures and totals its own card slips, and the other's fresh capture or cleared list leaves them be.
+TEST_F(CaptureTest, anotherStationsCaptureOfTheSameWaiterNeitherClearsNorCountsThisStationsCardSlips)
+{
+    cardTender(2001, "Anna", "Card", 200, 0);
+    cardTender(2002, "Anna", "Card", 150, 0);
+    const QString anna = QStringLiteral("Anna"), card = QStringLiteral("C");
+    const auto capture = [&](CaptureWork &work, const QVector<double> &amounts) {
+        work.loadCardTenders(anna);
+        QVector<CapSlip> slips = work.slips(anna, card);
+        ASSERT_EQ(slips.size(), amounts.size()) << "the station's list holds its own slips only";
+        for (qsizetype i = 0; i < slips.size(); ++i)
+            slips[i].captured = amounts[i];
+        work.setCaptured(slips);
+    };
+    CaptureWork ours(db(), QStringLiteral("OFFICE1"));
+    ours.start(anna);
+    capture(ours, {200, 145.5});
+
+    Database other;
+    other.open(testDb.params(), QStringLiteral("OFFICE2"));
+    CaptureWork theirs(other, QStringLiteral("OFFICE2"));
+    theirs.start(QStringLiteral("ANNA"));
+    EXPECT_DOUBLE_EQ(ours.slipTotal(anna, card), 345.5) << "the other station's start";
+    capture(theirs, {190, 150});
+    EXPECT_DOUBLE_EQ(ours.slipTotal(anna, card), 345.5) << "the other station's slips";
+    EXPECT_DOUBLE_EQ(theirs.slipTotal(anna, card), 340);
+    EXPECT_EQ(ours.slips(anna, card).size(), 2);
+
+    ours.start(anna);
+    EXPECT_TRUE(ours.slips(anna, card).isEmpty());
+    EXPECT_DOUBLE_EQ(theirs.slipTotal(anna, card), 340) << "this station's fresh capture clears its own only";
+    theirs.clearSlips(anna, card);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CapWork")), 0);
 }
 
 // A comma typed in an amount is its decimal point: "12,50" is twelve fifty, never 1250.

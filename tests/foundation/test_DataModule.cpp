@@ -305,10 +305,14 @@ TEST_F(DataModuleTest, aFailingScriptLeavesNoHalfMadeSchema)
 TEST_F(DataModuleTest, theMigrationAddsAMissingColumnAndReportsAFailureWithoutStopping)
 {
     startUp();
+    const SqlDialect &dialect = dm.DBConnect.dialect();
     dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE Stock DROP COLUMN StkLabel"));
+    dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE CapWork DROP COLUMN WkStation"));
+    ASSERT_FALSE(dialect.columnExists(dm.DBConnect.handle(), QStringLiteral("CapWork"), QStringLiteral("WkStation")));
     dm.DBConnect.insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("B2")}});
     dm.CreateModFields();
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT StkLabel FROM Stock WHERE StkCode = 'B2'")).toInt(), 0);
+    EXPECT_TRUE(dialect.columnExists(dm.DBConnect.handle(), QStringLiteral("CapWork"), QStringLiteral("WkStation")));
 
     dm.CreateColumn(QStringLiteral("NoSuchTable"), QStringLiteral("X"), QStringLiteral("int"));
     ASSERT_EQ(messages.size(), 1);

@@ -86,22 +86,34 @@ CaptureResults results(double cash, double card, const std::array<double, 4> &ty
 namespace {
 // Waiter names compare without regard to case, as the cash-up compares them.
 bool sameWaiter(const QString &a, const QString &b) { return a.toCaseFolded() == b.toCaseFolded(); }
-// The work rows of the waiter, and of the slip kind when one is given.
+// The station's slips of the waiter, and of the slip kind when one is given; the station comes first
+// among the values.
 QString ofWaiter(const Database &db, bool ofKind)
 {
-    return db.dialect().equalsIgnoringCase(QStringLiteral("WkWtr")) + (ofKind ? QStringLiteral(" AND WkType = ?") : QString());
+    return QStringLiteral("WkStation = ? AND ") + db.dialect().equalsIgnoringCase(QStringLiteral("WkWtr")) +
+           (ofKind ? QStringLiteral(" AND WkType = ?") : QString());
 }
 } // namespace
 
 CaptureWork::CaptureWork(Database &db, QString station) : m_db(db), m_station(std::move(station)) {}
 
+QVariant CaptureWork::stationIn(const QString &table) const
+{
+    // Stored as the column holds the station's name, so the rows written are the rows read back.
+    const QString station = m_station.isEmpty() ? Utils::TerminalName : m_station;
+    return m_db.fitValue(table, QStringLiteral("WkStation"), station.isNull() ? QString(QLatin1String("")) : station);
+}
+
 QVariantList CaptureWork::pettyKey() const
 {
     // The station's petty-cash entries in the table of captured work (the kind the stock pages use
-    // there never is "Petty"), stored as the column holds the station's name.
-    const QString station = m_station.isEmpty() ? Utils::TerminalName : m_station;
-    return {m_db.fitValue(QStringLiteral("StationWork"), QStringLiteral("WkStation"), station.isNull() ? QString(QLatin1String("")) : station),
-            QStringLiteral("Petty")};
+    // there never is "Petty").
+    return {stationIn(QStringLiteral("StationWork")), QStringLiteral("Petty")};
+}
+
+QVariantList CaptureWork::slipKey(const QString &waiter) const
+{
+    return {stationIn(QStringLiteral("CapWork")), waiter};
 }
 
 void CaptureWork::clearPetty() const
@@ -112,7 +124,7 @@ void CaptureWork::clearPetty() const
 void CaptureWork::start(const QString &waiter)
 {
     Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, false), {waiter});
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, false), slipKey(waiter));
     m_db.exec(QStringLiteral("DELETE FROM Work1"));
     clearPetty();
     transaction.commit();
@@ -120,7 +132,7 @@ void CaptureWork::start(const QString &waiter)
 
 void CaptureWork::clearSlips(const QString &waiter, const QString &type)
 {
-    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, true), {waiter, type});
+    m_db.exec(QStringLiteral("DELETE FROM CapWork WHERE ") + ofWaiter(m_db, true), slipKey(waiter) << type);
 }
 
 void CaptureWork::loadCardTenders(const QString &waiter)
@@ -131,13 +143,14 @@ void CaptureWork::loadCardTenders(const QString &waiter)
     // exact spelling, the waiter any spelling of the name, as the cash-up reads them.
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT PayAmount, PayWaiter, PayInvNo, PayMode FROM InvTender "
                                            "WHERE (PayCsu IS NULL OR PayCsu = 0) ORDER BY PayId"));
+    const QVariant station = stationIn(QStringLiteral("CapWork"));
     QVector<QVariantList> rows;
     while (q.next())
         if (q.value(3).toString() == QLatin1String("Card") && sameWaiter(q.value(1).toString(), waiter))
-            rows.push_back({q.value(0).toDouble(), waiter, QStringLiteral("C"), q.value(2).toLongLong()});
+            rows.push_back({station, q.value(0).toDouble(), waiter, QStringLiteral("C"), q.value(2).toLongLong()});
     if (!rows.isEmpty())
-        m_db.insertRows(QStringLiteral("CapWork"), {QStringLiteral("WkAmt"), QStringLiteral("WkWtr"), QStringLiteral("WkType"), QStringLiteral("WkInvoice")},
-                        rows);
+        m_db.insertRows(QStringLiteral("CapWork"),
+                        {QStringLiteral("WkStation"), QStringLiteral("WkAmt"), QStringLiteral("WkWtr"), QStringLiteral("WkType"), QStringLiteral("WkInvoice")}, rows);
     transaction.commit();
 }
 
@@ -145,7 +158,7 @@ QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) 
 {
     QVector<CapSlip> out;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkId, WkInvoice, WkAmt, WkCapAmt FROM CapWork WHERE ") + ofWaiter(m_db, true) + QStringLiteral(" ORDER BY WkId"),
-                            {waiter, type});
+                            slipKey(waiter) << type);
     while (q.next())
         out.push_back({q.value(0).toLongLong(), qint64(q.value(1).toDouble()), q.value(2).toDouble(), q.value(3).toDouble()});
     return out;
@@ -153,15 +166,16 @@ QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) 
 
 void CaptureWork::setCaptured(const QVector<CapSlip> &slips)
 {
+    const QVariant station = stationIn(QStringLiteral("CapWork"));
     Transaction transaction(m_db);
     for (const CapSlip &s : slips)
-        m_db.exec(QStringLiteral("UPDATE CapWork SET WkCapAmt = ? WHERE WkId = ?"), {s.captured, s.id});
+        m_db.exec(QStringLiteral("UPDATE CapWork SET WkCapAmt = ? WHERE WkId = ? AND WkStation = ?"), {s.captured, s.id, station});
     transaction.commit();
 }
 
 double CaptureWork::slipTotal(const QString &waiter, const QString &type) const
 {
-    return m_db.scalar(QStringLiteral("SELECT SUM(WkCapAmt) FROM CapWork WHERE ") + ofWaiter(m_db, true), {waiter, type}).toDouble();
+    return m_db.scalar(QStringLiteral("SELECT SUM(WkCapAmt) FROM CapWork WHERE ") + ofWaiter(m_db, true), slipKey(waiter) << type).toDouble();
 }
 
 void CaptureWork::setPetty(const QVector<double> &amounts)

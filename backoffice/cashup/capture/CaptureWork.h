@@ -1,9 +1,9 @@
 #pragma once
 // What a waiter hands in at a cash-up, captured on the touch-screen forms (formCashup.h): counted cash,
-// card and the other payment types, and the single card and petty-cash slips behind them, kept in the
-// scratch table CapWork (slips of one waiter) and, for the petty-cash amounts, among the station's own
-// captured work (table StationWork, kind "Petty"): another station's capture never clears or replaces
-// them.
+// card and the other payment types, and the single card and petty-cash slips behind them, kept as the
+// station's own: the slips of one waiter in the scratch table CapWork under the station's name, and the
+// petty-cash amounts among the station's captured work (table StationWork, kind "Petty"). Another
+// station's capture, even of the same waiter, never clears, replaces or counts them.
 
 #include "common/NumberFormat.h"
 
@@ -73,21 +73,22 @@ struct CapSlip {
 class CaptureWork
 {
 public:
-    // station: whose petty-cash amounts these are; empty for this program's station (Utils::TerminalName).
+    // station: whose slips and petty-cash amounts these are; empty for this program's station
+    // (Utils::TerminalName).
     explicit CaptureWork(Database &db, QString station = QString());
 
-    // A fresh capture for the waiter: the waiter's slips, the whole of Work1 and this station's
-    // petty-cash amounts go.
+    // A fresh capture for the waiter: this station's slips of the waiter, the whole of Work1 and this
+    // station's petty-cash amounts go.
     void start(const QString &waiter);
-    // The waiter's slips of one kind ("C" card, "P" petty cash) go.
+    // This station's slips of the waiter of one kind ("C" card, "P" petty cash) go.
     void clearSlips(const QString &waiter, const QString &type);
     // The card list of the full cash-up: one row per card tender of the waiter not yet cashed up
     // (PayCsu 0 or null), its amount and invoice, in the order the till wrote them.
     void loadCardTenders(const QString &waiter);
     QVector<CapSlip> slips(const QString &waiter, const QString &type) const;
-    // Stores the amounts captured from the slips, by row.
+    // Stores the amounts captured from this station's slips, by row.
     void setCaptured(const QVector<CapSlip> &slips);
-    // The sum of the captured amounts of the waiter's slips of that kind.
+    // The sum of the captured amounts of this station's slips of the waiter of that kind.
     double slipTotal(const QString &waiter, const QString &type) const;
     // This station's petty-cash slip amounts, stored whole, and their sum to the cent.
     void setPetty(const QVector<double> &amounts);
@@ -95,7 +96,11 @@ public:
     double pettyTotal() const;
 
 private:
+    // The station's name as the table's WkStation holds it.
+    QVariant stationIn(const QString &table) const;
     QVariantList pettyKey() const;
+    // The station and the waiter, the first values of a condition on the station's slips.
+    QVariantList slipKey(const QString &waiter) const;
     void clearPetty() const;
 
     Database &m_db;

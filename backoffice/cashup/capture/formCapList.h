@@ -1,7 +1,7 @@
 #pragma once
-// The slip lists behind a capture: TfrmCapList, the card slips or petty-cash slips of one waiter
-// (CapWork), whose amounts are typed from the slips; TfrmCapPetty, the petty-cash slip amounts (Work2),
-// a new row appended for each slip. OK leaves the sum in CaptureVars::CapSlipTotal / CapPettyTotal.
+// The slip lists behind a capture, each the station's own: TfrmCapList, the card slips or petty-cash
+// slips of one waiter (CapWork), whose amounts are typed from the slips; TfrmCapPetty, the petty-cash
+// slip amounts (StationWork), a new row appended for each slip. OK leaves the sum in CaptureVars::CapSlipTotal / CapPettyTotal.
 
 #include "CaptureWork.h"
 
