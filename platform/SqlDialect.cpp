@@ -26,6 +26,8 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     case schema::IndexKey::Unique:
         key = QLatin1String(index.columns);
         break;
+    case schema::IndexKey::Covering:
+        return postgres ? QString() : schema::createIndexSql(index, ifMissing);
     case schema::IndexKey::NullsFirst: {
         QStringList keys;
         for (const QString &column : QString::fromLatin1(index.columns).split(QLatin1Char(',')))

@@ -96,6 +96,16 @@ public:
 
     // SQL fragments
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }
+    // Whether the planner knows how a column's values spread (PostgreSQL keeps a histogram of each);
+    // where it does not (SQLite), a condition tells it the share of the rows it holds: withShare().
+    virtual bool knowsValueSpread() const { return true; }
+    // The condition, with the share (0 to 1) of the rows it is expected to hold told to the planner where
+    // it does not know the spread; the same rows either way.
+    virtual QString withShare(const QString &condition, double share) const
+    {
+        Q_UNUSED(share);
+        return condition;
+    }
     // Ends a SELECT inside a transaction so that the rows read stay locked until it ends (" FOR UPDATE");
     // empty where the engine locks the whole database for a writing transaction (SQLite, whose write
     // after a stale read fails instead of overwriting).

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -148,6 +149,12 @@ public:
         // the default 2 MB the pages of a large catalogue are read from the file again at every search.
         q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
         SqliteCaseFold::install(db);
+    }
+
+    bool knowsValueSpread() const override { return false; }
+    QString withShare(const QString &condition, double share) const override
+    {
+        return QStringLiteral("likelihood(") + condition + QStringLiteral(", ") + QString::number(std::clamp(share, 0.0, 1.0), 'f', 4) + QLatin1Char(')');
     }
 
     QString equalsIgnoringCase(const QString &column) const override

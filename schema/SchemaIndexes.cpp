@@ -78,6 +78,20 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_KDSHead_PollCase", "KDSHead", "KDSStation, KDSSTat, KDSID", IndexKey::IgnoringCaseTwin},
         // A station's captured work: one entry per kind and row, found by the station.
         {"UX_StationWork_Key", "StationWork", "WkStation, WkKind, WkRow", IndexKey::Unique},
+        // The dormant items and the linked items' sales look for an item's lines by its code.
+        {"IX_InvDetails_PLUCase", "InvDetails", "InvDetPLU", IndexKey::IgnoringCaseTwin},
+        // The reports of a long period (a year's item turnover, top items, VAT by department, the cashiers',
+        // tills', order types' and payment types' totals) read these alone, in the order they group by;
+        // a line's invoice is checked against the period from the invoice number's index alone.
+        {"IX_InvDetails_Item", "InvDetails", "InvDetPLU, InvDetDesc, InvDetDept, InvDetInvNo, InvDetQty, InvDetTotal, InvDetCost, InvDetPrice, InvDetVatAmt", IndexKey::Covering},
+        {"IX_InvHead_InvNoDate", "InvHead", "InvNo, InvDate", IndexKey::Covering},
+        {"IX_InvHead_InvNoStamp", "InvHead", "InvNo, InvDateTimeStamp", IndexKey::Covering},
+        {"IX_InvHead_Cashier", "InvHead", "InvCashier, InvTill, InvDateTimeStamp, InvTotal, InvNumItems", IndexKey::Covering},
+        {"IX_InvHead_Till", "InvHead", "InvTill, InvCashier, InvDate, InvAutoTp, InvTotal", IndexKey::Covering},
+        {"IX_InvHead_Stat", "InvHead", "InvStat, InvDateTimeStamp, InvTotal", IndexKey::Covering},
+        {"IX_InvHead_SalesRep", "InvHead", "InvSalesRep, InvComm, InvDate, InvTotal", IndexKey::Covering},
+        {"IX_InvHead_DateSums", "InvHead", "InvDate, InvTotal, InvVATAmt, InvNumItems", IndexKey::Covering},
+        {"IX_InvTender_Mode", "InvTender", "PayMode, PayDateTimeStamp, PayAmount, PayChange", IndexKey::Covering},
     };
     return indexes;
 }

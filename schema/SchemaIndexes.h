@@ -12,9 +12,14 @@ namespace schema {
 // lists read a page at a time (SqlDialect::nullsFirst). IgnoringCaseTwin is the case-free twin of a
 // plain index on the same columns, its first (text) column compared as the pages compare it and the
 // others plain: only an engine whose plain index minds case needs it (PostgreSQL; on SQLite every text
-// column compares without case already, and so does its plain index). Each dialect renders them
-// (SqlDialect::createIndexSql). Unique keys its columns as they are, each set of values held once.
-enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin, Unique };
+// column compares without case already, and so does its plain index). Unique keys its columns as they
+// are, each set of values held once. Covering is a plain index that holds every column a report over a
+// long period reads, first the ones it groups by: the engine reads the index alone, in the report's
+// order, instead of looking up each row and sorting them all. Only an engine that groups by sorting on
+// one core needs it (SQLite; PostgreSQL hashes the groups over a parallel read of the table, and each
+// such index would only slow the tills' writes there). Each dialect renders them
+// (SqlDialect::createIndexSql).
+enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin, Unique, Covering };
 
 struct IndexDef {
     const char *name;

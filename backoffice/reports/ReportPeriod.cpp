@@ -1,6 +1,10 @@
 #include "ReportPeriod.h"
 
 #include "common/NumberFormat.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <cmath>
 
 ReportPeriod ReportPeriod::minutes(const QDate &firstDay, const QTime &firstTime, const QDate &lastDay, const QTime &lastTime)
 {
@@ -26,4 +30,25 @@ double percentChange(double current, double comparative)
 QString CalcPerc(double current, double comparative)
 {
     return FormatFloat(PercentMask, percentChange(current, comparative));
+}
+
+QString periodCondition(const Database &db, const ReportPeriod &period, const QString &table, const QString &column)
+{
+    const SqlDialect &dialect = db.dialect();
+    if (dialect.knowsValueSpread())
+        return periodCondition(column);
+    // One MIN and one MAX a statement: each read from the end of the column's index.
+    const QString bare = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT MIN(%1) FROM %2), (SELECT MAX(%1) FROM %2)").arg(bare, table));
+    if (!q.next())
+        return periodCondition(column);
+    const QDateTime first = SqlDates::toWallClock(q.value(0)), last = SqlDates::toWallClock(q.value(1));
+    const qint64 span = first.secsTo(last);
+    if (!first.isValid() || !last.isValid() || span <= 0)
+        return periodCondition(column);
+    const QDateTime from(period.from.date(), period.from.time(), Qt::UTC), to(period.to.date(), period.to.time(), Qt::UTC);
+    const qint64 held = std::max<qint64>(0, std::min(to, last.addSecs(1)).toSecsSinceEpoch() - std::max(from, first).toSecsSinceEpoch());
+    // The planner multiplies the shares of the two bounds.
+    const double share = std::sqrt(std::min(1.0, double(held) / double(span)));
+    return dialect.withShare(column + QStringLiteral(" >= ?"), share) + QStringLiteral(" AND ") + dialect.withShare(column + QStringLiteral(" < ?"), share);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+class Database;
+
 struct ReportPeriod {
     QDateTime from; // first instant in the period
     QDateTime to;   // first instant after it
@@ -37,3 +39,10 @@ QString CalcPerc(double current, double comparative);
 
 // The condition every query uses for a period on a date-time column, with its two bound values.
 inline QString periodCondition(const QString &column) { return column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"); }
+
+// periodCondition() on a column of a large table read by a report over a long period. Where the engine
+// cannot know how the dates spread, it is told the share of the table's time span the period covers: a
+// period holding most of the table is then read through an index in the report's order (no sort of every
+// row), a short one still through the dates. The same rows either way. The column may carry its alias
+// ("H.InvDate"); an index keyed by it finds the span.
+QString periodCondition(const Database &db, const ReportPeriod &period, const QString &table, const QString &column);

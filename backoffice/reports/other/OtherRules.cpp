@@ -50,7 +50,8 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
     Commission c;
     c.factor = proRataFactor(from, to);
     c.oneRep = rep.compare(QLatin1String("All"), Qt::CaseInsensitive) != 0;
-    const QVariantList period{from.startOfDay(), to.startOfDay()};
+    const ReportPeriod range{from.startOfDay(), to.startOfDay()};
+    const QVariantList period = range.values();
     const QString positive = QStringLiteral("CASE WHEN H.InvTotal >= 0 THEN H.InvTotal ELSE 0 END");
     const QString negative = QStringLiteral("CASE WHEN H.InvTotal < 0 THEN H.InvTotal ELSE 0 END");
     double repTarget = 0;
@@ -69,7 +70,7 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
                                          + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
                                          + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
-                                         + periodCondition(QStringLiteral("H.InvDate"))
+                                         + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
                                          + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
                                                           " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
                                      period);

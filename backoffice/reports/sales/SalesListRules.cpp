@@ -42,7 +42,7 @@ ReportData SalesListRules::itemTurnoverByDept(const ReportPeriod &period) const
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetDept, D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
-                              + periodCondition(QStringLiteral("H.InvDateTimeStamp"))
+                              + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("H.InvDateTimeStamp"))
                               + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"
                                                " HAVING ABS(SUM(D.InvDetQty)) > 0.0000005 ORDER BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"),
                           period.values(), {{}, {}, {AvgSell, Profit}});
@@ -52,7 +52,7 @@ ReportData SalesListRules::itemTurnoverList(const ReportPeriod &period) const
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
-                              + periodCondition(QStringLiteral("H.InvDateTimeStamp"))
+                              + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("H.InvDateTimeStamp"))
                               + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU"),
                           period.values(), {{}, {}, {AvgSell, Profit, CostPerc}});
 }
@@ -83,7 +83,7 @@ ReportData SalesListRules::tillTurnover(const ReportPeriod &days) const
     return readReportRows(m_db,
                           QStringLiteral("SELECT H.InvTill, H.InvCashier, P.PosName, SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total,"
                                          " COUNT(*) AS NInv FROM InvHead H JOIN PosCfg P ON P.PosStn = substr(H.InvTill, 5, 3) WHERE ")
-                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
                               + QStringLiteral(" GROUP BY H.InvTill, H.InvCashier, P.PosName ORDER BY H.InvTill, H.InvCashier, P.PosName"),
                           days.values());
 }
@@ -93,7 +93,7 @@ ReportData SalesListRules::cashierTurnover(const ReportPeriod &period) const
     return readReportRows(m_db,
                           QStringLiteral("SELECT InvCashier, InvTill, SUM(InvTotal) AS ITotal, SUM(InvNumItems) AS IItems, COUNT(*) AS NInv"
                                          " FROM InvHead WHERE ")
-                              + periodCondition(QStringLiteral("InvDateTimeStamp"))
+                              + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp"))
                               + QStringLiteral(" GROUP BY InvCashier, InvTill ORDER BY InvCashier, InvTill"),
                           period.values(),
                           {{},
@@ -127,7 +127,7 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
     // An empty order type and "4" are both "Sit In": one row. Other values follow the five, in order.
     std::map<std::pair<int, QString>, OrderTypeRow> rows;
     for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
-                                     + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
+                                     + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
                                  period.values());
          q.next();) {
         int key = 0;
@@ -148,7 +148,7 @@ ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
-                              + periodCondition(QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
+                              + periodCondition(m_db, period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
                           period.values());
 }
 
@@ -193,14 +193,17 @@ ReportData SalesListRules::priceOverrides(const ReportPeriod &days) const
 
 ReportData SalesListRules::topItems(const ReportPeriod &days) const
 {
+    // The discount code is left out by group, not by line: every line of a group has a code that folds
+    // alike, and the fold is then worked once an item instead of once a line.
     QVariantList values = days.values();
     values << QStringLiteral("DISC01");
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
-                              + LinesOfInvoices + periodCondition(QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND NOT (")
+                              + LinesOfInvoices + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
+                              + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND D.InvDetPLU <> '@!'"
+                                               " GROUP BY D.InvDetPLU, D.InvDetDesc HAVING NOT (")
                               + m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetPLU"))
-                              + QStringLiteral(") AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
+                              + QStringLiteral(") ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
                               + m_db.dialect().limitClause(30),
                           values,
                           {{}, {}, {{QStringLiteral("AvgPrice"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("TPrice")), r.number(QStringLiteral("TQty"))); }}}});
@@ -208,11 +211,12 @@ ReportData SalesListRules::topItems(const ReportPeriod &days) const
 
 ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
 {
+    // Each item looks for one line of it in the period through the lines' item index, and stops there.
     return readReportRows(m_db,
-                          QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S LEFT JOIN (SELECT DISTINCT D.InvDetPLU AS PLU") + LinesOfInvoices
-                              + periodCondition(QStringLiteral("H.InvDate"))
-                              + QStringLiteral(") Sold ON ") + m_db.dialect().sameIgnoringCase(QStringLiteral("Sold.PLU"), QStringLiteral("S.StkCode"))
-                              + QStringLiteral(" WHERE Sold.PLU IS NULL ORDER BY S.StkCode, S.ID"),
+                          QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S WHERE NOT EXISTS (SELECT 1") + LinesOfInvoices
+                              + m_db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) + QStringLiteral(" AND ")
+                              + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
+                              + QStringLiteral(") ORDER BY S.StkCode, S.ID"),
                           days.values());
 }
 
@@ -227,7 +231,7 @@ ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
                               + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ")
-                              + periodCondition(QStringLiteral("H.InvDate"))
+                              + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
                               + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
                           days.values());
 }

@@ -8,7 +8,7 @@
 SalesVatTotals VatRules::sales(const ReportPeriod &days) const
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(InvTotal), SUM(InvVATAmt), SUM(InvNumItems), COUNT(*) FROM InvHead WHERE ")
-                                + periodCondition(QStringLiteral("InvDate")),
+                                + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("InvDate")),
                             days.values());
     SalesVatTotals t;
     if (q.next())
@@ -28,10 +28,13 @@ PurchaseVatTotals VatRules::purchases(const ReportPeriod &days) const
 
 ReportData VatRules::byDepartment(const ReportPeriod &days) const
 {
+    // The lines are summed by item first (every line of an item finds the same department), so that a long
+    // period is read in the item order of the lines' index rather than sorted line by line.
     return readReportRows(m_db,
-                          QStringLiteral("SELECT S.StkDept, SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat"
-                                         " FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON ")
-                              + m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" WHERE ") + periodCondition(QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
+                          QStringLiteral("SELECT S.StkDept, SUM(X.TOver) AS TOver, SUM(X.TVat) AS TVat FROM (SELECT D.InvDetPLU AS PLU,"
+                                         " SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo WHERE ")
+                              + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY D.InvDetPLU) X JOIN Stock S ON ")
+                              + m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("X.PLU")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
                           days.values());
 }
 
