@@ -3,6 +3,7 @@
 #include "ExportFile.h"
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
+#include "schema/SchemaTables.h"
 
 #include <QDir>
 #include <QHash>
@@ -359,14 +360,22 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
                 batch.clear();
             }
         }
-        QSqlQuery back = m_db.exec(QStringLiteral("SELECT XDate, XSource, XDept, XDocNo, XDocType, XMode, XClient, XQty, XTotal, XPerEach"
-                                                  " FROM TTExtract ORDER BY XSeq"));
+        // The file holds the rows as TTExtract holds them, in XSeq order: each text cut to its column's width
+        // as the insert cut it. Written from the rows here, not read back from the table again.
+        const schema::TableDef *table = schema::findTable(u"TTExtract");
+        int widths[9];
+        for (int column = 0; column < 9; ++column) {
+            const schema::ColumnDef *def = table ? table->column(columns[column]) : nullptr;
+            widths[column] = def && def->width > 0 ? def->width : -1;
+        }
+        const auto stored = [&](const QString &text, int column) { return widths[column] >= 0 && text.size() > widths[column] ? text.left(widths[column]) : text; };
         NumberTexts perEachTexts{QString()};
-        while (back.next()) {
+        for (const XlExtractRow &r : rows) {
             // The line as XlExtractRow::line() has it, written a field at a time.
+            const QString *fields[9] = {&r.date, &r.source, &r.dept, &r.docNo, &r.docType, &r.mode, &r.client, &r.qty, &r.total};
             for (int column = 0; column < 9; ++column)
-                file << ',' << back.value(column).toString();
-            file << QStringLiteral(",,,,,") << perEachTexts(back.value(9).toDouble());
+                file << ',' << stored(*fields[column], column);
+            file << QStringLiteral(",,,,,") << perEachTexts(r.perEach);
             file.endLine();
             ++result.lines;
         }
