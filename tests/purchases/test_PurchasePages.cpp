@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/purchases/ItemPurchHistPage.h"
 #include "backoffice/mainwindow/purchases/PaymentPages.h"
 #include "backoffice/mainwindow/purchases/SupplierPages.h"
+#include "tests/support/MenuCommands.h"
 #include "backoffice/reports/QRPrev.h"
 
 #include <QAction>
@@ -51,14 +52,7 @@ struct PurchasePagesTest : PurchaseFixture {
                 texts << preview->document().pageTexts(1);
         return texts;
     }
-    template <typename Page> Page *run(const char *path)
-    {
-        QAction *action = window->menuCommand(QLatin1String(path));
-        EXPECT_NE(action, nullptr) << path;
-        if (action)
-            action->trigger();
-        return qobject_cast<Page *>(window->currentPage());
-    }
+    template <typename Page> Page *run(const char *path) { return openFromMenu<Page>(*window, path); }
 };
 
 TEST_F(PurchasePagesTest, aSupplierIsAddedEditedAndPaidFromTheSupplierList)

@@ -8,6 +8,7 @@
 #include "backoffice/mainwindow/stock/QtyAdjustPage.h"
 #include "backoffice/mainwindow/stock/StockCountPage.h"
 #include "tests/purchases/PurchaseFixture.h"
+#include "tests/support/MenuCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -40,14 +41,7 @@ struct GridNumbersTest : PurchaseFixture {
         window.reset();
         PurchaseFixture::TearDown();
     }
-    template <typename Page> Page *run(const char *path)
-    {
-        QAction *action = window->menuCommand(QLatin1String(path));
-        EXPECT_NE(action, nullptr) << path;
-        if (action)
-            action->trigger();
-        return qobject_cast<Page *>(window->currentPage());
-    }
+    template <typename Page> Page *run(const char *path) { return openFromMenu<Page>(*window, path); }
     // Opens the cell's editor, types the text over what it shows and presses Enter, as a user does.
     static void typeIntoCell(QTableView *view, int row, int column, const QString &text)
     {
