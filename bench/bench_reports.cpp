@@ -3,6 +3,9 @@
 // same SQL run bare and read to the end. The lists with a row per line or invoice run over one month and
 // over three months (time should grow with the rows read); the others over the year. At the end, each
 // year report's SQLite time against PostgreSQL's.
+//
+// MARQUETA_BENCH_REPORTS=top,vat measures only the reports whose names contain one of the words (the year
+// is written all the same); MARQUETA_BENCH_ENGINES=SQLite or PostgreSQL runs on that engine alone.
 #include "BenchSupport.h"
 #include "SalesYear.h"
 #include "backoffice/foundation/DModule.h"
@@ -21,6 +24,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <memory>
 
 using namespace bench;
@@ -133,6 +137,21 @@ void measureMemory(const char *what, const QString &engine, TReportForm &form, c
     std::fflush(stdout);
 }
 
+// Whether the report is one the run asked for (all when MARQUETA_BENCH_REPORTS is unset).
+bool wanted(const QString &name)
+{
+    const QStringList words = qEnvironmentVariable("MARQUETA_BENCH_REPORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return true;
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return name.contains(w.trimmed(), Qt::CaseInsensitive); });
+}
+
+bool engineWanted(const QString &engine)
+{
+    const QString only = qEnvironmentVariable("MARQUETA_BENCH_ENGINES");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(engine, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,6 +163,8 @@ int main(int argc, char **argv)
     const QDate monthEnd(2025, 3, 31), monthStart(2025, 3, 1), quarterStart(2025, 1, 1);
     QMap<QString, QMap<QString, double>> yearTimes; // report -> engine -> ms
     for (Engine engine : run.engines()) {
+        if (!engineWanted(engine.name))
+            continue;
         TDM dm;
         startDataModule(dm, engine, run);
         Database &db = dm.DBConnect;
@@ -171,8 +192,9 @@ int main(int argc, char **argv)
             cases.push_back({"price overrides", days<TfrmPOverideSummary>(from, monthEnd)});
             cases.push_back({"sales VAT by invoice", days<TfrmInvSalesVatRep>(from, monthEnd)});
             for (Case &c : cases)
-                measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(label)), engine.name, *c.form, db);
-            if (from == quarterStart)
+                if (wanted(QString::fromLatin1(c.name)))
+                    measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(label)), engine.name, *c.form, db);
+            if (from == quarterStart && wanted(QStringLiteral("largest item turnover by invoice")))
                 measureMemory("the largest: item turnover by invoice (three months)", engine.name, *cases.front().form, db);
         }
 
@@ -203,7 +225,8 @@ int main(int argc, char **argv)
         auto commission = days<TfrmSalesCommDet>(FirstDay, last);
         year.push_back({"commission summary", std::move(commission)});
         for (Case &c : year)
-            yearTimes[QString::fromLatin1(c.name)][engine.name] = measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(" (the year)")), engine.name, *c.form, db);
+            if (wanted(QString::fromLatin1(c.name)))
+                yearTimes[QString::fromLatin1(c.name)][engine.name] = measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(" (the year)")), engine.name, *c.form, db);
         std::printf("  peak memory %ld KiB\n", peakMemoryKiB());
         std::fflush(stdout);
         dm.DBConnect.close();
