@@ -6,6 +6,8 @@
 //
 // MARQUETA_BENCH_REPORTS=top,vat measures only the reports whose names contain one of the words (the year
 // is written all the same); MARQUETA_BENCH_ENGINES=SQLite or PostgreSQL runs on that engine alone.
+// MARQUETA_BENCH_SQLITE_FOLDER=DIR keeps the SQLite year in DIR and reads it again on the next run instead
+// of writing it anew (delete the folder when done: it takes about 1 GB).
 #include "BenchSupport.h"
 #include "SalesYear.h"
 #include "backoffice/foundation/DModule.h"
@@ -165,14 +167,22 @@ int main(int argc, char **argv)
     for (Engine engine : run.engines()) {
         if (!engineWanted(engine.name))
             continue;
+        const QString keptFolder = qEnvironmentVariable("MARQUETA_BENCH_SQLITE_FOLDER");
+        const bool kept = !keptFolder.isEmpty() && !engine.params.isPostgres();
+        if (kept) {
+            engine.params.dataSource = keptFolder;
+            engine.params.catalog = QStringLiteral("bench_reports_year");
+        }
         TDM dm;
         startDataModule(dm, engine, run);
         Database &db = dm.DBConnect;
-        TillSimulator(db, 1).writeCatalogue();
-        qint64 lines = 0;
-        report("write a year of sales with tenders", engine.name, millis([&] { lines = writeYear(db, true); }));
-        std::printf("  %lld invoice lines\n", static_cast<long long>(lines));
-        db.execDirect(QStringLiteral("ANALYZE"));
+        if (!kept || db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvDetails")).toLongLong() == 0) {
+            TillSimulator(db, 1).writeCatalogue();
+            qint64 lines = 0;
+            report("write a year of sales with tenders", engine.name, millis([&] { lines = writeYear(db, true); }));
+            std::printf("  %lld invoice lines\n", static_cast<long long>(lines));
+            db.execDirect(QStringLiteral("ANALYZE"));
+        }
 
         // The lists with a row per line or invoice: one month, then three.
         for (const auto &[from, label] : {std::pair{monthStart, " (one month)"}, std::pair{quarterStart, " (three months)"}}) {
@@ -230,7 +240,7 @@ int main(int argc, char **argv)
         std::printf("  peak memory %ld KiB\n", peakMemoryKiB());
         std::fflush(stdout);
         dm.DBConnect.close();
-        if (!qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB"))
+        if (!kept && !qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB"))
             dropDatabase(engine.params);
     }
     std::printf("\nReports over 1.5x their bare SQL: %s\n", overRatio().isEmpty() ? "none" : "");
