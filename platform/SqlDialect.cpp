@@ -180,7 +180,7 @@ namespace {
 // The stored form read by hand: reports read thousands of dates, and the general parser costs tens of
 // microseconds each. Takes "yyyy-MM-dd" with an optional " HH:mm", ":ss" and ".zzz" (or "T" for the
 // blank); anything else is left to the general parser.
-QDateTime parseStoredForm(QStringView text, Qt::TimeSpec zone = Qt::LocalTime)
+bool readStoredForm(QStringView text, QDate *dateOut, QTime *timeOut)
 {
     auto number = [&](qsizetype at, int digits, int *out) {
         if (at + digits > text.size())
@@ -220,8 +220,17 @@ QDateTime parseStoredForm(QStringView text, Qt::TimeSpec zone = Qt::LocalTime)
     const QDate date(year, month, day);
     const QTime time(hour, minute, second, ms);
     if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, zone);
+        return false;
+    *dateOut = date;
+    *timeOut = time;
+    return true;
+}
+
+QDateTime parseStoredForm(QStringView text, Qt::TimeSpec zone = Qt::LocalTime)
+{
+    QDate date;
+    QTime time;
+    return readStoredForm(text, &date, &time) ? QDateTime(date, time, zone) : QDateTime();
 }
 } // namespace
 
@@ -259,6 +268,17 @@ QDateTime toWallClock(const QVariant &value)
 
 QDate toDate(const QVariant &value)
 {
+    // The day of a stored text needs no date-time made: a list reads one for every row.
+    if (value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        const QStringView trimmed = QStringView(text).trimmed();
+        QDate date;
+        QTime time;
+        if (trimmed.isEmpty())
+            return {};
+        if (readStoredForm(trimmed, &date, &time))
+            return date;
+    }
     return toWallClock(value).date();
 }
 

@@ -25,17 +25,15 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
     QSqlQuery query = db.exec(sql, values);
     const QSqlRecord record = query.record();
     QStringList fields;
-    QHash<QString, int> index;
-    for (int i = 0; i < record.count(); ++i) {
+    for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
-        index.insert(record.fieldName(i).toLower(), i);
-    }
+    const FieldLookup index(fields);
     const int read = int(fields.size());
     QVector<int> days, stamps;
     for (const QString &f : shape.days)
-        days << index.value(f.toLower(), -1);
+        days << index.index(f);
     for (const QString &f : shape.stamps)
-        stamps << index.value(f.toLower(), -1);
+        stamps << index.index(f);
     for (const DerivedColumn &c : shape.derived)
         fields << c.name;
     ReportData data(fields);
@@ -51,12 +49,9 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
             if (i >= 0)
                 row[i] = SqlDates::toDateTime(row[i]);
         const RowValues values(index, row);
-        QVariantList derived;
-        derived.reserve(shape.derived.size());
         for (const DerivedColumn &c : shape.derived)
-            derived << c.value(values);
-        row << derived;
-        data.append(row);
+            row.append(c.value(values)); // the derived columns see only the columns read
+        data.append(std::move(row));
     }
     return data;
 }

@@ -15,13 +15,13 @@ class Database;
 class RowValues
 {
 public:
-    RowValues(const QHash<QString, int> &index, const QVariantList &values) : m_index(index), m_values(values) {}
-    QVariant value(const QString &field) const { return m_values.value(m_index.value(field.toLower(), -1)); }
+    RowValues(const FieldLookup &fields, const QVariantList &values) : m_fields(fields), m_values(values) {}
+    QVariant value(const QString &field) const { return m_values.value(m_fields.index(field)); }
     double number(const QString &field) const { return value(field).toDouble(); }
     QString text(const QString &field) const { return value(field).toString(); }
 
 private:
-    const QHash<QString, int> &m_index;
+    const FieldLookup &m_fields;
     const QVariantList &m_values;
 };
 

@@ -13,12 +13,24 @@
 
 // ---------------------------------------------------------------------------------------------- data
 
-ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows) : m_fields(fields), m_rows(std::move(rows))
+FieldLookup::FieldLookup(const QStringList &fields)
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        m_exact.insert(m_fields.at(i), i);
-        m_index.insert(m_fields.at(i).toLower(), i);
+    for (int i = 0; i < fields.size(); ++i) {
+        m_folded.insert(fields.at(i).toLower(), i);
+        m_asked.insert(fields.at(i), i);
     }
+}
+
+int FieldLookup::fold(const QString &field) const
+{
+    const int index = m_folded.value(field.toLower(), -1);
+    m_asked.insert(field, index);
+    return index;
+}
+
+ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows)
+    : m_fields(fields), m_lookup(fields), m_rows(std::move(rows))
+{
 }
 
 ReportData ReportData::fromQuery(QSqlQuery &query)
@@ -42,14 +54,6 @@ ReportData ReportData::fromQuery(const Database &db, const QString &sql, const Q
 {
     QSqlQuery query = db.exec(sql, values);
     return fromQuery(query);
-}
-
-int ReportData::fieldIndex(const QString &name) const
-{
-    const auto exact = m_exact.constFind(name);
-    if (exact != m_exact.constEnd())
-        return exact.value();
-    return m_index.value(name.toLower(), -1);
 }
 
 QVariant ReportData::value(int row, int field) const

@@ -37,8 +37,27 @@
 class Database;
 class QSqlQuery;
 
-// The rows a report prints: field names (found without regard to case, since PostgreSQL folds aliases to
-// lower case) and their values.
+// The columns of a statement by name, without regard to case (PostgreSQL folds aliases to lower case).
+// A name is folded once, the first time it is asked for; every row after that finds it as asked.
+class FieldLookup
+{
+public:
+    FieldLookup() = default;
+    explicit FieldLookup(const QStringList &fields);
+    // -1 for a name that is no column.
+    int index(const QString &field) const
+    {
+        const auto asked = m_asked.constFind(field);
+        return asked != m_asked.constEnd() ? asked.value() : fold(field);
+    }
+
+private:
+    int fold(const QString &field) const;
+    QHash<QString, int> m_folded;
+    mutable QHash<QString, int> m_asked;
+};
+
+// The rows a report prints: field names (found without regard to case) and their values.
 class ReportData
 {
 public:
@@ -51,17 +70,17 @@ public:
     static ReportData fromQuery(const Database &db, const QString &sql, const QVariantList &values = {});
 
     const QStringList &fields() const { return m_fields; }
-    int fieldIndex(const QString &name) const;
+    int fieldIndex(const QString &name) const { return m_lookup.index(name); }
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const { return value(row, fieldIndex(name)); }
     void append(const QVariantList &row) { m_rows.append(row); }
+    void append(QVariantList &&row) { m_rows.append(std::move(row)); }
 
 private:
     QStringList m_fields;
-    QHash<QString, int> m_exact;
-    QHash<QString, int> m_index;
+    FieldLookup m_lookup;
     QVector<QVariantList> m_rows;
 };
 
