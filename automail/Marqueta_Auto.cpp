@@ -8,6 +8,7 @@
 #include "common/GlobVars.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marqueta Auto"));
     QApplication::setApplicationDisplayName(QStringLiteral("Marqueta Auto"));

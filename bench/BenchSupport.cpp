@@ -5,6 +5,7 @@
 #include "common/GlobVars.h"
 #include "common/formNotify.h"
 #include "platform/Database.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -18,6 +19,7 @@ namespace bench {
 
 Run::Run(bool answer)
 {
+    pinLocalTimeZone(); // as the programs do at their start
     // MARQUETA_BENCH_KEEP_DB=1 leaves the SQLite databases behind, to open one in the back office.
     if (qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB")) {
         m_sqlite.setAutoRemove(false);

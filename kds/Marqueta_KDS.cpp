@@ -2,6 +2,7 @@
 // settings under "\Software\Kelvoran".
 #include "KdsMain.h"
 #include "common/formNotify.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marqueta Kitchen Display"));
     QApplication::setApplicationDisplayName(QStringLiteral("Marqueta Kitchen Display"));

@@ -1,8 +1,10 @@
 // Dates as the engines hand them back: SQLite's stored text in each form the stations have written,
 // and typed values from PostgreSQL.
+#include "platform/LocalTimeZone.h"
 #include "platform/SqlDialect.h"
 
 #include <QDateTime>
+#include <ctime>
 #include <gtest/gtest.h>
 
 TEST(SqlDates, everyStoredFormReadsBackAsTheSameMoment)
@@ -38,4 +40,23 @@ TEST(SqlDates, everyStoredFormReadsBackAsTheSameMoment)
     EXPECT_EQ(SqlDates::toDateTime(QVariant(day)), day.startOfDay());
     EXPECT_FALSE(SqlDates::toDateTime(QVariant()).isValid());
     EXPECT_EQ(SqlDates::toDate(QStringLiteral("2025-03-16 23:59:30")), day);
+}
+
+// A program pins the machine's zone at its start so that local times cost no look-up of the zone file;
+// the moments read must stay the same, and a zone the user chose stays the user's.
+TEST(LocalTimeZone, theMachinesZoneIsPinnedWithoutMovingAMomentAndAZoneTheUserSetIsKept)
+{
+    qputenv("TZ", "Africa/Johannesburg");
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Africa/Johannesburg"));
+
+    qunsetenv("TZ");
+    tzset();
+    const QDateTime summer(QDate(2025, 7, 1), QTime(12, 0)), winter(QDate(2025, 1, 15), QTime(23, 30));
+    const qint64 summerMs = summer.toMSecsSinceEpoch(), winterMs = winter.toMSecsSinceEpoch();
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(QDateTime(QDate(2025, 7, 1), QTime(12, 0)).toMSecsSinceEpoch(), summerMs);
+    EXPECT_EQ(QDateTime(QDate(2025, 1, 15), QTime(23, 30)).toMSecsSinceEpoch(), winterMs);
+    EXPECT_EQ(SqlDates::toDateTime(QStringLiteral("2025-07-01 12:00:00")).toMSecsSinceEpoch(), summerMs);
 }
