@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <ctime>
 
 namespace bench {
 
@@ -91,6 +92,16 @@ void dropDatabase(const ConnectionParams &params)
 
 double millis(const std::function<void()> &work)
 {
+    // On a machine shared with other work, MARQUETA_BENCH_CPU=1 counts the CPU time this thread took
+    // (user and system) instead of the time on the wall, which other processes stretch.
+    static const bool cpu = qEnvironmentVariableIsSet("MARQUETA_BENCH_CPU");
+    if (cpu) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    }
     QElapsedTimer timer;
     timer.start();
     work();

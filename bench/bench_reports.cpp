@@ -48,8 +48,10 @@ double measure(const char *what, const QString &engine, TReportForm &form, const
     setStatementObserver(nullptr);
     if (seen.isEmpty()) {
         double best = 1e18;
-        for (int round = 0; round < 5; ++round)
-            best = std::min(best, millis([&] { form.prepare(db); }));
+        for (int round = 0; round < 5; ++round) {
+            ReportDocument document;
+            best = std::min(best, millis([&] { document = form.prepare(db); }));
+        }
         report(what, engine, best);
         return best;
     }
@@ -59,8 +61,10 @@ double measure(const char *what, const QString &engine, TReportForm &form, const
             readAll(db, s.sql, s.values);
     });
     prepared = 1e18;
-    for (int round = 0; round < 2; ++round)
-        prepared = std::min(prepared, millis([&] { form.prepare(db); }));
+    for (int round = 0; round < 2; ++round) {
+        ReportDocument document;
+        prepared = std::min(prepared, millis([&] { document = form.prepare(db); }));
+    }
     return prepared;
 }
 
