@@ -322,7 +322,8 @@ private:
     int m_nextRow = 0;
     QVariantList m_keys, m_rowKeys;
     std::vector<Report::Sum> m_sums;
-    QHash<QString, int> m_sumIndex;
+    QHash<QString, int> m_sumIndex; // by the name folded to lower case
+    mutable QHash<QString, int> m_sumAsked; // by the name as asked
     std::vector<Accumulator> m_accumulators;
     Accumulator m_counts;
     QHash<const Band *, QRgb> m_shadeState;
@@ -419,7 +420,11 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt,
 
 double ReportLayouter::sumValue(const QString &name, int scope) const
 {
-    const int index = m_sumIndex.value(name.toLower(), -1);
+    // Footers ask for their sums by name on every print: each name is folded once.
+    auto asked = m_sumAsked.constFind(name);
+    if (asked == m_sumAsked.constEnd())
+        asked = m_sumAsked.insert(name, m_sumIndex.value(name.toLower(), -1));
+    const int index = asked.value();
     if (index < 0)
         return 0.0;
     const Accumulator &accumulator = m_accumulators[index];
@@ -848,6 +853,8 @@ bool ReportLayouter::advance(qint64 rowBudget)
         const int levels = int(m_report.m_groups.size());
         m_keys = QVariantList(levels);
         m_rowKeys = QVariantList(levels);
+        // A band print or more for every row: room for them at once instead of growing by copies.
+        m_store.prints.reserve(size_t(m_store.data.rowCount()) + 64);
         startPage();
         m_phase = Phase::Rows;
     }

@@ -37,9 +37,11 @@ QString plainNumber(const QVariant &value)
     return value.toString();
 }
 
+} // namespace
+
 // A report prints the same few hundred days on row after row: each day's text in a format is made
 // once (per thread, so that pages can be made on any) and looked up after that.
-QString dayText(const QDate &date, const QString &format)
+QString reportDayText(const QDate &date, const QString &format)
 {
     thread_local QHash<QString, QHash<qint64, QString>> made;
     QHash<qint64, QString> &texts = made[format];
@@ -50,8 +52,6 @@ QString dayText(const QDate &date, const QString &format)
         texts.clear();
     return texts.insert(date.toJulianDay(), DateText::format(date, format)).value();
 }
-
-} // namespace
 
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat)
 {
@@ -68,7 +68,7 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
         const QDate date = value.toDate();
         if (!date.isValid())
             return {QString(), QString(), QString()};
-        return {dayText(date, format), date, format};
+        return {reportDayText(date, format), date, format};
     }
     case QMetaType::QDateTime: {
         const QString format = dateFormat.isEmpty() ? DateText::DayFormat + QStringLiteral(" HH:mm") : dateFormat;

@@ -19,6 +19,9 @@ struct FormattedValue {
 // A text that reads as a number takes the mask too (some drivers hand decimals over as text).
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat = QString());
 
+// The day as a Qt date format prints it (the same text QDate::toString gives), made once per day and format.
+QString reportDayText(const QDate &date, const QString &format);
+
 // The decimals a mask prints (0 when it has no decimal point or is empty).
 int maskDecimals(const QString &mask);
 

@@ -1,5 +1,6 @@
 #include "SalesLists.h"
 
+#include "backoffice/reports/engine/ReportFormat.h"
 #include "common/NumberFormat.h"
 
 namespace {
@@ -16,11 +17,6 @@ ReportColumn money(const char *caption, const char *field, double width, const Q
 {
     return col(caption, field, width).withMask(mask);
 }
-QString text(const ReportContext &c, const char *field)
-{
-    return c.text(QString::fromUtf8(field));
-}
-
 } // namespace
 
 void TfrmItmTurnDept::build(StandardReport &report)
@@ -29,7 +25,7 @@ void TfrmItmTurnDept::build(StandardReport &report)
     report.columns({col("Description", "InvDetDesc", 60), money("Qty Sold", "NoSold", 22, QStringLiteral("### ##0.000")).totalled(),
                     money("Turnover", "Turnover", 27).totalled(), money("Avg Each", "AvgSell", 25), money("Cost", "Cost", 27),
                     money("Profit", "Profit", 27).totalled()});
-    groupWithHeader(report, QStringLiteral("InvDetDept"), [](const ReportContext &c) { return QStringLiteral("Department: ") + text(c, "InvDetDept"); },
+    groupWithHeader(report, QStringLiteral("InvDetDept"), [](const ReportContext &c) { return QStringLiteral("Department: ") + c.text(QStringLiteral("InvDetDept")); },
                     QStringLiteral("SUB-TOTAL"));
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
 }
@@ -51,9 +47,13 @@ void TfrmItmTurnInv::build(StandardReport &report)
                     money("Profit", "Profit", 27).totalled()});
     groupWithHeader(report, QStringLiteral("InvDetInvNo"),
                     [](const ReportContext &c) {
-                        return QStringLiteral("Invoice: ") + text(c, "InvDetInvNo") + QStringLiteral("   ")
-                               + c.value(QStringLiteral("InvDate")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("   ")
-                               + text(c, "InvTime") + QStringLiteral("   Waitron: ") + text(c, "InvCashier");
+                        // Made once per invoice of a long list: one text, grown in place.
+                        QString header;
+                        header.reserve(80);
+                        header.append(u"Invoice: ").append(c.text(QStringLiteral("InvDetInvNo"))).append(u"   ");
+                        header.append(reportDayText(c.value(QStringLiteral("InvDate")).toDate(), DateText::DayFormat)).append(u"   ");
+                        header.append(c.text(QStringLiteral("InvTime"))).append(u"   Waitron: ").append(c.text(QStringLiteral("InvCashier")));
+                        return header;
                     },
                     QStringLiteral("SUB-TOTAL"));
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
@@ -65,7 +65,7 @@ void TfrmTillTurn::build(StandardReport &report)
     report.columns({col("Cashier", "InvCashier", 60), money("#Invoices", "NInv", 30, Count), money("Auto Tips", "AutoTips", 35),
                     money("Turnover", "Total", 35).totalled()});
     groupWithHeader(report, QStringLiteral("InvTill"),
-                    [](const ReportContext &c) { return text(c, "InvTill") + QStringLiteral("  (") + text(c, "PosName") + QLatin1Char(')'); },
+                    [](const ReportContext &c) { return c.text(QStringLiteral("InvTill")) + QStringLiteral("  (") + c.text(QStringLiteral("PosName")) + QLatin1Char(')'); },
                     QStringLiteral("Sub-Total"));
 }
 
@@ -74,7 +74,7 @@ void TfrmCashierTurn::build(StandardReport &report)
     report.setData(std::move(rows));
     report.columns({col("Station", "InvTill", 35), money("#Invoices", "NInv", 25, Count), money("#Items", "IItems", 25, QStringLiteral("### ##0.000")),
                     money("Turnover", "ITotal", 32).totalled(), money("Avg per Item", "InvAvg", 30), money("Avg per Inv", "AvgInv", 30)});
-    groupWithHeader(report, QStringLiteral("InvCashier"), [](const ReportContext &c) { return text(c, "InvCashier"); }, QStringLiteral("Sub-Total"));
+    groupWithHeader(report, QStringLiteral("InvCashier"), [](const ReportContext &c) { return c.text(QStringLiteral("InvCashier")); }, QStringLiteral("Sub-Total"));
     report.totals(QStringLiteral("Total for Period"));
 }
 
@@ -84,9 +84,9 @@ void TfrmCashierTurnDet::build(StandardReport &report)
     report.columns({col("Invoice#", "InvNo", 30), money("#Items", "InvNumItems", 30, QStringLiteral("### ##0.000")),
                     money("Total", "InvTotal", 35).totalled(),
                     col("Date / Time", "InvDateTimeStamp", 50).withDateFormat(QStringLiteral("dd/MM/yyyy  HH:mm:ss")).aligned(Qt::AlignRight | Qt::AlignVCenter)});
-    groupWithHeader(report, QStringLiteral("InvCashier"), [](const ReportContext &c) { return QStringLiteral("Cashier: ") + text(c, "InvCashier"); },
+    groupWithHeader(report, QStringLiteral("InvCashier"), [](const ReportContext &c) { return QStringLiteral("Cashier: ") + c.text(QStringLiteral("InvCashier")); },
                     QStringLiteral("Sub-Total for Cashier"));
-    groupWithHeader(report, QStringLiteral("InvTill"), [](const ReportContext &c) { return QStringLiteral("POS Station: ") + text(c, "InvTill"); },
+    groupWithHeader(report, QStringLiteral("InvTill"), [](const ReportContext &c) { return QStringLiteral("POS Station: ") + c.text(QStringLiteral("InvTill")); },
                     QStringLiteral("Sub-Total for tillpoint"));
     report.totals(QStringLiteral("Total for Period"));
 }
@@ -128,7 +128,7 @@ void TfrmPayTypeDetRep::build(StandardReport &report)
     report.columns({col("Date and Time", "PayDateTimeStamp", 38).withDateFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss")), col("Invoice No", "PayInvNo", 25),
                     col("Cashier", "PayWaiter", 30), money("Tendered", "PayAmount", 30), money("Change Issued", "PayChange", 30),
                     money("Invoice Total", "ITotal", 32).totalled()});
-    groupWithHeader(report, QStringLiteral("PayMode"), [](const ReportContext &c) { return text(c, "PayMode"); }, QStringLiteral("Sub-Total"));
+    groupWithHeader(report, QStringLiteral("PayMode"), [](const ReportContext &c) { return c.text(QStringLiteral("PayMode")); }, QStringLiteral("Sub-Total"));
     report.totals(QStringLiteral("Total for Period"));
 }
 
@@ -181,8 +181,8 @@ void TfrmSlaveSales::build(StandardReport &report)
     report.columns({col("Description", "SlaveDesc", 80), money("Qty Sold", "IQty", 30, QStringLiteral("### ##0.000")),
                     money("Recipe Qty", "RecipeQty", 30, QStringLiteral("### ##0.000")), money("Total Used", "SQty", 30, QStringLiteral("### ##0.000"))});
     groupWithHeader(report, QStringLiteral("Master"), [](const ReportContext &c) {
-        const QString desc = text(c, "MasterDesc");
-        return desc.isEmpty() ? text(c, "Master") : desc;
+        const QString desc = c.text(QStringLiteral("MasterDesc"));
+        return desc.isEmpty() ? c.text(QStringLiteral("Master")) : desc;
     });
 }
 
