@@ -21,6 +21,12 @@ qint64 writeYear(Database &db, bool withTenders)
     return writeSales(db, FirstDay, Days, InvoicesPerDay, options);
 }
 
+int rounds(int usual)
+{
+    const int asked = qEnvironmentVariableIntValue("MARQUETA_BENCH_ROUNDS");
+    return asked > 0 ? asked : usual;
+}
+
 QStringList &overRatio()
 {
     static QStringList over;
@@ -34,7 +40,7 @@ double compare(const char *what, const QString &engine, TReportForm &form, const
 {
     double report = 1e18, bare = 1e18;
     int pages = 0;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds(); ++round) {
         // The document is let go after the clock stops: freeing it is not part of preparing it.
         ReportDocument document;
         report = std::min(report, bench::millis([&] { document = form.prepare(db); }));

@@ -23,6 +23,9 @@ constexpr int Days = 365;
 qint64 writeYear(Database &db, bool withTenders = false);
 // Prints the report's time, its bare SQL's time and their ratio; returns the ratio.
 double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql);
+// How many times each side of a comparison runs: 5 unless MARQUETA_BENCH_ROUNDS says otherwise (1 under
+// callgrind, whose instruction counts need no repeats).
+int rounds(int usual = 5);
 // The reports compare() found over 1.5x their bare SQL, with engine and ratio.
 QStringList &overRatio();
 

@@ -4,13 +4,14 @@
 // over three months (time should grow with the rows read); the others over the year. At the end, each
 // year report's SQLite time against PostgreSQL's.
 //
-// MARQUETA_BENCH_REPORTS=top,vat measures only the reports whose names contain one of the words (the year
-// is written all the same); MARQUETA_BENCH_ENGINES=SQLite or PostgreSQL runs on that engine alone.
+// MARQUETA_BENCH_REPORTS=top,vat measures only the reports whose names (as printed, with their period)
+// contain one of the words (the year is written all the same); MARQUETA_BENCH_ENGINES=SQLite or PostgreSQL runs on that engine alone.
 // MARQUETA_BENCH_SQLITE_FOLDER=DIR keeps the SQLite year in DIR and reads it again on the next run instead
 // of writing it anew (delete the folder when done: it takes about 1 GB).
 #include "BenchSupport.h"
 #include "SalesYear.h"
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/ReportRows.h"
 #include "backoffice/reports/management/HourlySales.h"
 #include "backoffice/reports/other/OtherReports.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -48,7 +50,7 @@ double measure(const char *what, const QString &engine, TReportForm &form, const
     setStatementObserver(nullptr);
     if (seen.isEmpty()) {
         double best = 1e18;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds(); ++round) {
             ReportDocument document;
             best = std::min(best, millis([&] { document = form.prepare(db); }));
         }
@@ -61,7 +63,7 @@ double measure(const char *what, const QString &engine, TReportForm &form, const
             readAll(db, s.sql, s.values);
     });
     prepared = 1e18;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < rounds(2); ++round) {
         ReportDocument document;
         prepared = std::min(prepared, millis([&] { document = form.prepare(db); }));
     }
@@ -158,6 +160,49 @@ bool engineWanted(const QString &engine)
     return only.isEmpty() || only.split(QLatin1Char(',')).contains(engine, Qt::CaseInsensitive);
 }
 
+// How soon the preview shows the first page of a long list, as its launcher opens it: the report's
+// queries, its first page laid out, the window made and the page drawn; beside its bare SQL read to the
+// end (the first page is due within that plus 300 ms). Then how long the rest of the layout takes while
+// the window is shown, and the longest time the window's events waited on one slice of it.
+void measureFirstPage(const char *what, const QString &engine, const std::function<std::shared_ptr<TReportForm>()> &makeForm,
+                      const Database &db)
+{
+    QVector<Statement> seen;
+    setStatementObserver([&](const QString &sql, const QVariantList &values) { seen.push_back({sql, values}); });
+    makeForm()->prepare(db);
+    setStatementObserver(nullptr);
+    double first = 1e18, bare = 1e18, rest = 0, longestSlice = 0;
+    int pages = 0;
+    for (int round = 0; round < rounds(3); ++round) {
+        TQRStandardPreview *preview = nullptr;
+        first = std::min(first, millis([&] {
+                             preview = previewReport(TReportForm::prepareInStages(makeForm(), db));
+                             preview->grab(); // the window drawn, the first page on it
+                         }));
+        if (round == 0) {
+            rest = millis([&] {
+                while (!preview->isLaidOut()) {
+                    longestSlice = std::max(longestSlice, millis([] { QApplication::processEvents(); }));
+                }
+            });
+            pages = preview->pageCount();
+        }
+        delete preview;
+        bare = std::min(bare, millis([&] {
+                            for (const Statement &s : seen)
+                                readAll(db, s.sql, s.values);
+                        }));
+    }
+    report(what, engine, first);
+    std::printf("%-48s %-12s %10.2f ms   first page %s\n", "  its bare SQL", qPrintable(engine), bare,
+                first <= bare + 300 ? "within bare + 300 ms" : "LATER than bare + 300 ms");
+    std::printf("  the rest of the %d pages laid out in %.0f ms while shown; the longest wait of the window's events %.1f ms\n",
+                pages, rest, longestSlice);
+    std::fflush(stdout);
+    if (first > bare + 300)
+        overRatio().push_back(QStringLiteral("%1 (%2): first page %3 ms after its bare SQL").arg(QString::fromLatin1(what), engine).arg(first - bare, 0, 'f', 0));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,7 +234,13 @@ int main(int argc, char **argv)
         }
 
         // The lists with a row per line or invoice: one month, then three.
-        for (const auto &[from, label] : {std::pair{monthStart, " (one month)"}, std::pair{quarterStart, " (three months)"}}) {
+        // MARQUETA_BENCH_LIST_DAYS=7 runs the lists over that many days to the month's end instead (a
+        // short run under callgrind).
+        std::vector<std::pair<QDate, QByteArray>> periods{{monthStart, " (one month)"}, {quarterStart, " (three months)"}};
+        if (const int listDays = qEnvironmentVariableIntValue("MARQUETA_BENCH_LIST_DAYS"); listDays > 0)
+            periods = {{monthEnd.addDays(1 - listDays), " (" + QByteArray::number(listDays) + " days)"}};
+        for (const auto &[from, labelBytes] : periods) {
+            const char *label = labelBytes.constData();
             struct Case {
                 const char *name;
                 std::unique_ptr<TReportForm> form;
@@ -206,9 +257,12 @@ int main(int argc, char **argv)
             cases.push_back({"price overrides", days<TfrmPOverideSummary>(from, monthEnd)});
             cases.push_back({"sales VAT by invoice", days<TfrmInvSalesVatRep>(from, monthEnd)});
             for (Case &c : cases)
-                if (wanted(QString::fromLatin1(c.name)))
+                if (wanted(QString::fromLatin1(c.name) + QLatin1String(label)))
                     measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(label)), engine.name, *c.form, db);
-            if (from == quarterStart && wanted(QStringLiteral("largest item turnover by invoice")))
+            if (wanted(QStringLiteral("first page in the preview: item turnover by invoice") + QLatin1String(label)))
+                measureFirstPage(qPrintable(QStringLiteral("first page in the preview: item turnover by invoice") + QLatin1String(label)),
+                                 engine.name, [&, from = from] { return std::shared_ptr<TReportForm>(stamped<TfrmItmTurnInv>(from, monthEnd)); }, db);
+            if (from == quarterStart && wanted(QStringLiteral("the largest: item turnover by invoice (three months)")))
                 measureMemory("the largest: item turnover by invoice (three months)", engine.name, *cases.front().form, db);
         }
 
@@ -239,7 +293,7 @@ int main(int argc, char **argv)
         auto commission = days<TfrmSalesCommDet>(FirstDay, last);
         year.push_back({"commission summary", std::move(commission)});
         for (Case &c : year)
-            if (wanted(QString::fromLatin1(c.name)))
+            if (wanted(QString::fromLatin1(c.name) + QLatin1String(" (the year)")))
                 yearTimes[QString::fromLatin1(c.name)][engine.name] = measure(qPrintable(QString::fromLatin1(c.name) + QLatin1String(" (the year)")), engine.name, *c.form, db);
         std::printf("  peak memory %ld KiB\n", peakMemoryKiB());
         std::fflush(stdout);
@@ -247,7 +301,7 @@ int main(int argc, char **argv)
         if (!kept && !qEnvironmentVariableIsSet("MARQUETA_BENCH_KEEP_DB"))
             dropDatabase(engine.params);
     }
-    std::printf("\nReports over 1.5x their bare SQL: %s\n", overRatio().isEmpty() ? "none" : "");
+    std::printf("\nReports over 1.5x their bare SQL, or a first page later than bare SQL + 300 ms: %s\n", overRatio().isEmpty() ? "none" : "");
     for (const QString &over : overRatio())
         std::printf("  %s\n", qPrintable(over));
     if (yearTimes.isEmpty() || yearTimes.first().size() < 2)

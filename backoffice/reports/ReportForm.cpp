@@ -37,9 +37,11 @@ std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TR
     form->build(*report);
     TReportForm *self = form.get();
     auto job = std::make_shared<ReportLayoutJob>(report, printedAt, std::move(form));
-    // A short report is laid out whole at once; a long one shows its first page without waiting.
+    // A short report is laid out whole at once; a long one (its first page less than a hundredth of its
+    // rows) shows its first page without waiting and lays out the rest while it is shown.
     job->layoutPages(1);
-    job->layoutFor(FirstLayoutMs);
+    if (job->percentDone() > 0)
+        job->layoutFor(FirstLayoutMs);
     if (job->isComplete())
         self->PageTotal = job->document()->pageCount();
     return job;

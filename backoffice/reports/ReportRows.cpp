@@ -36,18 +36,43 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
         stamps << index.index(f);
     for (const DerivedColumn &c : shape.derived)
         fields << c.name;
+    enum class Kind : quint8 { Plain, Day, Stamp };
+    QVector<Kind> kinds(read, Kind::Plain);
+    for (int i : days)
+        if (i >= 0)
+            kinds[i] = Kind::Day;
+    for (int i : stamps)
+        if (i >= 0)
+            kinds[i] = Kind::Stamp;
     ReportData data(fields);
+    // A list's rows repeat their neighbours' dates (an invoice's on each of its lines): a stored date
+    // the same as the row before's shares the day or date-time made of it.
+    QVariantList previousRead(read), previousKept(read);
+    auto sameText = [](const QVariant &a, const QVariant &b) {
+        if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString || a.isNull() || b.isNull())
+            return false;
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    };
     while (query.next()) {
         QVariantList row;
         row.reserve(fields.size());
-        for (int i = 0; i < read; ++i)
-            row << query.value(i);
-        for (int i : days)
-            if (i >= 0)
-                row[i] = SqlDates::toDate(row[i]);
-        for (int i : stamps)
-            if (i >= 0)
-                row[i] = SqlDates::toDateTime(row[i]);
+        for (int i = 0; i < read; ++i) {
+            QVariant value = query.value(i);
+            if (kinds[i] == Kind::Plain) {
+                row << std::move(value);
+                continue;
+            }
+            if (sameText(value, previousRead[i])) {
+                row << previousKept[i];
+                continue;
+            }
+            QVariant kept = kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toDateTime(value));
+            previousRead[i] = std::move(value);
+            previousKept[i] = kept;
+            row << std::move(kept);
+        }
         const RowValues values(index, row);
         for (const DerivedColumn &c : shape.derived)
             row.append(c.value(values)); // the derived columns see only the columns read

@@ -17,7 +17,7 @@ class RowValues
 public:
     RowValues(const FieldLookup &fields, const QVariantList &values) : m_fields(fields), m_values(values) {}
     QVariant value(const QString &field) const { return m_values.value(m_fields.index(field)); }
-    double number(const QString &field) const { return value(field).toDouble(); }
+    double number(const QString &field) const { return reportNumber(value(field)); }
     QString text(const QString &field) const { return value(field).toString(); }
 
 private:

@@ -30,12 +30,25 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 
 class Database;
 class QSqlQuery;
+
+// A value as a number, as QVariant::toDouble gives it; the number types the engines hand back are read
+// straight, without the general conversion (a long list reads several for each of its rows).
+inline double reportNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: return *static_cast<const double *>(value.constData());
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Int: return double(*static_cast<const int *>(value.constData()));
+    default: return value.toDouble();
+    }
+}
 
 // The columns of a statement by name, without regard to case (PostgreSQL folds aliases to lower case).
 // A name is folded once, the first time it is asked for; every row after that finds it as asked.
@@ -47,14 +60,28 @@ public:
     // -1 for a name that is no column.
     int index(const QString &field) const
     {
+        // The names a report asks for are the same few texts row after row: a text met lately is known
+        // by where its characters are, which the kept copy holds on to, so no other text can be there.
+        Recent &recent = m_recent[(quintptr(field.constData()) >> 4) % RecentSlots];
+        if (recent.filled && recent.name.constData() == field.constData() && recent.name.size() == field.size())
+            return recent.index;
         const auto asked = m_asked.constFind(field);
-        return asked != m_asked.constEnd() ? asked.value() : fold(field);
+        const int found = asked != m_asked.constEnd() ? asked.value() : fold(field);
+        recent = {field, found, true};
+        return found;
     }
 
 private:
     int fold(const QString &field) const;
+    struct Recent {
+        QString name;
+        int index = -1;
+        bool filled = false;
+    };
+    static constexpr int RecentSlots = 8;
     QHash<QString, int> m_folded;
     mutable QHash<QString, int> m_asked;
+    mutable std::array<Recent, RecentSlots> m_recent;
 };
 
 // The rows a report prints: field names (found without regard to case) and their values.
@@ -90,7 +117,7 @@ class ReportContext
 public:
     // The current row's value: the sub-detail row first, then the master row. Invalid when absent.
     QVariant value(const QString &field) const;
-    double number(const QString &field) const { return value(field).toDouble(); }
+    double number(const QString &field) const { return reportNumber(value(field)); }
     QString text(const QString &field) const { return value(field).toString(); }
     // A running sum in the scope of the band being printed: its group in a group footer, the page in
     // the page footer, the whole report elsewhere. Undeclared names sum the field of that name.
