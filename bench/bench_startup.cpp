@@ -1,6 +1,8 @@
 // The back office from process start to the login shown, with every long-lived form created: the
 // first start on an empty database and later starts on the same one, on each engine. Each start is a
-// fresh process running the program's own main routine; the login answers itself with Exit.
+// fresh process of the shipped Marqueta_BackOffice, timed through the login probe preloaded into it
+// (LoginProbe.cpp), which closes the login as its Exit button does. The same main routine run in this
+// program (which links much more) is timed beside it.
 #include "BenchSupport.h"
 #include "backoffice/mainwindow/MainRoutine.h"
 #include "common/ConnectionSettings.h"
@@ -19,12 +21,23 @@
 
 namespace {
 
-// One start of the back office in folder; the time until it reports the login shown (ms), or -1.
-double startToLogin(const QString &program, const QString &station)
+// How a start is run: the shipped program with the probe, or the main routine in this program.
+enum class Starter { BackOffice, ThisProgram };
+
+// One start of the back office in the station folder; the time until it reports the login shown (ms), or -1.
+double startToLogin(Starter starter, const QString &station)
 {
     QProcess child;
-    child.setProgram(program);
-    child.setArguments({QStringLiteral("--child"), station});
+    child.setWorkingDirectory(station);
+    if (starter == Starter::BackOffice) {
+        child.setProgram(QStringLiteral(MARQUETA_BIN_DIR "/Marqueta_BackOffice"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MARQUETA_LOGIN_PROBE));
+        child.setProcessEnvironment(env);
+    } else {
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--child"), station});
+    }
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
@@ -88,7 +101,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString program = QCoreApplication::applicationFilePath();
 
     // --station DIR: leaves a SQLite station in DIR (its machine settings in DIR/machine) after one first
     // start, so that a later start can be run under a profiler by hand.
@@ -102,10 +114,10 @@ int main(int argc, char **argv)
         engine.params.provider = QStringLiteral("QSQLITE");
         engine.params.dataSource = dir.filePath(QStringLiteral("data"));
         engine.params.catalog = QStringLiteral("bench_station");
-        if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(program, dir.path()) < 0)
+        if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(Starter::BackOffice, dir.path()) < 0)
             return 1;
-        std::printf("MARQUETA_MACHINE_DIR=%s QT_QPA_PLATFORM=offscreen %s --child %s\n", qPrintable(dir.filePath(QStringLiteral("machine"))),
-                    qPrintable(program), qPrintable(dir.path()));
+        std::printf("cd %s && MARQUETA_MACHINE_DIR=%s QT_QPA_PLATFORM=offscreen LD_PRELOAD=%s %s\n", qPrintable(dir.path()),
+                    qPrintable(dir.filePath(QStringLiteral("machine"))), MARQUETA_LOGIN_PROBE, MARQUETA_BIN_DIR "/Marqueta_BackOffice");
         return 0;
     }
 
@@ -119,13 +131,23 @@ int main(int argc, char **argv)
         if (!prepareStation(engine, QDir(station.path())))
             return 1;
 
-        bench::report("first start to the login (empty database)", engine.name, startToLogin(program, station.path()));
-        QList<double> later;
-        for (int i = 0; i < 7; ++i)
-            later << startToLogin(program, station.path());
+        bench::report("first start to the login (empty database)", engine.name, startToLogin(Starter::BackOffice, station.path()));
+        // The two starters take turns, so that a change in the machine's load falls on both alike.
+        QList<double> later, laterHere;
+        for (int i = 0; i < 7; ++i) {
+            later << startToLogin(Starter::BackOffice, station.path());
+            laterHere << startToLogin(Starter::ThisProgram, station.path());
+        }
+        if (later.contains(-1) || laterHere.contains(-1)) {
+            std::fprintf(stderr, "%s: a start did not reach the login\n", qPrintable(engine.name));
+            return 1;
+        }
         std::sort(later.begin(), later.end());
+        std::sort(laterHere.begin(), laterHere.end());
         bench::report("later start to the login (best of 7)", engine.name, later.first());
         bench::report("later start to the login (median of 7)", engine.name, later[later.size() / 2]);
+        bench::report("  the routine in bench_startup (best of 7)", engine.name, laterHere.first());
+        bench::report("  the routine in bench_startup (median of 7)", engine.name, laterHere[laterHere.size() / 2]);
         bench::dropDatabase(engine.params);
     }
     return 0;

@@ -1,0 +1,45 @@
+// Preloaded (LD_PRELOAD) into the shipped back office by bench_startup, so that the start of the very program a
+// station runs is timed without a line of it changed: when the login window shows, prints "login shown" and
+// closes the login as its Exit button does. Qt calls the start-up hook below once the application object exists.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <cstdio>
+
+// Qt's table of hooks for tools that attach to a program (debuggers, inspectors); its entries are fixed.
+extern quintptr Q_CORE_EXPORT qtHookData[];
+
+namespace {
+
+constexpr int StartupHookIndex = 5;
+
+class LoginWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && watched->objectName() == QLatin1String("Login")) {
+            std::printf("login shown\n");
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(watched, "reject", Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+void onStartup()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new LoginWatch(app));
+}
+
+__attribute__((constructor)) void attach()
+{
+    qtHookData[StartupHookIndex] = reinterpret_cast<quintptr>(&onStartup);
+}
+
+} // namespace
