@@ -19,7 +19,6 @@ TfrmAbout::TfrmAbout(const Database &db, QWidget *parent) : QDialog(parent), m_d
     layout->setContentsMargins(26, 22, 26, 22);
     layout->setSpacing(6);
     Image1 = new QLabel(this);
-    Image1->setPixmap(Artwork::productMark(QSize(360, 100)));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("Click to close"));
@@ -48,6 +47,14 @@ TfrmAbout::TfrmAbout(const Database &db, QWidget *parent) : QDialog(parent), m_d
     notice->setAlignment(Qt::AlignCenter);
     notice->setStyleSheet(QStringLiteral("color: #6a7585; font-size: 8pt;"));
     layout->addWidget(notice);
+}
+
+void TfrmAbout::setVisible(bool visible)
+{
+    // The picture is drawn when the box first shows: the box is made at the start, before the login.
+    if (visible && Image1->pixmap().isNull())
+        Image1->setPixmap(Artwork::productMark(QSize(360, 100)));
+    QDialog::setVisible(visible);
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)

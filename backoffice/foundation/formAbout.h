@@ -12,6 +12,7 @@ class TfrmAbout : public QDialog
     Q_OBJECT
 public:
     explicit TfrmAbout(const Database &db, QWidget *parent = nullptr);
+    void setVisible(bool visible) override;
     QLabel *VarName = nullptr;
     QLabel *VarContact = nullptr;
     QLabel *Image1 = nullptr;

@@ -237,11 +237,14 @@ QList<MenuLine> parseMenu(const char *text)
 class HomePage : public QWidget
 {
 public:
-    explicit HomePage(QWidget *parent) : QWidget(parent), m_mark(Artwork::productMark(QSize(300, 86))) {}
+    explicit HomePage(QWidget *parent) : QWidget(parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Drawn at the first paint: the page shows only after the login.
+        if (m_mark.isNull())
+            m_mark = Artwork::productMark(QSize(300, 86));
         QPainter p(this);
         QLinearGradient background(0, 0, 0, height());
         background.setColorAt(0, QColor(250, 251, 253));
@@ -347,7 +350,7 @@ void TfrmMain::buildTopBar()
         auto *button = new QToolButton(menuGroup);
         button->setObjectName(name);
         button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
+        m_topBarIcons.append({button, icon});
         button->setIconSize(QSize(18, 18));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
@@ -563,12 +566,29 @@ bool TfrmMain::onHomePage() const
 
 void TfrmMain::showDefaultPicture()
 {
-    Image1->setPixmap(Artwork::productMark(QSize(560, 160)));
+    Image1->clear();
+    m_defaultPicturePending = true;
     m_hasLogo = false;
+}
+
+void TfrmMain::setVisible(bool visible)
+{
+    // The top bar's icons (the style reads three pictures for each) and the default picture are made
+    // when the window first shows, after the login, rather than at the start, before it.
+    if (visible) {
+        for (const auto &[button, icon] : std::as_const(m_topBarIcons))
+            button->setIcon(style()->standardIcon(icon));
+        m_topBarIcons.clear();
+        if (m_defaultPicturePending)
+            Image1->setPixmap(Artwork::productMark(QSize(560, 160)));
+        m_defaultPicturePending = false;
+    }
+    QMainWindow::setVisible(visible);
 }
 
 bool TfrmMain::LoadMainScrLogo(const QByteArray &data)
 {
+    m_defaultPicturePending = false;
     if (data.isEmpty()) {
         Image1->clear();
         m_hasLogo = false;

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <array>
 #include <functional>
 
@@ -32,6 +33,7 @@ class TfrmMain : public QMainWindow
 public:
     explicit TfrmMain(TDM &dm, QWidget *parent = nullptr);
     ~TfrmMain() override;
+    void setVisible(bool visible) override;
 
     // Pages.
     using PageFactory = std::function<QWidget *(QWidget *parent)>;
@@ -131,6 +133,8 @@ private:
 
     QStringList m_commandPaths;
     bool m_hasLogo = false;
+    bool m_defaultPicturePending = false;
+    QList<QPair<QToolButton *, QStyle::StandardPixmap>> m_topBarIcons;
     bool m_closing = false;
     int m_endCode = -1;
 };

@@ -69,6 +69,22 @@ TEST_F(MainWindowTest, openingAPageDisablesTheTopBarAndItsExitBringsTheHomePageB
     EXPECT_EQ(frmMain->openPage(QStringLiteral("Unknown")), nullptr);
 }
 
+// The top bar's icons and the default picture are made when the window first shows, not with it.
+TEST_F(MainWindowTest, theShownWindowHasEveryTopBarIconAndThePictureTheLogoLeft)
+{
+    for (const char *b : {"btnCloseApp", "btnMASterFile", "btnPurchases", "btnReports", "btnSystem", "btnAbout", "btnSetup", "btnGeneral"}) {
+        const QIcon icon = frmMain->topButton(QLatin1String(b))->icon();
+        EXPECT_FALSE(icon.pixmap(18, 18).isNull()) << b;
+    }
+    // The start-up loaded the (empty) logo, which cleared the picture.
+    EXPECT_TRUE(frmMain->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
+
+    // A window shown before any logo is loaded has the program's own picture.
+    TfrmMain fresh(dm);
+    fresh.show();
+    EXPECT_EQ(fresh.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size(), QSize(560, 160));
+}
+
 TEST_F(MainWindowTest, theHomePageEnablesButtonsByTheRightsAndGeneralAlways)
 {
     GlobVars::UserRights = GlobVars::Rights();

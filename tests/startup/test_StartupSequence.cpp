@@ -208,6 +208,9 @@ TEST_F(StartupFixture, theSettingsRowReachesTheProgramWideValuesMenusAndMailerRu
     EXPECT_DOUBLE_EQ(GlobVars::VatFactor, 1.14);
     EXPECT_TRUE(frmMain->hasLogo());
     EXPECT_EQ(GlobVars::CompanyLogo.size(), QSize(40, 20));
+    // The window, shown after the start-up, keeps the logo rather than the default picture.
+    frmMain->show();
+    EXPECT_EQ(frmMain->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size(), QSize(40, 20));
     EXPECT_TRUE(frmMain->menuCommand(QStringLiteral("Master File/Debtors"))->isEnabled());
     EXPECT_TRUE(frmMain->menuCommand(QStringLiteral("System/Day-End"))->isEnabled());
     EXPECT_TRUE(frmMain->menuCommand(QStringLiteral("System/Trading Date"))->isEnabled());
@@ -234,6 +237,8 @@ TEST_F(StartupFixture, aLogoThatIsNoPictureIsClearedAndTheStartUpGoesOn)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("The company logo stored in the parameters is not a picture"))) << messages[1].toStdString();
     EXPECT_FALSE(frmMain->hasLogo());
+    frmMain->show();
+    EXPECT_TRUE(frmMain->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
     // What used to be lost after a bad logo: the rights, the mail settings and the VAT factor.
     EXPECT_TRUE(frmMain->topButton(QStringLiteral("btnReports"))->isEnabled());
     EXPECT_DOUBLE_EQ(GlobVars::VatFactor, 1.15);
