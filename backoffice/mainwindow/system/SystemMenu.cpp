@@ -13,7 +13,9 @@
 #include "common/Utils.h"
 
 #include <QAction>
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -56,15 +58,21 @@ void ActiveStations1Click(TfrmMain &main)
 
 void registerSystemMenu(TfrmMain &main)
 {
-    // The slips of the cash-up and the day end go out through one printer object of the window's.
-    auto *printer = new TRawPrint(&main);
+    // The slips of the cash-up and the day end go out through one printer object of the window's, made
+    // at the first of them: making one asks the print spooler for its default printer.
     TfrmMain *window = &main;
+    const auto made = std::make_shared<QPointer<TRawPrint>>();
+    const auto printer = [window, made]() -> TRawPrint & {
+        if (!*made)
+            *made = new TRawPrint(window);
+        return **made;
+    };
     const struct {
         const char *path;
         std::function<void()> run;
     } commands[] = {
-        {"System/Cashup Waitron", [window, printer] { mnuCashupClick(*window, *printer); }},
-        {"System/Day-End", [window, printer] { mnuDayEndClick(*window, *printer); }},
+        {"System/Cashup Waitron", [window, printer] { mnuCashupClick(*window, printer()); }},
+        {"System/Day-End", [window, printer] { mnuDayEndClick(*window, printer()); }},
         {"System/View POS Config/Registered Stations", [window] { POSondig1Click(*window); }},
         {"System/View POS Config/Active Stations", [window] { ActiveStations1Click(*window); }},
     };
