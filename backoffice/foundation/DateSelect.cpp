@@ -30,17 +30,32 @@ TfrmDateSelect::TfrmDateSelect(QWidget *parent) : QDialog(parent)
     font.setBold(true);
     lblCaption->setFont(font);
     layout->addWidget(lblCaption);
-    DateNavigator = new QCalendarWidget(this);
-    DateNavigator->setObjectName(QStringLiteral("DateNavigator"));
-    DateNavigator->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    DateNavigator->setGridVisible(true);
-    DateNavigator->setSelectedDate(TDM::programNow().date());
-    layout->addWidget(DateNavigator);
+    m_firstDay = TDM::programNow().date();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(DateNavigator, &QCalendarWidget::activated, this, &QDialog::accept);
     layout->addWidget(buttons);
+}
+
+QCalendarWidget *TfrmDateSelect::dateNavigator()
+{
+    if (!m_dateNavigator) {
+        m_dateNavigator = new QCalendarWidget(this);
+        m_dateNavigator->setObjectName(QStringLiteral("DateNavigator"));
+        m_dateNavigator->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        m_dateNavigator->setGridVisible(true);
+        m_dateNavigator->setSelectedDate(m_firstDay);
+        connect(m_dateNavigator, &QCalendarWidget::activated, this, &QDialog::accept);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_dateNavigator); // between the caption and the buttons
+    }
+    return m_dateNavigator;
+}
+
+void TfrmDateSelect::setVisible(bool visible)
+{
+    if (visible)
+        dateNavigator();
+    QDialog::setVisible(visible);
 }
 
 TfrmDateSelect *frmDateSelect()
@@ -65,6 +80,6 @@ bool SelectReportDate(const QString &what, QDate &chosenDate)
     form->lblCaption->setText(QStringLiteral("Select date for ") + what);
     if (runModal(*form) != QDialog::Accepted)
         return false;
-    chosenDate = form->DateNavigator->selectedDate();
+    chosenDate = form->dateNavigator()->selectedDate();
     return true;
 }

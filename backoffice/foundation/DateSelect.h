@@ -14,7 +14,14 @@ class TfrmDateSelect : public QDialog
 public:
     explicit TfrmDateSelect(QWidget *parent = nullptr);
     QLabel *lblCaption = nullptr;
-    QCalendarWidget *DateNavigator = nullptr;
+    // The calendar, made at the first use (the picker is made at the start, and a calendar with its
+    // month arrows costs as much as the rest of the start-up's forms); it opens on the day the picker was made.
+    QCalendarWidget *dateNavigator();
+    void setVisible(bool visible) override;
+
+private:
+    QCalendarWidget *m_dateNavigator = nullptr;
+    QDate m_firstDay;
 };
 
 // The start-up instance the picker uses; the main routine creates it.

@@ -317,7 +317,7 @@ TEST_F(AccountReportsTest, theLaunchersAskTheirPickerAndTitleTheirReport)
         auto *picker = qobject_cast<TfrmDateSelect *>(&d);
         EXPECT_NE(picker, nullptr);
         if (picker)
-            picker->DateNavigator->setSelectedDate(QDate(2026, 6, 1));
+            picker->dateNavigator()->setSelectedDate(QDate(2026, 6, 1));
         return int(QDialog::Accepted);
     });
     std::unique_ptr<TQRStandardPreview> statement(ShowDebtorStatementReport(db()));

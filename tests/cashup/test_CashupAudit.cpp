@@ -126,7 +126,7 @@ TEST_F(CashupAuditTest, theMenuCommandAsksTheDateAndPreviewsTheList)
         auto *picker = qobject_cast<TfrmDateSelect *>(&dialog);
         EXPECT_NE(picker, nullptr);
         caption = picker->lblCaption->text();
-        picker->DateNavigator->setSelectedDate(Day);
+        picker->dateNavigator()->setSelectedDate(Day);
         return int(QDialog::Accepted);
     });
     TQRStandardPreview *preview = ShowCashupAuditReport(db());

@@ -21,7 +21,7 @@ struct CashupCommandsTest : CashupFixture {
         setDialogAnswerHook([this](QDialog &dialog) {
             shown << dialog.objectName();
             if (auto *picker = qobject_cast<TfrmDateSelect *>(&dialog)) {
-                picker->DateNavigator->setSelectedDate(QDate(2026, 5, 10));
+                picker->dateNavigator()->setSelectedDate(QDate(2026, 5, 10));
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

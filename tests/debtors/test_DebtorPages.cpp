@@ -381,7 +381,7 @@ TEST_F(DebtorPagesTest, thePrintMenuAndTheMenusReachTheAccountReports)
 
     setDialogAnswerHook([](QDialog &d) {
         if (auto *picker = qobject_cast<TfrmDateSelect *>(&d))
-            picker->DateNavigator->setSelectedDate(QDate(2026, 6, 1));
+            picker->dateNavigator()->setSelectedDate(QDate(2026, 6, 1));
         return int(QDialog::Accepted);
     });
     pages->list()->grid()->selectRow(1);

@@ -81,7 +81,7 @@ public:
             f->DateTo->setSelectedDate(Day);
             f->btnOK->click();
         } else if (auto *f = qobject_cast<TfrmDateSelect *>(&d)) {
-            f->DateNavigator->setSelectedDate(Day);
+            f->dateNavigator()->setSelectedDate(Day);
             d.accept();
         } else if (auto *f = qobject_cast<TfrmMonthYear *>(&d)) {
             f->btnOK->click();

@@ -52,11 +52,11 @@ TEST_F(DialogTest, theDatePickerReturnsTheChosenDayAndCancelLeavesTheDateAlone)
 {
     TfrmDateSelect form;
     setFrmDateSelect(&form);
-    EXPECT_EQ(form.DateNavigator->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(form.dateNavigator()->selectedDate(), QDate::currentDate());
     QString caption;
     answer<TfrmDateSelect>([&](TfrmDateSelect &f) {
         caption = f.lblCaption->text();
-        f.DateNavigator->setSelectedDate(QDate(2026, 2, 27));
+        f.dateNavigator()->setSelectedDate(QDate(2026, 2, 27));
         return int(QDialog::Accepted);
     });
     QDate chosen;
@@ -66,8 +66,8 @@ TEST_F(DialogTest, theDatePickerReturnsTheChosenDayAndCancelLeavesTheDateAlone)
 
     QDate selectionSeen;
     answer<TfrmDateSelect>([&](TfrmDateSelect &f) {
-        selectionSeen = f.DateNavigator->selectedDate(); // kept from the last call
-        f.DateNavigator->setSelectedDate(QDate(2020, 1, 1));
+        selectionSeen = f.dateNavigator()->selectedDate(); // kept from the last call
+        f.dateNavigator()->setSelectedDate(QDate(2020, 1, 1));
         return int(QDialog::Rejected);
     });
     QDate untouched(2025, 5, 5);

@@ -154,7 +154,7 @@ TEST_F(Launchers, weeklyReportRunsFromItsDatePickerIntoThePreview)
         auto *picker = qobject_cast<TfrmDateSelect *>(&dialog);
         EXPECT_NE(picker, nullptr);
         caption = picker->lblCaption->text();
-        picker->DateNavigator->setSelectedDate(QDate(2025, 3, 16)); // a Sunday
+        picker->dateNavigator()->setSelectedDate(QDate(2025, 3, 16)); // a Sunday
         return int(QDialog::Accepted);
     });
     TQRStandardPreview *preview = ShowWeeklyTurnoverReport(db());
@@ -205,7 +205,7 @@ TEST_F(Launchers, everyLauncherOfTheTablePreparesItsReportWithItsTitle)
     };
     auto reportDate = [](QDate day) {
         return [day](QDialog &d) {
-            qobject_cast<TfrmDateSelect *>(&d)->DateNavigator->setSelectedDate(day);
+            qobject_cast<TfrmDateSelect *>(&d)->dateNavigator()->setSelectedDate(day);
             d.accept();
         };
     };
