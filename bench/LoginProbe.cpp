@@ -1,11 +1,14 @@
 // Preloaded (LD_PRELOAD) into the shipped back office by bench_startup, so that the start of the very program a
-// station runs is timed without a line of it changed: when the login window shows, prints "login shown" and
+// station runs is timed without a line of it changed: when the login window shows, prints "login shown" with the
+// number of shared libraries then loaded (its own libraries and the plugins opened so far, not this probe), and
 // closes the login as its Exit button does. Qt calls the start-up hook below once the application object exists.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <cstdio>
+#include <cstring>
+#include <link.h>
 
 // Qt's table of hooks for tools that attach to a program (debuggers, inspectors); its entries are fixed.
 extern quintptr Q_CORE_EXPORT qtHookData[];
@@ -13,6 +16,20 @@ extern quintptr Q_CORE_EXPORT qtHookData[];
 namespace {
 
 constexpr int StartupHookIndex = 5;
+
+int loadedLibraries()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            const char *name = info->dlpi_name;
+            if (name && *name && std::strstr(name, ".so") && !std::strstr(name, "loginprobe"))
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return count;
+}
 
 class LoginWatch : public QObject
 {
@@ -23,7 +40,7 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()
             && watched->objectName() == QLatin1String("Login")) {
-            std::printf("login shown\n");
+            std::printf("login shown %d\n", loadedLibraries());
             std::fflush(stdout);
             QMetaObject::invokeMethod(watched, "reject", Qt::QueuedConnection);
         }

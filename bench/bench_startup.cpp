@@ -25,7 +25,8 @@ namespace {
 enum class Starter { BackOffice, ThisProgram };
 
 // One start of the back office in the station folder; the time until it reports the login shown (ms), or -1.
-double startToLogin(Starter starter, const QString &station)
+// The probe also tells how many shared libraries were loaded by then (into libraries, when given).
+double startToLogin(Starter starter, const QString &station, int *libraries = nullptr)
 {
     QProcess child;
     child.setWorkingDirectory(station);
@@ -46,8 +47,10 @@ double startToLogin(Starter starter, const QString &station)
     double elapsed = -1;
     while (child.waitForReadyRead(20000)) {
         out += child.readAllStandardOutput();
-        if (out.contains("login shown")) {
+        if (out.contains("login shown") && out.endsWith('\n')) {
             elapsed = timer.nsecsElapsed() / 1e6;
+            if (libraries)
+                *libraries = out.mid(out.indexOf("login shown") + 11).trimmed().toInt();
             break;
         }
     }
@@ -134,8 +137,9 @@ int main(int argc, char **argv)
         bench::report("first start to the login (empty database)", engine.name, startToLogin(Starter::BackOffice, station.path()));
         // The two starters take turns, so that a change in the machine's load falls on both alike.
         QList<double> later, laterHere;
+        int libraries = 0;
         for (int i = 0; i < 7; ++i) {
-            later << startToLogin(Starter::BackOffice, station.path());
+            later << startToLogin(Starter::BackOffice, station.path(), &libraries);
             laterHere << startToLogin(Starter::ThisProgram, station.path());
         }
         if (later.contains(-1) || laterHere.contains(-1)) {
@@ -146,6 +150,7 @@ int main(int argc, char **argv)
         std::sort(laterHere.begin(), laterHere.end());
         bench::report("later start to the login (best of 7)", engine.name, later.first());
         bench::report("later start to the login (median of 7)", engine.name, later[later.size() / 2]);
+        std::printf("%-48s %-12s %10d\n", "shared libraries loaded at the login", qPrintable(engine.name), libraries);
         bench::report("  the routine in bench_startup (best of 7)", engine.name, laterHere.first());
         bench::report("  the routine in bench_startup (median of 7)", engine.name, laterHere[laterHere.size() / 2]);
         bench::dropDatabase(engine.params);
