@@ -105,24 +105,55 @@ public:
         return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, type);
     }
 
+    // The tables and columns of the current schema that the login may use, read from the catalog itself
+    // with the conditions the information_schema views put on them: the views cost the start-up 1-3 ms a
+    // question (8 ms for the list of columns) on every station's start, the catalog a tenth of that.
+    static QString visibleTables()
+    {
+        return QStringLiteral("FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p') ");
+    }
+    static QString visibleColumns()
+    {
+        return QStringLiteral("FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'f', 'p') "
+                              "AND a.attnum > 0 AND NOT a.attisdropped "
+                              "AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+                              "OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) ");
+    }
+
     bool tableExists(const QSqlDatabase &db, const QString &table) const override
     {
-        return anyRow(db, QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = lower(?)"),
+        return anyRow(db,
+                      QStringLiteral("SELECT 1 ") + visibleTables()
+                          + QStringLiteral("AND c.relname = lower(?) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+                                           "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+                                           "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"),
                       {table});
     }
 
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const override
     {
-        return anyRow(db,
-                      QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                     "AND table_name = lower(?) AND column_name = lower(?)"),
+        return anyRow(db, QStringLiteral("SELECT 1 ") + visibleColumns() + QStringLiteral("AND c.relname = lower(?) AND a.attname = lower(?)"),
                       {table, column});
     }
 
     QSet<QString> columnNames(const QSqlDatabase &db) const override
     {
-        return firstColumnLowered(db, QStringLiteral("SELECT table_name || '.' || column_name FROM information_schema.columns "
-                                                     "WHERE table_schema = current_schema()"));
+        return firstColumnLowered(db, QStringLiteral("SELECT c.relname || '.' || a.attname ") + visibleColumns());
+    }
+
+    QHash<QString, int> textColumnWidths(const QSqlDatabase &db) const override
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT c.relname || '.' || a.attname, a.atttypmod - 4 ") + visibleColumns()
+                    + QStringLiteral("AND a.atttypid = 'pg_catalog.varchar'::pg_catalog.regtype AND a.atttypmod > 0")))
+            throw DbError(q.lastError().text());
+        QHash<QString, int> widths;
+        while (q.next())
+            widths.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+        return widths;
     }
 
     QSet<QString> indexNames(const QSqlDatabase &db) const override
@@ -138,15 +169,15 @@ public:
         // The migration only ever widens text columns: one already as wide or wider is left alone (narrowing
         // it could fail on longer data at every start, or cut nothing but still lock the table). Anything
         // else is altered as asked.
-        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = varchar.match(type.trimmed());
-        if (!m.hasMatch())
+        const std::optional<int> width = varcharWidth(type);
+        if (!width)
             return false;
+        // A varchar's type modifier is its length plus four; an unbounded one has none (-1).
         return anyRow(db,
-                      QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                     "AND table_name = lower(?) AND column_name = lower(?) "
-                                     "AND data_type = 'character varying' AND character_maximum_length >= ?"),
-                      {table, column, m.captured(1).toInt()});
+                      QStringLiteral("SELECT 1 ") + visibleColumns()
+                          + QStringLiteral("AND c.relname = lower(?) AND a.attname = lower(?) "
+                                           "AND a.atttypid = 'pg_catalog.varchar'::pg_catalog.regtype AND a.atttypmod > 0 AND a.atttypmod - 4 >= ?"),
+                      {table, column, *width});
     }
 
     bool createDatabaseIfMissing(const ConnectionParams &params) const override

@@ -71,6 +71,15 @@ bool SqlDialect::anyRow(const QSqlDatabase &db, const QString &sql, const QVaria
     return q.next();
 }
 
+std::optional<int> SqlDialect::varcharWidth(const QString &type)
+{
+    static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = varchar.match(type.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
 QSet<QString> SqlDialect::firstColumnLowered(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);

@@ -10,10 +10,12 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <QVariant>
 
 class SqlDialect
@@ -65,6 +67,12 @@ public:
     {
         return false;
     }
+    // The width of every bounded text column of the database's tables by "table.column" in lower case: one
+    // catalogue read that answers columnHasType for each column the start-up widens. Empty where the engine
+    // keeps no widths.
+    virtual QHash<QString, int> textColumnWidths(const QSqlDatabase &db) const { return {}; }
+    // The width a VARCHAR(n) type asks for; nullopt for any other type.
+    static std::optional<int> varcharWidth(const QString &type);
 
     // Connecting
     // Creates the database named in params.catalog when the server lacks it; true when it made it.

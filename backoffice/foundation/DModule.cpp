@@ -206,12 +206,18 @@ void TDM::CreateColumn(const QString &tableName, const QString &columnName, cons
     }
 }
 
-void TDM::ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType)
+void TDM::ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType,
+                       const QHash<QString, int> *knownWidths)
 {
     try {
         const SqlDialect &dialect = DBConnect.dialect();
         const QString type = dialect.translateType(columnType);
         // Altering a column locks its whole table against the tills, even when nothing changes.
+        if (knownWidths) {
+            const std::optional<int> wanted = SqlDialect::varcharWidth(type);
+            if (wanted && knownWidths->value(QStringLiteral("%1.%2").arg(tableName, columnName).toLower(), -1) >= *wanted)
+                return;
+        }
         if (dialect.columnHasType(DBConnect.handle(), tableName, columnName, type))
             return;
         const QString sql = dialect.alterColumnTypeSql(tableName, columnName, type);
@@ -297,8 +303,14 @@ void TDM::CreateModFields()
         if (!columns.contains(QStringLiteral("%1.%2").arg(QLatin1String(a.table), QLatin1String(a.column)).toLower()))
             CreateColumn(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type));
 
-    ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"));
-    ModifyColumn(QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)"));
+    // The text columns' widths in one read: a column already as wide as asked costs no question of its own.
+    QHash<QString, int> widths;
+    try {
+        widths = DBConnect.dialect().textColumnWidths(DBConnect.handle());
+    } catch (const DbError &) {
+    }
+    ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"), &widths);
+    ModifyColumn(QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)"), &widths);
     // Columns that hold an item code are as wide as Stock.StkCode, so a 16-character code is never cut.
     static const char *const codeColumns[][2] = {
         {"StkAdjustHist", "AdjCode"}, {"StkAdjust", "AdjCode"},      {"QTSelect", "QTCode"},      {"Popups", "PopStock"},
@@ -307,16 +319,16 @@ void TDM::CreateModFields()
         {"RMUProd", "RMUProduct"},
     };
     for (const auto &column : codeColumns)
-        ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"));
+        ModifyColumn(QLatin1String(column[0]), QLatin1String(column[1]), QStringLiteral("varchar(20)"), &widths);
     // A payment names its GRV by the GRV's whole number.
-    ModifyColumn(QStringLiteral("PayHistory"), QStringLiteral("PayHistInvNo"), QStringLiteral("varchar(20)"));
+    ModifyColumn(QStringLiteral("PayHistory"), QStringLiteral("PayHistInvNo"), QStringLiteral("varchar(20)"), &widths);
     // The price lists name their department, as the items do.
-    ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"));
+    ModifyColumn(QStringLiteral("PriceMatrix"), QStringLiteral("PrDept"), QStringLiteral("varchar(20)"), &widths);
     // The settings row holds what the parameters page accepts: the SMS login of 40 characters (kept
     // complemented, one character for one) and a fifth company line as long as the other four.
-    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSUserName"), QStringLiteral("varchar(40)"));
-    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSPassword"), QStringLiteral("varchar(40)"));
-    ModifyColumn(QStringLiteral("System"), QStringLiteral("CompLine5"), QStringLiteral("varchar(50)"));
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSUserName"), QStringLiteral("varchar(40)"), &widths);
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSPassword"), QStringLiteral("varchar(40)"), &widths);
+    ModifyColumn(QStringLiteral("System"), QStringLiteral("CompLine5"), QStringLiteral("varchar(50)"), &widths);
     // A database made by an earlier version gets the indexes added since; a new one has them all already.
     // An index that cannot be made is reported and the start-up goes on, as with a column. On PostgreSQL
     // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,7 +43,10 @@ public:
     void CreateDatabase(const QDir &folder = QDir::current());
     // Adds a column the table lacks / changes a column's type; a failure is reported and the caller goes on.
     void CreateColumn(const QString &tableName, const QString &columnName, const QString &columnType);
-    void ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType);
+    // knownWidths: the text columns' widths read beforehand (textColumnWidths), so that a column already
+    // wide enough is not asked about again.
+    void ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType,
+                      const QHash<QString, int> *knownWidths = nullptr);
     void CreateModFields();
     void DBDefaultValues();
 

@@ -482,6 +482,26 @@ TEST_F(DataModuleTest, theMigrationNeverNarrowsAColumnAShopHasWidened)
                                                  "WHERE table_name = 'qtselect' AND column_name = 'qtcode'")).toInt(), 30);
 }
 
+TEST_F(DataModuleTest, theMigrationWidensANarrowerTextColumnAndLeavesAWiderOne)
+{
+    startUp();
+    if (dm.DBConnect.dialect().engine() != SqlDialect::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps whatever is written; the width is the data layer's";
+    // QTSelect.QTCode is 20 characters in the migration.
+    const struct {
+        const char *type;
+        int width;
+    } cases[] = {{"varchar(8)", 20}, {"varchar(19)", 20}, {"varchar(20)", 20}, {"varchar(21)", 21}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        dm.DBConnect.execDirect(QStringLiteral("ALTER TABLE QTSelect ALTER COLUMN QTCode TYPE ") + QLatin1String(c.type));
+        dm.CreateModFields();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                                     "WHERE table_name = 'qtselect' AND column_name = 'qtcode'")).toInt(), c.width);
+    }
+}
+
 TEST(InitialPin, onlyAPinThePadCanTypeIsTakenFromTheSetting)
 {
     struct Case {
