@@ -2,11 +2,15 @@
 // station runs is timed without a line of it changed: when the login window shows, prints "login shown" with the
 // number of shared libraries then loaded (its own libraries and the plugins opened so far, not this probe), and
 // closes the login as its Exit button does. Qt calls the start-up hook below once the application object exists.
+// With MARQUETA_PROBE_FIRST_WINDOW set it times any program instead (the kitchen display, the mailer, TillKick):
+// at the first window shown it prints "window shown", its name and the libraries, and ends the program there.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
+#include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <link.h>
 
@@ -38,6 +42,11 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && m_firstWindow && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            std::printf("window shown %s %s %d\n", watched->metaObject()->className(), qPrintable(watched->objectName()), loadedLibraries());
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()
             && watched->objectName() == QLatin1String("Login")) {
             std::printf("login shown %d\n", loadedLibraries());
@@ -46,6 +55,9 @@ public:
         }
         return false;
     }
+
+private:
+    const bool m_firstWindow = qEnvironmentVariableIsSet("MARQUETA_PROBE_FIRST_WINDOW");
 };
 
 void onStartup()
