@@ -218,8 +218,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
     return againIfLost([&] {
         aboutToRun(sql);
         QSqlQuery query(handle());
-        // A loop over the rows may run statements of its own: on PostgreSQL the rows are all read first.
-        query.setForwardOnly(m_dialect->streamsRowsBesideOtherStatements());
+        query.setForwardOnly(true);
         if (!query.prepare(sql))
             throw failed(query.lastError());
         for (const QVariant &value : values)
@@ -259,7 +258,7 @@ QSqlQuery &Database::prepared(const QString &sql) const
     if (found != m_prepared.end())
         return *found;
     QSqlQuery query(handle());
-    query.setForwardOnly(m_dialect->streamsRowsBesideOtherStatements());
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw failed(query.lastError());
     if (m_prepared.size() >= PreparedCacheSize)

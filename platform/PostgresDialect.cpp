@@ -44,7 +44,6 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
     QString provider() const override { return QStringLiteral("QPSQL"); }
     QString displayName() const override { return QStringLiteral("PostgreSQL"); }
-    bool streamsRowsBesideOtherStatements() const override { return false; }
 
     QString columnTypeSql(const schema::ColumnDef &c) const override
     {

@@ -101,11 +101,6 @@ public:
     // True when error says that another connection held a lock for longer than this one waited for it
     // (SQLite's "database is locked"): nothing of the statement or its transaction was stored.
     virtual bool lockWaitExceeded(const QSqlError &error) const { return false; }
-    // Whether a result can hand its rows over one at a time while other statements run on the same
-    // connection. SQLite can. Qt's PostgreSQL driver reads such a result row by row from the server and
-    // drops the rows not yet read when another statement runs, without an error: there a result is read
-    // whole when it runs.
-    virtual bool streamsRowsBesideOtherStatements() const { return true; }
 
     // SQL fragments
     virtual QString limitClause(int rows) const { return QStringLiteral(" LIMIT ") + QString::number(rows); }

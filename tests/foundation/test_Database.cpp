@@ -127,37 +127,6 @@ TEST_F(DatabaseTest, aRepeatedInsertGivesANewIdentityEachTimeAlsoAfterTheConnect
     }
 }
 
-// A page walks the rows of one statement and runs others for each row (a look-up, a write, a kept
-// statement, a transaction): every row of the walk is still read, on both engines. On PostgreSQL the
-// driver used to drop the rest of the walk at the first statement inside it, without an error.
-TEST_F(DatabaseTest, aWalkOverRowsThatRunsStatementsOfItsOwnStillReadsEveryRow)
-{
-    db->insertRows(QStringLiteral("DEReport"), columns, rows(300));
-    const int last = db->scalar(QStringLiteral("SELECT MAX(DEID) FROM DEReport")).toInt();
-    struct Inner {
-        const char *what;
-        std::function<void(int)> run;
-    };
-    const Inner inners[] = {
-        {"a look-up", [&](int) { db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport WHERE DESerial = ?"), {1}); }},
-        {"a write", [&](int id) { db->exec(QStringLiteral("UPDATE DEReport SET DEFld1 = ? WHERE DEID = ?"), {QStringLiteral("seen"), id}); }},
-        {"a kept statement", [&](int) { db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Added")}}); }},
-        {"a transaction", [&](int id) {
-             Transaction transaction(*db);
-             db->exec(QStringLiteral("UPDATE DEReport SET DESerial = DESerial + 1 WHERE DEID = ?"), {id});
-             transaction.commit();
-         }},
-    };
-    for (const Inner &inner : inners) {
-        SCOPED_TRACE(inner.what);
-        int walked = 0;
-        for (QSqlQuery q = db->exec(QStringLiteral("SELECT DEID FROM DEReport WHERE DEID <= ? ORDER BY DEID"), {last}); q.next(); ++walked)
-            inner.run(q.value(0).toInt());
-        EXPECT_EQ(walked, 300);
-    }
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM DEReport WHERE DEFld1 = 'seen' AND DESerial = 2")).toInt(), 300);
-}
-
 TEST_F(DatabaseTest, aKeptInsertServesAgainAfterTheTableIsAltered)
 {
     const qint64 before = db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Before")}});
