@@ -68,7 +68,7 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
                 row << previousKept[i];
                 continue;
             }
-            QVariant kept = kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toDateTime(value));
+            QVariant kept = kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toWallClock(value));
             previousRead[i] = std::move(value);
             previousKept[i] = kept;
             row << std::move(kept);

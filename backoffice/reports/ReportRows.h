@@ -32,7 +32,9 @@ struct DerivedColumn {
 
 struct RowShape {
     QStringList days;   // stored date-times read as days (QDate)
-    QStringList stamps; // stored date-times read as QDateTime
+    // Stored date-times read as QDateTime, the wall clock as written (a list prints them as stored: no
+    // time-zone look-up for each, and a time in the hour a clock change skips is not moved).
+    QStringList stamps;
     QVector<DerivedColumn> derived;
 };
 

@@ -62,12 +62,13 @@ public:
     {
         // The names a report asks for are the same few texts row after row: a text met lately is known
         // by where its characters are, which the kept copy holds on to, so no other text can be there.
-        Recent &recent = m_recent[(quintptr(field.constData()) >> 4) % RecentSlots];
-        if (recent.filled && recent.name.constData() == field.constData() && recent.name.size() == field.size())
-            return recent.index;
+        for (const Recent &recent : m_recent)
+            if (recent.filled && recent.name.constData() == field.constData() && recent.name.size() == field.size())
+                return recent.index;
         const auto asked = m_asked.constFind(field);
         const int found = asked != m_asked.constEnd() ? asked.value() : fold(field);
-        recent = {field, found, true};
+        m_recent[m_nextRecent] = {field, found, true};
+        m_nextRecent = (m_nextRecent + 1) % RecentSlots;
         return found;
     }
 
@@ -78,10 +79,11 @@ private:
         int index = -1;
         bool filled = false;
     };
-    static constexpr int RecentSlots = 8;
+    static constexpr int RecentSlots = 16;
     QHash<QString, int> m_folded;
     mutable QHash<QString, int> m_asked;
     mutable std::array<Recent, RecentSlots> m_recent;
+    mutable int m_nextRecent = 0;
 };
 
 // The rows a report prints: field names (found without regard to case) and their values.
