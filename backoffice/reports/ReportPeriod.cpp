@@ -52,3 +52,35 @@ QString periodCondition(const Database &db, const ReportPeriod &period, const QS
     const double share = std::sqrt(std::min(1.0, double(held) / double(span)));
     return dialect.withShare(column + QStringLiteral(" >= ?"), share) + QStringLiteral(" AND ") + dialect.withShare(column + QStringLiteral(" < ?"), share);
 }
+
+PeriodLines linesOfPeriod(const Database &db, const ReportPeriod &period, const QString &column)
+{
+    const QString condition = periodCondition(db, period, QStringLiteral("InvHead"), QStringLiteral("H.") + column);
+    const PeriodLines joined{QStringLiteral(" FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE ") + condition, period.values()};
+    const SqlDialect &dialect = db.dialect();
+    if (dialect.knowsValueSpread())
+        return joined;
+    // The period's invoice numbers: a number stored as text or with a fraction makes MIN or MAX no integer,
+    // or fails the count of whole numbers below.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(H.InvNo), MAX(H.InvNo), COUNT(H.InvNo) FROM InvHead H WHERE ") + condition, period.values());
+    if (!q.next() || q.value(0).typeId() != QMetaType::LongLong || q.value(1).typeId() != QMetaType::LongLong)
+        return joined;
+    const qint64 first = q.value(0).toLongLong(), last = q.value(1).toLongLong(), held = q.value(2).toLongLong();
+    if (held <= 0 || last - first + 1 != held)
+        return joined;
+    // Every invoice numbered from first to last, whether in the period or not: as many as the period holds,
+    // all whole numbers and no two alike, is the period's invoices each once and no other.
+    const QVariantList run{first, last};
+    q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN InvNo = CAST(InvNo AS INTEGER) THEN 1 ELSE 0 END) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?"), run);
+    if (!q.next() || q.value(0).toLongLong() != held || q.value(1).toLongLong() != held)
+        return joined;
+    if (db.scalar(QStringLiteral("SELECT COUNT(DISTINCT InvNo) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?"), run).toLongLong() != held)
+        return joined;
+    // The planner multiplies the shares of the two bounds. "| 0" makes a number whole: a line whose number
+    // has a fraction belongs to no invoice.
+    const qint64 all = db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvHead")).toLongLong();
+    const double share = std::sqrt(std::min(1.0, double(held) / double(std::max<qint64>(all, 1))));
+    return {QStringLiteral(" FROM InvDetails D WHERE ") + dialect.withShare(QStringLiteral("D.InvDetInvNo >= ?"), share) + QStringLiteral(" AND ")
+                + dialect.withShare(QStringLiteral("D.InvDetInvNo <= ?"), share) + QStringLiteral(" AND D.InvDetInvNo | 0 = D.InvDetInvNo"),
+            run};
+}

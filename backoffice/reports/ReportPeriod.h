@@ -46,3 +46,15 @@ inline QString periodCondition(const QString &column) { return column + QStringL
 // row), a short one still through the dates. The same rows either way. The column may carry its alias
 // ("H.InvDate"); an index keyed by it finds the span.
 QString periodCondition(const Database &db, const ReportPeriod &period, const QString &table, const QString &column);
+
+// The lines of the invoices of a period on a date-time column of InvHead ("InvDate", "InvDateTimeStamp"):
+// " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE " and the period's condition, with
+// its values; a statement goes on with " AND ..." or " GROUP BY ...", and reads the lines as D. Where the
+// engine cannot know how the dates spread and the period's invoices are one unbroken run of numbers, each
+// number held by one invoice and none outside the period, the lines are those whose invoice number is in
+// the run: the same lines, read from the lines' own index without a look-up of each line's invoice.
+struct PeriodLines {
+    QString from;
+    QVariantList values;
+};
+PeriodLines linesOfPeriod(const Database &db, const ReportPeriod &period, const QString &column);

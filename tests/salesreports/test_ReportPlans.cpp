@@ -1,7 +1,9 @@
 // How the reports over a period read the sales on an engine whose planner cannot know how the dates
 // spread (SQLite): a period holding most of the sales reads an index that covers the report in the order
-// the report groups by, with no sort of every row; a day of a long history still reads that day's
-// invoices by their dates. The figures are the sales lists' own tests; these read the plans.
+// the report groups by, with no sort of every row, and where the period's invoices are one run of numbers
+// no look-up of each line's invoice; a day of a long history still reads only that day's invoices or
+// their lines. The figures are the sales lists' own tests; these read the plans.
+#include "backoffice/reports/ReportPeriod.h"
 #include "backoffice/reports/ReportRows.h"
 #include "backoffice/reports/sales/SalesListRules.h"
 #include "backoffice/reports/vat/VatRules.h"
@@ -87,8 +89,8 @@ TEST_F(ReportPlans, aPeriodHoldingMostSalesReadsACoveringIndexInGroupOrderAndADa
         {"turnover by cashier", [&](const ReportPeriod &p) { lists.cashierTurnover(p); }, "IX_InvHead_Cashier", true},
         {"payment types", [&](const ReportPeriod &p) { lists.paymentTypes(p); }, "IX_InvTender_Mode", true},
     };
-    // The first table read searches the invoices' or tenders' dates.
-    const QRegularExpression byDates(QStringLiteral("^SEARCH \\w+ USING (COVERING )?INDEX \\w+ \\((Inv|Pay)Date(TimeStamp)?>\\?"));
+    // The first table read searches the invoices' or tenders' dates, or the lines by their invoices' numbers.
+    const QRegularExpression byDates(QStringLiteral("^SEARCH \\w+ USING (COVERING )?INDEX \\w+ \\(((Inv|Pay)Date(TimeStamp)?|InvDetInvNo)>\\?"));
     const auto firstRead = [](const QString &plan) {
         for (const QString &step : plan.split(QLatin1Char('\n')))
             if (step.startsWith(QLatin1String("SEARCH")) || step.startsWith(QLatin1String("SCAN")))
@@ -102,8 +104,100 @@ TEST_F(ReportPlans, aPeriodHoldingMostSalesReadsACoveringIndexInGroupOrderAndADa
         EXPECT_TRUE(firstRead(longPlan).contains(QLatin1String("COVERING INDEX ") + QLatin1String(c.index)) &&
                     longPlan.contains(QLatin1String("FOR GROUP BY")) != c.groupsWithoutSort)
             << c.name << ":\n" << qPrintable(longPlan);
+        // The fixture's invoices are numbered in the order they were written: the lines are not matched
+        // to their invoices one by one.
+        if (QLatin1String(c.index) == QLatin1String("IX_InvDetails_Item"))
+            EXPECT_FALSE(longPlan.contains(QLatin1String("SEARCH H "))) << c.name << ":\n" << qPrintable(longPlan);
         const QString dayPlan = planOf([&] { c.run(oneDay); });
         EXPECT_TRUE(byDates.match(firstRead(dayPlan)).hasMatch()) << c.name << ":\n" << qPrintable(dayPlan);
+    }
+}
+
+// The lines of a period read by their invoice numbers are the lines the join with the invoices finds,
+// whatever the numbers hold: where the period's invoices are not one run of numbers each held once, the
+// lines are read through the join.
+class PeriodLinesOfInvoices : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        setNotifyAnswerHook([](const NotifyRequest &) { return false; });
+        sales = new SalesDatabase;
+        sales->open();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sales;
+        setNotifyAnswerHook(nullptr);
+    }
+    static SalesDatabase *sales;
+    Database &db() { return sales->db(); }
+};
+
+SalesDatabase *PeriodLinesOfInvoices::sales = nullptr;
+
+TEST_F(PeriodLinesOfInvoices, theLinesReadByTheRunOfNumbersAreThoseTheJoinFindsAndAnyOtherNumberingReadsThroughTheJoin)
+{
+    const bool sqlite = !db().dialect().knowsValueSpread();
+    const QDateTime in(QDate(2025, 3, 10), QTime(12, 0)), before(QDate(2025, 2, 28), QTime(23, 30)), after(QDate(2025, 4, 1), QTime(8, 0));
+    const ReportPeriod march = ReportPeriod::days(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    struct Head {
+        QVariant number;
+        QDateTime when;
+    };
+    struct Line {
+        QVariant number;
+        const char *plu;
+        double qty;
+    };
+    struct Case {
+        const char *name;
+        QVector<Head> heads;
+        QVector<Line> lines;
+        bool byRun;            // on SQLite, read by the run of numbers
+        bool numbersAnyType;   // numbers a column of integers cannot hold (SQLite only)
+    };
+    const QVector<Line> usual = {{1, "A", 1}, {1, "B", 2}, {2, "A", 4}, {3, "B", 8}, {4, "A", 16}, {5, "B", 32}, {9, "A", 64}};
+    const QVector<Case> cases = {
+        {"one run between invoices of other months", {{1, before}, {2, in}, {3, in}, {4, in}, {5, after}}, usual, true, false},
+        {"the whole table one run", {{2, in}, {3, in}, {4, in}}, usual, true, false},
+        {"a number held by two invoices of the period", {{2, in}, {3, in}, {3, in}, {4, in}}, usual, false, false},
+        {"a number held twice, one in the period", {{2, in}, {3, in}, {3, after}, {4, in}}, usual, false, false},
+        {"a gap in the numbers", {{2, in}, {4, in}, {5, in}}, usual, false, false},
+        {"an invoice of another month numbered inside the run", {{2, in}, {3, before}, {4, in}}, usual, false, false},
+        {"lines of no invoice beside the run", {{2, in}, {3, in}}, usual, true, false},
+        {"no invoice in the period", {{1, before}, {5, after}}, usual, false, false},
+        {"a line numbered with a fraction inside the run", {{2, in}, {3, in}, {4, in}}, {{2, "A", 1}, {2.5, "A", 2}, {3, "B", 4}, {QStringLiteral("X"), "B", 8}}, true, true},
+        {"an invoice of the period numbered in text", {{2, in}, {3, in}, {QStringLiteral("X"), in}}, {{2, "A", 1}, {3, "A", 2}, {QStringLiteral("X"), "B", 4}}, false, true},
+        {"an invoice of the period numbered with a fraction", {{2, in}, {2.5, in}, {3, in}}, {{2, "A", 1}, {2.5, "A", 2}, {3, "B", 4}}, false, true},
+        {"an invoice of the period without a number", {{2, in}, {QVariant(), in}, {3, in}}, usual, true, false},
+    };
+    const QString sums = QStringLiteral("SELECT D.InvDetPLU, SUM(D.InvDetQty), COUNT(*)");
+    const QString grouped = QStringLiteral(" GROUP BY D.InvDetPLU ORDER BY D.InvDetPLU");
+    const auto rows = [&](const QString &sql, const QVariantList &values) {
+        QStringList list;
+        for (QSqlQuery q = db().exec(sql, values); q.next();)
+            list << q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble()) + QLatin1Char(' ') + q.value(2).toString();
+        return list.join(QStringLiteral(", "));
+    };
+    for (const Case &c : cases) {
+        if (c.numbersAnyType && !sqlite)
+            continue;
+        db().exec(QStringLiteral("DELETE FROM InvDetails"));
+        db().exec(QStringLiteral("DELETE FROM InvHead"));
+        // Written as they come: a number is stored as it is given, not fitted to the column.
+        for (const Head &h : c.heads)
+            db().exec(QStringLiteral("INSERT INTO InvHead (InvNo, InvDate, InvDateTimeStamp) VALUES (?, ?, ?)"), {h.number, h.when.date().startOfDay(), h.when});
+        for (const Line &l : c.lines)
+            db().exec(QStringLiteral("INSERT INTO InvDetails (InvDetInvNo, InvDetPLU, InvDetQty) VALUES (?, ?, ?)"), {l.number, QString::fromLatin1(l.plu), l.qty});
+        for (const char *column : {"InvDate", "InvDateTimeStamp"}) {
+            const QString joined = rows(sums + QStringLiteral(" FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE ")
+                                            + periodCondition(QStringLiteral("H.") + QLatin1String(column)) + grouped,
+                                        march.values());
+            const PeriodLines lines = linesOfPeriod(db(), march, QLatin1String(column));
+            EXPECT_EQ(rows(sums + lines.from + grouped, lines.values), joined) << c.name << " (" << column << ")";
+            EXPECT_EQ(!lines.from.contains(QLatin1String("InvHead")), sqlite && c.byRun) << c.name << " (" << column << "): " << qPrintable(lines.from);
+        }
     }
 }
 

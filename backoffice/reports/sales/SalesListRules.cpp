@@ -40,21 +40,21 @@ QString SalesListRules::orderTypeName(const QString &invStat, int *key)
 
 ReportData SalesListRules::itemTurnoverByDept(const ReportPeriod &period) const
 {
+    const PeriodLines lines = linesOfPeriod(m_db, period, QStringLiteral("InvDateTimeStamp"));
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetDept, D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
-                              + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("H.InvDateTimeStamp"))
+                          QStringLiteral("SELECT D.InvDetDept, D.InvDetPLU, D.InvDetDesc, ") + ItemSums + lines.from
                               + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"
                                                " HAVING ABS(SUM(D.InvDetQty)) > 0.0000005 ORDER BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"),
-                          period.values(), {{}, {}, {AvgSell, Profit}});
+                          lines.values, {{}, {}, {AvgSell, Profit}});
 }
 
 ReportData SalesListRules::itemTurnoverList(const ReportPeriod &period) const
 {
+    const PeriodLines lines = linesOfPeriod(m_db, period, QStringLiteral("InvDateTimeStamp"));
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, ") + ItemSums + LinesOfInvoices
-                              + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("H.InvDateTimeStamp"))
+                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, ") + ItemSums + lines.from
                               + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU"),
-                          period.values(), {{}, {}, {AvgSell, Profit, CostPerc}});
+                          lines.values, {{}, {}, {AvgSell, Profit, CostPerc}});
 }
 
 ReportData SalesListRules::itemLines(const QString &where, const QVariantList &values, bool withNotes) const
@@ -195,11 +195,12 @@ ReportData SalesListRules::topItems(const ReportPeriod &days) const
 {
     // The discount code is left out by group, not by line: every line of a group has a code that folds
     // alike, and the fold is then worked once an item instead of once a line.
-    QVariantList values = days.values();
+    const PeriodLines lines = linesOfPeriod(m_db, days, QStringLiteral("InvDate"));
+    QVariantList values = lines.values;
     values << QStringLiteral("DISC01");
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
-                              + LinesOfInvoices + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
+                              + lines.from
                               + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND D.InvDetPLU <> '@!'"
                                                " GROUP BY D.InvDetPLU, D.InvDetDesc HAVING NOT (")
                               + m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetPLU"))
@@ -223,6 +224,7 @@ ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
 ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
 {
     // "Total Used" is what the sales used: each line's quantity times the recipe quantity.
+    // Without a recipe there is no row: the test is made once, before any line is read.
     const SqlDialect &dialect = m_db.dialect();
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
@@ -230,7 +232,7 @@ ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
                                          " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN StockSlave L ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
-                              + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ")
+                              + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM StockSlave) AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
                               + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
                           days.values());

@@ -100,7 +100,8 @@ ReportData StockRules::movement(const ReportPeriod &days, bool excludeZero) cons
     // The descriptions are matched without regard to case: each side folded as the engine's case-free
     // equality folds it. The sales are summed by item and description first, in the order of the lines'
     // index, and only those sums folded and summed by description.
-    QVariantList values = days.values();
+    const PeriodLines lines = linesOfPeriod(m_db, days, QStringLiteral("InvDate"));
+    QVariantList values = lines.values;
     values << days.values() << days.values() << (excludeZero ? 1 : 0);
     const SqlDialect &dialect = m_db.dialect();
     const auto fold = [&dialect](const char *column) { return dialect.foldedCase(QLatin1String(column)); };
@@ -109,9 +110,8 @@ ReportData StockRules::movement(const ReportPeriod &days, bool excludeZero) cons
         QStringLiteral("SELECT * FROM (SELECT S.StkCode, S.StkDesc, ") + TotalLevel
             + QStringLiteral(" AS CLevel, COALESCE(S.StkLowLevel, 0) AS OLevel, COALESCE(X.Sold, 0) AS Sold, COALESCE(P.Bought, 0) AS Bought,"
                              " COALESCE(A.Adjst, 0) AS Adjst FROM Stock S"
-                             " LEFT JOIN (SELECT ") + fold("I.Descr") + QStringLiteral(" AS Descr, SUM(I.Sold) AS Sold FROM (SELECT D.InvDetDesc AS Descr, SUM(D.InvDetQty) AS Sold"
-                             " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo WHERE ") + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-            + QStringLiteral(" GROUP BY D.InvDetPLU, D.InvDetDesc) I GROUP BY ") + fold("I.Descr") + QStringLiteral(") X ON X.Descr = ") + fold("S.StkDesc")
+                             " LEFT JOIN (SELECT ") + fold("I.Descr") + QStringLiteral(" AS Descr, SUM(I.Sold) AS Sold FROM (SELECT D.InvDetDesc AS Descr, SUM(D.InvDetQty) AS Sold")
+            + lines.from + QStringLiteral(" GROUP BY D.InvDetPLU, D.InvDetDesc) I GROUP BY ") + fold("I.Descr") + QStringLiteral(") X ON X.Descr = ") + fold("S.StkDesc")
             + QStringLiteral(" LEFT JOIN (SELECT ") + fold("AdjDesc") + QStringLiteral(" AS Descr, SUM(CASE WHEN AdjType = '-' THEN -AdjQty ELSE AdjQty END) AS Adjst FROM StkAdjustHist"
                              " WHERE AdjDate >= ? AND AdjDate < ? GROUP BY ") + fold("AdjDesc") + QStringLiteral(") A ON A.Descr = ") + fold("substr(S.StkDesc, 1, 30)")
             + QStringLiteral(" LEFT JOIN (SELECT ") + fold("PD.PurDetStkDesc") + QStringLiteral(" AS Descr, SUM(PD.PurDetQty) AS Bought FROM PurDets PD JOIN PurHead PH ON ")

@@ -30,12 +30,13 @@ ReportData VatRules::byDepartment(const ReportPeriod &days) const
 {
     // The lines are summed by item first (every line of an item finds the same department), so that a long
     // period is read in the item order of the lines' index rather than sorted line by line.
+    const PeriodLines lines = linesOfPeriod(m_db, days, QStringLiteral("InvDate"));
     return readReportRows(m_db,
                           QStringLiteral("SELECT S.StkDept, SUM(X.TOver) AS TOver, SUM(X.TVat) AS TVat FROM (SELECT D.InvDetPLU AS PLU,"
-                                         " SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo WHERE ")
-                              + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate")) + QStringLiteral(" GROUP BY D.InvDetPLU) X JOIN Stock S ON ")
+                                         " SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat")
+                              + lines.from + QStringLiteral(" GROUP BY D.InvDetPLU) X JOIN Stock S ON ")
                               + m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("X.PLU")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
-                          days.values());
+                          lines.values);
 }
 
 ReportData VatRules::byInvoice(const ReportPeriod &days) const
