@@ -1,9 +1,11 @@
 #include "ReportPeriod.h"
+#include "ReportRows.h"
 
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 ReportPeriod ReportPeriod::minutes(const QDate &firstDay, const QTime &firstTime, const QDate &lastDay, const QTime &lastTime)
@@ -60,26 +62,31 @@ PeriodLines linesOfPeriod(const Database &db, const ReportPeriod &period, const 
     const SqlDialect &dialect = db.dialect();
     if (dialect.knowsValueSpread())
         return joined;
-    // The period's invoice numbers: a number stored as text or with a fraction makes MIN or MAX no integer,
-    // or fails the count of whole numbers below.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(H.InvNo), MAX(H.InvNo), COUNT(H.InvNo) FROM InvHead H WHERE ") + condition, period.values());
-    if (!q.next() || q.value(0).typeId() != QMetaType::LongLong || q.value(1).typeId() != QMetaType::LongLong)
+    const auto read = [&db](const QString &sql, const QVariantList &values) {
+        observeStatement(sql, values);
+        QSqlQuery q = db.exec(sql, values);
+        return q.next() ? q.record() : QSqlRecord();
+    };
+    // The period's invoice numbers: one stored as text makes MAX no integer; "| 0" makes a number whole, so
+    // one with a fraction fails the count of whole numbers.
+    const QSqlRecord held = read(QStringLiteral("SELECT MIN(H.InvNo), MAX(H.InvNo), COUNT(H.InvNo), SUM(H.InvNo | 0 = H.InvNo) FROM InvHead H WHERE ") + condition,
+                                 period.values());
+    if (held.isEmpty() || held.value(0).typeId() != QMetaType::LongLong || held.value(1).typeId() != QMetaType::LongLong)
         return joined;
-    const qint64 first = q.value(0).toLongLong(), last = q.value(1).toLongLong(), held = q.value(2).toLongLong();
-    if (held <= 0 || last - first + 1 != held)
+    const qint64 first = held.value(0).toLongLong(), last = held.value(1).toLongLong(), count = held.value(2).toLongLong();
+    if (count <= 0 || held.value(3).toLongLong() != count || last - first + 1 != count)
         return joined;
-    // Every invoice numbered from first to last, whether in the period or not: as many as the period holds,
-    // all whole numbers and no two alike, is the period's invoices each once and no other.
+    // The invoices numbered first to last, whether in the period or not: as many as the period holds and
+    // no two alike, they are the period's invoices, each number once.
     const QVariantList run{first, last};
-    q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN InvNo = CAST(InvNo AS INTEGER) THEN 1 ELSE 0 END) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?"), run);
-    if (!q.next() || q.value(0).toLongLong() != held || q.value(1).toLongLong() != held)
+    const QSqlRecord numbered = read(QStringLiteral("SELECT (SELECT COUNT(*) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?),"
+                                                    " (SELECT COUNT(DISTINCT InvNo) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?), (SELECT COUNT(*) FROM InvHead)"),
+                                     run + run);
+    if (numbered.isEmpty() || numbered.value(0).toLongLong() != count || numbered.value(1).toLongLong() != count)
         return joined;
-    if (db.scalar(QStringLiteral("SELECT COUNT(DISTINCT InvNo) FROM InvHead WHERE InvNo >= ? AND InvNo <= ?"), run).toLongLong() != held)
-        return joined;
-    // The planner multiplies the shares of the two bounds. "| 0" makes a number whole: a line whose number
-    // has a fraction belongs to no invoice.
-    const qint64 all = db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvHead")).toLongLong();
-    const double share = std::sqrt(std::min(1.0, double(held) / double(std::max<qint64>(all, 1))));
+    // The planner multiplies the shares of the two bounds. A line whose number has a fraction belongs to
+    // no invoice.
+    const double share = std::sqrt(std::min(1.0, double(count) / double(std::max<qint64>(numbered.value(2).toLongLong(), 1))));
     return {QStringLiteral(" FROM InvDetails D WHERE ") + dialect.withShare(QStringLiteral("D.InvDetInvNo >= ?"), share) + QStringLiteral(" AND ")
                 + dialect.withShare(QStringLiteral("D.InvDetInvNo <= ?"), share) + QStringLiteral(" AND D.InvDetInvNo | 0 = D.InvDetInvNo"),
             run};

@@ -18,10 +18,15 @@ void setStatementObserver(StatementObserver o)
     observer() = std::move(o);
 }
 
-ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
+void observeStatement(const QString &sql, const QVariantList &values)
 {
     if (observer())
         observer()(sql, values);
+}
+
+ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
+{
+    observeStatement(sql, values);
     QSqlQuery query = db.exec(sql, values);
     const QSqlRecord record = query.record();
     QStringList fields;

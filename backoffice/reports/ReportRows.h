@@ -41,6 +41,8 @@ struct RowShape {
 // Sees every statement the list reports read, as it runs (the benchmarks time the same SQL bare).
 using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
 void setStatementObserver(StatementObserver observer);
+// Shows the observer a statement a report reads other than through readReportRows().
+void observeStatement(const QString &sql, const QVariantList &values);
 
 // Runs the statement with its bound values and reads every row. Throws DbError.
 ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape = {});

@@ -48,7 +48,8 @@ public:
     static SalesDatabase *sales;
     Database &db() { return sales->db(); }
 
-    // The plan of every statement the work reads, one step a line.
+    // The plan of the statement that reads the report's rows, one step a line: the last one the work reads
+    // (those before it choose how the lines are read).
     QString planOf(const std::function<void()> &work)
     {
         QStringList statements;
@@ -60,8 +61,8 @@ public:
         work();
         setStatementObserver(nullptr);
         QStringList steps;
-        for (int i = 0; i < statements.size(); ++i)
-            for (QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements[i], values[i]); q.next();)
+        if (!statements.isEmpty())
+            for (QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.last(), values.last()); q.next();)
                 steps << q.value(3).toString();
         return steps.join(QLatin1Char('\n'));
     }

@@ -224,18 +224,23 @@ ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
 ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
 {
     // "Total Used" is what the sales used: each line's quantity times the recipe quantity.
-    // Without a recipe there is no row: the test is made once, before any line is read.
+    // Without a recipe there is no row. Told as a value, the engine tests that once, before any line is
+    // read (a subquery in the condition it would test again at every line).
     const SqlDialect &dialect = m_db.dialect();
+    const QString anyRecipe = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM StockSlave") + dialect.limitClause(1) + QStringLiteral(") R");
+    observeStatement(anyRecipe, {});
+    QVariantList values{m_db.scalar(anyRecipe).toInt()};
+    values << days.values();
     return readReportRows(m_db,
                           QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
                                          " SUM(D.InvDetQty) AS IQty, MAX(L.StkSlvQty) AS RecipeQty, SUM(D.InvDetQty * L.StkSlvQty) AS SQty"
                                          " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN StockSlave L ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
-                              + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM StockSlave) AND ")
+                              + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ? = 1 AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
                               + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
-                          days.values());
+                          values);
 }
 
 ReportData SalesListRules::consolidated() const
