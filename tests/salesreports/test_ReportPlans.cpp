@@ -80,7 +80,7 @@ TEST_F(ReportPlans, aPeriodHoldingMostSalesReadsACoveringIndexInGroupOrderAndADa
         const char *name;
         std::function<void(const ReportPeriod &)> run;
         const char *index;       // the covering index a long period reads
-        bool groupsWithoutSort;  // false: only the sums of each item are sorted to group them
+        bool groupsWithoutSort;  // false: only the sums of each item (or till and cashier) are sorted to group them
     };
     const QVector<Case> cases = {
         {"item turnover by department", [&](const ReportPeriod &p) { lists.itemTurnoverByDept(p); }, "IX_InvDetails_Item", true},
@@ -88,6 +88,7 @@ TEST_F(ReportPlans, aPeriodHoldingMostSalesReadsACoveringIndexInGroupOrderAndADa
         {"top items", [&](const ReportPeriod &p) { lists.topItems(p); }, "IX_InvDetails_Item", true},
         {"sales VAT by department", [&](const ReportPeriod &p) { vat.byDepartment(p); }, "IX_InvDetails_Item", false},
         {"turnover by cashier", [&](const ReportPeriod &p) { lists.cashierTurnover(p); }, "IX_InvHead_Cashier", true},
+        {"turnover by till point", [&](const ReportPeriod &p) { lists.tillTurnover(p); }, "IX_InvHead_Till", false},
         {"payment types", [&](const ReportPeriod &p) { lists.paymentTypes(p); }, "IX_InvTender_Mode", true},
     };
     // The first table read searches the invoices' or tenders' dates, or the lines by their invoices' numbers.

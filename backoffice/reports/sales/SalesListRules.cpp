@@ -80,11 +80,15 @@ ReportData SalesListRules::singleInvoice(int invNo) const
 ReportData SalesListRules::tillTurnover(const ReportPeriod &days) const
 {
     // The till writes its station's number in characters 5 to 7 of InvTill; a till of no station is left out.
+    // The invoices are summed by till and cashier first, in the order of the index that holds them, and
+    // only those sums matched with the stations: the station's name is no longer sorted in at every invoice.
     return readReportRows(m_db,
-                          QStringLiteral("SELECT H.InvTill, H.InvCashier, P.PosName, SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total,"
-                                         " COUNT(*) AS NInv FROM InvHead H JOIN PosCfg P ON P.PosStn = substr(H.InvTill, 5, 3) WHERE ")
+                          QStringLiteral("SELECT X.InvTill, X.InvCashier, P.PosName, SUM(X.AutoTips) AS AutoTips, SUM(X.Total) AS Total, CAST(SUM(X.NInv) AS BIGINT) AS NInv"
+                                         " FROM (SELECT H.InvTill, H.InvCashier, SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total, COUNT(*) AS NInv"
+                                         " FROM InvHead H WHERE ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" GROUP BY H.InvTill, H.InvCashier, P.PosName ORDER BY H.InvTill, H.InvCashier, P.PosName"),
+                              + QStringLiteral(" GROUP BY H.InvTill, H.InvCashier) X JOIN PosCfg P ON P.PosStn = substr(X.InvTill, 5, 3)"
+                                               " GROUP BY X.InvTill, X.InvCashier, P.PosName ORDER BY X.InvTill, X.InvCashier, P.PosName"),
                           days.values());
 }
 
