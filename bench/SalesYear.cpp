@@ -36,7 +36,8 @@ QStringList &overRatio()
 // Prepares the report as its launcher does (queries, rows, layout into pages) and runs its bare SQL,
 // by turns five times, and prints the best of each: taking turns keeps a neighbour's build from
 // weighing on one side only.
-double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql)
+double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql,
+               double *reportMs)
 {
     double report = 1e18, bare = 1e18;
     int pages = 0;
@@ -55,6 +56,8 @@ double compare(const char *what, const QString &engine, TReportForm &form, const
         overRatio().push_back(QStringLiteral("%1 (%2): %3x").arg(QString::fromLatin1(what), engine).arg(report / bare, 0, 'f', 2));
     std::printf("  %d pages\n", pages);
     std::fflush(stdout);
+    if (reportMs)
+        *reportMs = report;
     return report / bare;
 }
 

@@ -21,8 +21,10 @@ constexpr int Days = 365;
 
 // Writes the year; with tenders each invoice also gets its tender (cash, or card with a tip). Returns the lines written.
 qint64 writeYear(Database &db, bool withTenders = false);
-// Prints the report's time, its bare SQL's time and their ratio; returns the ratio.
-double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql);
+// Prints the report's time, its bare SQL's time and their ratio; returns the ratio, and the report's own
+// best time in reportMs when given.
+double compare(const char *what, const QString &engine, TReportForm &form, const Database &db, const std::function<void()> &bareSql,
+               double *reportMs = nullptr);
 // How many times each side of a comparison runs: 5 unless MARQUETA_BENCH_ROUNDS says otherwise (1 under
 // callgrind, whose instruction counts need no repeats).
 int rounds(int usual = 5);

@@ -61,12 +61,7 @@ double measure(const char *what, const QString &engine, TReportForm &form, const
     compare(what, engine, form, db, [&] {
         for (const Statement &s : seen)
             readAll(db, s.sql, s.values);
-    });
-    prepared = 1e18;
-    for (int round = 0; round < rounds(2); ++round) {
-        ReportDocument document;
-        prepared = std::min(prepared, millis([&] { document = form.prepare(db); }));
-    }
+    }, &prepared);
     return prepared;
 }
 
