@@ -4,17 +4,26 @@
 //    program's own statements: the inserts into TTExtract run by the server, and the read-back);
 //  - with 100,000 clients, one SetClientFilter (it runs on every key) beside its bare select, and the
 //    refresh of every client's days since the last order;
-//  - the scale file of 20,000 items.
+//  - the scale file of 20,000 items;
+//  - the workbooks of the long lists (item turnover by invoice, payment type detail, invoice summary) over
+//    one and three months: written from the document the preview holds, and prepared and written, each
+//    beside the report's bare SQL read to the end.
+// MARQUETA_BENCH_ENGINES=SQLite or PostgreSQL runs on that engine alone.
 #include "BenchSales.h"
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/mainwindow/exports/SalesExports.h"
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/mainwindow/sms/SmsPages.h"
+#include "backoffice/reports/ReportRows.h"
+#include "backoffice/reports/engine/ReportXlsx.h"
+#include "backoffice/reports/sales/SalesLists.h"
+#include "common/GlobVars.h"
 #include "tests/support/TillSimulator.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -23,7 +32,12 @@ namespace {
 using bench::readAll;
 
 const QDate FirstDay(2025, 1, 1);
-constexpr int SalesDays = 90;
+// Three months; MARQUETA_BENCH_DAYS=N writes N days instead (a smaller shop to run under a profiler).
+int salesDays()
+{
+    const int days = qEnvironmentVariableIntValue("MARQUETA_BENCH_DAYS");
+    return days > 0 ? days : 90;
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -80,6 +94,39 @@ void bareXl(Database &db, const QDate &from, const QDate &to)
     transaction.commit();
 }
 
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+// The workbook of a report as the preview's Excel button writes it (from the laid-out document), and the
+// report prepared and written, beside the statements the report reads run bare.
+void compareWorkbook(const char *what, const QString &engine, TReportForm &form, const Database &db, const QString &path)
+{
+    QVector<Statement> seen;
+    setStatementObserver([&](const QString &sql, const QVariantList &values) { seen.push_back({sql, values}); });
+    ReportDocument document = form.prepare(db);
+    setStatementObserver(nullptr);
+    double write = 1e18, whole = 1e18, base = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        write = std::min(write, bench::millis([&] {
+            if (!writeReportXlsx(document, path).ok)
+                std::printf("  the workbook was not written\n");
+        }));
+        whole = std::min(whole, bench::millis([&] { writeReportXlsx(form.prepare(db), path); }));
+        base = std::min(base, bench::millis([&] {
+            for (const Statement &s : seen)
+                readAll(db, s.sql, s.values);
+        }));
+    }
+    std::printf("%-48s %-12s %10.2f ms   (%d pages, %lld rows, %lld bytes)\n", what, qPrintable(engine), write, document.pageCount(),
+                static_cast<long long>(document.rows.size()), static_cast<long long>(QFileInfo(path).size()));
+    std::printf("%-48s %-12s %10.2f ms\n", "  prepared and written", qPrintable(engine), whole);
+    std::printf("%-48s %-12s %10.2f ms   ratio %.2f %s, prepared and written %.2f\n", "  its bare SQL", qPrintable(engine), base, write / base,
+                write <= 1.5 * base ? "(within 1.5x)" : "(OVER 1.5x)", whole / base);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -87,7 +134,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bench::Run run;
     QTemporaryDir exportDir;
+    const int SalesDays = salesDays();
+    const std::vector<int> periods = SalesDays > 30 ? std::vector<int>{30, SalesDays} : std::vector<int>{SalesDays};
+    const QStringList onlyEngines = qEnvironmentVariable("MARQUETA_BENCH_ENGINES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (bench::Engine engine : run.engines()) {
+        if (!onlyEngines.isEmpty() && !onlyEngines.contains(engine.name, Qt::CaseInsensitive))
+            continue;
         TDM dm;
         bench::startDataModule(dm, engine, run);
         Database &db = dm.DBConnect;
@@ -101,7 +153,7 @@ int main(int argc, char **argv)
         db.exec(QStringLiteral("UPDATE System SET ScaleDir = ?, ExpDelim = 1"), {exportDir.path()});
         SalesExports exports(db);
 
-        for (const int days : {30, SalesDays}) {
+        for (const int days : periods) {
             const QDate last = FirstDay.addDays(days - 1);
             const QVariantList period = {FirstDay.startOfDay(), last.addDays(1).startOfDay()};
             const QString sizeText = QStringLiteral("%1 days").arg(days);
@@ -131,6 +183,23 @@ int main(int argc, char **argv)
                         bareXl(db, FirstDay, last);
                         writeBytes(exportDir.filePath(QStringLiteral("bare-xl.csv")), xlBytes);
                     });
+        }
+
+        // The workbooks of the long lists.
+        GlobVars::CompanyName = QStringLiteral("Bench Shop");
+        for (const int days : periods) {
+            const QDate last = FirstDay.addDays(days - 1);
+            const QString label = QStringLiteral(" (%1 days)").arg(days);
+            const auto period = [&](auto form) {
+                form->period = ReportPeriod::days(FirstDay, last);
+                return form;
+            };
+            std::vector<std::pair<QString, std::unique_ptr<TReportForm>>> cases;
+            cases.emplace_back(QStringLiteral("workbook: item turnover by invoice"), period(std::make_unique<TfrmItmTurnInv>()));
+            cases.emplace_back(QStringLiteral("workbook: payment type detail"), period(std::make_unique<TfrmPayTypeDetRep>()));
+            cases.emplace_back(QStringLiteral("workbook: invoice summary"), period(std::make_unique<TfrmInvSummary>()));
+            for (auto &[name, form] : cases)
+                compareWorkbook(qPrintable(name + label), engine.name, *form, db, exportDir.filePath(QStringLiteral("report.xlsx")));
         }
 
         // 100,000 clients.
