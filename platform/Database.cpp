@@ -336,18 +336,7 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
     if (rows.isEmpty())
         return;
     reconnectIfLost();
-    if (columns.isEmpty())
-        throw DbError(QStringLiteral("No columns given for the rows of %1").arg(table));
-    for (const QVariantList &row : rows) {
-        if (row.size() != columns.size())
-            throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(row.size()).arg(columns.size()));
-        for (int c = 0; c < columns.size(); ++c)
-            refuseNul(row[c], columns[c]);
-    }
-    QVector<const schema::ColumnDef *> defs;
-    defs.reserve(columns.size());
-    for (const QString &column : columns)
-        defs << findColumn(table, column);
+    const QVector<const schema::ColumnDef *> defs = checkedRows(table, columns, rows);
     const int perStatement = std::max(1, std::min<int>(RowsPerStatement, MaxBoundValues / int(columns.size())));
     const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
     const QString oneRow = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -373,6 +362,53 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
             });
         }
     }
+}
+
+QVector<const schema::ColumnDef *> Database::checkedRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const
+{
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("No columns given for the rows of %1").arg(table));
+    for (const QVariantList &row : rows) {
+        if (row.size() != columns.size())
+            throw DbError(QStringLiteral("A row of %1 gives %2 values for %3 columns").arg(table).arg(row.size()).arg(columns.size()));
+        for (int c = 0; c < columns.size(); ++c)
+            refuseNul(row[c], columns[c]);
+    }
+    QVector<const schema::ColumnDef *> defs;
+    defs.reserve(columns.size());
+    for (const QString &column : columns)
+        defs << findColumn(table, column);
+    return defs;
+}
+
+void Database::insertBulk(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const
+{
+    if (rows.isEmpty())
+        return;
+    reconnectIfLost();
+    const QVector<const schema::ColumnDef *> defs = checkedRows(table, columns, rows);
+    QVector<QVariantList> stored;
+    stored.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QVariantList values;
+        values.reserve(row.size());
+        for (int c = 0; c < columns.size(); ++c)
+            values << fitStored(defs[c], m_dialect->toStored(row[c]));
+        stored << std::move(values);
+    }
+    if (!m_dialect->canCopyRows(handle(), table, columns, stored)) {
+        insertRows(table, columns, rows);
+        return;
+    }
+    againIfLost([&] {
+        aboutToRun(QStringLiteral("COPY ") + table);
+        try {
+            m_dialect->copyRows(handle(), table, columns, stored);
+        } catch (const DbError &) {
+            m_mayBeLost = true;
+            throw;
+        }
+    });
 }
 
 int Database::update(const QString &table, const SqlValues &values, const QString &where, const QVariantList &whereValues) const

@@ -81,6 +81,9 @@ public:
     // text is cut to the columns' widths as insert() cuts it. An identity column takes its values as
     // for single inserts. Throws DbError; inside a transaction a failure leaves it to be rolled back.
     void insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const;
+    // The rows of insertRows, the same values stored, by the engine's bulk path where it has one for these
+    // columns (SqlDialect::copyRows): for a table filled with many rows at once. Throws DbError.
+    void insertBulk(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const;
     // UPDATE table SET ... WHERE where; returns the rows changed.
     int update(const QString &table, const SqlValues &values, const QString &where, const QVariantList &whereValues = {}) const;
     // Cuts text to the column's width, as the old server's datasets did, and converts to stored form.
@@ -116,6 +119,8 @@ private:
     bool connectionStands() const;
     void reopenLost() const;
     void closeConnection();
+    // The checks insertRows makes before anything is sent; the schema's columns, null where it has none.
+    QVector<const schema::ColumnDef *> checkedRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const;
     // The DbError of a failed statement; marks the connection to be checked before the next one.
     DbError failed(const QSqlError &error) const;
     void reconnectIfLost() const;

@@ -5,11 +5,14 @@
 #include "SqlDialect.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -36,6 +39,65 @@ QString createOn(const QSqlDatabase &db, const QString &catalog, bool &created)
         return serverText(q.lastError());
     created = true;
     return QString();
+}
+
+// The libpq connection under a Qt connection; null when it has none.
+PGconn *connectionOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type by libpq's own struct name.
+    const bool isConnection = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
+    return handle.isValid() && isConnection ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
+}
+
+// COPY's text form of a value: \N for null, and a text's backslashes, tabs and line ends escaped.
+void appendCopyValue(QByteArray &out, const QVariant &value)
+{
+    if (value.isNull()) {
+        out += "\\N";
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out += value.toByteArray();
+        return;
+    case QMetaType::Double:
+        // The shortest text that reads back as the same double.
+        out += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = value.toString().toUtf8();
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+QString resultError(PGconn *connection, PGresult *result)
+{
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection)).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    return text.isEmpty() ? QStringLiteral("The database gave no reason for the failure") : text;
 }
 
 class PostgresDialect final : public SqlDialect
@@ -246,6 +308,101 @@ public:
                    .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                    .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))
                    .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0')));
+    }
+
+    bool canCopyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const override
+    {
+        PGconn *connection = connectionOf(db);
+        if (!connection || PQstatus(connection) != CONNECTION_OK)
+            return false;
+        const PGTransactionStatusType state = PQtransactionStatus(connection);
+        if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS)
+            return false;
+        const schema::TableDef *def = schema::findTable(table);
+        if (!def)
+            return false;
+        for (const QString &column : columns) {
+            const schema::ColumnDef *c = def->column(column);
+            if (!c)
+                return false;
+            switch (c->type) {
+            case schema::ColumnType::Varchar:
+            case schema::ColumnType::Char:
+            case schema::ColumnType::Text:
+            case schema::ColumnType::Int:
+            case schema::ColumnType::Bit:
+            case schema::ColumnType::Float:
+                break;
+            default:
+                return false;
+            }
+        }
+        for (const QVariantList &row : rows)
+            for (const QVariant &value : row)
+                if (!value.isNull()) {
+                    switch (value.typeId()) {
+                    case QMetaType::QString:
+                    case QMetaType::Int:
+                    case QMetaType::LongLong:
+                    case QMetaType::UInt:
+                    case QMetaType::ULongLong:
+                    case QMetaType::Double:
+                        break;
+                    default:
+                        return false;
+                    }
+                }
+        return true;
+    }
+
+    void copyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const override
+    {
+        PGconn *connection = connectionOf(db);
+        if (!connection)
+            throw DbError(QStringLiteral("The database gave no connection handle"));
+        const QByteArray statement = (QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN")).toUtf8();
+        PGresult *started = PQexec(connection, statement.constData());
+        if (PQresultStatus(started) != PGRES_COPY_IN) {
+            const QString error = resultError(connection, started);
+            PQclear(started);
+            // A statement refused at once leaves nothing to read; anything else is read to its end.
+            while (PGresult *rest = PQgetResult(connection))
+                PQclear(rest);
+            throw DbError(error);
+        }
+        PQclear(started);
+        // Sent in pieces of about 256 KiB.
+        QByteArray chunk;
+        chunk.reserve(300 * 1024);
+        bool sent = true;
+        for (const QVariantList &row : rows) {
+            for (int c = 0; c < row.size(); ++c) {
+                if (c > 0)
+                    chunk += '\t';
+                appendCopyValue(chunk, row[c]);
+            }
+            chunk += '\n';
+            if (chunk.size() >= 256 * 1024) {
+                sent = PQputCopyData(connection, chunk.constData(), int(chunk.size())) == 1;
+                chunk.clear();
+                if (!sent)
+                    break;
+            }
+        }
+        if (sent && !chunk.isEmpty())
+            sent = PQputCopyData(connection, chunk.constData(), int(chunk.size())) == 1;
+        const QString failure = sent ? QString() : resultError(connection, nullptr);
+        PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent");
+        QString error;
+        while (PGresult *result = PQgetResult(connection)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty())
+                error = resultError(connection, result);
+            PQclear(result);
+        }
+        if (!failure.isEmpty())
+            throw DbError(failure);
+        if (!error.isEmpty())
+            throw DbError(error);
     }
 
     QString lockTableSql(const QString &table) const override

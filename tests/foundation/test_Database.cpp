@@ -83,6 +83,91 @@ TEST_F(DatabaseTest, insertRowsWritesEveryRowInOrderOverSeveralStatementsAndCuts
     EXPECT_EQ(n, 380);
 }
 
+// The bulk path (PostgreSQL's COPY) stores exactly what the row inserts store: texts with the characters
+// its data form escapes, empty texts apart from nulls, texts cut to width, doubles to the last bit. Columns
+// it does not send that way (a date-time) go through the row inserts, and a failure fails like theirs.
+TEST_F(DatabaseTest, insertBulkStoresWhatInsertRowsStores)
+{
+    createTable(QStringLiteral("TTExtract"));
+    const QStringList extract{QStringLiteral("XDate"), QStringLiteral("XDept"), QStringLiteral("XClient"), QStringLiteral("XPerEach"), QStringLiteral("XSeq")};
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("tab\there"), QStringLiteral("two\nlines\r\nand"), QStringLiteral("back\\slash \\N \\."),
+                             QStringLiteral("\\."), QStringLiteral("Caf\u00e9 \u2013 \u00fc \u20ac \U0001F600"), QString(""), QStringLiteral("x").repeated(80)};
+    const double numbers[] = {0.1 + 0.2, 1e-300, 12345.678901234567, -0.00015, 1.0 / 3.0, 0};
+    QVector<QVariantList> data;
+    int n = 0;
+    for (const QString &text : texts)
+        for (const double number : numbers) {
+            data << QVariantList{text, n % 3 ? QVariant(text) : QVariant(), QStringLiteral("Client ") + text, number, n};
+            ++n;
+        }
+    data << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    QStringList sent;
+    db->beforeStatement = [&](const QString &sql) { sent << sql.section(QLatin1Char(' '), 0, 1); };
+    db->insertRows(QStringLiteral("TTExtract"), extract, data);
+    for (QVariantList &row : data)
+        row[4] = row[4].isNull() ? QVariant(100000) : QVariant(row[4].toInt() + 1000);
+    sent.clear();
+    db->insertBulk(QStringLiteral("TTExtract"), extract, data);
+    if (TestDatabase::onPostgres()) {
+        EXPECT_EQ(sent, QStringList{QStringLiteral("COPY TTExtract")});
+    }
+
+    const auto stored = [&](int from, int to) {
+        QVector<QVariantList> found;
+        QSqlQuery q = db->exec(QStringLiteral("SELECT XDate, XDept, XClient, XPerEach FROM TTExtract WHERE XSeq >= ? AND XSeq <= ? ORDER BY XSeq"), {from, to});
+        while (q.next())
+            found << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+        return found;
+    };
+    const QVector<QVariantList> byRows = stored(0, n), byBulk = stored(1000, 1000 + n);
+    ASSERT_EQ(byRows.size(), n);
+    ASSERT_EQ(byBulk.size(), n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(byBulk[i][c].isNull(), byRows[i][c].isNull());
+            EXPECT_EQ(byBulk[i][c].toString().toStdString(), byRows[i][c].toString().toStdString());
+        }
+        EXPECT_EQ(byBulk[i][3].toDouble(), data[i][3].toDouble());
+        EXPECT_EQ(byRows[i][3].toDouble(), data[i][3].toDouble());
+    }
+    EXPECT_EQ(byBulk[1][0].toString(), QStringLiteral("plain")) << "a text is not cut";
+    EXPECT_EQ(byBulk[7 * 6][2].toString(), QStringLiteral("Client ") + QStringLiteral("x").repeated(43)) << "cut to the column's 50";
+    EXPECT_TRUE(byBulk[6 * 6][1].isNull());
+    EXPECT_FALSE(byBulk[6 * 6 + 1][1].isNull()) << "an empty text stays a text";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TTExtract WHERE XSeq = 100000 AND XDate IS NULL AND XPerEach IS NULL")).toInt(), 1);
+
+    // A date-time column: the row inserts.
+    sent.clear();
+    db->insertBulk(QStringLiteral("DEReport"), columns, rows(3));
+    EXPECT_FALSE(sent.contains(QStringLiteral("COPY DEReport")));
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(SqlDates::toDateTime(db->scalar(QStringLiteral("SELECT MAX(DEDateTime) FROM DEReport"))), when);
+
+    // Inside a transaction that fails, nothing stays; the connection writes on after it.
+    {
+        Transaction transaction(*db);
+        db->insertBulk(QStringLiteral("TTExtract"), extract, data);
+        EXPECT_THROW(db->insertBulk(QStringLiteral("TTExtract"), {QStringLiteral("NoSuchColumn")}, {{1}}), DbError);
+    }
+    if (TestDatabase::onPostgres()) {
+        // The server refuses a row part-way through the data.
+        Transaction transaction(*db);
+        QVector<QVariantList> refused = data;
+        refused[20][4] = QStringLiteral("twenty");
+        try {
+            db->insertBulk(QStringLiteral("TTExtract"), extract, refused);
+            ADD_FAILURE() << "the row was taken";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("twenty"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TTExtract")).toInt(), 2 * (n + 1));
+    db->insertBulk(QStringLiteral("TTExtract"), extract, {data.first()});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TTExtract")).toInt(), 2 * (n + 1) + 1);
+    db->beforeStatement = nullptr;
+}
+
 TEST_F(DatabaseTest, aFailurePartWayUndoesTheWholeTransactionAndTheConnectionWritesOnAfterIt)
 {
     // The second statement repeats an identity the first wrote: the server refuses it.

@@ -349,14 +349,15 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
         if (!lock.isEmpty())
             m_db.execDirect(lock);
         m_db.exec(QStringLiteral("DELETE FROM TTExtract"));
-        constexpr int Batch = 2000;
+        // In pieces, so that the staged values are never all held twice.
+        constexpr int Batch = 5000;
         QVector<QVariantList> batch;
         batch.reserve(Batch);
         for (int i = 0; i < rows.size(); ++i) {
             const XlExtractRow &r = rows[i];
             batch.append({r.date, r.source, r.dept, r.docNo, r.docType, r.mode, r.client, r.qty, r.total, r.perEach, i + 1});
             if (batch.size() == Batch || i + 1 == rows.size()) {
-                m_db.insertRows(QStringLiteral("TTExtract"), columns, batch);
+                m_db.insertBulk(QStringLiteral("TTExtract"), columns, batch);
                 batch.clear();
             }
         }

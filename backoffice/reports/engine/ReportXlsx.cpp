@@ -21,19 +21,22 @@ struct Column {
 // The columns of the sheet: the places of the detail (and sub-detail) items, left to right.
 QVector<Column> sheetColumns(const ReportDocument &document)
 {
+    // Only the rows looked at are made: the first detail and sub-detail, else the first header.
     QVector<QRectF> rects;
     bool detail = false, subDetail = false;
-    for (const LaidRow &row : document.rows) {
-        if ((row.band == BandKind::Detail && !detail) || (row.band == BandKind::SubDetail && !subDetail)) {
-            (row.band == BandKind::Detail ? detail : subDetail) = true;
-            for (const LaidCell &cell : row.cells)
+    const ReportRows &rows = document.rows;
+    for (qsizetype i = 0; i < rows.size() && !(detail && subDetail); ++i) {
+        const BandKind band = rows.bandOf(i);
+        if ((band == BandKind::Detail && !detail) || (band == BandKind::SubDetail && !subDetail)) {
+            (band == BandKind::Detail ? detail : subDetail) = true;
+            for (const LaidCell &cell : rows.row(i).cells)
                 rects << cell.rect;
         }
     }
     if (rects.isEmpty())
-        for (const LaidRow &row : document.rows)
-            if (row.band == BandKind::ColumnHeader || row.band == BandKind::PageHeader) {
-                for (const LaidCell &cell : row.cells)
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.bandOf(i) == BandKind::ColumnHeader || rows.bandOf(i) == BandKind::PageHeader) {
+                for (const LaidCell &cell : rows.row(i).cells)
                     rects << cell.rect;
                 break;
             }
