@@ -295,7 +295,7 @@ TEST_F(SalesExportsTest, twoExtractsAtOnceEachWriteTheirOwnPeriodOnly)
     std::thread otherStation;
     SalesExports::Result ours;
     {
-        OtherStation meanwhile(db(), {QStringLiteral("INSERT INTO TTExtract")}, [&] {
+        OtherStation meanwhile(db(), {QStringLiteral("INSERT INTO TTExtract"), QStringLiteral("COPY TTExtract")}, [&] {
             otherStation = std::thread([&] {
                 Database other;
                 other.open(testDb.params(), QStringLiteral("OFFICE2"));
