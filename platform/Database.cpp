@@ -401,7 +401,7 @@ void Database::insertBulk(const QString &table, const QStringList &columns, cons
         return;
     }
     againIfLost([&] {
-        aboutToRun(QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN"));
+        aboutToRun(m_dialect->copyRowsSql(table, columns));
         try {
             m_dialect->copyRows(handle(), table, columns, stored);
         } catch (const DbError &) {

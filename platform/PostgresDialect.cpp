@@ -53,7 +53,7 @@ PGconn *connectionOf(const QSqlDatabase &db)
 // COPY's text form of a value: \N for null, and a text's backslashes, tabs and line ends escaped.
 void appendCopyValue(QByteArray &out, const QVariant &value)
 {
-    if (value.isNull()) {
+    if (SqlDialect::storedAsNull(value)) {
         out += "\\N";
         return;
     }
@@ -339,7 +339,7 @@ public:
         }
         for (const QVariantList &row : rows)
             for (const QVariant &value : row)
-                if (!value.isNull()) {
+                if (!storedAsNull(value)) {
                     switch (value.typeId()) {
                     case QMetaType::QString:
                     case QMetaType::Int:
@@ -360,7 +360,7 @@ public:
         PGconn *connection = connectionOf(db);
         if (!connection)
             throw DbError(QStringLiteral("The database gave no connection handle"));
-        const QByteArray statement = (QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN")).toUtf8();
+        const QByteArray statement = copyRowsSql(table, columns).toUtf8();
         PGresult *started = PQexec(connection, statement.constData());
         if (PQresultStatus(started) != PGRES_COPY_IN) {
             const QString error = resultError(connection, started);
@@ -403,6 +403,11 @@ public:
             throw DbError(failure);
         if (!error.isEmpty())
             throw DbError(error);
+    }
+
+    QString copyRowsSql(const QString &table, const QStringList &columns) const override
+    {
+        return QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     }
 
     QString lockTableSql(const QString &table) const override

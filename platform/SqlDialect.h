@@ -209,17 +209,26 @@ public:
     // Converts a value to the form this engine stores: flags as 0/1, dates in the fixed text form on SQLite.
     virtual QVariant toStored(const QVariant &value) const;
     // Whether copyRows can write these rows into the columns of table: false where the engine has no bulk
-    // path, where a column is not a text, integer or floating one of the schema (a decimal or a date could
-    // be read otherwise than a bound value is), where a value is of another kind, or while the connection is
-    // still busy with a statement.
+    // path, where a value is not a text, an integer or a double, on PostgreSQL where a column is not a text,
+    // integer or floating one of the schema (a decimal or a date could be read otherwise than a bound value
+    // is) or while the connection is still busy with a statement, and on SQLite outside a transaction (a
+    // row at a time would each be a transaction of its own).
     virtual bool canCopyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const
     {
         return false;
     }
-    // Writes rows into the columns of table through the engine's bulk path (PostgreSQL's COPY), the values
-    // sent as data, never as SQL text; the values are in stored form and cut to their columns' widths.
-    // Throws DbError with the server's text.
+    // Writes rows into the columns of table through the engine's bulk path (PostgreSQL's COPY, SQLite's own
+    // statement bound row by row), the values sent as data, never as SQL text; the values are in stored
+    // form and cut to their columns' widths, a null text stored as null as a bound one is. Throws DbError
+    // with the engine's text.
     virtual void copyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const {}
+    // The statement copyRows sends.
+    virtual QString copyRowsSql(const QString &table, const QStringList &columns) const { return QString(); }
+    // True for a value stored as null: none, or a null text (as the drivers bind it).
+    static bool storedAsNull(const QVariant &value)
+    {
+        return value.isNull() || (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull());
+    }
 
     // Splits a batch into single statements: a statement ends with ";" at the end of a line.
     static QStringList splitBatch(const QString &batch);

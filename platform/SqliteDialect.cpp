@@ -13,10 +13,36 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
 
+#include <sqlite3.h>
+
 namespace {
+
+sqlite3 *connectionOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
+// One kind of value the driver binds the same way: a text as UTF-16, whole numbers as 64-bit, doubles.
+bool bindsAsTheDriver(const QVariant &value)
+{
+    if (SqlDialect::storedAsNull(value))
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
 
 class SqliteDialect final : public SqlDialect
 {
@@ -122,6 +148,58 @@ public:
     }
 
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    bool canCopyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const override
+    {
+        sqlite3 *connection = connectionOf(db);
+        if (!connection || sqlite3_get_autocommit(connection))
+            return false;
+        for (const QVariantList &row : rows)
+            if (!std::all_of(row.cbegin(), row.cend(), bindsAsTheDriver))
+                return false;
+        return true;
+    }
+
+    QString copyRowsSql(const QString &table, const QStringList &columns) const override
+    {
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    void copyRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QVector<QVariantList> &rows) const override
+    {
+        sqlite3 *connection = connectionOf(db);
+        if (!connection)
+            throw DbError(QStringLiteral("The embedded database gave no connection handle"));
+        const QString sql = copyRowsSql(table, columns);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement, nullptr) != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(connection));
+            sqlite3_finalize(statement);
+            throw DbError(error);
+        }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(statement, sqlite3_finalize);
+        for (const QVariantList &row : rows) {
+            for (int c = 0; c < row.size(); ++c) {
+                const QVariant &value = row[c];
+                int bound;
+                if (storedAsNull(value))
+                    bound = sqlite3_bind_null(statement, c + 1);
+                else if (value.typeId() == QMetaType::QString) {
+                    const QString *text = static_cast<const QString *>(value.constData());
+                    bound = sqlite3_bind_text16(statement, c + 1, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+                } else if (value.typeId() == QMetaType::Double)
+                    bound = sqlite3_bind_double(statement, c + 1, value.toDouble());
+                else
+                    bound = sqlite3_bind_int64(statement, c + 1, value.toLongLong());
+                if (bound != SQLITE_OK)
+                    throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+            }
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+            sqlite3_reset(statement);
+        }
+    }
 
     void setLockWait(QSqlDatabase &db, int ms) const override
     {

@@ -91,7 +91,7 @@ TEST_F(DatabaseTest, insertBulkStoresWhatInsertRowsStores)
     createTable(QStringLiteral("TTExtract"));
     const QStringList extract{QStringLiteral("XDate"), QStringLiteral("XDept"), QStringLiteral("XClient"), QStringLiteral("XPerEach"), QStringLiteral("XSeq")};
     const QString texts[] = {QStringLiteral("plain"), QStringLiteral("tab\there"), QStringLiteral("two\nlines\r\nand"), QStringLiteral("back\\slash \\N \\."),
-                             QStringLiteral("\\."), QStringLiteral("Caf\u00e9 \u2013 \u00fc \u20ac \U0001F600"), QString(""), QStringLiteral("x").repeated(80)};
+                             QStringLiteral("\\."), QStringLiteral("Caf\u00e9 \u2013 \u00fc \u20ac \U0001F600"), QString(""), QStringLiteral("x").repeated(80), QString()};
     const double numbers[] = {0.1 + 0.2, 1e-300, 12345.678901234567, -0.00015, 1.0 / 3.0, 0};
     QVector<QVariantList> data;
     int n = 0;
@@ -102,14 +102,17 @@ TEST_F(DatabaseTest, insertBulkStoresWhatInsertRowsStores)
         }
     data << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
     QStringList sent;
-    db->beforeStatement = [&](const QString &sql) { sent << sql.section(QLatin1Char(' '), 0, 1); };
+    db->beforeStatement = [&](const QString &sql) { sent << sql; };
     db->insertRows(QStringLiteral("TTExtract"), extract, data);
     for (QVariantList &row : data)
         row[4] = row[4].isNull() ? QVariant(100000) : QVariant(row[4].toInt() + 1000);
-    sent.clear();
-    db->insertBulk(QStringLiteral("TTExtract"), extract, data);
-    if (TestDatabase::onPostgres()) {
-        EXPECT_EQ(sent, QStringList{QStringLiteral("COPY TTExtract")});
+    {
+        // SQLite's path binds a row at a time, inside a transaction only.
+        Transaction transaction(*db);
+        sent.clear();
+        db->insertBulk(QStringLiteral("TTExtract"), extract, data);
+        EXPECT_EQ(sent, QStringList{db->dialect().copyRowsSql(QStringLiteral("TTExtract"), extract)});
+        transaction.commit();
     }
 
     const auto stored = [&](int from, int to) {
@@ -135,12 +138,13 @@ TEST_F(DatabaseTest, insertBulkStoresWhatInsertRowsStores)
     EXPECT_EQ(byBulk[7 * 6][2].toString(), QStringLiteral("Client ") + QStringLiteral("x").repeated(43)) << "cut to the column's 50";
     EXPECT_TRUE(byBulk[6 * 6][1].isNull());
     EXPECT_FALSE(byBulk[6 * 6 + 1][1].isNull()) << "an empty text stays a text";
+    EXPECT_TRUE(byBulk[8 * 6 + 1][0].isNull()) << "a null text is stored as null";
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TTExtract WHERE XSeq = 100000 AND XDate IS NULL AND XPerEach IS NULL")).toInt(), 1);
 
-    // A date-time column: the row inserts.
+    // A date-time column on PostgreSQL, anything outside a transaction on SQLite: the row inserts.
     sent.clear();
     db->insertBulk(QStringLiteral("DEReport"), columns, rows(3));
-    EXPECT_FALSE(sent.contains(QStringLiteral("COPY DEReport")));
+    EXPECT_FALSE(sent.contains(db->dialect().copyRowsSql(QStringLiteral("DEReport"), columns)));
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(SqlDates::toDateTime(db->scalar(QStringLiteral("SELECT MAX(DEDateTime) FROM DEReport"))), when);
 

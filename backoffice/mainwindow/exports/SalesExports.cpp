@@ -211,9 +211,10 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
 QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, const QString &dept) const
 {
     const SqlDialect &dialect = m_db.dialect();
-    const QString joins = QStringLiteral(" FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON ") +
-                          dialect.sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) +
-                          QStringLiteral(" JOIN InvTender T ON T.PayInvNo = D.InvDetInvNo WHERE D.InvDateTimeStamp >= ? AND D.InvDateTimeStamp < ?");
+    const QString tables = QStringLiteral(" FROM InvDetails D JOIN InvHead H ON H.InvNo = D.InvDetInvNo JOIN Stock S ON ") +
+                           dialect.sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("D.InvDetPLU")) +
+                           QStringLiteral(" JOIN InvTender T ON T.PayInvNo = D.InvDetInvNo");
+    const QString period = QStringLiteral(" WHERE D.InvDateTimeStamp >= ? AND D.InvDateTimeStamp < ?");
     QVariantList values = {from.startOfDay(), to.addDays(1).startOfDay(), QStringLiteral("Cash")};
     QString deptCondition;
     if (!dept.isEmpty()) {
@@ -227,10 +228,13 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
     DayTexts days;
     QVector<StagedRow> staged;
     {
-        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetInvNo, T.PayMode,"
-                                                  " (SELECT MIN(C.CltName) FROM Clients C WHERE C.CltPhone = H.InvCltLink),"
+        // The client's name joined from the names per phone: a look-up per line makes PostgreSQL's planner
+        // think the statement dear enough to compile it first, which takes longer than running it.
+        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetInvNo, T.PayMode, C.CltName,"
                                                   " D.InvDetQty, D.InvDetTotal, D.InvLineNo, D.InvDetID, T.PayId")
-                                       + joins + QStringLiteral(" AND NOT (") + cash + QLatin1Char(')') + deptCondition,
+                                       + tables + QStringLiteral(" LEFT JOIN (SELECT CltPhone, MIN(CltName) AS CltName FROM Clients GROUP BY CltPhone) C")
+                                       + QStringLiteral(" ON C.CltPhone = H.InvCltLink") + period + QStringLiteral(" AND NOT (") + cash + QLatin1Char(')')
+                                       + deptCondition,
                                    values);
         while (rows.next()) {
             StagedRow row;
@@ -254,7 +258,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
         QVector<StagedRow> lines;
         QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetQty, D.InvDetTotal, D.InvDetInvNo, D.InvLineNo,"
                                                   " D.InvDetID, T.PayId")
-                                       + joins + QStringLiteral(" AND ") + cash + deptCondition,
+                                       + tables + period + QStringLiteral(" AND ") + cash + deptCondition,
                                    values);
         while (rows.next()) {
             StagedRow line;
