@@ -70,20 +70,27 @@ public:
         if (stored != m_last) {
             m_last = stored;
             m_day = SqlDates::toDate(stored);
-            m_text = DateText::sqlDayText(m_day);
         }
         return m_day;
     }
+    // Its text, made again only when the day changes (every invoice has a time of its own).
     const QString &text(const QVariant &stored)
     {
         day(stored);
+        if (!m_hasText || m_textDay != m_day) {
+            m_textDay = m_day;
+            m_text = DateText::sqlDayText(m_day);
+            m_hasText = true;
+        }
         return m_text;
     }
 
 private:
     QVariant m_last;
     QDate m_day;
+    QDate m_textDay;
     QString m_text;
+    bool m_hasText = false;
 };
 
 struct StagedRow {
