@@ -410,6 +410,8 @@ public:
         return QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     }
 
+    QString dayOf(const QString &column) const override { return QStringLiteral("CAST(") + column + QStringLiteral(" AS date)"); }
+
     QString lockTableSql(const QString &table) const override
     {
         return QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE");

@@ -114,6 +114,10 @@ public:
         Q_UNUSED(share);
         return condition;
     }
+    // The day of a date-time column, for a list read a row at a time: SqlDates::toDate reads it back as the
+    // column's own day. On PostgreSQL the date alone, which the driver reads without working out a time of
+    // day for every row; the column itself where it is stored as text (SQLite).
+    virtual QString dayOf(const QString &column) const { return column; }
     // Ends a SELECT inside a transaction so that the rows read stay locked until it ends (" FOR UPDATE");
     // empty where the engine locks the whole database for a writing transaction (SQLite, whose write
     // after a stale read fails instead of overwriting).

@@ -229,6 +229,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
         values << dept;
     }
     const QString cash = dialect.equalsIgnoringCase(QStringLiteral("T.PayMode"));
+    const QString day = dialect.dayOf(QStringLiteral("D.InvDateTimeStamp"));
     // The rows come in the engine's own order and are put in order here, the same on every engine.
 
     TextPool pool;
@@ -237,7 +238,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
     {
         // The client's name joined from the names per phone: a look-up per line makes PostgreSQL's planner
         // think the statement dear enough to compile it first, which takes longer than running it.
-        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetInvNo, T.PayMode, C.CltName,"
+        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT ") + day + QStringLiteral(", S.StkDept, D.InvDetInvNo, T.PayMode, C.CltName,"
                                                   " D.InvDetQty, D.InvDetTotal, D.InvLineNo, D.InvDetID, T.PayId")
                                        + tables + QStringLiteral(" LEFT JOIN (SELECT CltPhone, MIN(CltName) AS CltName FROM Clients GROUP BY CltPhone) C")
                                        + QStringLiteral(" ON C.CltPhone = H.InvCltLink") + period + QStringLiteral(" AND NOT (") + cash + QLatin1Char(')')
@@ -263,7 +264,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
         // The cash lines, summed per day and department here in invoice, line and tender order: a sum's last
         // bits depend on the order it is added in, and this order is the same on every engine.
         QVector<StagedRow> lines;
-        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT D.InvDateTimeStamp, S.StkDept, D.InvDetQty, D.InvDetTotal, D.InvDetInvNo, D.InvLineNo,"
+        QSqlQuery rows = m_db.exec(QStringLiteral("SELECT ") + day + QStringLiteral(", S.StkDept, D.InvDetQty, D.InvDetTotal, D.InvDetInvNo, D.InvLineNo,"
                                                   " D.InvDetID, T.PayId")
                                        + tables + period + QStringLiteral(" AND ") + cash + deptCondition,
                                    values);
