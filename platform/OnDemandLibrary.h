@@ -3,7 +3,7 @@
 // Each library the programs link is mapped and bound before main() runs, with every library it brings in:
 // libcurl alone brings nineteen (TLS, LDAP, SSH, HTTP/2), CUPS five more, and the back office uses
 // them only to send mail or an SMS and to print a slip. Their functions are stood in for by forwarders
-// of the same names (CurlOnDemand.cpp, CupsOnDemand.cpp), so the code that calls them is as before.
+// of the same names (CurlOnDemand.cpp, CupsOnDemand.cpp, PqOnDemand.cpp), so the code that calls them is as before.
 
 #include <QString>
 #include <mutex>
