@@ -8,36 +8,24 @@
 #include <cstdarg>
 
 namespace {
-
-OnDemandLibrary &curlLibrary()
-{
-    static OnDemandLibrary library("libcurl.so.4");
-    return library;
-}
-
-template <typename F>
-F *real(const char *name)
-{
-    return curlLibrary().function<F>(name);
-}
-
+constexpr char Library[] = "libcurl.so.4";
 } // namespace
 
 CURLcode curl_global_init(long flags)
 {
-    static auto *f = real<decltype(curl_global_init)>("curl_global_init");
+    static auto *f = onDemandFunction<Library, decltype(curl_global_init)>("curl_global_init");
     return f ? f(flags) : CURLE_FAILED_INIT;
 }
 
 CURL *curl_easy_init(void)
 {
-    static auto *f = real<decltype(curl_easy_init)>("curl_easy_init");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_init)>("curl_easy_init");
     return f ? f() : nullptr;
 }
 
 CURLcode curl_easy_setopt(CURL *curl, CURLoption option, ...)
 {
-    static auto *f = real<decltype(curl_easy_setopt)>("curl_easy_setopt");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_setopt)>("curl_easy_setopt");
     if (!f)
         return CURLE_FAILED_INIT;
     // An option takes one value, whose type its number tells, as libcurl itself reads it: a long, a
@@ -57,7 +45,7 @@ CURLcode curl_easy_setopt(CURL *curl, CURLoption option, ...)
 
 CURLcode curl_easy_getinfo(CURL *curl, CURLINFO info, ...)
 {
-    static auto *f = real<decltype(curl_easy_getinfo)>("curl_easy_getinfo");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_getinfo)>("curl_easy_getinfo");
     if (!f)
         return CURLE_FAILED_INIT;
     // Every item is read through a pointer to where its value goes.
@@ -70,39 +58,39 @@ CURLcode curl_easy_getinfo(CURL *curl, CURLINFO info, ...)
 
 CURLcode curl_easy_perform(CURL *curl)
 {
-    static auto *f = real<decltype(curl_easy_perform)>("curl_easy_perform");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_perform)>("curl_easy_perform");
     return f ? f(curl) : CURLE_FAILED_INIT;
 }
 
 void curl_easy_reset(CURL *curl)
 {
-    static auto *f = real<decltype(curl_easy_reset)>("curl_easy_reset");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_reset)>("curl_easy_reset");
     if (f)
         f(curl);
 }
 
 void curl_easy_cleanup(CURL *curl)
 {
-    static auto *f = real<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_cleanup)>("curl_easy_cleanup");
     if (f)
         f(curl);
 }
 
 const char *curl_easy_strerror(CURLcode code)
 {
-    static auto *f = real<decltype(curl_easy_strerror)>("curl_easy_strerror");
+    static auto *f = onDemandFunction<Library, decltype(curl_easy_strerror)>("curl_easy_strerror");
     return f ? f(code) : "libcurl.so.4 could not be loaded";
 }
 
 struct curl_slist *curl_slist_append(struct curl_slist *list, const char *text)
 {
-    static auto *f = real<decltype(curl_slist_append)>("curl_slist_append");
+    static auto *f = onDemandFunction<Library, decltype(curl_slist_append)>("curl_slist_append");
     return f ? f(list, text) : nullptr;
 }
 
 void curl_slist_free_all(struct curl_slist *list)
 {
-    static auto *f = real<decltype(curl_slist_free_all)>("curl_slist_free_all");
+    static auto *f = onDemandFunction<Library, decltype(curl_slist_free_all)>("curl_slist_free_all");
     if (f)
         f(list);
 }

@@ -33,3 +33,19 @@ private:
     mutable std::mutex m_lock;
     QString m_error;
 };
+
+// The library of that file, one for the whole program, and one of its functions found once:
+//     constexpr char Library[] = "libzint.so.2.11";
+//     static auto *create = onDemandFunction<Library, decltype(ZBarcode_Create)>("ZBarcode_Create");
+template <const char *FileName>
+OnDemandLibrary &onDemand()
+{
+    static OnDemandLibrary library(FileName);
+    return library;
+}
+
+template <const char *FileName, typename F>
+F *onDemandFunction(const char *name)
+{
+    return onDemand<FileName>().template function<F>(name);
+}

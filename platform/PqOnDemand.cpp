@@ -6,80 +6,68 @@
 #include <libpq-fe.h>
 
 namespace {
-
-OnDemandLibrary &pqLibrary()
-{
-    static OnDemandLibrary library("libpq.so.5");
-    return library;
-}
-
-template <typename F>
-F *real(const char *name)
-{
-    return pqLibrary().function<F>(name);
-}
-
+constexpr char Library[] = "libpq.so.5";
 } // namespace
 
 ConnStatusType PQstatus(const PGconn *connection)
 {
-    static auto *f = real<decltype(PQstatus)>("PQstatus");
+    static auto *f = onDemandFunction<Library, decltype(PQstatus)>("PQstatus");
     return f ? f(connection) : CONNECTION_BAD;
 }
 
 PGTransactionStatusType PQtransactionStatus(const PGconn *connection)
 {
-    static auto *f = real<decltype(PQtransactionStatus)>("PQtransactionStatus");
+    static auto *f = onDemandFunction<Library, decltype(PQtransactionStatus)>("PQtransactionStatus");
     return f ? f(connection) : PQTRANS_UNKNOWN;
 }
 
 PGresult *PQexec(PGconn *connection, const char *query)
 {
-    static auto *f = real<decltype(PQexec)>("PQexec");
+    static auto *f = onDemandFunction<Library, decltype(PQexec)>("PQexec");
     return f ? f(connection, query) : nullptr;
 }
 
 ExecStatusType PQresultStatus(const PGresult *result)
 {
-    static auto *f = real<decltype(PQresultStatus)>("PQresultStatus");
+    static auto *f = onDemandFunction<Library, decltype(PQresultStatus)>("PQresultStatus");
     return f ? f(result) : PGRES_FATAL_ERROR;
 }
 
 char *PQresultErrorMessage(const PGresult *result)
 {
-    static auto *f = real<decltype(PQresultErrorMessage)>("PQresultErrorMessage");
+    static auto *f = onDemandFunction<Library, decltype(PQresultErrorMessage)>("PQresultErrorMessage");
     static char missing[] = "libpq.so.5 could not be loaded";
     return f ? f(result) : missing;
 }
 
 char *PQerrorMessage(const PGconn *connection)
 {
-    static auto *f = real<decltype(PQerrorMessage)>("PQerrorMessage");
+    static auto *f = onDemandFunction<Library, decltype(PQerrorMessage)>("PQerrorMessage");
     static char missing[] = "libpq.so.5 could not be loaded";
     return f ? f(connection) : missing;
 }
 
 PGresult *PQgetResult(PGconn *connection)
 {
-    static auto *f = real<decltype(PQgetResult)>("PQgetResult");
+    static auto *f = onDemandFunction<Library, decltype(PQgetResult)>("PQgetResult");
     return f ? f(connection) : nullptr;
 }
 
 int PQputCopyData(PGconn *connection, const char *buffer, int bytes)
 {
-    static auto *f = real<decltype(PQputCopyData)>("PQputCopyData");
+    static auto *f = onDemandFunction<Library, decltype(PQputCopyData)>("PQputCopyData");
     return f ? f(connection, buffer, bytes) : -1;
 }
 
 int PQputCopyEnd(PGconn *connection, const char *errorMessage)
 {
-    static auto *f = real<decltype(PQputCopyEnd)>("PQputCopyEnd");
+    static auto *f = onDemandFunction<Library, decltype(PQputCopyEnd)>("PQputCopyEnd");
     return f ? f(connection, errorMessage) : -1;
 }
 
 void PQclear(PGresult *result)
 {
-    static auto *f = real<decltype(PQclear)>("PQclear");
+    static auto *f = onDemandFunction<Library, decltype(PQclear)>("PQclear");
     if (f)
         f(result);
 }

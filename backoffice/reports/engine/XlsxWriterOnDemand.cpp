@@ -6,75 +6,68 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-template <typename F>
-F *real(const char *name)
-{
-    static OnDemandLibrary library("libxlsxwriter.so.4");
-    return library.function<F>(name);
-}
-
+constexpr char Library[] = "libxlsxwriter.so.4";
 } // namespace
 
 lxw_workbook *workbook_new(const char *filename)
 {
-    static auto *f = real<decltype(workbook_new)>("workbook_new");
+    static auto *f = onDemandFunction<Library, decltype(workbook_new)>("workbook_new");
     return f ? f(filename) : nullptr;
 }
 
 lxw_worksheet *workbook_add_worksheet(lxw_workbook *workbook, const char *sheetname)
 {
-    static auto *f = real<decltype(workbook_add_worksheet)>("workbook_add_worksheet");
+    static auto *f = onDemandFunction<Library, decltype(workbook_add_worksheet)>("workbook_add_worksheet");
     return f ? f(workbook, sheetname) : nullptr;
 }
 
 lxw_format *workbook_add_format(lxw_workbook *workbook)
 {
-    static auto *f = real<decltype(workbook_add_format)>("workbook_add_format");
+    static auto *f = onDemandFunction<Library, decltype(workbook_add_format)>("workbook_add_format");
     return f ? f(workbook) : nullptr;
 }
 
 lxw_error workbook_close(lxw_workbook *workbook)
 {
-    static auto *f = real<decltype(workbook_close)>("workbook_close");
+    static auto *f = onDemandFunction<Library, decltype(workbook_close)>("workbook_close");
     return f ? f(workbook) : LXW_ERROR_CREATING_XLSX_FILE;
 }
 
 void format_set_bold(lxw_format *format)
 {
-    static auto *f = real<decltype(format_set_bold)>("format_set_bold");
+    static auto *f = onDemandFunction<Library, decltype(format_set_bold)>("format_set_bold");
     if (f)
         f(format);
 }
 
 void format_set_num_format(lxw_format *format, const char *num_format)
 {
-    static auto *f = real<decltype(format_set_num_format)>("format_set_num_format");
+    static auto *f = onDemandFunction<Library, decltype(format_set_num_format)>("format_set_num_format");
     if (f)
         f(format, num_format);
 }
 
 lxw_error worksheet_set_column(lxw_worksheet *worksheet, lxw_col_t first_col, lxw_col_t last_col, double width, lxw_format *format)
 {
-    static auto *f = real<decltype(worksheet_set_column)>("worksheet_set_column");
+    static auto *f = onDemandFunction<Library, decltype(worksheet_set_column)>("worksheet_set_column");
     return f ? f(worksheet, first_col, last_col, width, format) : LXW_ERROR_CREATING_XLSX_FILE;
 }
 
 lxw_error worksheet_write_number(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t col, double number, lxw_format *format)
 {
-    static auto *f = real<decltype(worksheet_write_number)>("worksheet_write_number");
+    static auto *f = onDemandFunction<Library, decltype(worksheet_write_number)>("worksheet_write_number");
     return f ? f(worksheet, row, col, number, format) : LXW_ERROR_CREATING_XLSX_FILE;
 }
 
 lxw_error worksheet_write_string(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t col, const char *string, lxw_format *format)
 {
-    static auto *f = real<decltype(worksheet_write_string)>("worksheet_write_string");
+    static auto *f = onDemandFunction<Library, decltype(worksheet_write_string)>("worksheet_write_string");
     return f ? f(worksheet, row, col, string, format) : LXW_ERROR_CREATING_XLSX_FILE;
 }
 
 char *lxw_strerror(lxw_error error_num)
 {
-    static auto *f = real<decltype(lxw_strerror)>("lxw_strerror");
+    static auto *f = onDemandFunction<Library, decltype(lxw_strerror)>("lxw_strerror");
     static char missing[] = "libxlsxwriter.so.4 could not be loaded";
     return f ? f(error_num) : missing;
 }

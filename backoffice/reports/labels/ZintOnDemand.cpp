@@ -6,31 +6,24 @@
 #include <zint.h>
 
 namespace {
-
-template <typename F>
-F *real(const char *name)
-{
-    static OnDemandLibrary library("libzint.so.2.11");
-    return library.function<F>(name);
-}
-
+constexpr char Library[] = "libzint.so.2.11";
 } // namespace
 
 struct zint_symbol *ZBarcode_Create(void)
 {
-    static auto *f = real<decltype(ZBarcode_Create)>("ZBarcode_Create");
+    static auto *f = onDemandFunction<Library, decltype(ZBarcode_Create)>("ZBarcode_Create");
     return f ? f() : nullptr;
 }
 
 void ZBarcode_Delete(struct zint_symbol *symbol)
 {
-    static auto *f = real<decltype(ZBarcode_Delete)>("ZBarcode_Delete");
+    static auto *f = onDemandFunction<Library, decltype(ZBarcode_Delete)>("ZBarcode_Delete");
     if (f)
         f(symbol);
 }
 
 int ZBarcode_Encode_and_Buffer(struct zint_symbol *symbol, const unsigned char *source, int length, int rotate_angle)
 {
-    static auto *f = real<decltype(ZBarcode_Encode_and_Buffer)>("ZBarcode_Encode_and_Buffer");
+    static auto *f = onDemandFunction<Library, decltype(ZBarcode_Encode_and_Buffer)>("ZBarcode_Encode_and_Buffer");
     return f ? f(symbol, source, length, rotate_angle) : ZINT_ERROR_ENCODING_PROBLEM;
 }
