@@ -34,21 +34,16 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
         fields << record.fieldName(i);
     const FieldLookup index(fields);
     const int read = int(fields.size());
-    QVector<int> days, stamps;
-    for (const QString &f : shape.days)
-        days << index.index(f);
-    for (const QString &f : shape.stamps)
-        stamps << index.index(f);
-    for (const DerivedColumn &c : shape.derived)
-        fields << c.name;
     enum class Kind : quint8 { Plain, Day, Stamp };
     QVector<Kind> kinds(read, Kind::Plain);
-    for (int i : days)
-        if (i >= 0)
+    for (const QString &f : shape.days)
+        if (const int i = index.index(f); i >= 0)
             kinds[i] = Kind::Day;
-    for (int i : stamps)
-        if (i >= 0)
+    for (const QString &f : shape.stamps)
+        if (const int i = index.index(f); i >= 0)
             kinds[i] = Kind::Stamp;
+    for (const DerivedColumn &c : shape.derived)
+        fields << c.name;
     ReportData data(fields);
     // A list's rows repeat their neighbours' dates (an invoice's on each of its lines): a stored date
     // the same as the row before's shares the day or date-time made of it.
