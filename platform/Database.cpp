@@ -212,21 +212,68 @@ auto Database::againIfLost(Attempt attempt) const -> decltype(attempt())
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
 {
+    return execOnShared(sql, values, true);
+}
+
+QSqlQuery Database::execOnShared(const QString &sql, const QVariantList &values, bool forwardOnly) const
+{
     for (const QVariant &value : values)
         refuseNul(value);
     reconnectIfLost();
     return againIfLost([&] {
         aboutToRun(sql);
         QSqlQuery query(handle());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw failed(query.lastError());
-        for (const QVariant &value : values)
-            query.addBindValue(m_dialect->toStored(value));
-        if (!query.exec())
+        query.setForwardOnly(forwardOnly);
+        if (!prepareAndRun(query, sql, values))
             throw failed(query.lastError());
         return query;
     });
+}
+
+bool Database::prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values) const
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(m_dialect->toStored(value));
+    return query.exec();
+}
+
+HeldQuery::~HeldQuery()
+{
+    m_query = QSqlQuery();
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariantList &values) const
+{
+    std::unique_ptr<HeldQuery> held(new HeldQuery);
+    const QString file = handle().databaseName();
+    const bool inMemory = file.isEmpty() || file == QLatin1String(":memory:") || file.contains(QLatin1String("mode=memory"));
+    if (m_dialect->engine() != SqlDialect::Engine::SQLite || inMemory) {
+        // A database in memory has no second connection to it; one statement of SQLite's keeps its rows
+        // apart from the others' on the same connection.
+        held->m_query = execOnShared(sql, values, m_dialect->engine() == SqlDialect::Engine::SQLite);
+        return held;
+    }
+    for (const QVariant &value : values)
+        refuseNul(value);
+    aboutToRun(sql);
+    held->m_connection = m_connectionName + QStringLiteral("-held-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), held->m_connection);
+    m_dialect->configure(db, m_params, m_applicationName);
+    if (!db.open())
+        throw DbError(errorText(db.lastError()));
+    m_dialect->setLockWait(db, m_lockWaitMs);
+    m_dialect->afterOpen(db);
+    held->m_query = QSqlQuery(db);
+    held->m_query.setForwardOnly(true);
+    if (!prepareAndRun(held->m_query, sql, values))
+        throw DbError(errorText(held->m_query.lastError()));
+    return held;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const

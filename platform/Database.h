@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -31,6 +32,23 @@ private:
 
 // A column name and the value to write.
 using SqlValues = QVector<std::pair<QString, QVariant>>;
+
+// A statement whose rows are read a little at a time while other work goes on over the connection (a
+// preview laying out a long list): see Database::execHeld().
+class HeldQuery
+{
+public:
+    ~HeldQuery();
+    HeldQuery(const HeldQuery &) = delete;
+    HeldQuery &operator=(const HeldQuery &) = delete;
+    QSqlQuery &query() { return m_query; }
+
+private:
+    friend class Database;
+    HeldQuery() = default;
+    QSqlQuery m_query;
+    QString m_connection; // the connection of its own, empty when it runs on the shared one
+};
 
 class Database
 {
@@ -68,6 +86,11 @@ public:
 
     // Prepares sql, binds values in order and runs it. Throws DbError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // exec() for a result read over a while, other statements running on this connection in between. On
+    // SQLite it runs on a connection of its own, so the snapshot its unread rows keep never makes a write
+    // here fail as stale; on PostgreSQL the client takes the whole result at once, since the driver drops a
+    // row-by-row result's unread rows when another statement runs. Throws DbError.
+    std::unique_ptr<HeldQuery> execHeld(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     // Runs a statement without preparing it (DDL, batches of one statement); the statements kept
@@ -107,6 +130,10 @@ private:
     // (slip rows, log entries) are parsed and planned once. Only for statements whose results are read
     // at once: a second use of the same text starts it again.
     QSqlQuery &prepared(const QString &sql) const;
+    // exec() on this connection, its result read row by row from the server or held whole by the client.
+    QSqlQuery execOnShared(const QString &sql, const QVariantList &values, bool forwardOnly) const;
+    // Prepares sql, binds values in order and runs it; false with the query's error when it failed.
+    bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
     // dropped from the cache.
     void run(QSqlQuery &query, const QString &sql, const QVariantList &values) const;

@@ -2,6 +2,7 @@
 
 #include "engine/ReportRender.h"
 #include "engine/ReportXlsx.h"
+#include "platform/Database.h"
 #include "platform/MachineSettings.h"
 
 #include <QAbstractListModel>
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -431,8 +433,8 @@ QAction *TQRStandardPreview::addButton(const QString &name, const QString &hint,
                                                QStringLiteral("ExitButton")};
     const bool wantsWhole = !onTheLaidPages.contains(name);
     connect(button, &QAction::triggered, this, [this, wantsWhole, action = std::move(action)] {
-        if (wantsWhole)
-            finishLayout();
+        if (wantsWhole && !finishLayout())
+            return;
         pagesLaidOut();
         action();
     });
@@ -465,20 +467,45 @@ void TQRStandardPreview::setLayoutJob(std::shared_ptr<ReportLayoutJob> job)
         m_layoutTimer->start();
 }
 
-void TQRStandardPreview::finishLayout() const
+bool TQRStandardPreview::finishLayout() const
 {
-    if (m_layout && !m_layout->isComplete()) {
+    return layoutStep([this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_layout->finish();
-        QApplication::restoreOverrideCursor();
+    });
+}
+
+bool TQRStandardPreview::layoutStep(const std::function<void()> &step) const
+{
+    if (m_layoutFailed)
+        return false;
+    if (!m_layout || m_layout->isComplete())
+        return true;
+    try {
+        step();
+        return true;
+    } catch (const std::exception &error) {
+        // The rows stopped coming part-way (the database stopped answering): a report cut short is never
+        // shown, printed or saved as if it were whole.
+        auto *self = const_cast<TQRStandardPreview *>(this);
+        m_layoutFailed = true;
+        if (m_layoutTimer)
+            m_layoutTimer->stop();
+        m_layout.reset();
+        const DbError *failure = dynamic_cast<const DbError *>(&error);
+        self->message(QStringLiteral("The report could not be finished and was closed; please run it again.\r\r")
+                      + (failure ? failure->message() : QString::fromLocal8Bit(error.what())));
+        QTimer::singleShot(0, self, &QWidget::close);
+        return false;
     }
 }
 
 void TQRStandardPreview::continueLayout()
 {
-    if (m_layout && !m_layout->isComplete())
-        m_layout->layoutFor(30); // a slice short enough to keep the window answering
-    pagesLaidOut();
+    // A slice short enough to keep the window answering.
+    if (layoutStep([this] { m_layout->layoutFor(30); }))
+        pagesLaidOut();
 }
 
 void TQRStandardPreview::pagesLaidOut()
@@ -496,14 +523,17 @@ void TQRStandardPreview::pagesLaidOut()
         m_pageView->update();
         StatusProgress->clear();
     } else {
-        StatusProgress->setText(QString::number(m_layout->percentDone()) + QLatin1Char('%'));
+        // No share yet while the rows are still being read.
+        const int percent = m_layout->percentDone();
+        StatusProgress->setText(percent < 0 ? QString() : QString::number(percent) + QLatin1Char('%'));
     }
     StatusPage->setText(pageIndicator());
 }
 
 void TQRStandardPreview::showLastPage()
 {
-    finishLayout();
+    if (!finishLayout())
+        return;
     pagesLaidOut();
     showPage(pageCount());
 }
@@ -511,7 +541,8 @@ void TQRStandardPreview::showLastPage()
 void TQRStandardPreview::showPage(int page)
 {
     if (page > pageCount() && m_layout && !m_layout->isComplete()) {
-        m_layout->layoutPages(page);
+        if (!layoutStep([this, page] { m_layout->layoutPages(page); }))
+            return;
         pagesLaidOut();
     }
     if (pageCount() == 0) {

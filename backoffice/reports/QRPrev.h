@@ -84,7 +84,7 @@ public:
     // buttons and keys that need the whole document (the last page, go to, find, print, files) finish
     // it first.
     void setLayoutJob(std::shared_ptr<ReportLayoutJob> job);
-    bool isLaidOut() const { return !m_layout || m_layout->isComplete(); }
+    bool isLaidOut() const { return !m_layoutFailed && (!m_layout || m_layout->isComplete()); }
     // The zoom in percent of the page's real size.
     int zoomPercent() const { return m_zoomPercent; }
     QString pageIndicator() const;
@@ -139,7 +139,9 @@ private:
     bool handleKey(QKeyEvent *event);
     void applyZoom();
     void message(const QString &text);
-    void finishLayout() const;
+    // False when the layout failed: the failure is shown and the preview closes.
+    bool finishLayout() const;
+    bool layoutStep(const std::function<void()> &step) const;
     void continueLayout();
     // The page count and thumbnails follow the pages laid out.
     void pagesLaidOut();
@@ -147,6 +149,7 @@ private:
     std::shared_ptr<const ReportDocument> m_document;
     mutable std::shared_ptr<ReportLayoutJob> m_layout;
     QTimer *m_layoutTimer = nullptr;
+    mutable bool m_layoutFailed = false;
     ThumbnailModel *m_thumbs = nullptr;
     ReportPageView *m_pageView = nullptr;
     QPrinter m_printer;

@@ -1,5 +1,7 @@
 #include "ReportForm.h"
 
+#include "ReportRows.h"
+
 #include "backoffice/foundation/DModule.h"
 #include "common/GlobVars.h"
 
@@ -31,14 +33,19 @@ std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TR
 std::shared_ptr<ReportLayoutJob> TReportForm::prepareInStages(std::shared_ptr<TReportForm> form, const Database &db,
                                                               const QDateTime &printedAt)
 {
-    form->compute(db);
+    {
+        // A long list's rows are read on as the layout reaches them: the first page waits only for its own.
+        const StagedRowReading staged;
+        form->compute(db);
+    }
     auto report = std::make_shared<StandardReport>(form->reportTitle(), GlobVars::CompanyName, form->RepLabel,
                                                    form->orientation());
     form->build(*report);
     TReportForm *self = form.get();
     auto job = std::make_shared<ReportLayoutJob>(report, printedAt, std::move(form));
     // A short report is laid out whole at once; a long one (its first page less than a hundredth of its
-    // rows) shows its first page without waiting and lays out the rest while it is shown.
+    // rows, or rows still being read) shows its first page without waiting and lays out the rest while
+    // it is shown.
     job->layoutPages(1);
     if (job->percentDone() > 0)
         job->layoutFor(FirstLayoutMs);

@@ -3,7 +3,9 @@
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
+#include <limits>
 
 namespace {
 StatementObserver &observer()
@@ -24,61 +26,133 @@ void observeStatement(const QString &sql, const QVariantList &values)
         observer()(sql, values);
 }
 
-ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
+namespace {
+
+// Whether readReportRows may leave a long statement's later rows to the layout (see StagedRowReading).
+thread_local int stagedReadings = 0;
+
+// The first rows of a statement read in stages: enough for a page or two at once.
+constexpr int FirstStagedRows = 512;
+
+// Turns a statement's rows into the report's: the days and stamps made of the stored text, the derived
+// columns appended. Reads as many as asked, and on from there when asked again.
+class ReportRowReader final : public ReportRowFeed
 {
-    observeStatement(sql, values);
-    QSqlQuery query = db.exec(sql, values);
-    const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
-    const FieldLookup index(fields);
-    const int read = int(fields.size());
+public:
+    ReportRowReader(std::unique_ptr<HeldQuery> held, QSqlQuery query, const RowShape &shape)
+        : m_held(std::move(held)), m_query(m_held ? QSqlQuery() : std::move(query)), m_derived(shape.derived)
+    {
+        const QSqlRecord record = results().record();
+        for (int i = 0; i < record.count(); ++i)
+            m_fields << record.fieldName(i);
+        m_lookup = FieldLookup(m_fields);
+        m_read = int(m_fields.size());
+        m_kinds = QVector<Kind>(m_read, Kind::Plain);
+        for (const QString &f : shape.days)
+            if (const int i = m_lookup.index(f); i >= 0)
+                m_kinds[i] = Kind::Day;
+        for (const QString &f : shape.stamps)
+            if (const int i = m_lookup.index(f); i >= 0)
+                m_kinds[i] = Kind::Stamp;
+        for (const DerivedColumn &c : m_derived)
+            m_fields << c.name;
+        m_previousRead = QVariantList(m_read);
+        m_previousKept = QVariantList(m_read);
+    }
+
+    // The columns read and derived.
+    const QStringList &fields() const { return m_fields; }
+
+    bool readMore(QVector<QVariantList> &into, int rows) override
+    {
+        if (!m_failure.isEmpty())
+            throw DbError(m_failure);
+        QSqlQuery &query = results();
+        const int width = int(m_fields.size());
+        for (int made = 0; made < rows; ++made) {
+            if (!query.next()) {
+                m_failure = rowsCutShort(query);
+                if (!m_failure.isEmpty())
+                    throw DbError(m_failure);
+                return false;
+            }
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < m_read; ++i) {
+                QVariant value = query.value(i);
+                if (m_kinds[i] == Kind::Plain) {
+                    row << std::move(value);
+                    continue;
+                }
+                // A list's rows repeat their neighbours' dates (an invoice's on each of its lines): a stored
+                // date the same as the row before's shares the day or date-time made of it.
+                if (sameText(value, m_previousRead[i])) {
+                    row << m_previousKept[i];
+                    continue;
+                }
+                QVariant kept = m_kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toWallClock(value));
+                m_previousRead[i] = std::move(value);
+                m_previousKept[i] = kept;
+                row << std::move(kept);
+            }
+            const RowValues values(m_lookup, row);
+            for (const DerivedColumn &c : m_derived)
+                row.append(c.value(values)); // the derived columns see only the columns read
+            into.append(std::move(row));
+        }
+        return true;
+    }
+
+private:
     enum class Kind : quint8 { Plain, Day, Stamp };
-    QVector<Kind> kinds(read, Kind::Plain);
-    for (const QString &f : shape.days)
-        if (const int i = index.index(f); i >= 0)
-            kinds[i] = Kind::Day;
-    for (const QString &f : shape.stamps)
-        if (const int i = index.index(f); i >= 0)
-            kinds[i] = Kind::Stamp;
-    for (const DerivedColumn &c : shape.derived)
-        fields << c.name;
-    ReportData data(fields);
-    // A list's rows repeat their neighbours' dates (an invoice's on each of its lines): a stored date
-    // the same as the row before's shares the day or date-time made of it.
-    QVariantList previousRead(read), previousKept(read);
-    auto sameText = [](const QVariant &a, const QVariant &b) {
+    static bool sameText(const QVariant &a, const QVariant &b)
+    {
         if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString || a.isNull() || b.isNull())
             return false;
         const QString &x = *static_cast<const QString *>(a.constData());
         const QString &y = *static_cast<const QString *>(b.constData());
         return x.isNull() == y.isNull() && x == y;
-    };
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < read; ++i) {
-            QVariant value = query.value(i);
-            if (kinds[i] == Kind::Plain) {
-                row << std::move(value);
-                continue;
-            }
-            if (sameText(value, previousRead[i])) {
-                row << previousKept[i];
-                continue;
-            }
-            QVariant kept = kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toWallClock(value));
-            previousRead[i] = std::move(value);
-            previousKept[i] = kept;
-            row << std::move(kept);
-        }
-        const RowValues values(index, row);
-        for (const DerivedColumn &c : shape.derived)
-            row.append(c.value(values)); // the derived columns see only the columns read
-        data.append(std::move(row));
     }
-    return data;
+    QSqlQuery &results() { return m_held ? m_held->query() : m_query; }
+
+    std::unique_ptr<HeldQuery> m_held;
+    QSqlQuery m_query;
+    QVector<DerivedColumn> m_derived;
+    QStringList m_fields;
+    FieldLookup m_lookup;
+    int m_read = 0;
+    QVector<Kind> m_kinds;
+    QVariantList m_previousRead, m_previousKept;
+    QString m_failure;
+};
+
+} // namespace
+
+StagedRowReading::StagedRowReading()
+{
+    ++stagedReadings;
+}
+
+StagedRowReading::~StagedRowReading()
+{
+    --stagedReadings;
+}
+
+ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
+{
+    observeStatement(sql, values);
+    if (stagedReadings > 0) {
+        auto reader = std::make_unique<ReportRowReader>(db.execHeld(sql, values), QSqlQuery(), shape);
+        QVector<QVariantList> first;
+        const QStringList fields = reader->fields();
+        if (reader->readMore(first, FirstStagedRows))
+            return ReportData::staged(fields, std::move(first), std::move(reader));
+        return ReportData(fields, std::move(first));
+    }
+    ReportRowReader reader(nullptr, db.exec(sql, values), shape);
+    QVector<QVariantList> rows;
+    reader.readMore(rows, std::numeric_limits<int>::max());
+    return ReportData(reader.fields(), std::move(rows));
 }
 
 double ratio(double a, double b)

@@ -44,6 +44,18 @@ void setStatementObserver(StatementObserver observer);
 // Shows the observer a statement a report reads other than through readReportRows().
 void observeStatement(const QString &sql, const QVariantList &values);
 
+// While one stands (the preview's staged layout of a report), readReportRows reads a long statement's first
+// rows only and leaves the rest to be read as the layout reaches them; the statement is held apart from
+// the connection's other work (Database::execHeld) until then.
+class StagedRowReading
+{
+public:
+    StagedRowReading();
+    ~StagedRowReading();
+    StagedRowReading(const StagedRowReading &) = delete;
+    StagedRowReading &operator=(const StagedRowReading &) = delete;
+};
+
 // Runs the statement with its bound values and reads every row. Throws DbError.
 ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape = {});
 

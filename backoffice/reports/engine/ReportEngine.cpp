@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -33,6 +34,13 @@ ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows)
 {
 }
 
+QString rowsCutShort(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return {};
+    return QStringLiteral("The report's rows could not be read to the end: ") + query.lastError().text();
+}
+
 ReportData ReportData::fromQuery(QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
@@ -47,6 +55,8 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
             row << query.value(i);
         data.m_rows.append(std::move(row));
     }
+    if (const QString failure = rowsCutShort(query); !failure.isEmpty())
+        throw DbError(failure);
     return data;
 }
 
@@ -56,11 +66,43 @@ ReportData ReportData::fromQuery(const Database &db, const QString &sql, const Q
     return fromQuery(query);
 }
 
+ReportData ReportData::staged(const QStringList &fields, QVector<QVariantList> firstRows, std::unique_ptr<ReportRowFeed> feed)
+{
+    ReportData data(fields);
+    data.m_staged = std::make_shared<Staged>();
+    data.m_staged->rows = std::move(firstRows);
+    data.m_staged->feed = std::move(feed);
+    return data;
+}
+
+bool ReportData::readMore(int rows) const
+{
+    if (isComplete())
+        return false;
+    const qsizetype before = m_staged->rows.size();
+    if (!m_staged->feed->readMore(m_staged->rows, rows))
+        m_staged->feed.reset(); // read to the end: the statement (and its connection) go now
+    return m_staged->rows.size() > before;
+}
+
+void ReportData::ownRows()
+{
+    if (!m_staged)
+        return;
+    readAll();
+    m_rows = m_staged->rows;
+    m_staged.reset();
+}
+
 QVariant ReportData::value(int row, int field) const
 {
-    if (row < 0 || row >= m_rows.size() || field < 0)
+    if (row >= rows().size() && !isComplete())
+        while (row >= rows().size() && readMore(qMax(256, int(row - rows().size() + 1)))) {
+        }
+    const QVector<QVariantList> &all = rows();
+    if (row < 0 || row >= all.size() || field < 0)
         return {};
-    const QVariantList &values = m_rows.at(row);
+    const QVariantList &values = all.at(row);
     return field < values.size() ? values.at(field) : QVariant();
 }
 
@@ -266,6 +308,11 @@ double Report::columnWidth() const
 
 // ---------------------------------------------------------------------------------------------- layout
 
+namespace {
+// Rows still being read are asked for at least this many at a time.
+constexpr int RowsReadAtOnce = 256;
+}
+
 class ReportLayouter
 {
 public:
@@ -274,10 +321,15 @@ public:
     // report is complete.
     bool advance(qint64 rowBudget);
     bool isComplete() const { return m_phase == Phase::Done; }
+    // -1 while the rows are still being read, and so their count is not known.
     int percentDone() const
     {
-        const int rows = m_store.data.rowCount();
-        return isComplete() ? 100 : rows == 0 ? 0 : int(qint64(m_nextRow) * 100 / rows);
+        if (isComplete())
+            return 100;
+        if (!m_store.data.isComplete())
+            return -1;
+        const int rows = m_store.data.rowsAtHand();
+        return rows == 0 ? 0 : int(qint64(m_nextRow) * 100 / rows);
     }
 
     double sumValue(const QString &name, int scope) const;
@@ -845,7 +897,7 @@ void ReportLayouter::finishLayout()
 bool ReportLayouter::advance(qint64 rowBudget)
 {
     if (m_phase == Phase::Start) {
-        if (m_store.data.rowCount() == 0 && !m_report.m_printIfEmpty) {
+        if (m_store.data.isEmpty() && !m_report.m_printIfEmpty) {
             m_phase = Phase::Done;
             m_store.complete = true;
             return true;
@@ -854,16 +906,21 @@ bool ReportLayouter::advance(qint64 rowBudget)
         m_keys = QVariantList(levels);
         m_rowKeys = QVariantList(levels);
         // A band print or more for every row: room for them at once instead of growing by copies.
-        m_store.prints.reserve(size_t(m_store.data.rowCount()) + 64);
+        m_store.prints.reserve(size_t(m_store.data.rowsAtHand()) + 64);
         startPage();
         m_phase = Phase::Rows;
     }
     if (m_phase == Phase::Rows) {
-        const int rows = m_store.data.rowCount();
-        for (; m_nextRow < rows && rowBudget > 0; ++m_nextRow, --rowBudget)
-            layoutRow(m_nextRow);
-        if (m_nextRow < rows)
-            return false;
+        // Rows still being read come a batch at a time, as the layout reaches them.
+        for (;;) {
+            const int rows = m_store.data.rowsAtHand();
+            for (; m_nextRow < rows && rowBudget > 0; ++m_nextRow, --rowBudget)
+                layoutRow(m_nextRow);
+            if (m_nextRow < rows || rowBudget <= 0)
+                return false;
+            if (!m_store.data.readMore(int(std::clamp<qint64>(rowBudget, RowsReadAtOnce, std::numeric_limits<int>::max()))))
+                break;
+        }
         finishLayout();
         m_phase = Phase::Done;
         m_store.complete = true;

@@ -86,12 +86,33 @@ private:
     mutable int m_nextRecent = 0;
 };
 
+// After a statement's last row: why its rows ended early when it failed part-way (which is a failure,
+// never a shorter report), else an empty text.
+QString rowsCutShort(const QSqlQuery &query);
+
+// Rows still coming from a statement being read (a preview's long list): each call hands over the next
+// few.
+class ReportRowFeed
+{
+public:
+    virtual ~ReportRowFeed() = default;
+    // Appends up to `rows` more rows; false when the statement came to its end (the rows before it
+    // appended). Throws DbError, again at every call after a failure.
+    virtual bool readMore(QVector<QVariantList> &into, int rows) = 0;
+};
+
 // The rows a report prints: field names (found without regard to case) and their values.
+//
+// Rows read in stages (staged()) are shared by every copy and come in as they are asked for: whatever asks
+// for the count, or for a row not read yet, has the statement read on that far first, so the rows read
+// like any others. Only the layout reads them a batch at a time, through rowsAtHand() and readMore().
 class ReportData
 {
 public:
     ReportData() = default;
     explicit ReportData(const QStringList &fields, QVector<QVariantList> rows = {});
+    // The first rows at hand and the feed that gives the rest.
+    static ReportData staged(const QStringList &fields, QVector<QVariantList> firstRows, std::unique_ptr<ReportRowFeed> feed);
 
     // Reads every row of an executed query.
     static ReportData fromQuery(QSqlQuery &query);
@@ -100,17 +121,50 @@ public:
 
     const QStringList &fields() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_lookup.index(name); }
-    int rowCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const
+    {
+        readAll();
+        return int(rows().size());
+    }
+    bool isEmpty() const { return rows().isEmpty(); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const { return value(row, fieldIndex(name)); }
-    void append(const QVariantList &row) { m_rows.append(row); }
-    void append(QVariantList &&row) { m_rows.append(std::move(row)); }
+    void append(const QVariantList &row)
+    {
+        ownRows();
+        m_rows.append(row);
+    }
+    void append(QVariantList &&row)
+    {
+        ownRows();
+        m_rows.append(std::move(row));
+    }
+
+    // The rows read so far, and whether the statement has more. Throws DbError.
+    int rowsAtHand() const { return int(rows().size()); }
+    bool isComplete() const { return !m_staged || !m_staged->feed; }
+    // Reads up to `rows` more; false when there were none left.
+    bool readMore(int rows) const;
 
 private:
+    struct Staged {
+        QVector<QVariantList> rows;
+        std::unique_ptr<ReportRowFeed> feed; // none once the statement is read to the end
+    };
+    const QVector<QVariantList> &rows() const { return m_staged ? m_staged->rows : m_rows; }
+    void readAll() const
+    {
+        if (!isComplete())
+            while (readMore(4096)) {
+            }
+    }
+    // The rows this copy's own, before it changes them.
+    void ownRows();
+
     QStringList m_fields;
     FieldLookup m_lookup;
     QVector<QVariantList> m_rows;
+    std::shared_ptr<Staged> m_staged;
 };
 
 // What an expression, a before-print handler or a print condition sees while a band is laid out.
@@ -390,7 +444,8 @@ public:
 
     std::shared_ptr<const ReportDocument> document() const { return m_document; }
     bool isComplete() const;
-    // How far the layout has come through the report's rows, 0 to 100.
+    // How far the layout has come through the report's rows, 0 to 100; -1 while the rows are still
+    // being read and their count is not known.
     int percentDone() const;
     // Lays out until the document has that many finished pages, or is complete.
     void layoutPages(int pages);
