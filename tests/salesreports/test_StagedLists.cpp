@@ -125,6 +125,21 @@ TEST_F(StagedLists, anotherStationsSaveDoesNotStopThisStationSavingWhileItsPrevi
     expectSameDocument(*job->document(), listForm()->prepare(db, PrintedAt));
 }
 
+TEST_F(StagedLists, aPreviewClosedBeforeItsRowsAreReadLeavesNoStatementOrConnectionBehind)
+{
+    const int connections = int(QSqlDatabase::connectionNames().size());
+    for (bool finished : {false, true}) {
+        std::shared_ptr<ReportLayoutJob> job = TReportForm::prepareInStages(listForm(), sales->db(), PrintedAt);
+        ASSERT_FALSE(job->isComplete());
+        if (finished)
+            job->finish();
+        TQRStandardPreview *preview = previewReport(job);
+        job.reset();
+        delete preview;
+        EXPECT_EQ(int(QSqlDatabase::connectionNames().size()), connections) << (finished ? "read to the end" : "closed part-way");
+    }
+}
+
 // Fails on the row it is asked for after its first `good` rows.
 class FailingFeed : public ReportRowFeed
 {
