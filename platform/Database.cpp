@@ -132,6 +132,8 @@ void Database::close()
 
 void Database::closeConnection()
 {
+    // A held statement still reading keeps its connection until it ends; the next one opens afresh.
+    m_heldConnection.reset();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     m_prepared.clear();
@@ -239,13 +241,17 @@ bool Database::prepareAndRun(QSqlQuery &query, const QString &sql, const QVarian
     return query.exec();
 }
 
+HeldQuery::Connection::~Connection()
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
 HeldQuery::~HeldQuery()
 {
-    m_query = QSqlQuery();
-    if (m_connection.isEmpty())
-        return;
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
+    m_query = QSqlQuery(); // its statement ends, and the snapshot it held
+    if (m_connection)
+        m_connection->busy = false;
 }
 
 std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariantList &values) const
@@ -262,14 +268,24 @@ std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariant
     for (const QVariant &value : values)
         refuseNul(value);
     aboutToRun(sql);
-    held->m_connection = m_connectionName + QStringLiteral("-held-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), held->m_connection);
-    m_dialect->configure(db, m_params, m_applicationName);
-    if (!db.open())
-        throw DbError(errorText(db.lastError()));
-    m_dialect->setLockWait(db, m_lockWaitMs);
-    m_dialect->afterOpen(db);
-    held->m_query = QSqlQuery(db);
+    // The kept second connection when no held statement reads on it: one that does would show the next
+    // statement the database as it was when it began.
+    std::shared_ptr<HeldQuery::Connection> connection = m_heldConnection && !m_heldConnection->busy ? m_heldConnection : nullptr;
+    if (!connection) {
+        connection = std::make_shared<HeldQuery::Connection>();
+        connection->name = m_connectionName + QStringLiteral("-held-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), connection->name);
+        m_dialect->configure(db, m_params, m_applicationName);
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+        m_dialect->setLockWait(db, m_lockWaitMs);
+        m_dialect->afterOpen(db);
+        if (!m_heldConnection)
+            m_heldConnection = connection;
+    }
+    connection->busy = true;
+    held->m_connection = connection;
+    held->m_query = QSqlQuery(QSqlDatabase::database(connection->name, false));
     held->m_query.setForwardOnly(true);
     if (!prepareAndRun(held->m_query, sql, values))
         throw DbError(errorText(held->m_query.lastError()));

@@ -43,11 +43,18 @@ public:
     HeldQuery &operator=(const HeldQuery &) = delete;
     QSqlQuery &query() { return m_query; }
 
+    // A second connection to the embedded database, for held statements only.
+    struct Connection {
+        QString name;
+        bool busy = false; // a held statement reads on it, and its snapshot with it
+        ~Connection();
+    };
+
 private:
     friend class Database;
     HeldQuery() = default;
     QSqlQuery m_query;
-    QString m_connection; // the connection of its own, empty when it runs on the shared one
+    std::shared_ptr<Connection> m_connection; // none when it runs on the shared one
 };
 
 class Database
@@ -158,6 +165,8 @@ private:
     }
 
     QString m_connectionName;
+    // The second connection execHeld() keeps for the next held statement while none reads on it.
+    mutable std::shared_ptr<HeldQuery::Connection> m_heldConnection;
     mutable QHash<QString, QSqlQuery> m_prepared;
     ConnectionParams m_params;
     QString m_applicationName;

@@ -127,8 +127,9 @@ TEST_F(StagedLists, anotherStationsSaveDoesNotStopThisStationSavingWhileItsPrevi
 
 TEST_F(StagedLists, aPreviewClosedBeforeItsRowsAreReadLeavesNoStatementOrConnectionBehind)
 {
+    TReportForm::prepareInStages(listForm(), sales->db(), PrintedAt)->finish();
     const int connections = int(QSqlDatabase::connectionNames().size());
-    for (bool finished : {false, true}) {
+    for (bool finished : {false, true, false}) {
         std::shared_ptr<ReportLayoutJob> job = TReportForm::prepareInStages(listForm(), sales->db(), PrintedAt);
         ASSERT_FALSE(job->isComplete());
         if (finished)
@@ -206,6 +207,35 @@ TEST_F(StagedLists, aStatementThatFailsPartWayFailsTheListReadWholeOrInStages)
     const StagedRowReading staged;
     ReportData rows = readReportRows(db, sql, {});
     EXPECT_THROW(rows.rowCount(), DbError);
+}
+
+TEST_F(StagedLists, aSecondPreviewSeesTheSalesWrittenSinceTheFirstBegan)
+{
+    Database &db = sales->db();
+    std::shared_ptr<ReportLayoutJob> first = TReportForm::prepareInStages(listForm(), db, PrintedAt);
+    ASSERT_FALSE(first->isComplete());
+
+    Database till;
+    till.open(sales->testDb.params(), QStringLiteral("TILL9"));
+    TillSimulator::Sale sale;
+    sale.invNo = 5000;
+    sale.when = QDateTime(FirstDay, QTime(23, 0));
+    TillSimulator::Line line;
+    line.plu = QStringLiteral("1001");
+    line.desc = QStringLiteral("Late Burger");
+    line.price = line.origPrice = 50;
+    sale.lines << line;
+    TillSimulator(till, 5).writeSale(sale);
+
+    std::shared_ptr<ReportLayoutJob> second = TReportForm::prepareInStages(listForm(), db, PrintedAt);
+    second->finish();
+    first->finish();
+    EXPECT_TRUE(first->document()->search(QStringLiteral("Late Burger"), Qt::CaseSensitive).isEmpty()) << "the first shows the moment it began";
+    EXPECT_FALSE(second->document()->search(QStringLiteral("Late Burger"), Qt::CaseSensitive).isEmpty());
+    expectSameDocument(*second->document(), listForm()->prepare(db, PrintedAt));
+
+    till.exec(QStringLiteral("DELETE FROM InvDetails WHERE InvDetInvNo = 5000"));
+    till.exec(QStringLiteral("DELETE FROM InvHead WHERE InvNo = 5000"));
 }
 
 } // namespace
