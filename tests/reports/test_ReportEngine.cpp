@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // gtest prints texts as texts.
@@ -274,6 +275,33 @@ TEST(ReportLayout, valuesFormatByTheirType)
     EXPECT_EQ(row.value(4).typeId(), QMetaType::Double);
     EXPECT_EQ(row.value(6), QVariant(QTime(9, 5)));
     EXPECT_EQ(row.value(7), QVariant(QStringLiteral("late")));
+}
+
+// What the workbook reads of a value without making its text: the value and format the printed text
+// stands for, and whether that text shows anything (a mask of #s alone prints nothing for a zero).
+TEST(ReportLayout, aValueReadWithoutItsTextIsTheValueBehindThePrintedText)
+{
+    const QVariant values[] = {0, 0.0, 0.004, 0.5, -0.4, 1, -1234.567, 1e300, std::nan(""), QDate(2025, 3, 9), QDate(),
+                               QDateTime(QDate(2025, 3, 9), QTime(23, 59)), QDateTime(), QTime(6, 15), QStringLiteral("late"),
+                               QStringLiteral("  "), QStringLiteral("0.001"), QStringLiteral("09:05"), QVariant()};
+    const QString masks[] = {QString(), "#", "###,###", "### ##0.00", "#.##", "0", "'No' #", "##0%", "-"};
+    const QString dateFormats[] = {QString(), "HH:mm", "  "};
+    for (const QVariant &value : values)
+        for (const QString &mask : masks)
+            for (const QString &dateFormat : dateFormats) {
+                SCOPED_TRACE(value.toString().toStdString() + " in '" + mask.toStdString() + "' / '" + dateFormat.toStdString() + "'");
+                const FormattedValue printed = formatReportValue(value, mask, dateFormat);
+                const ReportCellValue read = reportCellValue(value, mask, dateFormat);
+                EXPECT_EQ(read.printed, !printed.text.trimmed().isEmpty()) << printed.text.toStdString();
+                EXPECT_EQ(read.dateFormat, printed.dateFormat);
+                ASSERT_EQ(read.value.typeId(), printed.value.typeId());
+                if (printed.value.typeId() == QMetaType::Double && std::isnan(printed.value.toDouble()))
+                    EXPECT_TRUE(std::isnan(read.value.toDouble()));
+                else
+                    EXPECT_EQ(read.value, printed.value);
+                if (printed.value.typeId() == QMetaType::QString)
+                    EXPECT_EQ(read.text, printed.text);
+            }
 }
 
 TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)

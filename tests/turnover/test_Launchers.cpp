@@ -380,3 +380,51 @@ TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDat
 }
 
 } // namespace
+
+// The workbook reads a row's values without their printed texts: for every report of the table they are
+// the values, places, masks and formats of the printed row, and a cell counts as printed when its text
+// shows something.
+TEST_F(Launchers, everyReportOfTheTableGivesTheWorkbookThePrintedRowsValues)
+{
+    filterWeek(QStringLiteral("All"));
+    GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
+    GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
+    GlobVars::TimeSalesByDate = 1.0;
+    GlobVars::SpecificInvNo = sales->invoices.first().invNo;
+    UReports::RepFromDate = Monday.startOfDay();
+    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
+    UReports::RepStockDept = QStringLiteral("All");
+    UReports::RepLogFrom = Monday;
+    UReports::RepLogTo = QDate(2025, 3, 16);
+    qsizetype cellsRead = 0;
+    LaidValues values;
+    for (const UReports::Launcher &launcher : UReports::launchers()) {
+        SCOPED_TRACE(launcher.name.toStdString());
+        std::unique_ptr<TReportForm> form = launcher.form();
+        if (launcher.inputs)
+            launcher.inputs(*form);
+        if (launcher.title)
+            form->RepLabel = launcher.title();
+        const ReportDocument document = form->prepare(db());
+        for (qsizetype r = 0; r < document.rows.size(); ++r) {
+            const LaidRow printed = document.rows.row(r);
+            document.rows.values(r, values);
+            EXPECT_EQ(values.band, printed.band);
+            EXPECT_EQ(values.repeated, printed.repeated);
+            ASSERT_EQ(qsizetype(values.cells.size()), printed.cells.size()) << "row " << r;
+            for (qsizetype i = 0; i < printed.cells.size(); ++i) {
+                const LaidCell &cell = printed.cells.at(i);
+                const LaidValues::Cell &read = values.cells[size_t(i)];
+                EXPECT_EQ(read.value, cell.value) << "row " << r << " cell " << i;
+                EXPECT_EQ(read.printed, !cell.text.trimmed().isEmpty()) << cell.text.toStdString();
+                EXPECT_EQ(read.rect, cell.rect);
+                EXPECT_EQ(*read.mask, cell.mask);
+                EXPECT_EQ(read.dateFormat, cell.dateFormat);
+                if (cell.value.typeId() == QMetaType::QString)
+                    EXPECT_EQ(read.text, cell.text);
+                ++cellsRead;
+            }
+        }
+    }
+    EXPECT_GT(cellsRead, 1000);
+}

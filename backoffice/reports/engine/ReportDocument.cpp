@@ -4,7 +4,6 @@
 #include "ReportLayoutStore.h"
 
 #include <algorithm>
-#include <numeric>
 
 // ---------------------------------------------------------------------------------------------- store
 
@@ -142,6 +141,20 @@ const std::vector<QString> &ReportLayoutStore::searchTexts() const
     return m_searchTexts;
 }
 
+// A row's cells left to right, then top to bottom.
+template <typename Cells>
+static void inReadingOrder(Cells &cells)
+{
+    using Cell = typename Cells::value_type;
+    const auto before = [](const Cell &a, const Cell &b) {
+        if (qAbs(a.rect.left() - b.rect.left()) > 0.01)
+            return a.rect.left() < b.rect.left();
+        return a.rect.top() < b.rect.top();
+    };
+    if (!std::is_sorted(cells.begin(), cells.end(), before))
+        std::stable_sort(cells.begin(), cells.end(), before);
+}
+
 LaidRow ReportLayoutStore::row(int index) const
 {
     LaidRow row;
@@ -180,27 +193,47 @@ LaidRow ReportLayoutStore::row(int index) const
         row.cells.append({formatted.text, formatted.value, item.rect, item.mask, formatted.dateFormat});
     }
 
-    // Left to right, then top to bottom.
-    auto before = [&row](int a, int b) {
-        const QRectF &ra = row.cells.at(a).rect, &rb = row.cells.at(b).rect;
-        if (qAbs(ra.left() - rb.left()) > 0.01)
-            return ra.left() < rb.left();
-        return ra.top() < rb.top();
-    };
-    bool sorted = true;
-    for (int i = 1; i < row.cells.size() && sorted; ++i)
-        sorted = !before(i, i - 1);
-    if (!sorted) {
-        QVector<int> order(row.cells.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), before);
-        QVector<LaidCell> ordered;
-        ordered.reserve(row.cells.size());
-        for (int i : order)
-            ordered.append(row.cells.at(i));
-        row.cells = std::move(ordered);
-    }
+    inReadingOrder(row.cells);
     return row;
+}
+
+void ReportLayoutStore::rowValues(int index, LaidValues &row) const
+{
+    row.cells.clear();
+    if (index < 0 || index >= int(prints.size()))
+        return;
+    const BandPrint &print = prints[size_t(index)];
+    const LaidBand &band = bands[size_t(print.band)];
+    row.band = band.kind;
+    row.repeated = print.repeated;
+    int kept = print.values;
+    for (int i = 0; i < int(band.items.size()); ++i) {
+        if (!isShown(band, print, i))
+            continue;
+        const LaidItem &item = band.items[size_t(i)];
+        if (item.kind != DrawItem::Kind::Text) {
+            if (item.eager)
+                ++kept;
+            continue;
+        }
+        if (item.source == BandItem::Source::PageText) {
+            if (item.exported) {
+                LaidValues::Cell &cell = row.cells.emplace_back();
+                cell.text = pageTextOf(*this, item, print);
+                cell.value = cell.text;
+                cell.printed = !cell.text.trimmed().isEmpty();
+                cell.rect = item.rect;
+                cell.mask = &item.mask;
+            }
+            continue;
+        }
+        const QVariant value = valueOf(item, print, kept);
+        if (!item.exported)
+            continue;
+        ReportCellValue read = reportCellValue(value, item.mask, item.dateFormat);
+        row.cells.push_back({std::move(read.value), std::move(read.text), read.printed, item.rect, &item.mask, std::move(read.dateFormat)});
+    }
+    inReadingOrder(row.cells);
 }
 
 // ---------------------------------------------------------------------------------------------- lists
@@ -246,6 +279,14 @@ LaidRow ReportRows::row(qsizetype index) const
 const LaidRow &ReportRows::at(qsizetype index) const
 {
     return kept(m_store ? &m_store->rowCache : nullptr, index, size(), [this](int i) { return m_store->row(i); });
+}
+
+void ReportRows::values(qsizetype index, LaidValues &row) const
+{
+    if (m_store && index < size())
+        m_store->rowValues(int(index), row);
+    else
+        row.cells.clear();
 }
 
 BandKind ReportRows::bandOf(qsizetype index) const

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetail, GroupFooter, Summary, PageFooter };
 enum class PageOrientation { Portrait, Landscape };
@@ -86,6 +87,22 @@ struct LaidRow {
 };
 Q_DECLARE_TYPEINFO(LaidRow, Q_RELOCATABLE_TYPE);
 
+// One printed band as a writer of values (the workbook) reads it: a LaidRow whose cells have their printed
+// text made only where the value is a text, which spares a long list the formatting of every figure.
+struct LaidValues {
+    struct Cell {
+        QVariant value;        // as LaidCell::value
+        QString text;          // as printed, for a text; empty for a number, date or time
+        bool printed = false;  // whether the printed text shows anything
+        QRectF rect;
+        const QString *mask = nullptr; // the item's, for as long as the document lives
+        QString dateFormat;
+    };
+    BandKind band = BandKind::Detail;
+    bool repeated = false;
+    std::vector<Cell> cells; // left to right, as in LaidRow
+};
+
 class ReportLayoutStore;
 
 // Walks a list whose items are made from the layout as they are read.
@@ -153,6 +170,8 @@ public:
     const LaidRow &last() const { return at(size() - 1); }
     // The kind of band a row printed, without making the row.
     BandKind bandOf(qsizetype index) const;
+    // The row's values into `row`, whose room is used again.
+    void values(qsizetype index, LaidValues &row) const;
 
     using const_iterator = MadeOnReadIterator<ReportRows, LaidRow, &ReportRows::row>;
     const_iterator begin() const { return {this, 0}; }

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <cmath>
 
 namespace {
 
@@ -102,6 +103,74 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
             return {FormatFloat(mask, number), roundTo(number, maskDecimals(mask)), QString()};
     }
     return {text, text, QString()};
+}
+
+namespace {
+
+bool showsSomething(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+// Whether FormatFloat prints anything but blanks, without formatting where the mask tells: a mask that
+// pads with a 0 always prints a digit, and so does any number of 1 or more. Only a mask of #s alone
+// (which prints nothing for a zero) or one with quoted text is formatted to see.
+bool numberShows(const QString &mask, double number)
+{
+    if (mask.isEmpty() || !std::isfinite(number))
+        return true;
+    bool placeholder = false, zero = false;
+    for (const QChar c : mask) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            return showsSomething(FormatFloat(mask, number));
+        zero = zero || c == QLatin1Char('0');
+        placeholder = placeholder || zero || c == QLatin1Char('#');
+    }
+    if (placeholder && (zero || std::fabs(number) >= 1))
+        return true;
+    return showsSomething(FormatFloat(mask, number));
+}
+
+} // namespace
+
+ReportCellValue reportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat)
+{
+    static const QString DayAndTime = DateText::DayFormat + QStringLiteral(" HH:mm");
+    if (!value.isValid() || value.isNull())
+        return {QString(), QString(), QString(), false};
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        return {mask.isEmpty() ? number : roundTo(number, maskDecimals(mask)), QString(), QString(), numberShows(mask, number)};
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDate: {
+        const QString &format = dateFormat.isEmpty() ? DateText::DayFormat : dateFormat;
+        const QDate date = value.toDate();
+        if (!date.isValid())
+            return {QString(), QString(), QString(), false};
+        return {date, QString(), format, showsSomething(format)};
+    }
+    case QMetaType::QDateTime: {
+        const QString &format = dateFormat.isEmpty() ? DayAndTime : dateFormat;
+        if (!value.toDateTime().isValid())
+            return {QString(), QString(), QString(), false};
+        return {value, QString(), format, showsSomething(format)};
+    }
+    case QMetaType::QTime: {
+        const QString &format = dateFormat.isEmpty() ? DateText::ShortTimeFormat : dateFormat;
+        if (!value.toTime().isValid())
+            return {QString(), QString(), QString(), false};
+        return {value, QString(), format, showsSomething(format)};
+    }
+    default:
+        break;
+    }
+    FormattedValue formatted = formatReportValue(value, mask, dateFormat);
+    const bool shows = showsSomething(formatted.text);
+    return {std::move(formatted.value), std::move(formatted.text), std::move(formatted.dateFormat), shows};
 }
 
 int maskDecimals(const QString &mask)

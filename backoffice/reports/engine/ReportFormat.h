@@ -19,6 +19,18 @@ struct FormattedValue {
 // A text that reads as a number takes the mask too (some drivers hand decimals over as text).
 FormattedValue formatReportValue(const QVariant &value, const QString &mask, const QString &dateFormat = QString());
 
+// What formatReportValue keeps behind a text, for a writer of values (the workbook): the same value and
+// date format, with the text made only where the value stays a text. A number's, date's or time's text is
+// left empty and `printed` says whether it would show anything, so a long list is not formatted to be
+// written as numbers.
+struct ReportCellValue {
+    QVariant value;
+    QString text;
+    QString dateFormat;
+    bool printed = false;
+};
+ReportCellValue reportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat = QString());
+
 // The day as a Qt date format prints it (the same text QDate::toString gives), made once per day and format.
 QString reportDayText(const QDate &date, const QString &format);
 

@@ -76,6 +76,7 @@ public:
 
     ReportPage page(int index) const;
     LaidRow row(int index) const;
+    void rowValues(int index, LaidValues &row) const;
     // Calls `text` for every text on a page (0-based), in drawing order, until it returns false.
     void forEachText(int page, const std::function<bool(const QString &)> &text) const;
 
