@@ -6,7 +6,7 @@ SUDO=""
 packages=(
     build-essential cmake ninja-build ccache mold pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev qt6-serialport-dev qt6-multimedia-dev
-    libxlsxwriter-dev zlib1g-dev libcups2-dev libcurl4-openssl-dev libzint-dev libssl-dev libfprint-2-dev libgtest-dev
+    zlib1g-dev libcups2-dev libcurl4-openssl-dev libzint-dev libssl-dev libfprint-2-dev libgtest-dev
     fonts-crosextra-carlito fonts-dejavu-core
     postgresql cups cups-client cups-bsd python3-aiosmtpd openssl poppler-utils qpdf unzip python3-openpyxl xvfb xauth zbar-tools
 )

@@ -1,15 +1,12 @@
 #include "ReportXlsx.h"
 
 #include "ReportFormat.h"
+#include "XlsxWorkbook.h"
 #include "platform/WholeFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QHash>
 #include <algorithm>
 #include <optional>
-#include <xlsxwriter.h>
+#include <vector>
 
 namespace {
 
@@ -78,13 +75,16 @@ int columnFor(const QVector<Column> &columns, const QRectF &rect)
     return qMax(best, 0);
 }
 
-QByteArray sheetName(const QString &title)
+QString sheetName(const QString &title)
 {
     QString name = title;
     for (const QChar c : QStringLiteral("[]:*?/\\"))
         name.replace(c, QLatin1Char(' '));
     name = name.trimmed().left(31);
-    return (name.isEmpty() ? QStringLiteral("Report") : name).toUtf8();
+    // Excel takes no name that starts or ends with a quote.
+    while (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        name = name.startsWith(QLatin1Char('\'')) ? name.mid(1) : name.chopped(1);
+    return name.isEmpty() ? QStringLiteral("Report") : name;
 }
 
 // Days since Excel's day 0 (30/12/1899), the time of day as the fraction; dates before March 1900,
@@ -117,7 +117,7 @@ std::optional<double> excelSerial(const QVariant &value)
     }
 }
 
-bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
+bool exported(const LaidValues &row, bool &pageHeaderDone, bool &columnHeaderDone)
 {
     // A header repeated at the top of a continuing page is already in the sheet.
     if (row.repeated)
@@ -140,103 +140,110 @@ bool exported(const LaidRow &row, bool &pageHeaderDone, bool &columnHeaderDone)
     }
 }
 
+// The workbook's format of each mask or date format, bold or not, looked up without building a key per cell.
+class SheetFormats
+{
+public:
+    explicit SheetFormats(XlsxWorkbook &book) : m_book(book) {}
+
+    int of(const QString &pattern, bool isDate, bool bold)
+    {
+        for (const Known &known : m_known)
+            if (known.isDate == isDate && known.bold == bold && known.pattern == pattern)
+                return known.format;
+        const int format = m_book.format(isDate ? excelDateFormat(pattern) : excelNumberFormat(pattern), bold);
+        m_known.push_back({pattern, isDate, bold, format});
+        return format;
+    }
+
+private:
+    struct Known {
+        QString pattern;
+        bool isDate;
+        bool bold;
+        int format;
+    };
+    XlsxWorkbook &m_book;
+    std::vector<Known> m_known;
+};
+
 } // namespace
 
 XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
 {
-    // The library writes by file name: into a folder of the workbook's own first, so that the file under
-    // the target's name is written whole by one writer, and a failure (a full disk included) leaves the
-    // earlier workbook as it was and says why.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Marqueta-xlsx-XXXXXX"));
-    if (!scratch.isValid())
-        return {false, QStringLiteral("Cannot write %1: no room for the workbook in %2 (%3)")
-                           .arg(path, QDir::toNativeSeparators(QDir::tempPath()), scratch.errorString())};
-    const QString built = scratch.filePath(QStringLiteral("workbook.xlsx"));
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(built).constData());
-    if (!workbook)
-        return {false, QStringLiteral("Cannot create %1").arg(path)};
-    const QByteArray name = sheetName(document.title);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.constData());
-    lxw_format *bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-
-    // One format per mask or date format, bold or not.
-    QHash<QString, lxw_format *> numberFormats;
-    auto numberFormat = [&](const QString &pattern, bool isDate, bool isBold) {
-        const QString key = QLatin1String(isDate ? "d|" : "n|") + (isBold ? QLatin1String("b|") : QLatin1String("|")) + pattern;
-        auto found = numberFormats.constFind(key);
-        if (found != numberFormats.constEnd())
-            return found.value();
-        lxw_format *format = workbook_add_format(workbook);
-        const QByteArray text = (isDate ? excelDateFormat(pattern) : excelNumberFormat(pattern)).toUtf8();
-        format_set_num_format(format, text.constData());
-        if (isBold)
-            format_set_bold(format);
-        numberFormats.insert(key, format);
-        return format;
-    };
+    XlsxWorkbook book(sheetName(document.title));
+    const int bold = book.format(QString(), true);
+    SheetFormats formats(book);
+    const auto failed = [&path](const QString &why) { return XlsxResult{false, QStringLiteral("Cannot write %1: %2").arg(path, why)}; };
 
     const QVector<Column> columns = sheetColumns(document);
     for (int i = 0; i < columns.size(); ++i)
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), qMax(8.0, (columns[i].right - columns[i].left) / 1.8), nullptr);
+        book.setColumnWidth(i, qMax(8.0, (columns[i].right - columns[i].left) / 1.8));
 
+    const ReportRows &rows = document.rows;
     bool pageHeaderDone = false, columnHeaderDone = false;
-    lxw_row_t sheetRow = 0;
-    for (const LaidRow &row : document.rows) {
+    int sheetRow = 0;
+    LaidValues row;
+    std::vector<int> order, line;
+    std::vector<bool> used;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        // Bands that are never written are passed over before their values are read.
+        const BandKind band = rows.bandOf(r);
+        if (band == BandKind::PageFooter || (band == BandKind::PageHeader && pageHeaderDone)
+            || (band == BandKind::ColumnHeader && columnHeaderDone))
+            continue;
+        rows.values(r, row);
         if (!exported(row, pageHeaderDone, columnHeaderDone))
             continue;
         const bool isBold = row.band != BandKind::Detail && row.band != BandKind::SubDetail;
+        const auto &cells = row.cells;
+        const auto above = [&cells](int a, int b) { return cells[size_t(a)].rect.top() < cells[size_t(b)].rect.top(); };
+        const auto leftOf = [&cells](int a, int b) { return cells[size_t(a)].rect.left() < cells[size_t(b)].rect.left(); };
         // A band with several lines of text (a page header) gives a sheet row per line.
-        QVector<int> order;
-        for (int i = 0; i < row.cells.size(); ++i)
-            if (!row.cells.at(i).text.trimmed().isEmpty())
-                order << i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&row](int a, int b) { return row.cells.at(a).rect.top() < row.cells.at(b).rect.top(); });
-        int start = 0;
+        order.clear();
+        for (int i = 0; i < int(cells.size()); ++i)
+            if (cells[size_t(i)].printed)
+                order.push_back(i);
+        if (!std::is_sorted(order.begin(), order.end(), above))
+            std::stable_sort(order.begin(), order.end(), above);
+        size_t start = 0;
         while (start < order.size()) {
-            int end = start + 1;
-            while (end < order.size() && row.cells.at(order[end]).rect.top() < row.cells.at(order[start]).rect.top() + 1.0)
+            size_t end = start + 1;
+            while (end < order.size() && cells[size_t(order[end])].rect.top() < cells[size_t(order[start])].rect.top() + 1.0)
                 ++end;
-            QVector<int> line = order.mid(start, end - start);
-            std::stable_sort(line.begin(), line.end(),
-                             [&row](int a, int b) { return row.cells.at(a).rect.left() < row.cells.at(b).rect.left(); });
-            QVector<bool> used(columns.size() + line.size(), false);
-            for (int place = 0; place < line.size(); ++place) {
-                const int i = line.at(place);
-                int column = columns.isEmpty() ? place : columnFor(columns, row.cells.at(i).rect);
+            line.assign(order.begin() + qsizetype(start), order.begin() + qsizetype(end));
+            if (!std::is_sorted(line.begin(), line.end(), leftOf))
+                std::stable_sort(line.begin(), line.end(), leftOf);
+            used.assign(size_t(columns.size()) + line.size(), false);
+            for (size_t place = 0; place < line.size(); ++place) {
+                const LaidValues::Cell &cell = cells[size_t(line[place])];
+                size_t column = columns.isEmpty() ? place : size_t(columnFor(columns, cell.rect));
                 while (column < used.size() && used[column])
                     ++column;
                 if (column >= used.size())
                     used.resize(column + 1);
                 used[column] = true;
-                const LaidCell &cell = row.cells.at(i);
-                lxw_error error;
+                bool written;
                 if (cell.value.typeId() == QMetaType::Double)
-                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), cell.value.toDouble(),
-                                                   numberFormat(cell.mask, false, isBold));
+                    written = book.writeNumber(sheetRow, int(column), cell.value.toDouble(), formats.of(*cell.mask, false, isBold));
                 else if (const std::optional<double> serial = excelSerial(cell.value))
-                    error = worksheet_write_number(sheet, sheetRow, lxw_col_t(column), *serial,
-                                                   numberFormat(cell.dateFormat, true, isBold));
+                    written = book.writeNumber(sheetRow, int(column), *serial, formats.of(cell.dateFormat, true, isBold));
+                else if (cell.text.isEmpty()) // a date before Excel's calendar goes as printed
+                    written = book.writeString(sheetRow, int(column), formatReportValue(cell.value, *cell.mask, cell.dateFormat).text,
+                                               isBold ? bold : 0);
                 else
-                    error = worksheet_write_string(sheet, sheetRow, lxw_col_t(column), cell.text.toUtf8().constData(),
-                                                   isBold ? bold : nullptr);
-                if (error != LXW_NO_ERROR) {
-                    workbook_close(workbook);
-                    return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)))};
-                }
+                    written = book.writeString(sheetRow, int(column), cell.text, isBold ? bold : 0);
+                if (!written)
+                    return failed(book.error());
             }
             ++sheetRow;
             start = end;
         }
     }
-    const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR)
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed)))};
-    QFile workbookFile(built);
-    if (!workbookFile.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, workbookFile.errorString())};
-    const QString failure = writeWholeFile(path, workbookFile.readAll());
+    const QByteArray bytes = book.close();
+    if (bytes.isEmpty())
+        return failed(book.error());
+    const QString failure = writeWholeFile(path, bytes);
     if (!failure.isEmpty())
         return {false, failure};
     return {true, QString()};
