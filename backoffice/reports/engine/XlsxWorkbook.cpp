@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -434,6 +436,84 @@ QByteArray XlsxWorkbook::sheetHead() const
 
 // ------------------------------------------------------------------------------------------- zip
 
+// Raw deflate at the fastest level, a large part on all cores: in slices of 1 MiB, each started with the
+// 32 KiB before it as its dictionary and ended on a byte boundary (a sync flush) but the last, so that
+// the slices joined in order are one stream. The checksum is the slices' sums combined.
+bool XlsxWorkbook::deflated(const std::vector<QByteArrayView> &pieces, Bytes &out, quint32 &crc)
+{
+    constexpr qsizetype Slice = 1 << 20, Window = 32768;
+    struct Chunk {
+        std::vector<QByteArrayView> spans;
+        QByteArrayView dictionary;
+        qsizetype size = 0;
+        QByteArray packed;
+        uLong crc = 0;
+        bool ok = false;
+    };
+    std::vector<Chunk> chunks(1);
+    for (const QByteArrayView piece : pieces) {
+        for (qsizetype at = 0; at < piece.size();) {
+            if (chunks.back().size == Slice)
+                chunks.emplace_back();
+            Chunk &chunk = chunks.back();
+            const qsizetype take = std::min(piece.size() - at, Slice - chunk.size);
+            if (chunk.spans.empty() && at >= Window)
+                chunk.dictionary = piece.sliced(at - Window, Window);
+            chunk.spans.push_back(piece.sliced(at, take));
+            chunk.size += take;
+            at += take;
+        }
+    }
+    const auto pack = [&chunks](size_t index) {
+        Chunk &chunk = chunks[index];
+        const bool last = index + 1 == chunks.size();
+        z_stream stream{};
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        if (!chunk.dictionary.isEmpty())
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(chunk.dictionary.data()), uInt(chunk.dictionary.size()));
+        chunk.packed.resize(qsizetype(deflateBound(&stream, uLong(chunk.size))) + 64);
+        stream.next_out = reinterpret_cast<Bytef *>(chunk.packed.data());
+        stream.avail_out = uInt(chunk.packed.size());
+        chunk.crc = crc32(0, nullptr, 0);
+        bool ok = true;
+        for (const QByteArrayView span : chunk.spans) {
+            chunk.crc = crc32(chunk.crc, reinterpret_cast<const Bytef *>(span.data()), uInt(span.size()));
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(span.data()));
+            stream.avail_in = uInt(span.size());
+            ok = ok && deflate(&stream, Z_NO_FLUSH) != Z_STREAM_ERROR && stream.avail_in == 0;
+        }
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        chunk.ok = ok && result == (last ? Z_STREAM_END : Z_OK) && stream.avail_out > 0;
+        chunk.packed.truncate(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+    };
+    const size_t workers = std::min<size_t>(chunks.size(), std::max(1u, std::thread::hardware_concurrency()));
+    if (workers <= 1) {
+        for (size_t i = 0; i < chunks.size(); ++i)
+            pack(i);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (size_t w = 0; w < workers; ++w)
+            threads.emplace_back([&] {
+                for (size_t i = next++; i < chunks.size(); i = next++)
+                    pack(i);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    uLong sum = crc32(0, nullptr, 0);
+    for (const Chunk &chunk : chunks) {
+        if (!chunk.ok)
+            return false;
+        sum = crc32_combine(sum, chunk.crc, z_off_t(chunk.size));
+        out.append(chunk.packed.constData(), chunk.packed.size());
+    }
+    crc = quint32(sum);
+    return true;
+}
+
 QByteArray XlsxWorkbook::close()
 {
     flushRow();
@@ -492,35 +572,14 @@ QByteArray XlsxWorkbook::close()
             plainSize += piece.size();
         const qsizetype headerAt = zip.size;
         const qsizetype dataAt = headerAt + 30 + nameLength;
-        const uLong bound = deflateBound(nullptr, uLong(plainSize)) + 64;
-        zip.room(30 + nameLength + qsizetype(bound));
-
-        // Raw deflate at the fastest level: a sheet deflates well at any of them.
-        z_stream stream{};
-        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        quint32 crc = 0;
+        zip.room(30 + nameLength);
+        zip.size = dataAt;
+        if (!deflated(part.pieces, zip, crc)) {
             m_error = QStringLiteral("the workbook could not be compressed (zlib %1)").arg(QString::fromLatin1(zlibVersion()));
             return QByteArray();
         }
-        uLong crc = crc32(0, nullptr, 0);
-        stream.next_out = reinterpret_cast<Bytef *>(zip.data.data() + dataAt);
-        stream.avail_out = uInt(bound);
-        int result = Z_OK;
-        for (size_t i = 0; i < part.pieces.size(); ++i) {
-            const QByteArrayView piece = part.pieces[i];
-            if (!piece.isEmpty()) // a null buffer would start the sum afresh
-                crc = crc32(crc, reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
-            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
-            stream.avail_in = uInt(piece.size());
-            result = deflate(&stream, i + 1 == part.pieces.size() ? Z_FINISH : Z_NO_FLUSH);
-            if (result == Z_STREAM_ERROR || stream.avail_in != 0)
-                break;
-        }
-        const qint64 packedSize = qint64(stream.total_out);
-        deflateEnd(&stream);
-        if (result != Z_STREAM_END) {
-            m_error = QStringLiteral("the workbook could not be compressed (zlib %1)").arg(QString::fromLatin1(zlibVersion()));
-            return QByteArray();
-        }
+        const qint64 packedSize = zip.size - dataAt;
 
         char header[30];
         put32(header, 0x04034b50);
@@ -536,7 +595,6 @@ QByteArray XlsxWorkbook::close()
         put16(header + 28, 0);
         std::memcpy(zip.data.data() + headerAt, header, 30);
         std::memcpy(zip.data.data() + headerAt + 30, part.name, size_t(nameLength));
-        zip.size = dataAt + packedSize;
 
         char entry[46];
         put32(entry, 0x02014b50);

@@ -72,6 +72,7 @@ private:
     bool place(int row, int column, int format);
     void flushRow();
     static void appendText(Bytes &xml, QStringView text, bool attribute);
+    static bool deflated(const std::vector<QByteArrayView> &pieces, Bytes &out, quint32 &crc);
     int sharedString(const QString &text);
     QByteArray workbookXml() const;
     QByteArray stylesXml() const;
