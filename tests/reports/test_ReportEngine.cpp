@@ -295,13 +295,24 @@ TEST(ReportLayout, aValueReadWithoutItsTextIsTheValueBehindThePrintedText)
                 EXPECT_EQ(read.printed, !printed.text.trimmed().isEmpty()) << printed.text.toStdString();
                 EXPECT_EQ(read.dateFormat, printed.dateFormat);
                 ASSERT_EQ(read.value.typeId(), printed.value.typeId());
-                if (printed.value.typeId() == QMetaType::Double && std::isnan(printed.value.toDouble()))
+                if (printed.value.typeId() == QMetaType::Double && std::isnan(printed.value.toDouble())) {
                     EXPECT_TRUE(std::isnan(read.value.toDouble()));
-                else
+                } else {
                     EXPECT_EQ(read.value, printed.value);
-                if (printed.value.typeId() == QMetaType::QString)
+                }
+                if (printed.value.typeId() == QMetaType::QString) {
                     EXPECT_EQ(read.text, printed.text);
+                }
             }
+    // A till's time as text is a time when it reads as one in its format, as Qt reads it.
+    const std::pair<const char *, const char *> times[] = {{"09:05:30", "HH:mm:ss"}, {"23:59", "HH:mm"}, {"24:00", "HH:mm"},
+                                                           {"9:05", "HH:mm"}, {"09:5x", "HH:mm"}, {"09:05", "HH:mm:ss"}};
+    for (const auto &[text, format] : times) {
+        const QTime time = QTime::fromString(QLatin1String(text), QLatin1String(format));
+        EXPECT_EQ(formatReportValue(QString::fromLatin1(text), QString(), QLatin1String(format)).value,
+                  time.isValid() ? QVariant(time) : QVariant(QString::fromLatin1(text)))
+            << text << " in " << format;
+    }
 }
 
 TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)

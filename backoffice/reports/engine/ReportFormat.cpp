@@ -38,6 +38,27 @@ QString plainNumber(const QVariant &value)
     return value.toString();
 }
 
+// A till's time as text ("14:35", "14:35:09") read without Qt's date parser, which is slow for every row
+// of a list; any other text or format goes through it.
+QTime timeFromText(const QString &text, const QString &format)
+{
+    const auto pair = [&text](int at) {
+        const QChar tens = text.at(at), units = text.at(at + 1);
+        return tens.isDigit() && units.isDigit() && tens.unicode() < 128 && units.unicode() < 128 ? (tens.unicode() - '0') * 10 + units.unicode() - '0' : -1;
+    };
+    if (format == QLatin1String("HH:mm") && text.size() == 5 && text.at(2) == QLatin1Char(':')) {
+        const int hour = pair(0), minute = pair(3);
+        if (hour >= 0 && minute >= 0)
+            return QTime(hour, minute);
+    }
+    if (format == QLatin1String("HH:mm:ss") && text.size() == 8 && text.at(2) == QLatin1Char(':') && text.at(5) == QLatin1Char(':')) {
+        const int hour = pair(0), minute = pair(3), second = pair(6);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return QTime(hour, minute, second);
+    }
+    return QTime::fromString(text, format);
+}
+
 } // namespace
 
 // A report prints the same few hundred days on row after row: each day's text in a format is made
@@ -92,7 +113,7 @@ FormattedValue formatReportValue(const QVariant &value, const QString &mask, con
     // A time the till stores as text ("14:35") is a time all the same: printed as stored, and a time cell
     // in a workbook.
     if (!dateFormat.isEmpty()) {
-        const QTime time = QTime::fromString(text.trimmed(), dateFormat);
+        const QTime time = timeFromText(text.trimmed(), dateFormat);
         if (time.isValid())
             return {text, time, dateFormat};
     }

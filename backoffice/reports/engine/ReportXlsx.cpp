@@ -148,6 +148,11 @@ public:
 
     int of(const QString &pattern, bool isDate, bool bold)
     {
+        // The patterns are the items' own strings, shared: the same text is mostly the same bytes.
+        for (const Known &known : m_known)
+            if (known.isDate == isDate && known.bold == bold && known.pattern.constData() == pattern.constData()
+                && known.pattern.size() == pattern.size())
+                return known.format;
         for (const Known &known : m_known)
             if (known.isDate == isDate && known.bold == bold && known.pattern == pattern)
                 return known.format;
