@@ -1,6 +1,5 @@
 #include "XlsxWorkbook.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -526,15 +525,11 @@ QByteArray XlsxWorkbook::close()
     const QByteArray strings = XmlHead.toByteArray()
                                + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
                                + QByteArray::number(m_stringCount) + "\" uniqueCount=\"" + QByteArray::number(m_stringIndex.size()) + "\">";
-    const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray created = now.toUTC().toString(Qt::ISODate).toLatin1();
+    // No time stamps: the same cells give the same bytes, and the station's clock stays with the data module.
     const QByteArray core = XmlHead.toByteArray()
                             + "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
                               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-                              "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + created + "</dcterms:created>"
-                              "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + created + "</dcterms:modified>"
-                              "</cp:coreProperties>";
+                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>";
 
     const std::vector<Part> parts = {
         {"[Content_Types].xml", {XmlHead, ContentTypes}},
@@ -558,10 +553,8 @@ QByteArray XlsxWorkbook::close()
         return QByteArray();
     }
 
-    const QDate day = now.date();
-    const QTime time = now.time();
-    const unsigned dosTime = unsigned(time.hour() << 11 | time.minute() << 5 | time.second() / 2);
-    const unsigned dosDate = unsigned(std::max(0, day.year() - 1980) << 9 | day.month() << 5 | day.day());
+    // 1 January 1980, the first day a zip entry can carry.
+    constexpr unsigned dosTime = 0, dosDate = 1 << 5 | 1;
 
     Bytes zip;
     Bytes directory;
