@@ -105,17 +105,23 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // --station DIR: leaves a SQLite station in DIR (its machine settings in DIR/machine) after one first
-    // start, so that a later start can be run under a profiler by hand.
-    if (argc == 3 && qstrcmp(argv[1], "--station") == 0) {
+    // --station DIR [postgres]: leaves a station in DIR (its machine settings in DIR/machine) after one first
+    // start, on SQLite or on the PostgreSQL server of the run, so that a later start can be run under a
+    // profiler by hand. The PostgreSQL database (bench_station) stays on the server.
+    if ((argc == 3 || (argc == 4 && qstrcmp(argv[3], "postgres") == 0)) && qstrcmp(argv[1], "--station") == 0) {
         const QDir dir(QString::fromLocal8Bit(argv[2]));
         if (!dir.mkpath(QStringLiteral("machine")))
             return 1;
         qputenv("MARQUETA_MACHINE_DIR", dir.filePath(QStringLiteral("machine")).toLocal8Bit());
-        bench::Engine engine;
-        engine.name = QStringLiteral("SQLite");
-        engine.params.provider = QStringLiteral("QSQLITE");
-        engine.params.dataSource = dir.filePath(QStringLiteral("data"));
+        QTemporaryDir unused;
+        const QList<bench::Engine> engines = bench::engines(unused);
+        if (argc == 4 && engines.size() < 2) {
+            std::fprintf(stderr, "MARQUETA_BENCH_PG_SOCKET names no server\n");
+            return 1;
+        }
+        bench::Engine engine = engines.value(argc == 4 ? 1 : 0);
+        if (argc == 3)
+            engine.params.dataSource = dir.filePath(QStringLiteral("data"));
         engine.params.catalog = QStringLiteral("bench_station");
         if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(Starter::BackOffice, dir.path()) < 0)
             return 1;
