@@ -99,6 +99,9 @@ void Database::open(const ConnectionParams &params, const QString &applicationNa
     m_dialect = dialect;
     m_params = params;
     m_applicationName = applicationName;
+    // A connection made for another engine (a server chosen before this one) keeps its driver: it goes.
+    if (QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).driverName() != dialect->provider())
+        QSqlDatabase::removeDatabase(m_connectionName);
     {
         QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
                                                                    : QSqlDatabase::addDatabase(dialect->provider(), m_connectionName);
