@@ -237,6 +237,10 @@ QSqlQuery Database::execOnShared(const QString &sql, const QVariantList &values,
 
 bool Database::prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values) const
 {
+    // A statement without values goes as it is: on PostgreSQL the driver's prepare is a round trip of
+    // its own, and another to drop it when the query goes.
+    if (values.isEmpty())
+        return query.exec(sql);
     if (!query.prepare(sql))
         return false;
     for (const QVariant &value : values)

@@ -91,7 +91,7 @@ public:
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase handle() const;
 
-    // Prepares sql, binds values in order and runs it. Throws DbError.
+    // Prepares sql, binds values in order and runs it (sql without values is run as it is). Throws DbError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     // exec() for a result read over a while, other statements running on this connection in between. On
     // SQLite it runs on a connection of its own, so the snapshot its unread rows keep never makes a write
