@@ -103,6 +103,8 @@ QString resultError(PGconn *connection, PGresult *result)
 class PostgresDialect final : public SqlDialect
 {
 public:
+    static constexpr int ConnectTimeoutSeconds = 5;
+
     Engine engine() const override { return Engine::PostgreSQL; }
     QString provider() const override { return QStringLiteral("QPSQL"); }
     QString displayName() const override { return QStringLiteral("PostgreSQL"); }
@@ -248,6 +250,8 @@ public:
         return created;
     }
 
+    int connectWaitMs() const override { return ConnectTimeoutSeconds * 1000; }
+
     void dropDatabase(const ConnectionParams &params) const override
     {
         onMaintenance(params, [&](const QSqlDatabase &db) {
@@ -281,7 +285,7 @@ public:
         db.setDatabaseName(params.catalog);
         if (!params.user.isEmpty())
             db.setUserName(params.user);
-        QString options = QStringLiteral("connect_timeout=5");
+        QString options = QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
         if (!applicationName.isEmpty()) {
             QString app = applicationName;
             app.remove(QLatin1Char(';')).remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));

@@ -78,6 +78,10 @@ public:
     // Creates the database named in params.catalog when the server lacks it; true when it made it.
     // Throws DbError.
     virtual bool createDatabaseIfMissing(const ConnectionParams &params) const = 0;
+    // How long a connection waits for a server that does not answer, in milliseconds, where the engine
+    // refuses a connection to a database it lacks (PostgreSQL); 0 where connecting makes the database
+    // (SQLite). Where it is not 0, a connection to the database that opens proves the database is there.
+    virtual int connectWaitMs() const { return 0; }
     // Removes the database params.catalog; no connection may be open on it. Throws DbError.
     virtual void dropDatabase(const ConnectionParams &params) const = 0;
     // Sets up an unopened QSqlDatabase for params; applicationName names this station to the server.

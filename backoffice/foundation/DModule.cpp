@@ -14,6 +14,7 @@
 #include "schema/SchemaTables.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -89,7 +90,7 @@ bool TDM::IsValidDatabaseName(const QString &name)
     return identifier.match(name).hasMatch();
 }
 
-bool TDM::CreateDBOnly()
+bool TDM::CreateDBOnly(const QString &stationName)
 {
     if (!IsValidDatabaseName(GlobVars::DBName))
         throw DbError(QStringLiteral("The database name \"%1\" in %2 is not valid: use letters, digits and _ only")
@@ -99,7 +100,29 @@ bool TDM::CreateDBOnly()
     if (!params.isValid())
         throw DbError(error);
     params.catalog = GlobVars::DBName;
-    return SqlDialect::forProvider(params.provider)->createDatabaseIfMissing(params);
+    const SqlDialect *dialect = SqlDialect::forProvider(params.provider);
+    m_openedFor.clear();
+    if (!stationName.isEmpty() && dialect->connectWaitMs() > 0) {
+        // A later start finds its database at once; only a connection that fails (a new database, or a
+        // server that refuses the station) goes the long way through the maintenance database, which
+        // then says why. A server that let the whole wait pass unanswered would only be waited for again.
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            DBConnect.open(params, stationName);
+            m_openedFor = openedKey(stationName);
+            return false;
+        } catch (const DbError &) {
+            if (waited.elapsed() >= dialect->connectWaitMs())
+                throw;
+        }
+    }
+    return dialect->createDatabaseIfMissing(params);
+}
+
+QString TDM::openedKey(const QString &stationName) const
+{
+    return Utils::ConnectionString + QLatin1Char('\n') + GlobVars::DBName + QLatin1Char('\n') + stationName;
 }
 
 bool TDM::SetupServer(const QString &stationName)
@@ -120,7 +143,7 @@ bool TDM::SetupServer(const QString &stationName)
             Utils::ConnectionString.clear();
         };
         try {
-            created = CreateDBOnly();
+            created = CreateDBOnly(stationName);
             Connect(stationName);
         } catch (const DbError &e) {
             undo();
@@ -150,6 +173,10 @@ void TDM::dropChosenDatabase(const QString &connection)
 
 void TDM::Connect(const QString &stationName)
 {
+    const bool opened = !m_openedFor.isEmpty() && m_openedFor == openedKey(stationName) && DBConnect.isOpen();
+    m_openedFor.clear();
+    if (opened)
+        return;
     QString error;
     ConnectionParams params = ConnectionString::parse(Utils::ConnectionString, &error);
     if (!params.isValid())

@@ -32,11 +32,14 @@ public:
     static bool IsValidDatabaseName(const QString &name);
 
     // Creates the database GlobVars::DBName on the server of Utils::ConnectionString when it is missing;
-    // true when it made it. Throws DbError.
-    bool CreateDBOnly();
+    // true when it made it. Throws DbError. Given the station's name, on a server that refuses a connection
+    // to a missing database (PostgreSQL) the station's own connection is tried first: when it opens, the
+    // database is there, the server's maintenance database is not asked and Connect keeps that connection.
+    bool CreateDBOnly(const QString &stationName = QString());
     // Shows the server dialog until a choice connects (then stores it and returns true) or it is cancelled.
     bool SetupServer(const QString &stationName);
-    // Connects DBConnect with Utils::ConnectionString. Throws DbError.
+    // Connects DBConnect with Utils::ConnectionString (or keeps the connection CreateDBOnly opened for the
+    // same settings and station). Throws DbError.
     void Connect(const QString &stationName);
     // Builds the schema from "POS-Schema.txt" in folder when table System is missing. A missing or
     // failing script is reported and ends the program (ProgramEnd).
@@ -140,6 +143,9 @@ public:
 private:
     // The values of a unique index's column held more than once, as one message; empty when none is.
     QString heldMoreThanOnce(const schema::IndexDef &index) const;
+    // The settings and station of the connection CreateDBOnly opened, until Connect takes it.
+    QString openedKey(const QString &stationName) const;
+    QString m_openedFor;
     // Removes the database GlobVars::DBName from the server of connection; a failure is left unreported.
     static void dropChosenDatabase(const QString &connection);
 };

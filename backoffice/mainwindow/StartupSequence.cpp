@@ -88,7 +88,7 @@ void StartupSequence::runSteps()
         if (letMessagesRun)
             letMessagesRun();
         step("CreateDBOnly");
-        m_dm.CreateDBOnly();
+        m_dm.CreateDBOnly(station);
         step("Connect");
         m_dm.Connect(station);
     } catch (const ProgramEnd &) {
