@@ -38,6 +38,26 @@ int rowCount(const Database &db, const QString &table)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
+// The start-up's questions whose answer is mostly "nothing to do", asked in one statement instead of one
+// each: each condition (over constants and the bound values) says whether its step may have work. An answer
+// only lets a step be skipped; a step with work asks its own question again right before it acts. When the
+// statement fails, every step runs as if each had work, and fails or not as it would have alone.
+QVector<bool> mayHaveWork(const Database &db, const QStringList &conditions, const QVariantList &values = {})
+{
+    QStringList columns;
+    for (const QString &condition : conditions)
+        columns << QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN 1 ELSE 0 END");
+    QVector<bool> work(conditions.size(), true);
+    try {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), values);
+        if (q.next())
+            for (int i = 0; i < conditions.size(); ++i)
+                work[i] = q.value(i).toInt() != 0;
+    } catch (const DbError &) {
+    }
+    return work;
+}
+
 // The data modules alive, in the order they were made.
 QList<const TDM *> &liveModules()
 {
@@ -420,24 +440,30 @@ void TDM::CreateModFields()
         ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
     }
 
+    // The values the columns added since were left without, each given its first value once.
     const Database &db = DBConnect;
-    db.exec(QStringLiteral("UPDATE PosCfg SET PolePort = ? WHERE PolePort IS NULL"), {QStringLiteral("None")});
-    db.exec(QStringLiteral("UPDATE Stock SET StkLabel = 0 WHERE StkLabel IS NULL"));
-    db.exec(QStringLiteral("UPDATE PosCfg SET FullCashup = 0 WHERE FullCashup IS NULL"));
-    db.exec(QStringLiteral("UPDATE PosCfg SET CashInstr = 0 WHERE CashInstr IS NULL"));
-    db.exec(QStringLiteral("UPDATE System SET FullCashup = 0 WHERE FullCashup IS NULL"));
-    db.exec(QStringLiteral("UPDATE System SET OrderNo = 1 WHERE OrderNo IS NULL"));
     const QDateTime today = Now().date().startOfDay();
-    db.exec(QStringLiteral("UPDATE System SET RetDayEnd = ? WHERE RetDayEnd IS NULL"), {today});
-    db.exec(QStringLiteral("UPDATE System SET KickIdx = 1 WHERE KickIdx IS NULL"));
-    db.exec(QStringLiteral("UPDATE System SET DeferTime = 30 WHERE DeferTime IS NULL"));
-    db.exec(QStringLiteral("UPDATE System SET HoldMods = 1 WHERE HoldMods IS NULL"));
-    db.exec(QStringLiteral("UPDATE UserProfile SET AdminMain = 0 WHERE AdminMain IS NULL"));
-    db.exec(QStringLiteral("UPDATE PosCfg SET ShowImages = 0 WHERE ShowImages IS NULL"));
-    db.exec(QStringLiteral("UPDATE PosCfg SET FrameRate = 5 WHERE FrameRate IS NULL"));
-    // A shop's first day trades on the day it starts: without a stored trading date the first cash-up
-    // would select no tender and print no date, and the trading-date dialog would have nothing to show.
-    db.exec(QStringLiteral("UPDATE System SET TradeDate = ? WHERE TradeDate IS NULL"), {today});
+    struct Fill {
+        const char *table, *column;
+        QVariant value;
+    };
+    const Fill fills[] = {
+        {"PosCfg", "PolePort", QStringLiteral("None")}, {"Stock", "StkLabel", 0},   {"PosCfg", "FullCashup", 0},    {"PosCfg", "CashInstr", 0},
+        {"System", "FullCashup", 0},                    {"System", "OrderNo", 1},   {"System", "RetDayEnd", today}, {"System", "KickIdx", 1},
+        {"System", "DeferTime", 30},                    {"System", "HoldMods", 1},  {"UserProfile", "AdminMain", 0}, {"PosCfg", "ShowImages", 0},
+        {"PosCfg", "FrameRate", 5},
+        // A shop's first day trades on the day it starts: without a stored trading date the first cash-up
+        // would select no tender and print no date, and the trading-date dialog would have nothing to show.
+        {"System", "TradeDate", today},
+    };
+    QStringList empty;
+    for (const Fill &f : fills)
+        empty << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL)").arg(QLatin1String(f.table), QLatin1String(f.column));
+    const QVector<bool> work = mayHaveWork(db, empty);
+    for (qsizetype i = 0; i < empty.size(); ++i)
+        if (work[i])
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(QLatin1String(fills[i].table), QLatin1String(fills[i].column)),
+                    {fills[i].value});
 }
 
 QString TDM::InitialPin()
@@ -455,8 +481,25 @@ void TDM::DBDefaultValues()
 {
     const Database &db = DBConnect;
 
+    // A database seeded before has rows in every seeded table and nothing left to back-fill.
+    const QString each = QStringLiteral("SELECT UOMId, UOMIdx FROM UOM WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")) +
+                         QStringLiteral(" ORDER BY UOMUnits, UOMId") + db.dialect().limitClause(1);
+    enum Check { NoUser, NoProfile, NoItemButtons, FewKitchenDisplays, NoDepartmentButtons, NoSettings, NoArea, NoProgram,
+                 EachUnindexed, ItemsWithoutUnit, ItemsWithoutDays, PrintsWithoutTill, OldTillInvoices, OldTillTenders };
+    const QVector<bool> work = mayHaveWork(
+        db,
+        {QStringLiteral("NOT EXISTS (SELECT 1 FROM Users)"), QStringLiteral("NOT EXISTS (SELECT 1 FROM UserProfile)"),
+         QStringLiteral("NOT EXISTS (SELECT 1 FROM QTSelect)"), QStringLiteral("(SELECT COUNT(*) FROM KdsCfg) < 6"),
+         QStringLiteral("NOT EXISTS (SELECT 1 FROM QTDSelect)"), QStringLiteral("NOT EXISTS (SELECT 1 FROM System)"),
+         QStringLiteral("NOT EXISTS (SELECT 1 FROM Areas)"), QStringLiteral("NOT EXISTS (SELECT 1 FROM Binaries)"),
+         QStringLiteral("(SELECT UOMIdx FROM (") + each + QStringLiteral(") e) IS NULL"),
+         QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkUOM IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkAvail IS NULL)"),
+         QStringLiteral("EXISTS (SELECT 1 FROM DOPrint WHERE PrTill IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE InvTill = ?)"),
+         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE PayStation = ?)")},
+        {QStringLiteral("Each"), QStringLiteral("TILL01"), QStringLiteral("TILL01")});
+
     // 1. The first user.
-    if (rowCount(db, QStringLiteral("Users")) == 0)
+    if (work[NoUser] && rowCount(db, QStringLiteral("Users")) == 0)
         db.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("Super")},
                                             {QStringLiteral("uProfile"), QStringLiteral("Manager")},
                                             {QStringLiteral("Pin"), InitialPin()}});
@@ -464,7 +507,7 @@ void TDM::DBDefaultValues()
 
     // 2. The manager's profile with every right of the profile (GrvQty, which the tills read, among them);
     // AdminMain grants nothing and is left to the migration, which sets it to 0.
-    if (rowCount(db, QStringLiteral("UserProfile")) == 0) {
+    if (work[NoProfile] && rowCount(db, QStringLiteral("UserProfile")) == 0) {
         SqlValues values{{QStringLiteral("Name"), QStringLiteral("Manager")}, {QStringLiteral("UserLevel"), 10}};
         for (const schema::ColumnDef &c : schema::findTable(u"UserProfile")->columns)
             if (c.type == schema::ColumnType::Bit && qstrcmp(c.name, "AdminMain") != 0)
@@ -474,7 +517,7 @@ void TDM::DBDefaultValues()
     letMessagesRun();
 
     // 3. The item buttons of the tills' touch screen.
-    if (rowCount(db, QStringLiteral("QTSelect")) == 0) {
+    if (work[NoItemButtons] && rowCount(db, QStringLiteral("QTSelect")) == 0) {
         Transaction t(DBConnect);
         for (int i = 0; i <= 44; ++i)
             db.insert(QStringLiteral("QTSelect"), {{QStringLiteral("QTIdx"), i}, {QStringLiteral("QTDesc"), QStringLiteral("---")},
@@ -485,12 +528,12 @@ void TDM::DBDefaultValues()
     letMessagesRun();
 
     // 4. Six kitchen displays.
-    for (int rows = rowCount(db, QStringLiteral("KdsCfg")); rows < 6; ++rows)
+    for (int rows = work[FewKitchenDisplays] ? rowCount(db, QStringLiteral("KdsCfg")) : 6; rows < 6; ++rows)
         db.insert(QStringLiteral("KdsCfg"), {{QStringLiteral("KdsName"), QString(QLatin1String(""))}, {QStringLiteral("KdsRouting"), QString(QLatin1String(""))}});
     letMessagesRun();
 
     // 5. The department buttons.
-    if (rowCount(db, QStringLiteral("QTDSelect")) == 0) {
+    if (work[NoDepartmentButtons] && rowCount(db, QStringLiteral("QTDSelect")) == 0) {
         Transaction t(DBConnect);
         for (int i = 1; i <= 48; ++i)
             db.insert(QStringLiteral("QTDSelect"), {{QStringLiteral("QTdIdx"), i}, {QStringLiteral("QTdDesc"), QStringLiteral("---")},
@@ -502,7 +545,7 @@ void TDM::DBDefaultValues()
 
     // 6-8. The settings row, and with it the first till and back-office station: together or not at all,
     // since they are seeded only while the settings row is missing.
-    if (rowCount(db, QStringLiteral("System")) == 0) {
+    if (work[NoSettings] && rowCount(db, QStringLiteral("System")) == 0) {
         Transaction t(DBConnect);
         const QString empty(QLatin1String(""));
         db.insert(QStringLiteral("System"),
@@ -549,12 +592,12 @@ void TDM::DBDefaultValues()
     letMessagesRun();
 
     // 9. The delivery area "None".
-    if (rowCount(db, QStringLiteral("Areas")) == 0)
+    if (work[NoArea] && rowCount(db, QStringLiteral("Areas")) == 0)
         db.insert(QStringLiteral("Areas"), {{QStringLiteral("AreaName"), QStringLiteral("None")}, {QStringLiteral("AreaAmt"), 0.0}});
     letMessagesRun();
 
     // 10. The program store's first row.
-    if (rowCount(db, QStringLiteral("Binaries")) == 0)
+    if (work[NoProgram] && rowCount(db, QStringLiteral("Binaries")) == 0)
         db.insert(QStringLiteral("Binaries"), {{QStringLiteral("BinName"), QStringLiteral("Marqueta POS")},
                                                {QStringLiteral("BinVersion"), QStringLiteral("1.0.0.0")},
                                                {QStringLiteral("BinData"), QByteArray("")}});
@@ -563,28 +606,32 @@ void TDM::DBDefaultValues()
     // 11. The unit "Each", given to every item without a unit. It takes its index by the rule of every new
     // unit; one stored without (by an earlier version) keeps its id as index, which items already hold,
     // unless a later unit took that number meanwhile.
-    QSqlQuery eachRow = db.exec(QStringLiteral("SELECT UOMId, UOMIdx FROM UOM WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")) +
-                                    QStringLiteral(" ORDER BY UOMUnits, UOMId") + db.dialect().limitClause(1),
-                                {QStringLiteral("Each")});
-    QVariant eachIndex;
-    if (!eachRow.next()) {
-        eachIndex = qUoMNewRecord();
-        db.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Each")}, {QStringLiteral("UOMSymbol"), QStringLiteral("ea")},
-                                          {QStringLiteral("UOMUnits"), 1}, {QStringLiteral("UOMIdx"), eachIndex}});
-    } else if (eachRow.value(1).isNull()) {
-        const int eachId = eachRow.value(0).toInt();
-        const bool taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE UOMIdx = ?"), {eachId}).toInt() > 0;
-        eachIndex = taken ? qUoMNewRecord() : eachId;
-        db.exec(QStringLiteral("UPDATE UOM SET UOMIdx = ? WHERE UOMId = ?"), {eachIndex, eachId});
-    } else {
-        eachIndex = eachRow.value(1).toInt();
+    if (work[EachUnindexed] || work[ItemsWithoutUnit]) {
+        QSqlQuery eachRow = db.exec(each, {QStringLiteral("Each")});
+        QVariant eachIndex;
+        if (!eachRow.next()) {
+            eachIndex = qUoMNewRecord();
+            db.insert(QStringLiteral("UOM"), {{QStringLiteral("UOMName"), QStringLiteral("Each")}, {QStringLiteral("UOMSymbol"), QStringLiteral("ea")},
+                                              {QStringLiteral("UOMUnits"), 1}, {QStringLiteral("UOMIdx"), eachIndex}});
+        } else if (eachRow.value(1).isNull()) {
+            const int eachId = eachRow.value(0).toInt();
+            const bool taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM UOM WHERE UOMIdx = ?"), {eachId}).toInt() > 0;
+            eachIndex = taken ? qUoMNewRecord() : eachId;
+            db.exec(QStringLiteral("UPDATE UOM SET UOMIdx = ? WHERE UOMId = ?"), {eachIndex, eachId});
+        } else {
+            eachIndex = eachRow.value(1).toInt();
+        }
+        db.exec(QStringLiteral("UPDATE Stock SET StkUOM = ? WHERE StkUOM IS NULL"), {eachIndex});
     }
-    db.exec(QStringLiteral("UPDATE Stock SET StkUOM = ? WHERE StkUOM IS NULL"), {eachIndex});
     letMessagesRun();
 
     // 12-15. Values older tills left empty or spelt differently.
-    db.exec(QStringLiteral("UPDATE Stock SET StkAvail = ? WHERE StkAvail IS NULL"), {QStringLiteral("1111111")});
-    db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE PrTill IS NULL"), {QStringLiteral("TILL1")});
-    db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE InvTill = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
-    db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE PayStation = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+    if (work[ItemsWithoutDays])
+        db.exec(QStringLiteral("UPDATE Stock SET StkAvail = ? WHERE StkAvail IS NULL"), {QStringLiteral("1111111")});
+    if (work[PrintsWithoutTill])
+        db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE PrTill IS NULL"), {QStringLiteral("TILL1")});
+    if (work[OldTillInvoices])
+        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE InvTill = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+    if (work[OldTillTenders])
+        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE PayStation = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
 }
