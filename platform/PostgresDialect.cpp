@@ -219,12 +219,39 @@ public:
         return widths;
     }
 
-    QSet<QString> indexNames(const QSqlDatabase &db) const override
+    // Only usable indexes: a concurrent build that failed leaves one marked invalid.
+    static QString usableIndexes()
     {
-        // Only usable indexes: a concurrent build that failed leaves one marked invalid.
-        return firstColumnLowered(db, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
-                                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                     "WHERE n.nspname = current_schema() AND i.indisvalid"));
+        return QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+                              "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = current_schema() AND i.indisvalid");
+    }
+
+    QSet<QString> indexNames(const QSqlDatabase &db) const override { return firstColumnLowered(db, usableIndexes()); }
+
+    // A new session reads and plans the catalogue afresh: one statement instead of three saves a few
+    // milliseconds of each start. A column's width is -1 where it has none, an index's -2.
+    Catalogue catalogue(const QSqlDatabase &db) const override
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT c.relname || '.' || a.attname, CASE WHEN a.atttypid = 'pg_catalog.varchar'::pg_catalog.regtype "
+                                   "AND a.atttypmod > 0 THEN a.atttypmod - 4 ELSE -1 END ")
+                    + visibleColumns() + QStringLiteral("UNION ALL ") + usableIndexes().replace(QStringLiteral("c.relname FROM"), QStringLiteral("c.relname, -2 FROM"))))
+            throw DbError(q.lastError().text());
+        Catalogue found;
+        while (q.next()) {
+            const QString name = q.value(0).toString().toLower();
+            const int width = q.value(1).toInt();
+            if (width == -2) {
+                found.indexes.insert(name);
+            } else {
+                found.columns.insert(name);
+                if (width >= 0)
+                    found.widths.insert(name, width);
+            }
+        }
+        return found;
     }
 
     bool columnHasType(const QSqlDatabase &db, const QString &table, const QString &column, const QString &type) const override

@@ -71,6 +71,14 @@ public:
     // catalogue read that answers columnHasType for each column the start-up widens. Empty where the engine
     // keeps no widths.
     virtual QHash<QString, int> textColumnWidths(const QSqlDatabase &db) const { return {}; }
+    // What the start-up's migration asks of the catalogue: columnNames, textColumnWidths and indexNames, in
+    // one read where the engine can. Throws DbError.
+    struct Catalogue {
+        QSet<QString> columns;
+        QHash<QString, int> widths;
+        QSet<QString> indexes;
+    };
+    virtual Catalogue catalogue(const QSqlDatabase &db) const { return {columnNames(db), textColumnWidths(db), indexNames(db)}; }
     // The width a VARCHAR(n) type asks for; nullopt for any other type.
     static std::optional<int> varcharWidth(const QString &type);
 

@@ -325,10 +325,17 @@ void TDM::CreateModFields()
         // The station whose captured cash-up slips a row holds.
         {"CapWork", "WkStation", "varchar(30)"},
     };
-    // The columns already there are read in one go; each missing one is checked again as it is added.
+    // The columns, the text columns' widths and the indexes already there, read in one go (or, where that
+    // read fails, each as it is needed below). Nothing below removes any of them, and each missing one is
+    // checked again as it is added.
+    std::optional<SqlDialect::Catalogue> catalogue;
+    try {
+        catalogue = DBConnect.dialect().catalogue(DBConnect.handle());
+    } catch (const DbError &) {
+    }
     QSet<QString> columns;
     try {
-        columns = DBConnect.dialect().columnNames(DBConnect.handle());
+        columns = catalogue ? catalogue->columns : DBConnect.dialect().columnNames(DBConnect.handle());
     } catch (const DbError &) {
     }
     // Tables added on Linux: a database made before them gets them, empty (their indexes follow below).
@@ -353,7 +360,7 @@ void TDM::CreateModFields()
     // The text columns' widths in one read: a column already as wide as asked costs no question of its own.
     QHash<QString, int> widths;
     try {
-        widths = DBConnect.dialect().textColumnWidths(DBConnect.handle());
+        widths = catalogue ? catalogue->widths : DBConnect.dialect().textColumnWidths(DBConnect.handle());
     } catch (const DbError &) {
     }
     ModifyColumn(QStringLiteral("Binaries"), QStringLiteral("BinVersion"), QStringLiteral("varchar(20)"), &widths);
@@ -383,7 +390,7 @@ void TDM::CreateModFields()
     const bool postgres = DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
     std::optional<QSet<QString>> indexes;
     try {
-        indexes = DBConnect.dialect().indexNames(DBConnect.handle());
+        indexes = catalogue ? catalogue->indexes : DBConnect.dialect().indexNames(DBConnect.handle());
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
     }
