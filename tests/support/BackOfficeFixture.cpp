@@ -10,7 +10,7 @@ void prepareBackOffice(const TestDatabase &testDb, const QString &folder)
 
 void runBackOfficeStartUp(TDM &dm, const QString &folder, const QString &station)
 {
-    dm.CreateDBOnly();
+    dm.CreateDBOnly(station);
     dm.Connect(station);
     dm.CreateDatabase(QDir(folder));
     dm.DBDefaultValues();
