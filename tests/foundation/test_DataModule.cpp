@@ -126,6 +126,81 @@ TEST_F(DataModuleTest, aSecondStartChangesNothing)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A later start asks once whether anything is left to seed or fill; what another station or an older program
+// emptied since is seeded or filled again, also where that one question is refused and every step asks its own.
+TEST_F(DataModuleTest, aLaterStartSeedsAndFillsWhatWasEmptiedSinceTheFirst)
+{
+    struct Emptied {
+        const char *damage, *check;
+        QVariant expected;
+    };
+    const Emptied cases[] = {
+        {"DELETE FROM Users", "SELECT Pin FROM Users WHERE Name = 'Super'", QStringLiteral("749")},
+        {"DELETE FROM UserProfile", "SELECT UserLevel FROM UserProfile WHERE Name = 'Manager'", 10},
+        {"DELETE FROM QTDSelect", "SELECT COUNT(*) FROM QTDSelect", 48},
+        {"DELETE FROM KdsCfg WHERE KDSID > 4", "SELECT COUNT(*) FROM KdsCfg", 6},
+        {"DELETE FROM Areas", "SELECT AreaName FROM Areas", QStringLiteral("None")},
+        {"DELETE FROM Binaries", "SELECT BinName FROM Binaries", QStringLiteral("Marqueta POS")},
+        {"UPDATE UOM SET UOMIdx = NULL", "SELECT COUNT(*) FROM UOM WHERE UOMIdx IS NOT NULL", 1},
+        {"UPDATE Stock SET StkAvail = NULL, StkLabel = NULL, StkUOM = NULL", "SELECT StkAvail || '/' || StkLabel || '/' || StkUOM FROM Stock", QStringLiteral("1111111/0/1")},
+        {"UPDATE DOPrint SET PrTill = NULL", "SELECT PrTill FROM DOPrint", QStringLiteral("TILL1")},
+        {"UPDATE InvHead SET InvTill = 'TILL01'", "SELECT InvTill FROM InvHead", QStringLiteral("TILL1")},
+        {"UPDATE InvTender SET PayStation = 'TILL01'", "SELECT PayStation FROM InvTender", QStringLiteral("TILL1")},
+        {"UPDATE PosCfg SET PolePort = NULL, FrameRate = NULL", "SELECT PolePort || '/' || FrameRate FROM PosCfg", QStringLiteral("None/5")},
+        {"UPDATE System SET TradeDate = NULL, DeferTime = NULL", "SELECT COUNT(*) FROM System WHERE TradeDate IS NOT NULL AND DeferTime = 30", 1},
+        {"UPDATE UserProfile SET AdminMain = NULL", "SELECT AdminMain FROM UserProfile", 0},
+    };
+    startUp();
+    for (const char *row : {"INSERT INTO Stock (StkCode) VALUES ('A1')", "INSERT INTO DOPrint (PrType) VALUES ('X')",
+                            "INSERT INTO InvHead (InvTill) VALUES ('T')", "INSERT INTO InvTender (PayStation) VALUES ('T')"})
+        dm.DBConnect.exec(QLatin1String(row));
+    for (const bool refused : {false, true}) {
+        for (const Emptied &c : cases)
+            dm.DBConnect.exec(QLatin1String(c.damage));
+        dm.DBConnect.close();
+        dm.DBConnect.beforeStatement = [refused](const QString &sql) {
+            if (refused && sql.startsWith(QLatin1String("SELECT CASE WHEN")))
+                throw DbError(QStringLiteral("refused"));
+        };
+        startUp();
+        dm.DBConnect.beforeStatement = nullptr;
+        for (const Emptied &c : cases)
+            EXPECT_EQ(dm.DBConnect.scalar(QLatin1String(c.check)).toString(), c.expected.toString()) << c.damage << (refused ? " (asked step by step)" : "");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The station's own connection finds a database that is there: it is the one the start-up goes on with, and
+// only a database not there yet is made (through the server's maintenance database on PostgreSQL).
+TEST_F(DataModuleTest, aLaterStartGoesOnWithTheConnectionThatFoundTheDatabase)
+{
+    const bool postgres = ConnectionString::parse(Utils::ConnectionString).isPostgres();
+    auto session = [this] { return dm.DBConnect.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(); };
+    auto station = [this] {
+        return dm.DBConnect.scalar(QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()")).toString();
+    };
+    EXPECT_TRUE(dm.CreateDBOnly(QStringLiteral("till")));
+    dm.Connect(QStringLiteral("till"));
+    dm.DBConnect.close();
+
+    EXPECT_FALSE(dm.CreateDBOnly(QStringLiteral("till")));
+    if (postgres) {
+        ASSERT_TRUE(dm.DBConnect.isOpen());
+        const int found = session();
+        dm.Connect(QStringLiteral("till"));
+        EXPECT_EQ(session(), found);
+        EXPECT_EQ(station(), QStringLiteral("till"));
+        // Another station's name is a connection of its own.
+        EXPECT_FALSE(dm.CreateDBOnly(QStringLiteral("till")));
+        dm.Connect(QStringLiteral("office"));
+        EXPECT_EQ(station(), QStringLiteral("office"));
+    } else {
+        dm.Connect(QStringLiteral("till"));
+    }
+    EXPECT_TRUE(dm.DBConnect.isOpen());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DataModuleTest, kitchenDisplayRowsAreToppedUpToSixAndNeverTrimmed)
 {
     startUp();
