@@ -13,6 +13,10 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <thread>
+
+// Opens libpq (PqOnDemand.cpp).
+void openLibpq();
 
 namespace {
 
@@ -278,6 +282,16 @@ public:
     }
 
     int connectWaitMs() const override { return ConnectTimeoutSeconds * 1000; }
+
+    // libpq brings TLS, LDAP, Kerberos and GnuTLS with it: mapping and binding them takes longer than
+    // the connection itself. Qt's driver, loaded later, finds them loaded.
+    std::shared_ptr<void> loadClientAhead() const override
+    {
+        return std::shared_ptr<std::thread>(new std::thread(openLibpq), [](std::thread *loading) {
+            loading->join();
+            delete loading;
+        });
+    }
 
     void dropDatabase(const ConnectionParams &params) const override
     {

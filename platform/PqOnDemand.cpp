@@ -9,6 +9,11 @@ namespace {
 constexpr char Library[] = "libpq.so.5";
 } // namespace
 
+void openLibpq()
+{
+    onDemand<Library>().function("PQlibVersion");
+}
+
 ConnStatusType PQstatus(const PGconn *connection)
 {
     static auto *f = onDemandFunction<Library, decltype(PQstatus)>("PQstatus");

@@ -92,6 +92,10 @@ public:
     virtual int connectWaitMs() const { return 0; }
     // Removes the database params.catalog; no connection may be open on it. Throws DbError.
     virtual void dropDatabase(const ConnectionParams &params) const = 0;
+    // Starts loading the engine's client library on a thread of its own, for a program that will connect
+    // soon: the loading overlaps the program's work before the connection. Going, the result waits for the
+    // thread. Null where there is nothing to load.
+    virtual std::shared_ptr<void> loadClientAhead() const { return {}; }
     // Sets up an unopened QSqlDatabase for params; applicationName names this station to the server.
     virtual void configure(QSqlDatabase &db, const ConnectionParams &params, const QString &applicationName) const = 0;
     // Runs once after a connection opened (pragmas, session settings).

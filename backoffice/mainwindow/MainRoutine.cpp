@@ -11,12 +11,14 @@
 #include "backoffice/foundation/formEndBackup.h"
 #include "backoffice/foundation/formNumber.h"
 #include "backoffice/foundation/formSPlash.h"
+#include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/ProgramEnd.h"
 #include "common/RepVars.h"
 #include "common/UnitLogin.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
+#include "platform/SqlDialect.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,13 @@ int runBackOffice(QApplication &app)
     splash->repaint();
     QApplication::setApplicationName(GlobVars::ApplicationTitle);
     QApplication::setApplicationDisplayName(GlobVars::ApplicationTitle);
+
+    // A station on PostgreSQL has the server's client library loaded while the windows are made. Not
+    // before the splash shows: the libraries Qt opens for the first window would wait for it.
+    Utils::ReadConnectionSettings();
+    std::shared_ptr<void> clientLoading;
+    if (const SqlDialect *dialect = SqlDialect::forProvider(ConnectionString::parse(Utils::ConnectionString).provider))
+        clientLoading = dialect->loadClientAhead();
 
     // 4-5. The data module and the forms that live for the whole run, in this order. Forms of
     // pages not built yet join the list where the start-up order puts them; the message box and
