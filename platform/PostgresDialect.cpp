@@ -190,14 +190,17 @@ public:
                               "OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) ");
     }
 
+    // A table the login may use in some way.
+    static QString usableTable()
+    {
+        return QStringLiteral("AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+                              "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+                              "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+    }
+
     bool tableExists(const QSqlDatabase &db, const QString &table) const override
     {
-        return anyRow(db,
-                      QStringLiteral("SELECT 1 ") + visibleTables()
-                          + QStringLiteral("AND c.relname = lower(?) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
-                                           "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
-                                           "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"),
-                      {table});
+        return anyRow(db, QStringLiteral("SELECT 1 ") + visibleTables() + QStringLiteral("AND c.relname = lower(?) ") + usableTable(), {table});
     }
 
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const override
@@ -233,21 +236,25 @@ public:
 
     QSet<QString> indexNames(const QSqlDatabase &db) const override { return firstColumnLowered(db, usableIndexes()); }
 
-    // A new session reads and plans the catalogue afresh: one statement instead of three saves a few
-    // milliseconds of each start. A column's width is -1 where it has none, an index's -2.
+    // A new session reads and plans the catalogue afresh: one statement instead of four saves a few
+    // milliseconds of each start. A column's width is -1 where it has none, an index's -2, a table's -3.
     Catalogue catalogue(const QSqlDatabase &db) const override
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT c.relname || '.' || a.attname, CASE WHEN a.atttypid = 'pg_catalog.varchar'::pg_catalog.regtype "
                                    "AND a.atttypmod > 0 THEN a.atttypmod - 4 ELSE -1 END ")
-                    + visibleColumns() + QStringLiteral("UNION ALL ") + usableIndexes().replace(QStringLiteral("c.relname FROM"), QStringLiteral("c.relname, -2 FROM"))))
+                    + visibleColumns() + QStringLiteral("UNION ALL ") + usableIndexes().replace(QStringLiteral("c.relname FROM"), QStringLiteral("c.relname, -2 FROM"))
+                    + QStringLiteral(" UNION ALL SELECT c.relname, -3 ") + visibleTables() + usableTable()))
             throw DbError(q.lastError().text());
         Catalogue found;
+        found.tables.emplace();
         while (q.next()) {
             const QString name = q.value(0).toString().toLower();
             const int width = q.value(1).toInt();
-            if (width == -2) {
+            if (width == -3) {
+                found.tables->insert(name);
+            } else if (width == -2) {
                 found.indexes.insert(name);
             } else {
                 found.columns.insert(name);

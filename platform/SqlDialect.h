@@ -71,12 +71,13 @@ public:
     // catalogue read that answers columnHasType for each column the start-up widens. Empty where the engine
     // keeps no widths.
     virtual QHash<QString, int> textColumnWidths(const QSqlDatabase &db) const { return {}; }
-    // What the start-up's migration asks of the catalogue: columnNames, textColumnWidths and indexNames, in
-    // one read where the engine can. Throws DbError.
+    // What the start-up asks of the catalogue: columnNames, textColumnWidths and indexNames, and where the
+    // engine tells them in the same read, the tables as tableExists finds them (lower case). Throws DbError.
     struct Catalogue {
         QSet<QString> columns;
         QHash<QString, int> widths;
         QSet<QString> indexes;
+        std::optional<QSet<QString>> tables;
     };
     virtual Catalogue catalogue(const QSqlDatabase &db) const { return {columnNames(db), textColumnWidths(db), indexNames(db)}; }
     // The width a VARCHAR(n) type asks for; nullopt for any other type.

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -193,6 +194,7 @@ void TDM::dropChosenDatabase(const QString &connection)
 
 void TDM::Connect(const QString &stationName)
 {
+    m_catalogue.reset();
     const bool opened = !m_openedFor.isEmpty() && m_openedFor == openedKey(stationName) && DBConnect.isOpen();
     m_openedFor.clear();
     if (opened)
@@ -207,8 +209,16 @@ void TDM::Connect(const QString &stationName)
 
 void TDM::CreateDatabase(const QDir &folder)
 {
-    if (DBConnect.dialect().tableExists(DBConnect.handle(), QStringLiteral("System")))
+    // The catalogue the migration reads tells whether the schema is there: read once, for both.
+    m_catalogue.reset();
+    try {
+        m_catalogue = DBConnect.dialect().catalogue(DBConnect.handle());
+    } catch (const DbError &) {
+    }
+    if (m_catalogue && m_catalogue->tables ? m_catalogue->tables->contains(QStringLiteral("system"))
+                                           : DBConnect.dialect().tableExists(DBConnect.handle(), QStringLiteral("System")))
         return;
+    m_catalogue.reset();
 
     QFile file(folder.filePath(QLatin1String(SchemaFile)));
     if (!file.exists()) {
@@ -328,9 +338,10 @@ void TDM::CreateModFields()
     // The columns, the text columns' widths and the indexes already there, read in one go (or, where that
     // read fails, each as it is needed below). Nothing below removes any of them, and each missing one is
     // checked again as it is added.
-    std::optional<SqlDialect::Catalogue> catalogue;
+    std::optional<SqlDialect::Catalogue> catalogue = std::exchange(m_catalogue, std::nullopt);
     try {
-        catalogue = DBConnect.dialect().catalogue(DBConnect.handle());
+        if (!catalogue)
+            catalogue = DBConnect.dialect().catalogue(DBConnect.handle());
     } catch (const DbError &) {
     }
     QSet<QString> columns;

@@ -143,6 +143,8 @@ public:
 private:
     // The values of a unique index's column held more than once, as one message; empty when none is.
     QString heldMoreThanOnce(const schema::IndexDef &index) const;
+    // The catalogue CreateDatabase read on a database it left as it was, until CreateModFields takes it.
+    std::optional<SqlDialect::Catalogue> m_catalogue;
     // The settings and station of the connection CreateDBOnly opened, until Connect takes it.
     QString openedKey(const QString &stationName) const;
     QString m_openedFor;
