@@ -41,7 +41,9 @@ QString periodCondition(const Database &db, const ReportPeriod &period, const QS
         return periodCondition(column);
     // One MIN and one MAX a statement: each read from the end of the column's index.
     const QString bare = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT MIN(%1) FROM %2), (SELECT MAX(%1) FROM %2)").arg(bare, table));
+    const QString ends = QStringLiteral("SELECT (SELECT MIN(%1) FROM %2), (SELECT MAX(%1) FROM %2)").arg(bare, table);
+    observeStatement(ends, {});
+    QSqlQuery q = db.exec(ends);
     if (!q.next())
         return periodCondition(column);
     const QDateTime first = SqlDates::toWallClock(q.value(0)), last = SqlDates::toWallClock(q.value(1));
