@@ -6,8 +6,10 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -297,6 +299,77 @@ std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariant
     if (!prepareAndRun(held->m_query, sql, values))
         throw DbError(errorText(held->m_query.lastError()));
     return held;
+}
+
+namespace {
+// Reads every row of a run query into `into`; the field names too when asked for.
+bool readRows(QSqlQuery &query, QVector<QVariantList> &into, QStringList *fields)
+{
+    const QSqlRecord record = query.record();
+    if (fields)
+        for (int i = 0; i < record.count(); ++i)
+            *fields << record.fieldName(i);
+    const int width = record.count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i)
+            row << query.value(i);
+        into.append(std::move(row));
+    }
+    return !query.lastError().isValid();
+}
+} // namespace
+
+Database::SharedReading Database::readSharesAtOnce(const QVector<std::pair<QString, QVariantList>> &statements) const
+{
+    SharedReading read;
+    read.rows.resize(statements.size());
+    const QString file = handle().databaseName();
+    const bool inMemory = file.isEmpty() || file == QLatin1String(":memory:") || file.contains(QLatin1String("mode=memory"));
+    if (m_dialect->engine() != SqlDialect::Engine::SQLite || inMemory || statements.size() < 2) {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            QSqlQuery query = exec(statements[i].first, statements[i].second);
+            if (!readRows(query, read.rows[i], i == 0 ? &read.fields : nullptr))
+                throw failed(query.lastError());
+        }
+        return read;
+    }
+    for (const auto &statement : statements) {
+        for (const QVariant &value : statement.second)
+            refuseNul(value);
+        aboutToRun(statement.first);
+    }
+    // A connection belongs to the thread that made it: each worker opens, reads and closes its own.
+    QVector<QString> failures(statements.size());
+    std::vector<std::thread> workers;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        workers.emplace_back([&, i] {
+            const QString name = m_connectionName + QStringLiteral("-share-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), name);
+                m_dialect->configure(db, m_params, m_applicationName);
+                if (!db.open()) {
+                    failures[i] = errorText(db.lastError());
+                } else {
+                    m_dialect->setLockWait(db, m_lockWaitMs);
+                    m_dialect->afterOpen(db);
+                    QSqlQuery query(db);
+                    query.setForwardOnly(true);
+                    if (!prepareAndRun(query, statements[i].first, statements[i].second)
+                        || !readRows(query, read.rows[i], i == 0 ? &read.fields : nullptr))
+                        failures[i] = errorText(query.lastError());
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const QString &failure : failures)
+        if (!failure.isEmpty())
+            throw DbError(failure);
+    return read;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const

@@ -98,6 +98,15 @@ public:
     // here fail as stale; on PostgreSQL the client takes the whole result at once, since the driver drops a
     // row-by-row result's unread rows when another statement runs. Throws DbError.
     std::unique_ptr<HeldQuery> execHeld(const QString &sql, const QVariantList &values = {}) const;
+    // Statements that each read a share of a large table, read to the end at once: on SQLite each on a
+    // thread and a connection of its own, since the engine reads one statement on one core (PostgreSQL
+    // shares a scan among its own workers, and they run here one after the other). The field names of
+    // the first, and every statement's rows. Throws DbError.
+    struct SharedReading {
+        QStringList fields;
+        QVector<QVector<QVariantList>> rows;
+    };
+    SharedReading readSharesAtOnce(const QVector<std::pair<QString, QVariantList>> &statements) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     // Runs a statement without preparing it (DDL, batches of one statement); the statements kept

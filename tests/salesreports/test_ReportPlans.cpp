@@ -204,3 +204,37 @@ TEST_F(PeriodLinesOfInvoices, theLinesReadByTheRunOfNumbersAreThoseTheJoinFindsA
 }
 
 } // namespace
+
+// A long period's payment types summed each at once, on cores of their own, give the one statement's rows
+// to the last bit: every type, one spelled in another case (as the engine groups it), the tenders of no type, and sums of amounts no
+// binary fraction holds.
+TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesSummedAtOnceGiveTheOneStatementsFiguresToTheLastBit)
+{
+    const QStringList modes = {QStringLiteral("Card"), QStringLiteral("card"), QStringLiteral("Cash"), QString(), QStringLiteral("EFT")};
+    Transaction transaction(db());
+    for (int i = 0; i < 3000; ++i) {
+        const QString mode = modes[i % modes.size()];
+        db().insert(QStringLiteral("InvTender"), {{QStringLiteral("PayInvNo"), 10000 + i},
+                                                  {QStringLiteral("PayMode"), mode.isNull() ? QVariant() : QVariant(mode)},
+                                                  {QStringLiteral("PayAmount"), 0.1 * (i % 97) + 0.07},
+                                                  {QStringLiteral("PayChange"), i % 3 ? QVariant(0.3 * (i % 7)) : QVariant()},
+                                                  {QStringLiteral("PayDateTimeStamp"), QDateTime(FirstDay.addDays(i % 200), QTime(9, 0).addSecs(i % 600))}});
+    }
+    transaction.commit();
+    const SalesListRules lists(db());
+    for (const ReportPeriod &period : {ReportPeriod::days(FirstDay, FirstDay.addDays(199)), ReportPeriod::days(FirstDay.addDays(10), FirstDay.addDays(150)),
+                                       ReportPeriod::days(FirstDay.addDays(20), FirstDay.addDays(40))}) {
+        const ReportData read = lists.paymentTypes(period);
+        const ReportData one = readReportRows(db(), QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
+                                                        + periodCondition(db(), period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp"))
+                                                        + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
+                                              period.values());
+        ASSERT_EQ(read.fields(), one.fields());
+        ASSERT_EQ(read.rowCount(), one.rowCount());
+        ASSERT_GE(read.rowCount(), 4); // "Card" and "card" are one type where the column compares without case
+        for (int row = 0; row < one.rowCount(); ++row) {
+            EXPECT_EQ(read.value(row, 0), one.value(row, 0)) << row;
+            EXPECT_EQ(read.value(row, 1).toDouble(), one.value(row, 1).toDouble()) << row; // not near: the same bits
+        }
+    }
+}

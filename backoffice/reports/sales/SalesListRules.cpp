@@ -150,10 +150,32 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
 
 ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
 {
-    return readReportRows(m_db,
-                          QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
-                              + periodCondition(m_db, period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
-                          period.values());
+    const QString sum = QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
+                        + periodCondition(m_db, period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp"));
+    const QString whole = sum + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode");
+    if (m_db.dialect().engine() != SqlDialect::Engine::SQLite || period.from.daysTo(period.to) <= 92)
+        return readReportRows(m_db, whole, period.values());
+
+    // SQLite sums a statement on one core, where PostgreSQL shares the scan among its workers: over a long
+    // period each payment type is summed at once on a core of its own. A type's sum reads its rows in the
+    // order the one statement's plan reads them (its stretch of IX_InvTender_Mode), so every figure is the
+    // same to the last bit. The types are found by a few steps through that index.
+    observeStatement(whole, period.values());
+    QVector<std::pair<QString, QVariantList>> shares{{sum + QStringLiteral(" AND PayMode IS NULL GROUP BY PayMode"), period.values()}};
+    QSqlQuery modes = m_db.exec(QStringLiteral(
+        "WITH RECURSIVE M(Mode) AS (SELECT MIN(PayMode) FROM InvTender"
+        " UNION ALL SELECT (SELECT MIN(PayMode) FROM InvTender WHERE PayMode > M.Mode) FROM M WHERE M.Mode IS NOT NULL)"
+        " SELECT Mode FROM M WHERE Mode IS NOT NULL"));
+    while (modes.next())
+        shares.push_back({sum + QStringLiteral(" AND PayMode = ? GROUP BY PayMode"), period.values() << modes.value(0)});
+    if (const QString failure = rowsCutShort(modes); !failure.isEmpty())
+        throw DbError(failure);
+    Database::SharedReading read = m_db.readSharesAtOnce(shares);
+    ReportData data(read.fields);
+    for (QVector<QVariantList> &rows : read.rows)
+        for (QVariantList &row : rows)
+            data.append(std::move(row));
+    return data;
 }
 
 ReportData SalesListRules::paymentTypeDetail(const ReportPeriod &period) const
