@@ -167,7 +167,10 @@ ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
         " UNION ALL SELECT (SELECT MIN(PayMode) FROM InvTender WHERE PayMode > M.Mode) FROM M WHERE M.Mode IS NOT NULL)"
         " SELECT Mode FROM M WHERE Mode IS NOT NULL"));
     while (modes.next())
-        shares.push_back({sum + QStringLiteral(" AND PayMode = ? GROUP BY PayMode"), period.values() << modes.value(0)});
+        // One type as the column's own comparison groups it (without case here).
+        shares.push_back({sum + QStringLiteral(" AND ") + m_db.dialect().sameIgnoringCase(QStringLiteral("PayMode"), QStringLiteral("?"))
+                              + QStringLiteral(" GROUP BY PayMode"),
+                          period.values() << modes.value(0)});
     if (const QString failure = rowsCutShort(modes); !failure.isEmpty())
         throw DbError(failure);
     Database::SharedReading read = m_db.readSharesAtOnce(shares);
