@@ -42,8 +42,7 @@ QString periodCondition(const Database &db, const ReportPeriod &period, const QS
     // One MIN and one MAX a statement: each read from the end of the column's index.
     const QString bare = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
     const QString ends = QStringLiteral("SELECT (SELECT MIN(%1) FROM %2), (SELECT MAX(%1) FROM %2)").arg(bare, table);
-    observeStatement(ends, {});
-    QSqlQuery q = db.exec(ends);
+    QSqlQuery q = execReportStatement(db, ends);
     if (!q.next())
         return periodCondition(column);
     const QDateTime first = SqlDates::toWallClock(q.value(0)), last = SqlDates::toWallClock(q.value(1));
@@ -65,8 +64,7 @@ PeriodLines linesOfPeriod(const Database &db, const ReportPeriod &period, const 
     if (dialect.knowsValueSpread())
         return joined;
     const auto read = [&db](const QString &sql, const QVariantList &values) {
-        observeStatement(sql, values);
-        QSqlQuery q = db.exec(sql, values);
+        QSqlQuery q = execReportStatement(db, sql, values);
         return q.next() ? q.record() : QSqlRecord();
     };
     // The period's invoice numbers: one stored as text makes MAX no integer; "| 0" makes a number whole, so

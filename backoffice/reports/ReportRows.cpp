@@ -26,6 +26,12 @@ void observeStatement(const QString &sql, const QVariantList &values)
         observer()(sql, values);
 }
 
+QSqlQuery execReportStatement(const Database &db, const QString &sql, const QVariantList &values)
+{
+    observeStatement(sql, values);
+    return db.exec(sql, values);
+}
+
 namespace {
 
 // Whether readReportRows may leave a long statement's later rows to the layout (see StagedRowReading).

@@ -7,6 +7,7 @@
 #include "ReportForm.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <functional>
 
 class Database;
@@ -43,6 +44,8 @@ using StatementObserver = std::function<void(const QString &sql, const QVariantL
 void setStatementObserver(StatementObserver observer);
 // Shows the observer a statement a report reads other than through readReportRows().
 void observeStatement(const QString &sql, const QVariantList &values);
+// Database::exec() of a statement a report reads itself, shown to the observer first. Throws DbError.
+QSqlQuery execReportStatement(const Database &db, const QString &sql, const QVariantList &values = {});
 
 // While one stands (the preview's staged layout of a report), readReportRows reads a long statement's first
 // rows only and leaves the rest to be read as the layout reaches them; the statement is held apart from

@@ -2,6 +2,7 @@
 
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
+#include "backoffice/reports/ReportRows.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -67,7 +68,7 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
+        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
                                          + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
                                          + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
                                          + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))

@@ -1,6 +1,7 @@
 #include "SalesListRules.h"
 
 #include "common/NumberFormat.h"
+#include "backoffice/reports/ReportRows.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -130,7 +131,7 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
 {
     // An empty order type and "4" are both "Sit In": one row. Other values follow the five, in order.
     std::map<std::pair<int, QString>, OrderTypeRow> rows;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
+    for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
                                      + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
                                  period.values());
          q.next();) {

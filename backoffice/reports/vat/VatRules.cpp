@@ -1,13 +1,14 @@
 #include "VatRules.h"
 
 #include "common/NumberFormat.h"
+#include "backoffice/reports/ReportRows.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
 
 SalesVatTotals VatRules::sales(const ReportPeriod &days) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(InvTotal), SUM(InvVATAmt), SUM(InvNumItems), COUNT(*) FROM InvHead WHERE ")
+    QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT SUM(InvTotal), SUM(InvVATAmt), SUM(InvNumItems), COUNT(*) FROM InvHead WHERE ")
                                 + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("InvDate")),
                             days.values());
     SalesVatTotals t;
@@ -18,7 +19,7 @@ SalesVatTotals VatRules::sales(const ReportPeriod &days) const
 
 PurchaseVatTotals VatRules::purchases(const ReportPeriod &days) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SUM(PurTotal), SUM(PurVAT), COUNT(*) FROM PurHead WHERE ") + periodCondition(QStringLiteral("PurDate")),
+    QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT SUM(PurTotal), SUM(PurVAT), COUNT(*) FROM PurHead WHERE ") + periodCondition(QStringLiteral("PurDate")),
                             days.values());
     PurchaseVatTotals t;
     if (q.next())
