@@ -250,6 +250,24 @@ bool Database::prepareAndRun(QSqlQuery &query, const QString &sql, const QVarian
     return query.exec();
 }
 
+bool Database::readsOnASecondConnection() const
+{
+    if (m_dialect->engine() != SqlDialect::Engine::SQLite)
+        return false;
+    const QString file = handle().databaseName();
+    return !file.isEmpty() && file != QLatin1String(":memory:") && !file.contains(QLatin1String("mode=memory"));
+}
+
+bool Database::openSecondConnection(QSqlDatabase &db) const
+{
+    m_dialect->configure(db, m_params, m_applicationName);
+    if (!db.open())
+        return false;
+    m_dialect->setLockWait(db, m_lockWaitMs);
+    m_dialect->afterOpen(db);
+    return true;
+}
+
 HeldQuery::Connection::~Connection()
 {
     QSqlDatabase::database(name, false).close();
@@ -266,9 +284,7 @@ HeldQuery::~HeldQuery()
 std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariantList &values) const
 {
     std::unique_ptr<HeldQuery> held(new HeldQuery);
-    const QString file = handle().databaseName();
-    const bool inMemory = file.isEmpty() || file == QLatin1String(":memory:") || file.contains(QLatin1String("mode=memory"));
-    if (m_dialect->engine() != SqlDialect::Engine::SQLite || inMemory) {
+    if (!readsOnASecondConnection()) {
         // A database in memory has no second connection to it; one statement of SQLite's keeps its rows
         // apart from the others' on the same connection.
         held->m_query = execOnShared(sql, values, m_dialect->engine() == SqlDialect::Engine::SQLite);
@@ -284,11 +300,8 @@ std::unique_ptr<HeldQuery> Database::execHeld(const QString &sql, const QVariant
         connection = std::make_shared<HeldQuery::Connection>();
         connection->name = m_connectionName + QStringLiteral("-held-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), connection->name);
-        m_dialect->configure(db, m_params, m_applicationName);
-        if (!db.open())
+        if (!openSecondConnection(db))
             throw DbError(errorText(db.lastError()));
-        m_dialect->setLockWait(db, m_lockWaitMs);
-        m_dialect->afterOpen(db);
         if (!m_heldConnection)
             m_heldConnection = connection;
     }
@@ -325,9 +338,7 @@ Database::SharedReading Database::readSharesAtOnce(const QVector<std::pair<QStri
 {
     SharedReading read;
     read.rows.resize(statements.size());
-    const QString file = handle().databaseName();
-    const bool inMemory = file.isEmpty() || file == QLatin1String(":memory:") || file.contains(QLatin1String("mode=memory"));
-    if (m_dialect->engine() != SqlDialect::Engine::SQLite || inMemory || statements.size() < 2) {
+    if (!readsOnASecondConnection() || statements.size() < 2) {
         for (qsizetype i = 0; i < statements.size(); ++i) {
             QSqlQuery query = exec(statements[i].first, statements[i].second);
             if (!readRows(query, read.rows[i], i == 0 ? &read.fields : nullptr))
@@ -348,12 +359,9 @@ Database::SharedReading Database::readSharesAtOnce(const QVector<std::pair<QStri
             const QString name = m_connectionName + QStringLiteral("-share-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), name);
-                m_dialect->configure(db, m_params, m_applicationName);
-                if (!db.open()) {
+                if (!openSecondConnection(db)) {
                     failures[i] = errorText(db.lastError());
                 } else {
-                    m_dialect->setLockWait(db, m_lockWaitMs);
-                    m_dialect->afterOpen(db);
                     QSqlQuery query(db);
                     query.setForwardOnly(true);
                     if (!prepareAndRun(query, statements[i].first, statements[i].second)

@@ -148,6 +148,10 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     // exec() on this connection, its result read row by row from the server or held whole by the client.
     QSqlQuery execOnShared(const QString &sql, const QVariantList &values, bool forwardOnly) const;
+    // SQLite on a file: a second connection sees the same database, and reads there keep out of this one's way.
+    bool readsOnASecondConnection() const;
+    // Opens db, added under a name of its own, to this connection's database with its settings.
+    bool openSecondConnection(QSqlDatabase &db) const;
     // Prepares sql, binds values in order and runs it; false with the query's error when it failed.
     bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is
