@@ -96,6 +96,21 @@ public:
         GlobVars::FilterTillStation = QStringLiteral("All");
     }
 
+    // What the pickers leave for the week, for every report of the launcher table at once.
+    static void pickTheWeekForEveryReport()
+    {
+        filterWeek(QStringLiteral("All"));
+        GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
+        GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
+        GlobVars::TimeSalesByDate = 1.0;
+        GlobVars::SpecificInvNo = sales->invoices.first().invNo;
+        UReports::RepFromDate = Monday.startOfDay();
+        UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
+        UReports::RepStockDept = QStringLiteral("All");
+        UReports::RepLogFrom = Monday;
+        UReports::RepLogTo = QDate(2025, 3, 16);
+    }
+
     // Every page that goes on with a group opens with that group's header again, no page ends on a
     // header, and the workbook holds each header once. Returns the pages that went on with a group.
     static int expectContinuingPagesNameTheirGroup(const ReportDocument &doc, const QString &workbook)
@@ -332,16 +347,7 @@ TEST_F(Launchers, aDayOrAnItemThatRunsOntoTheNextPageIsNamedThereAgainButOnceInT
 TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDatesInTheWorkbook)
 {
     QTemporaryDir folder;
-    filterWeek(QStringLiteral("All"));
-    GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
-    GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
-    GlobVars::TimeSalesByDate = 1.0;
-    GlobVars::SpecificInvNo = sales->invoices.first().invNo;
-    UReports::RepFromDate = Monday.startOfDay();
-    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
-    UReports::RepStockDept = QStringLiteral("All");
-    UReports::RepLogFrom = Monday;
-    UReports::RepLogTo = QDate(2025, 3, 16);
+    pickTheWeekForEveryReport();
     // A figure printed with decimals or thousands, a date with or without its time, a time alone.
     const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9 ,]*(\\.[0-9]+)?%?$"));
     const QRegularExpression grouped(QStringLiteral("[0-9][ ,][0-9]{3}|\\.[0-9]"));
@@ -386,16 +392,7 @@ TEST_F(Launchers, everyReportOfTheTableWritesItsFiguresAsNumbersAndItsDatesAsDat
 // shows something.
 TEST_F(Launchers, everyReportOfTheTableGivesTheWorkbookThePrintedRowsValues)
 {
-    filterWeek(QStringLiteral("All"));
-    GlobVars::FilterFromText = QStringLiteral("2025-03-10 00:00");
-    GlobVars::FilterToText = QStringLiteral("2025-03-16 23:59");
-    GlobVars::TimeSalesByDate = 1.0;
-    GlobVars::SpecificInvNo = sales->invoices.first().invNo;
-    UReports::RepFromDate = Monday.startOfDay();
-    UReports::RepToDate = QDate(2025, 3, 16).startOfDay();
-    UReports::RepStockDept = QStringLiteral("All");
-    UReports::RepLogFrom = Monday;
-    UReports::RepLogTo = QDate(2025, 3, 16);
+    pickTheWeekForEveryReport();
     qsizetype cellsRead = 0;
     LaidValues values;
     for (const UReports::Launcher &launcher : UReports::launchers()) {

@@ -155,6 +155,32 @@ static void inReadingOrder(Cells &cells)
         std::stable_sort(cells.begin(), cells.end(), before);
 }
 
+template <typename PageText, typename Value>
+void ReportLayoutStore::forEachExportedText(const BandPrint &print, PageText pageText, Value value) const
+{
+    const LaidBand &band = bands[size_t(print.band)];
+    int kept = print.values;
+    for (int i = 0; i < int(band.items.size()); ++i) {
+        if (!isShown(band, print, i))
+            continue;
+        const LaidItem &item = band.items[size_t(i)];
+        if (item.kind != DrawItem::Kind::Text) {
+            if (item.eager)
+                ++kept;
+            continue;
+        }
+        if (item.source == BandItem::Source::PageText) {
+            if (item.exported)
+                pageText(item);
+            continue;
+        }
+        // Read even when not exported: it walks the print's kept values.
+        const QVariant read = valueOf(item, print, kept);
+        if (item.exported)
+            value(item, read);
+    }
+}
+
 LaidRow ReportLayoutStore::row(int index) const
 {
     LaidRow row;
@@ -169,30 +195,16 @@ LaidRow ReportLayoutStore::row(int index) const
     row.background = print.background;
     row.repeated = print.repeated;
     row.cells.reserve(qsizetype(band.items.size()));
-    int kept = print.values;
-    for (int i = 0; i < int(band.items.size()); ++i) {
-        if (!isShown(band, print, i))
-            continue;
-        const LaidItem &item = band.items[size_t(i)];
-        if (item.kind != DrawItem::Kind::Text) {
-            if (item.eager)
-                ++kept;
-            continue;
-        }
-        if (item.source == BandItem::Source::PageText) {
-            if (item.exported) {
-                const QString text = pageTextOf(*this, item, print);
-                row.cells.append({text, text, item.rect, item.mask, QString()});
-            }
-            continue;
-        }
-        const QVariant value = valueOf(item, print, kept);
-        if (!item.exported)
-            continue;
-        const FormattedValue formatted = formatReportValue(value, item.mask, item.dateFormat);
-        row.cells.append({formatted.text, formatted.value, item.rect, item.mask, formatted.dateFormat});
-    }
-
+    forEachExportedText(
+        print,
+        [&](const LaidItem &item) {
+            const QString text = pageTextOf(*this, item, print);
+            row.cells.append({text, text, item.rect, item.mask, QString()});
+        },
+        [&](const LaidItem &item, const QVariant &value) {
+            const FormattedValue formatted = formatReportValue(value, item.mask, item.dateFormat);
+            row.cells.append({formatted.text, formatted.value, item.rect, item.mask, formatted.dateFormat});
+        });
     inReadingOrder(row.cells);
     return row;
 }
@@ -203,36 +215,22 @@ void ReportLayoutStore::rowValues(int index, LaidValues &row) const
     if (index < 0 || index >= int(prints.size()))
         return;
     const BandPrint &print = prints[size_t(index)];
-    const LaidBand &band = bands[size_t(print.band)];
-    row.band = band.kind;
+    row.band = bands[size_t(print.band)].kind;
     row.repeated = print.repeated;
-    int kept = print.values;
-    for (int i = 0; i < int(band.items.size()); ++i) {
-        if (!isShown(band, print, i))
-            continue;
-        const LaidItem &item = band.items[size_t(i)];
-        if (item.kind != DrawItem::Kind::Text) {
-            if (item.eager)
-                ++kept;
-            continue;
-        }
-        if (item.source == BandItem::Source::PageText) {
-            if (item.exported) {
-                LaidValues::Cell &cell = row.cells.emplace_back();
-                cell.text = pageTextOf(*this, item, print);
-                cell.value = cell.text;
-                cell.printed = !cell.text.trimmed().isEmpty();
-                cell.rect = item.rect;
-                cell.mask = &item.mask;
-            }
-            continue;
-        }
-        const QVariant value = valueOf(item, print, kept);
-        if (!item.exported)
-            continue;
-        ReportCellValue read = reportCellValue(value, item.mask, item.dateFormat);
-        row.cells.push_back({std::move(read.value), std::move(read.text), read.printed, item.rect, &item.mask, std::move(read.dateFormat)});
-    }
+    forEachExportedText(
+        print,
+        [&](const LaidItem &item) {
+            LaidValues::Cell &cell = row.cells.emplace_back();
+            cell.text = pageTextOf(*this, item, print);
+            cell.value = cell.text;
+            cell.printed = !cell.text.trimmed().isEmpty();
+            cell.rect = item.rect;
+            cell.mask = &item.mask;
+        },
+        [&](const LaidItem &item, const QVariant &value) {
+            ReportCellValue read = reportCellValue(value, item.mask, item.dateFormat);
+            row.cells.push_back({std::move(read.value), std::move(read.text), read.printed, item.rect, &item.mask, std::move(read.dateFormat)});
+        });
     inReadingOrder(row.cells);
 }
 

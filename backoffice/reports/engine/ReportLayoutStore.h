@@ -95,4 +95,8 @@ private:
     // The value an item prints for a print; `kept` walks the print's kept values.
     QVariant valueOf(const LaidItem &item, const BandPrint &print, int &kept) const;
     bool isShown(const LaidBand &band, const BandPrint &print, int item) const;
+    // The exported texts of a print, in band order: pageText(item) for a page text, value(item, value)
+    // for every other one. Made in ReportDocument.cpp, for the two row readers.
+    template <typename PageText, typename Value>
+    void forEachExportedText(const BandPrint &print, PageText pageText, Value value) const;
 };
