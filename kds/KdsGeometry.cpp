@@ -17,6 +17,24 @@ QRect CellGeometry::instructionFor(int lineCount) const
     return r;
 }
 
+HeaderType fitHeaderType(int height, const std::function<int(double points)> &lineHeight)
+{
+    HeaderType type;
+    double factor = 1.0;
+    for (;;) {
+        type.titlePoints = 16 * factor;
+        type.detailPoints = 10 * factor;
+        type.title = lineHeight(type.titlePoints);
+        type.detail = lineHeight(type.detailPoints);
+        const int needed = type.height();
+        // Below a point the lines are gone anyway: stop there.
+        if (needed <= height || type.detailPoints <= 1)
+            return type;
+        // Heights round up to whole pixels, so the share alone may fall just short: at least a step less.
+        factor = std::min(factor - 0.01, factor * height / needed);
+    }
+}
+
 ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols, const CardText &text)
 {
     ScreenGeometry g;
@@ -35,9 +53,8 @@ ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols, const Car
     g.cellWidth = (W - cols * 20) / cols + 14;
     g.cellHeight = (H - rows * 6 - 6) / rows;
 
-    // The header holds its three lines whole, and the age label over the scroll buttons; on a card too
-    // small for them the body keeps nothing.
-    const int cardHeader = std::min(g.cellHeight, std::max(CardHeaderMinimum, text.title + 2 * text.detail));
+    // On a card smaller than its header the body keeps nothing.
+    const int cardHeader = std::min(g.cellHeight, CardHeaderHeight);
     g.cardHeaderHeight = cardHeader;
     const int bodyHeight = std::max(0, g.cellHeight - cardHeader);
     const int bodyLines = text.item > 0 ? std::max(0, bodyHeight - text.spacer) / text.item : 0;
@@ -50,9 +67,8 @@ ScreenGeometry screenGeometry(const QSize &screen, int rows, int cols, const Car
             cell.header = QRect(left, top, g.cellWidth, cardHeader);
             cell.body = QRect(left, top + cardHeader, g.cellWidth, bodyHeight);
             cell.bodyLines = bodyLines;
-            // The scroll buttons stand at the foot of the header, whatever its height.
-            cell.downButton = QRect(cell.header.left() + cell.header.width() - 43, cell.header.top() + cardHeader - 31, 41, 31);
-            cell.upButton = QRect(cell.downButton.left() - 44, cell.header.top() + cardHeader - 32, 41, 32);
+            cell.downButton = QRect(cell.header.left() + cell.header.width() - 43, cell.header.top() + 29, 41, 31);
+            cell.upButton = QRect(cell.downButton.left() - 44, cell.header.top() + 28, 41, 32);
             cell.timeLabel = QRect(cell.header.left() + cell.header.width() - 107, top, 100, 25);
             cell.instruction = QRect(cell.body.left() - 1, cell.body.top() + cell.body.height() - 25, cell.body.width() + 2, 25);
             g.cells << cell;

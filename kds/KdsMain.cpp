@@ -64,17 +64,18 @@ void setTextInset(QTextEdit *edit)
 
 // How tall a bold card line of the size is drawn on this screen: the font's own height, without the
 // extra leading between lines that would take a card's last line.
-int lineHeight(int pointSize)
+int lineHeight(double pointSize)
 {
     QFont font(BodyFontFamilies.first());
     font.setFamilies(BodyFontFamilies);
     font.setBold(true);
-    font.setPointSize(std::max(1, pointSize));
+    font.setPointSizeF(std::max(1.0, pointSize));
     const QFontMetricsF metrics(font);
     return int(std::ceil(metrics.ascent() + metrics.descent()));
 }
 
-void writeLines(QTextEdit *edit, const QVector<RichLine> &lines)
+// The lines at their sizes times scale: a header whose lines would not fit draws them all smaller.
+void writeLines(QTextEdit *edit, const QVector<RichLine> &lines, double scale = 1.0)
 {
     edit->clear();
     setTextInset(edit);
@@ -82,12 +83,13 @@ void writeLines(QTextEdit *edit, const QVector<RichLine> &lines)
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             cursor.insertBlock();
+        const double points = std::max(1.0, lines[i].pointSize * scale);
         QTextBlockFormat block;
-        block.setLineHeight(lineHeight(lines[i].pointSize), QTextBlockFormat::FixedHeight);
+        block.setLineHeight(lineHeight(points), QTextBlockFormat::FixedHeight);
         cursor.setBlockFormat(block);
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
-        format.setFontPointSize(std::max(1, lines[i].pointSize));
+        format.setFontPointSize(points);
         format.setForeground(Utils::colorFromWindows(lines[i].colour));
         format.setFontFamilies(BodyFontFamilies);
         cursor.insertText(lines[i].text, format);
@@ -321,8 +323,6 @@ void TfrmMain::applyWindowMode()
 CardText TfrmMain::cardText() const
 {
     CardText text;
-    text.title = lineHeight(16);
-    text.detail = lineHeight(10);
     text.item = lineHeight(std::max(m_cfg.itmSize, m_cfg.modSize));
     text.spacer = lineHeight(9);
     return text;
@@ -333,6 +333,7 @@ void TfrmMain::buildGrid()
     m_gridRows = std::clamp(m_cfg.rows, 1, 6);
     m_gridCols = std::clamp(m_cfg.cols, 1, 15);
     m_geometry = screenGeometry(m_env.screen, m_gridRows, m_gridCols, cardText());
+    m_headerType = fitHeaderType(m_geometry.cardHeaderHeight, lineHeight);
     m_cells.clear();
     for (int i = 0; i < m_geometry.cells.size(); ++i) {
         const int n = i + 1;
@@ -488,7 +489,7 @@ void TfrmMain::fillCell(Cell &cell, const Order &order)
     cell.up->hide();
     cell.down->hide();
     const CellContent content = composeCell(order, m_viewMode, m_cfg);
-    writeLines(cell.header, content.header);
+    writeLines(cell.header, content.header, m_headerType.titlePoints / 16);
     writeLines(cell.body, content.body);
     cell.lineCount = int(content.body.size());
     cell.header->show();

@@ -104,6 +104,8 @@ public:
     int cellCount() const { return int(m_cells.size()); }
     // How tall the cards' lines are drawn on this screen at this station's sizes.
     CardText cardText() const;
+    // The header's lines as this screen draws them in a card's header.
+    const HeaderType &headerType() const { return m_headerType; }
     int gridRows() const { return m_gridRows; }
     int gridCols() const { return m_gridCols; }
     int selectedCell() const { return m_selectedCell; }
@@ -190,6 +192,7 @@ private:
     bool m_force = false;
     bool m_timerEnabled = false;
     PollState m_poll;
+    HeaderType m_headerType;
 
     QTimer m_timer;
     QWidget *HeaderPanel = nullptr;

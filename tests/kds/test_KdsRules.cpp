@@ -7,6 +7,7 @@
 #include "kds/KdsText.h"
 
 #include <QFile>
+#include <cmath>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ using namespace Kds;
 
 TEST(KdsGeometry, fiveByTwoOn1024By768MatchesTheLayout)
 {
-    // Header lines as tall as the layout's own font draws them: 60 pixels.
-    const ScreenGeometry g = screenGeometry(QSize(1024, 768), 5, 2, CardText{28, 16, 25, 15});
+    const ScreenGeometry g = screenGeometry(QSize(1024, 768), 5, 2, CardText{25, 15});
     ASSERT_EQ(g.cells.size(), 10);
     EXPECT_EQ(g.cellWidth, 506); // trunc((1024 - 40) / 2) + 14
     const int H = g.orderPanel.height();
@@ -50,26 +50,37 @@ TEST(KdsGeometry, otherGridsTruncateTowardZeroAndStayInRange)
     EXPECT_EQ(screenGeometry(QSize(1024, 768), 9, 20).cells.size(), 6 * 15);
 }
 
-TEST(KdsGeometry, aCardKeepsItsHeaderLinesWholeAndShowsWholeItemLinesOnTheScreensSold)
+TEST(KdsGeometry, aCardHasTheLayoutsSixtyPixelHeaderAndShowsWholeItemLinesOnTheScreensSold)
 {
-    // Line heights as a 96-dpi screen draws the card's sizes.
-    const CardText text{26, 16, 25, 15};
+    // Body line heights as a 96-dpi screen draws the station's 15 points.
+    const CardText text{25, 15};
     const struct {
         QSize screen;
         int rows, cols;
+        int cellHeight;
         int bodyLines; // whole 15-point lines below the first blank line
     } cases[] = {
-        {{1366, 768}, 5, 2, 2}, {{1920, 1080}, 5, 2, 4}, {{1366, 768}, 2, 5, 9}, {{1920, 1080}, 6, 3, 2},
+        {{1366, 768}, 5, 2, 123, 1}, {{1920, 1080}, 5, 2, 177, 4}, {{1366, 768}, 2, 5, 318, 9},
+        {{1920, 1080}, 6, 3, 146, 2}, {{1280, 1024}, 4, 3, 211, 5}, {{1024, 768}, 6, 1, 102, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) + " " + std::to_string(c.rows) + "x" +
                      std::to_string(c.cols));
         const ScreenGeometry g = screenGeometry(c.screen, c.rows, c.cols, text);
         ASSERT_EQ(g.cells.size(), c.rows * c.cols);
-        for (const CellGeometry &cell : g.cells) {
-            EXPECT_GE(cell.header.height(), text.title + 2 * text.detail);
-            EXPECT_EQ(cell.body.top(), cell.header.bottom() + 1);
-            EXPECT_EQ(cell.header.height() + cell.body.height(), g.cellHeight);
+        EXPECT_EQ(g.cellHeight, c.cellHeight);
+        EXPECT_EQ(g.cardHeaderHeight, 60);
+        for (int n = 0; n < g.cells.size(); ++n) {
+            const CellGeometry &cell = g.cells[n];
+            const int left = 2 + (n % c.cols) * (g.cellWidth + 7);
+            const int top = 6 + (n / c.cols) * (g.cellHeight + 6);
+            // The layout's own figures: a header of 60, the body below it, the buttons at the header's foot.
+            EXPECT_EQ(cell.header, QRect(left, top, g.cellWidth, 60)) << "cell " << n + 1;
+            EXPECT_EQ(cell.body, QRect(left, top + 60, g.cellWidth, g.cellHeight - 60)) << "cell " << n + 1;
+            EXPECT_EQ(cell.downButton, QRect(left + g.cellWidth - 43, top + 29, 41, 31)) << "cell " << n + 1;
+            EXPECT_EQ(cell.upButton, QRect(left + g.cellWidth - 43 - 44, top + 28, 41, 32)) << "cell " << n + 1;
+            EXPECT_EQ(cell.timeLabel, QRect(left + g.cellWidth - 107, top, 100, 25)) << "cell " << n + 1;
+            EXPECT_EQ(cell.instruction, QRect(left - 1, top + g.cellHeight - 25, g.cellWidth + 2, 25)) << "cell " << n + 1;
             EXPECT_EQ(cell.bodyLines, c.bodyLines);
             EXPECT_GE(cell.body.height(), text.spacer + cell.bodyLines * text.item);
             // The card and its buttons stay inside the order panel and its own header.
@@ -78,10 +89,41 @@ TEST(KdsGeometry, aCardKeepsItsHeaderLinesWholeAndShowsWholeItemLinesOnTheScreen
             EXPECT_TRUE(cell.header.contains(cell.upButton));
         }
     }
+}
 
-    // A larger font makes the header taller, never its lines shorter; the body keeps the rest.
-    const ScreenGeometry big = screenGeometry(QSize(1366, 768), 5, 2, CardText{34, 21, 32, 19});
-    EXPECT_EQ(big.cells[0].header.height(), 34 + 2 * 21);
+TEST(KdsGeometry, theHeadersThreeLinesFitIntoItsSixtyPixelsOnEveryScreen)
+{
+    // A line drawn as tall as its size times the screen's factor, rounded up as the display rounds it.
+    const struct {
+        double pixelsPerPoint;
+        int title, detail; // at 16 and 10 points
+        bool shrunk;
+    } cases[] = {
+        {1.625, 26, 17, false}, // 96 dpi: 60 exactly, nothing changes
+        {1.55, 25, 16, false},
+        {2.03, 33, 21, true}, // 120 dpi: 75 pixels at their own sizes
+        {2.44, 40, 25, true}, // 144 dpi: 90
+        {4.9, 79, 49, true},  // 288 dpi: 177
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pixelsPerPoint);
+        const auto lineHeight = [&](double points) { return int(std::ceil(points * c.pixelsPerPoint)); };
+        ASSERT_EQ(lineHeight(16), c.title);
+        ASSERT_EQ(lineHeight(10), c.detail);
+        const HeaderType type = fitHeaderType(CardHeaderHeight, lineHeight);
+        // All three lines whole inside the header, drawn as tall as their sizes need.
+        EXPECT_LE(type.height(), 60);
+        EXPECT_EQ(type.title, lineHeight(type.titlePoints));
+        EXPECT_EQ(type.detail, lineHeight(type.detailPoints));
+        // Shrunk only when they did not fit, all by one factor, and no more than it takes.
+        EXPECT_DOUBLE_EQ(type.titlePoints / type.detailPoints, 1.6);
+        if (c.shrunk) {
+            EXPECT_LT(type.titlePoints, 16);
+            EXPECT_GE(type.height(), 60 - 4);
+        } else {
+            EXPECT_DOUBLE_EQ(type.titlePoints, 16);
+        }
+    }
 }
 
 TEST(KdsText, breakingFollowsTheColumnLimits)

@@ -396,10 +396,20 @@ TEST_F(KdsScreenTest, aCardShowsItsHeaderWholeAndWholeLinesOnTheScreensSoldAlsoA
         auto *body = display.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
         ASSERT_TRUE(header && body);
         EXPECT_EQ(header->verticalScrollBar()->value(), 0);
+        // The header is the layout's 60 pixels with the buttons at its foot, and its three lines fit in it.
+        const QRect headerRect = header->geometry();
+        EXPECT_EQ(headerRect.height(), 60);
+        EXPECT_EQ(body->geometry().top(), headerRect.top() + 60);
+        EXPECT_EQ(display.findChild<QToolButton *>(QStringLiteral("UpBtn1"))->geometry(), QRect(headerRect.right() - 86, headerRect.top() + 28, 41, 32));
+        EXPECT_EQ(display.findChild<QToolButton *>(QStringLiteral("DnBtn1"))->geometry(), QRect(headerRect.right() - 42, headerRect.top() + 29, 41, 31));
         EXPECT_EQ(wholeLines(header), 3) << "the order type in the heading is not cut off";
+        EXPECT_LE(header->document()->size().height(), 60);
         EXPECT_EQ(display.headerText(1).section(QLatin1Char('\n'), 2), QStringLiteral(" Take Away"));
-        // The body shows its blank line and at least two item lines whole at the station's 15 points.
-        EXPECT_GE(wholeLines(body), 3);
+        // The body shows its blank line and the whole item lines the card has room for at the station's
+        // 15 points: one below a 60-pixel header on the smaller screen, four on the larger.
+        const int bodyLines = display.geometryUsed().cells[0].bodyLines;
+        EXPECT_EQ(bodyLines, screen.height() > 1000 ? 4 : 1);
+        EXPECT_GE(wholeLines(body), 1 + bodyLines);
         // Its lines do not all fit: the card's own scroll buttons show.
         EXPECT_TRUE(display.findChild<QToolButton *>(QStringLiteral("UpBtn1"))->isVisible());
         EXPECT_TRUE(display.findChild<QToolButton *>(QStringLiteral("DnBtn1"))->isVisible());
