@@ -277,8 +277,10 @@ std::pair<QString, int> adHocNotice(const AutoMailer::AdHocResult &result, const
                     result.reports.join(QLatin1Char('\r')) + notMade,
                 2};
     case Outcome::NoRecipients:
+        // The mailer reads the addresses at its start and when its settings open, not at each run.
         return {heading + QStringLiteral(" not sent: no recipient is set up.\r\rAdd the addresses in the back office under System > "
-                                         "Parameters, \"E-Mail Setup\".") +
+                                         "Parameters, \"E-Mail Setup\". Then choose \"Settings\" in the Marqueta Auto menu and "
+                                         "log in: the mailer reads the addresses when its settings open.") +
                     notMade,
                 1};
     case Outcome::Failed:

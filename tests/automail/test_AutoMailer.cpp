@@ -513,6 +513,12 @@ TEST_F(AutoMailerTest, noSlotFiresForTheTimeALoginOrAnAdHocRunWasOpen)
 TEST_F(AutoMailerTest, anAdHocRunSaysWhatItSentAndToWhomOrWhyNothingWent)
 {
     setDialogAnswerHook([](QDialog &dialog) {
+        if (auto *login = qobject_cast<TMailerLogin *>(&dialog)) {
+            for (int digit : {7, 4, 9})
+                login->padPressed(digit);
+            login->padPressed(13);
+            return login->result();
+        }
         auto &picker = static_cast<Mailer::TfrmDateSelect &>(dialog);
         picker.btnOk->click();
         return picker.result();
@@ -545,6 +551,26 @@ TEST_F(AutoMailerTest, anAdHocRunSaysWhatItSentAndToWhomOrWhyNothingWent)
     said = adHoc();
     EXPECT_EQ(said.kind, 1);
     EXPECT_TRUE(said.text.startsWith(heading + QStringLiteral(" not sent: no recipient is set up."))) << said.text.toStdString();
+    const QString noRecipient = heading + QStringLiteral(" not sent: no recipient is set up.\r\rAdd the addresses in the back office under System > "
+                                                         "Parameters, \"E-Mail Setup\". Then choose \"Settings\" in the Marqueta Auto menu "
+                                                         "and log in: the mailer reads the addresses when its settings open.");
+    EXPECT_EQ(said.text, noRecipient);
+
+    // The back office sets the recipient (and the right password) while the mailer runs: the mailer has
+    // not read them, so the next run says the same. Done as the message says, the run after it mails.
+    db().exec(QStringLiteral("UPDATE MailAddy SET MailName = 'Manager' WHERE MailAddy = 'manager@example.test'"));
+    setMailSettings(QStringLiteral("mail.example.test"), Password);
+    said = adHoc();
+    EXPECT_EQ(said.text, noRecipient);
+    {
+        TMainForm window(dm, *mailer);
+        window.Settings1Click();
+        EXPECT_TRUE(window.isVisible());
+        window.btnCancel->click();
+    }
+    said = adHoc();
+    EXPECT_EQ(said.kind, 2) << said.text.toStdString();
+    EXPECT_TRUE(said.text.startsWith(heading + QStringLiteral(" sent to:\rManager <manager@example.test>\r\rReports:\r"))) << said.text.toStdString();
     setDialogAnswerHook(nullptr);
     EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty()) << "the batch's files go whatever the mail did";
 
