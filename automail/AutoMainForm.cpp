@@ -228,15 +228,33 @@ MailerStandIn::MailerStandIn(const QList<QAction *> &commands, QWidget *parent)
 
 QPoint MailerStandIn::openingPlace(const QRect &available, const QSize &size)
 {
-    return {std::max(available.left(), available.right() + 1 - size.width()), available.top()};
+    // Wider or taller than the area: its left end and its top stay on the screen.
+    return {std::max(available.left(), available.right() + 1 - size.width()), std::max(available.top(), available.bottom() + 1 - size.height())};
 }
 
 void MailerStandIn::placeOnScreen()
 {
     adjustSize();
-    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (on)
-        move(openingPlace(on->availableGeometry(), size()));
+    if (!windowHandle())
+        create();
+    connect(windowHandle(), &QWindow::screenChanged, this, &MailerStandIn::followScreen, Qt::UniqueConnection);
+    followScreen(screen() ? screen() : QGuiApplication::primaryScreen());
+}
+
+void MailerStandIn::followScreen(QScreen *on)
+{
+    disconnect(m_areaWatch);
+    if (!on)
+        return;
+    m_areaWatch = connect(on, &QScreen::availableGeometryChanged, this, &MailerStandIn::availableAreaChanged);
+    availableAreaChanged(on->availableGeometry());
+}
+
+void MailerStandIn::availableAreaChanged(const QRect &available)
+{
+    // Where the user put it, it stays.
+    if (!m_placedByUser)
+        move(openingPlace(available, size()));
 }
 
 void MailerStandIn::mousePressEvent(QMouseEvent *event)
@@ -244,18 +262,22 @@ void MailerStandIn::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     // A window manager moves the strip its own way; without one the strip follows the mouse itself.
-    if (windowHandle() && windowHandle()->startSystemMove())
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        m_placedByUser = true;
         return;
+    }
     m_grab = event->position().toPoint();
     m_dragging = true;
 }
 
 void MailerStandIn::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging)
+    if (m_dragging) {
+        m_placedByUser = true;
         move(event->globalPosition().toPoint() - m_grab);
-    else
+    } else {
         QWidget::mouseMoveEvent(event);
+    }
 }
 
 void MailerStandIn::mouseReleaseEvent(QMouseEvent *event)

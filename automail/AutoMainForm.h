@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
+class QScreen;
 class QSystemTrayIcon;
 class QTimeEdit;
 class QTimer;
@@ -28,18 +29,19 @@ class CloseChannel;
 }
 
 // Stands in for the notification-area icon where the desktop has none: a slim strip with the three
-// commands, kept above other windows. It opens at the top right of the screen, over the empty end of the
-// back office's top bar, so that it covers none of the back office's buttons; dragged by its caption (or
-// any part that is no button) it goes wherever the user puts it.
+// commands, kept above other windows. It sits in the bottom right corner of the screen's free area,
+// above any task bar, where no window keeps its title bar or its window buttons, and goes back there when
+// that area changes (another resolution, a panel added or taken away). Dragged by its caption (or any
+// part that is no button) it goes wherever the user puts it, and stays there.
 class MailerStandIn : public QWidget
 {
     Q_OBJECT
 public:
     MailerStandIn(const QList<QAction *> &commands, QWidget *parent = nullptr);
 
-    // Where the strip of size opens on a screen whose free area is available: its top right corner.
+    // Where the strip of size sits on a screen whose free area is available: its bottom right corner.
     static QPoint openingPlace(const QRect &available, const QSize &size);
-    // Sizes the strip and puts it at its opening place on its screen.
+    // Sizes the strip, puts it at its place on its screen and keeps it there.
     void placeOnScreen();
 
 protected:
@@ -48,8 +50,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void followScreen(QScreen *screen);
+    void availableAreaChanged(const QRect &available);
+
     QPoint m_grab; // where in the strip the drag took hold
     bool m_dragging = false;
+    bool m_placedByUser = false;
+    QMetaObject::Connection m_areaWatch;
 };
 
 // What the window says when an ad-hoc run has ended: the reports mailed and to whom, or why nothing went.

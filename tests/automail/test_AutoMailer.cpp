@@ -585,40 +585,59 @@ TEST_F(AutoMailerTest, anAdHocRunSaysWhatItSentAndToWhomOrWhyNothingWent)
               std::make_pair(heading + QStringLiteral(" not sent: the scheduled reports are being sent. Try again in a moment."), 1));
 }
 
-TEST(MailerStandIn, opensAtTheTopRightOfTheScreenAndMovesWhereItIsDragged)
+TEST(MailerStandIn, sitsAtTheBottomRightOfTheFreeAreaStaysThereWhenItChangesAndMovesWhereItIsDragged)
 {
     const struct {
         QRect available;
         QSize size;
         QPoint place;
     } cases[] = {
-        {{0, 0, 1366, 768}, {300, 30}, {1066, 0}},
-        {{0, 27, 1920, 1053}, {300, 30}, {1620, 27}}, // a panel across the top of the desktop
-        {{1366, 0, 1366, 768}, {300, 30}, {2432, 0}}, // the second screen
-        {{0, 0, 800, 600}, {900, 30}, {0, 0}},        // wider than the screen: its left end shows
+        {{0, 0, 1366, 768}, {300, 30}, {1066, 738}},
+        {{0, 0, 1920, 1040}, {300, 30}, {1620, 1010}}, // above a task bar along the bottom
+        {{0, 27, 1920, 1053}, {300, 30}, {1620, 1050}}, // a panel across the top of the desktop
+        {{48, 0, 1872, 1080}, {300, 30}, {1620, 1050}}, // a dock at the left
+        {{1366, 0, 1366, 768}, {300, 30}, {2432, 738}}, // the second screen
+        {{0, 0, 800, 600}, {900, 30}, {0, 570}},        // wider than the screen: its left end shows
+        {{0, 0, 300, 20}, {300, 30}, {0, 0}},           // taller than the area: its top shows
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(MailerStandIn::openingPlace(c.available, c.size), c.place) << c.available.width();
+    for (const auto &c : cases) {
+        const QPoint place = MailerStandIn::openingPlace(c.available, c.size);
+        EXPECT_EQ(place, c.place) << c.available.width() << "x" << c.available.height();
+        // Clear of the band along the top where windows keep their title bars and window buttons.
+        if (c.available.height() > 2 * 40 + c.size.height())
+            EXPECT_FALSE(QRect(place, c.size).intersects(QRect(c.available.topLeft(), QSize(c.available.width(), 40))));
+    }
 
     QAction settings(QStringLiteral("Settings")), adHoc(QStringLiteral("Ad-Hoc Reports")), exit(QStringLiteral("Exit"));
     MailerStandIn strip({&settings, &adHoc, &exit});
     strip.placeOnScreen();
     strip.show();
-    const QRect available = strip.screen()->availableGeometry();
+    QScreen *screen = strip.screen();
+    ASSERT_TRUE(screen);
+    const QRect available = screen->availableGeometry();
     EXPECT_EQ(strip.pos(), MailerStandIn::openingPlace(available, strip.size()));
+    EXPECT_EQ(strip.frameGeometry().bottomRight(), available.bottomRight());
     EXPECT_LE(strip.height(), 37) << "no taller than the back office's top bar";
     EXPECT_TRUE(strip.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(strip.findChildren<QPushButton *>().size(), 3);
 
-    // Dragged by its caption, it follows the mouse.
+    // The screen's free area changes (a task bar appears, another resolution): the strip follows its corner.
+    for (const QRect &changed : {QRect(0, 0, available.width(), available.height() - 48), QRect(0, 0, 1280, 720), available}) {
+        emit screen->availableGeometryChanged(changed);
+        EXPECT_EQ(strip.frameGeometry().bottomRight(), changed.bottomRight()) << changed.width() << "x" << changed.height();
+    }
+
+    // Dragged by its caption, it follows the mouse, and stays where it was put when the area changes.
     QLabel *caption = strip.findChild<QLabel *>(QStringLiteral("lblStandIn"));
     ASSERT_TRUE(caption);
     const QPoint start = strip.pos();
     QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(caption->mapToGlobal(QPoint(5, 5)) + QPoint(-400, 300)), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(caption->mapToGlobal(QPoint(5, 5)) + QPoint(-400, -300)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(caption, &move);
     QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(strip.pos(), start + QPoint(-400, 300));
+    EXPECT_EQ(strip.pos(), start + QPoint(-400, -300));
+    emit screen->availableGeometryChanged(QRect(0, 0, available.width(), available.height() - 48));
+    EXPECT_EQ(strip.pos(), start + QPoint(-400, -300));
 }
 
 TEST_F(AutoMailerTest, theAdHocPickerRefusesAFutureDate)
