@@ -124,10 +124,14 @@ TMainForm::TMainForm(TDM &dm, AutoMailer &mailer, QWidget *parent) : QWidget(par
     // The window's own size, or larger where this desktop's font needs the room.
     const QSize needed = sizeHint();
     setFixedSize(std::max(603, needed.width()), std::max(295, needed.height()));
-    // Centred on the screen, hidden or shown: the login and the date picker open over it, so they too
-    // open in the middle of the screen and not over the back office's buttons in its corner.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen, hidden or shown, and again when the screen's free area changes: the login
+    // and the date picker open over it, so they too open in the middle of the screen and not over the
+    // back office's buttons in its corner.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const auto centre = [this](const QRect &available) { move(available.center() - rect().center()); };
+        centre(screen->availableGeometry());
+        connect(screen, &QScreen::availableGeometryChanged, this, centre);
+    }
 
     trayMenu = new QMenu(this);
     Settings1 = trayMenu->addAction(QStringLiteral("Settings"));

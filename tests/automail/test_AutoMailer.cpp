@@ -446,6 +446,13 @@ TEST_F(AutoMailerTest, theSettingsWindowOpensAfterTheLoginAndSavesItsEdits)
     setDialogAnswerHook(nullptr);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Marqueta Auto Reporting"));
+    // In the middle of the screen's free area (to the width of a window frame), also after that area changed.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_LE((window.frameGeometry().center() - screen->availableGeometry().center()).manhattanLength(), 4);
+    const QRect smaller(0, 0, 1280, 720);
+    emit screen->availableGeometryChanged(smaller);
+    EXPECT_LE((window.frameGeometry().center() - smaller.center()).manhattanLength(), 4) << window.frameGeometry().center().x();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
     EXPECT_EQ(window.edtDay2[2]->time(), QTime(18, 0));
     EXPECT_TRUE(window.chkVoids->isChecked());
     // A ticked box counts at once; Save stores it with the edits.
