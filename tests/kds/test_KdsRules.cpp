@@ -99,8 +99,8 @@ TEST(KdsGeometry, theHeadersThreeLinesFitIntoItsSixtyPixelsOnEveryScreen)
         int title, detail; // at 16 and 10 points
         bool shrunk;
     } cases[] = {
-        {1.625, 26, 17, false}, // 96 dpi: 60 exactly, nothing changes
-        {1.55, 25, 16, false},
+        {1.6, 26, 16, false},   // 96 dpi: 58 pixels, nothing changes
+        {1.625, 26, 17, false}, // 60 exactly
         {2.03, 33, 21, true}, // 120 dpi: 75 pixels at their own sizes
         {2.44, 40, 25, true}, // 144 dpi: 90
         {4.9, 79, 49, true},  // 288 dpi: 177
