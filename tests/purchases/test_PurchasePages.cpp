@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/purchases/ItemPurchHistPage.h"
 #include "backoffice/mainwindow/purchases/PaymentPages.h"
 #include "backoffice/mainwindow/purchases/SupplierPages.h"
+#include "backoffice/mainwindow/purchases/SupplierPayments.h"
 #include "tests/support/MenuCommands.h"
 #include "backoffice/reports/QRPrev.h"
 
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -232,6 +234,148 @@ TEST_F(PurchasePagesTest, aLineTypedButNotEnteredIsLeftOutOfTheSavedGrv)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 3);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("SALT")), 4.0);
     EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("YEAST")), 0.0);
+}
+
+// The keyboard: each key goes to the main window, which hands it to the widget with the focus (an open
+// cell editor, or the grid) and on to its parents, as a key pressed by a person does.
+void press(QWidget *window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+void typeKeys(QWidget *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The item's name typed in "Description" and Enter; the first Enter closes the completer's list when it shows.
+void chooseByKeys(QWidget *window, const QString &name)
+{
+    typeKeys(window, name);
+    if (QApplication::activePopupWidget())
+        press(window, Qt::Key_Return);
+    press(window, Qt::Key_Return);
+}
+
+// Each line typed as a keyboard does: the item's name in "Description" and Enter, the packs and Tab to
+// "Pack Cost", whose preset cost the typed one replaces, and Enter. Every cost typed differs from the
+// item's preset cost, so a line stored at the preset cost shows in every total and cost rule.
+TEST_F(PurchasePagesTest, aPackCostTypedAndEnteredIsTheCostTheGrvBooks)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    const struct {
+        const char *code, *desc;
+        double preset, packs, typedCost;
+        const char *typedPacks, *typed;
+    } bought[] = {{"FLOUR", "Flour", 8.00, 4, 9.50, "4", "9.50"}, {"SUGAR", "Sugar", 20.00, 10, 22.00, "10", "22.00"}, {"COLA", "Cola", 6.00, 3, 66.00, "3", "66.00"}};
+    for (const auto &b : bought) {
+        buyable(QLatin1String(b.code), QLatin1String(b.desc), b.preset);
+        recipeLine(QStringLiteral("BURGER"), QLatin1String(b.code), 1, b.preset);
+    }
+    const double total = 4 * 9.50 + 10 * 22.00 + 3 * 66.00;
+    ASSERT_DOUBLE_EQ(total, 456.00);
+    const struct {
+        Purchases::CostRule rule;
+        const char *number;
+        double flour, sugar, cola; // the items' costs after the save
+    } rules[] = {{Purchases::CostRule::Keep, "KB-1", 8.00, 20.00, 6.00},
+                 {Purchases::CostRule::Overwrite, "KB-2", 9.50, 22.00, 66.00},
+                 {Purchases::CostRule::Average, "KB-3", 8.75, 21.00, 36.00}};
+    auto *list = run<GrvListPage>("General/GRV Capture");
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(window.get());
+    double levels = 0;
+    for (const auto &r : rules) {
+        SCOPED_TRACE(r.number);
+        for (const auto &b : bought) // each rule starts from the preset costs
+            db().exec(QStringLiteral("UPDATE Stock SET StkCost = ? WHERE StkCode = ?"), {b.preset, QLatin1String(b.code)});
+        list->addButton()->click();
+        auto *capture = qobject_cast<GrvCapturePage *>(window->currentPage());
+        ASSERT_NE(capture, nullptr);
+        capture->supplierList()->setCurrentIndex(capture->supplierList()->findText(QStringLiteral("Millers")));
+        capture->costRule()->setCurrentIndex(int(r.rule));
+        capture->numberField()->setText(QLatin1String(r.number));
+        ASSERT_TRUE(capture->edtInvoiceExit());
+        GrvLinesModel *lines = capture->model();
+        for (const auto &b : bought) {
+            SCOPED_TRACE(b.code);
+            const int row = lines->newRow();
+            ASSERT_EQ(capture->grid()->currentIndex(), lines->index(row, GrvLinesModel::DescColumn));
+            chooseByKeys(window.get(), QLatin1String(b.desc));
+            ASSERT_EQ(lines->lines()[row].code, QLatin1String(b.code));
+            ASSERT_EQ(capture->grid()->currentIndex(), lines->index(row, GrvLinesModel::PacksColumn)) << "on to the packs";
+            typeKeys(window.get(), QLatin1String(b.typedPacks));
+            press(window.get(), Qt::Key_Tab);
+            ASSERT_EQ(capture->grid()->currentIndex(), lines->index(row, GrvLinesModel::PackCostColumn));
+            typeKeys(window.get(), QLatin1String(b.typed));
+            press(window.get(), Qt::Key_Return);
+            EXPECT_EQ(lines->lines()[row].price, b.typedCost);
+            EXPECT_EQ(lines->storedLines(), row + 1) << "entered once";
+            QSqlQuery stored = db().exec(QStringLiteral("SELECT PurDetPrice, PurDetQty, PurDetTotal, PurDetVAT FROM PurDets WHERE PurDetInvNo = ? AND PurDetStkCode = ?"),
+                                         {QLatin1String(r.number), QLatin1String(b.code)});
+            ASSERT_TRUE(stored.next());
+            EXPECT_DOUBLE_EQ(stored.value(0).toDouble(), b.typedCost);
+            EXPECT_DOUBLE_EQ(stored.value(1).toDouble(), b.packs);
+            EXPECT_DOUBLE_EQ(stored.value(2).toDouble(), b.typedCost * b.packs);
+            EXPECT_NEAR(stored.value(3).toDouble(), b.typedCost * b.packs * 15 / 115, 1e-9);
+            EXPECT_FALSE(stored.next()) << "one line";
+            EXPECT_EQ(capture->grid()->currentIndex(), lines->index(lines->newRow(), GrvLinesModel::DescColumn)) << "on to the next line";
+        }
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('/')).toStdString();
+        capture->saveButton()->click();
+        ASSERT_EQ(window->currentPage(), list) << texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets WHERE PurDetInvNo = ?"), {QLatin1String(r.number)}), 3);
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT PurTotal FROM PurHead WHERE PurNo = ?"), {QLatin1String(r.number)}).toDouble(), total);
+        EXPECT_NEAR(db().scalar(QStringLiteral("SELECT PurVAT FROM PurHead WHERE PurNo = ?"), {QLatin1String(r.number)}).toDouble(), total * 15 / 115, 1e-9);
+        // What the supplier is owed for this GRV, as the payment page lists it.
+        const std::optional<SupplierPayments::Listing> owed = SupplierPayments(db()).choose(QStringLiteral("Millers"));
+        ASSERT_TRUE(owed.has_value());
+        double balance = 0;
+        for (QSqlQuery q = db().exec(owed->grvs.sql, owed->grvs.values); q.next();)
+            if (q.value(QStringLiteral("PurNo")).toString() == QLatin1String(r.number))
+                balance += q.value(QStringLiteral("Balance")).toDouble();
+        EXPECT_DOUBLE_EQ(balance, total);
+        levels += 1;
+        const double costs[] = {r.flour, r.sugar, r.cola};
+        for (int i = 0; i < 3; ++i) {
+            const QString code = QLatin1String(bought[i].code);
+            EXPECT_DOUBLE_EQ(level(QStringLiteral("StkCost"), code), costs[i]) << bought[i].code;
+            EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), code), levels * bought[i].packs) << bought[i].code;
+            EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT RMUnitCost FROM RMComps WHERE RMRawItem = ?"), {code}).toDouble(), costs[i]) << bought[i].code;
+        }
+        notices.clear();
+    }
+}
+
+// A line whose item went from the file while it was typed: one Enter, one refusal, nothing stored, and
+// the focus back on its description.
+TEST_F(PurchasePagesTest, oneEnterOnALineOfAnItemNoLongerOnFileRefusesItOnce)
+{
+    supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
+    buyable(QStringLiteral("COLA"), QStringLiteral("Cola"), 6.00);
+    auto *list = run<GrvListPage>("General/GRV Capture");
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(window.get());
+    list->addButton()->click();
+    auto *capture = qobject_cast<GrvCapturePage *>(window->currentPage());
+    ASSERT_NE(capture, nullptr);
+    capture->numberField()->setText(QStringLiteral("KB-9"));
+    ASSERT_TRUE(capture->edtInvoiceExit());
+    chooseByKeys(window.get(), QStringLiteral("Cola"));
+    typeKeys(window.get(), QStringLiteral("3"));
+    press(window.get(), Qt::Key_Tab);
+    db().exec(QStringLiteral("DELETE FROM Stock WHERE StkCode = 'COLA'"));
+    notices.clear();
+    typeKeys(window.get(), QStringLiteral("66.00"));
+    press(window.get(), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Please enter an existing Inventory code")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 0);
+    EXPECT_EQ(capture->model()->lines()[0].price, 66.00) << "the typed cost is kept on the line";
+    EXPECT_EQ(capture->grid()->currentIndex(), capture->model()->index(0, GrvLinesModel::DescColumn));
 }
 
 TEST_F(PurchasePagesTest, aStagedGrvIsCorrectedAndUnstagedFromTheList)

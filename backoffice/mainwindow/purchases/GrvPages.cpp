@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,40 @@ public:
 
 private:
     GrvLinesModel *m_model;
+};
+
+// "Pack Cost": Enter hands the typed cost to the line before anything enters it, and says whether the
+// line took it (a refused cost has been shown and enters nothing).
+class PackCostDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        m_taken = model->setData(index, editor->property(editor->metaObject()->userProperty().name()), Qt::EditRole);
+    }
+    // Whether the last commit was taken; asked once per commit.
+    bool takeTaken() const { return std::exchange(m_taken, false); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Qt's own Enter commits later, after the key has gone on to the grid: here the commit comes first.
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_taken = false;
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    mutable bool m_taken = false;
 };
 
 } // namespace
@@ -259,6 +295,8 @@ GrvCapturePage::GrvCapturePage(Database &db, QWidget *parent) : QWidget(parent),
     m_model = new GrvLinesModel(db, m_purchases, this);
     InvGrid = PageParts::grid(this, m_model, QStringLiteral("InvGrid"), GrvLinesModel::DescColumn);
     InvGrid->setItemDelegateForColumn(GrvLinesModel::DescColumn, new ItemChoiceDelegate(m_model, InvGrid));
+    auto *packCost = new PackCostDelegate(InvGrid);
+    InvGrid->setItemDelegateForColumn(GrvLinesModel::PackCostColumn, packCost);
     InvGrid->horizontalHeader()->setSectionResizeMode(GrvLinesModel::DeleteColumn, QHeaderView::Fixed);
     InvGrid->setColumnWidth(GrvLinesModel::DeleteColumn, 32);
     InvGrid->installEventFilter(this);
@@ -287,14 +325,12 @@ GrvCapturePage::GrvCapturePage(Database &db, QWidget *parent) : QWidget(parent),
         if (column == GrvLinesModel::PackCostColumn)
             QTimer::singleShot(0, this, [this] { editDescription(m_model->newRow()); });
     });
-    // Enter typed in "Pack Cost" enters the line once its editor has handed the value over.
-    QAbstractItemDelegate *packCost = InvGrid->itemDelegateForColumn(GrvLinesModel::PackCostColumn);
-    connect(packCost ? packCost : InvGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                const QModelIndex at = InvGrid->currentIndex();
-                if (hint == QAbstractItemDelegate::SubmitModelCache && at.column() == GrvLinesModel::PackCostColumn)
-                    enterLine(at.row());
-            });
+    // Enter typed in "Pack Cost" enters the line once, after the line has taken the typed cost.
+    connect(packCost, &QAbstractItemDelegate::closeEditor, this, [this, packCost](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+        const QModelIndex at = InvGrid->currentIndex();
+        if (packCost->takeTaken() && hint == QAbstractItemDelegate::SubmitModelCache && at.column() == GrvLinesModel::PackCostColumn)
+            enterLine(at.row());
+    });
     // Leaving the new line for another enters it; a line refused keeps the focus on its description.
     connect(InvGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current, const QModelIndex &previous) {
         if (!previous.isValid() || current.row() == previous.row() || !m_model->isTouched(previous.row()))
@@ -356,8 +392,9 @@ void GrvCapturePage::editDescription(int row)
 
 bool GrvCapturePage::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter on a line's "Pack Cost" (not being typed in: the editor takes its own keys) starts the next line.
-    if (watched == InvGrid && event->type() == QEvent::KeyPress) {
+    // Enter on a line's "Pack Cost" that is not being typed in enters the line; a cell being typed in
+    // enters it through its editor's commit, never from here.
+    if (watched == InvGrid && event->type() == QEvent::KeyPress && !InvGrid->indexWidget(InvGrid->currentIndex())) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && InvGrid->currentIndex().column() == GrvLinesModel::PackCostColumn) {
             enterLine(InvGrid->currentIndex().row());
@@ -371,6 +408,8 @@ void GrvCapturePage::enterLine(int row)
 {
     if (m_model->enterLine(row))
         QTimer::singleShot(0, this, [this] { editDescription(m_model->newRow()); });
+    else if (m_model->isTouched(row)) // refused: back to its description
+        QTimer::singleShot(0, this, [this, row] { editDescription(row); });
 }
 
 void GrvCapturePage::SaveInvBtnClick()
