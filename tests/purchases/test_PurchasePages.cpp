@@ -351,8 +351,8 @@ TEST_F(PurchasePagesTest, aPackCostTypedAndEnteredIsTheCostTheGrvBooks)
     }
 }
 
-// A line whose item went from the file while it was typed: one Enter, one refusal, nothing stored, and
-// the focus back on its description.
+// A cost refused, then a line whose item went from the file while it was typed: one Enter, one refusal,
+// nothing stored, and the focus back on its description.
 TEST_F(PurchasePagesTest, oneEnterOnALineOfAnItemNoLongerOnFileRefusesItOnce)
 {
     supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));
@@ -368,6 +368,14 @@ TEST_F(PurchasePagesTest, oneEnterOnALineOfAnItemNoLongerOnFileRefusesItOnce)
     chooseByKeys(window.get(), QStringLiteral("Cola"));
     typeKeys(window.get(), QStringLiteral("3"));
     press(window.get(), Qt::Key_Tab);
+    // A cost the field does not take: said once, the line not entered at the preset cost.
+    notices.clear();
+    typeKeys(window.get(), QStringLiteral("6x"));
+    press(window.get(), Qt::Key_Return);
+    EXPECT_EQ(texts().size(), 1) << texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PurDets")), 0);
+    ASSERT_EQ(capture->grid()->currentIndex(), capture->model()->index(0, GrvLinesModel::PackCostColumn));
+    capture->grid()->edit(capture->grid()->currentIndex());
     db().exec(QStringLiteral("DELETE FROM Stock WHERE StkCode = 'COLA'"));
     notices.clear();
     typeKeys(window.get(), QStringLiteral("66.00"));
