@@ -34,6 +34,12 @@ public:
             ::close(m_master);
     }
     bool ok() const { return m_slave >= 0; }
+    // Drops what the port has not read, so that one weighing's rest does not reach the next.
+    void drain() const
+    {
+        QTest::qWait(20);
+        tcflush(m_slave, TCIFLUSH);
+    }
     QString path() const { return m_path; }
     void send(const QByteArray &bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
     termios settings() const
@@ -129,6 +135,92 @@ QByteArray printout(int dashes = 90)
     return "Net Weight  : S  12.345 kg\r\n" + QByteArray(dashes, '-') + "\r\n";
 }
 
+// The frame rules as one table: what a scale sends, in which frame mode, and what comes of it however
+// the line splits it. Shown: the weight is shown; Failed: the weighing ends with "$02"; Nothing: nothing
+// is shown and the dialog waits for its time-out.
+enum class Outcome { Shown, Failed, Nothing };
+
+struct FrameRule {
+    const char *what;
+    QByteArray sent;
+    int mode;
+    Outcome outcome;
+    QString shown = QString();
+};
+
+QByteArray padded(const QByteArray &text, qsizetype size, char pad = ' ')
+{
+    return text + QByteArray(size - text.size(), pad);
+}
+
+std::vector<FrameRule> frameRules()
+{
+    const QByteArray line = "Net Weight  : S  12.345 kg";
+    // 95 characters, so that the weight line after it crosses 100 characters inside its weight.
+    const QByteArray heading = padded("MARQUETA BUTCHERY  17/12/2026 08:15  SCALE 2", 93) + "\r\n";
+    return {
+        {"blanks inside the weight", "\x02@B 1 2.5\x03", 0, Outcome::Shown, QStringLiteral("12.5")},
+        {"blanks inside the weight, line end", "@B 00 12.3 45\r\n", 0, Outcome::Shown, QStringLiteral("0012.345")},
+        {"blanks around the weight", "@B   0012.345   \r\n", 0, Outcome::Shown, QStringLiteral("0012.345")},
+        {"blanks before the marker and after the weight", "\x02  @B 0012.345  \x03", 0, Outcome::Shown, QStringLiteral("0012.345")},
+        {"a unit after the weight is no number", "@B 12 kg\r\n", 0, Outcome::Failed},
+        {"blanks and no weight", "@B    \x03", 0, Outcome::Failed},
+        {"no line end, three decimals", "@B 0012.345", 0, Outcome::Shown, QStringLiteral("0012.345")},
+        {"no line end, the weight may go on", "@B 1 2.5", 0, Outcome::Nothing},
+        {"a short frame in printout mode", "@B 0012.345\r\n", 1, Outcome::Nothing},
+        {"printout with line ends, past 100", printout(), 1, Outcome::Shown, QStringLiteral("12.345")},
+        {"printout in short frame mode", printout(), 0, Outcome::Failed},
+        {"printout with line ends, 100 characters", padded(line + "\r\n", 98, '-') + "\r\n", 1, Outcome::Nothing},
+        {"printout with line ends, 101 characters", padded(line + "\r\n", 99, '-') + "\r\n", 1, Outcome::Shown, QStringLiteral("12.345")},
+        {"printout without line end, past 100", padded(line, 120), 1, Outcome::Shown, QStringLiteral("12.345")},
+        {"printout without line end, 100 characters", padded(line, 100), 1, Outcome::Nothing},
+        {"printout without weight or line end, past 100", padded("Net Weight : kg", 120), 1, Outcome::Failed},
+        {"the same in short frame mode", padded("Net Weight : kg", 120), 0, Outcome::Failed},
+        {"printout without weight or line end, 100 characters", padded("Net Weight : kg", 100), 1, Outcome::Nothing},
+        {"a heading, then the weight line across 100", heading + line + "\r\n", 1, Outcome::Shown, QStringLiteral("12.345")},
+        {"a heading, then the weight line without line end", heading + line, 1, Outcome::Shown, QStringLiteral("12.345")},
+    };
+}
+
+std::string describe(const FrameRule &rule, qsizetype at)
+{
+    return std::string(rule.what) + " (mode " + std::to_string(rule.mode) + "), split at " + std::to_string(at);
+}
+
+// Each rule's frame split at every point, and one character at a time.
+TEST(ScaleFrames, theFrameRulesHoldWhereverTheLineSplitsAFrame)
+{
+    for (const FrameRule &rule : frameRules()) {
+        std::vector<QList<QByteArray>> ways;
+        for (qsizetype at = 0; at <= rule.sent.size(); ++at)
+            ways.push_back({rule.sent.left(at), rule.sent.mid(at)});
+        QList<QByteArray> bytes;
+        for (char c : rule.sent)
+            bytes << QByteArray(1, c);
+        ways.push_back(bytes);
+        for (std::size_t way = 0; way < ways.size(); ++way) {
+            const std::string what = way + 1 < ways.size() ? describe(rule, qsizetype(way)) : std::string(rule.what) + ", a character at a time";
+            ScaleFrameParser parser(rule.mode);
+            QVector<ScaleReading> readings;
+            for (const QByteArray &piece : ways[way])
+                readings += parser.feed(piece);
+            if (rule.outcome == Outcome::Nothing) {
+                EXPECT_TRUE(readings.isEmpty()) << what << ": read " << readings.value(0).shown.toStdString();
+                continue;
+            }
+            ASSERT_EQ(readings.size(), 1) << what;
+            if (rule.outcome == Outcome::Shown) {
+                EXPECT_EQ(readings[0].kind, ScaleReading::Weight) << what << ": " << readings[0].error.toStdString();
+                EXPECT_EQ(readings[0].shown, rule.shown) << what;
+                EXPECT_DOUBLE_EQ(readings[0].kg, rule.shown.toDouble()) << what;
+            } else {
+                EXPECT_EQ(readings[0].kind, ScaleReading::Failed) << what << ": read " << readings[0].shown.toStdString();
+            }
+            EXPECT_FALSE(parser.hasPartialFrame()) << what;
+        }
+    }
+}
+
 TEST(ScaleFrames, aFrameIsReadOnlyOnceWholeWhereverItIsSplit)
 {
     const struct {
@@ -139,7 +231,6 @@ TEST(ScaleFrames, aFrameIsReadOnlyOnceWholeWhereverItIsSplit)
         {"@B 0012.345\r\n", 0, {QStringLiteral("0012.345")}},
         {"\x02@B 0012.345\x03", 0, {QStringLiteral("0012.345")}},
         {"@B 0012.345", 0, {QStringLiteral("0012.345")}}, // no line end: whole at its third decimal
-        {"@B 12 kg\r\n", 0, {QStringLiteral("12")}},
         {"noise 99\r\n@B 0012.345\r\n@B 0001.500\r\n", 0, {QStringLiteral("0012.345"), QStringLiteral("0001.500")}},
         {printout(), 1, {QStringLiteral("12.345")}},
         {"Heading of the scale's printout, sixty characters long....\r\n" + printout(20), 1, {QStringLiteral("12.345")}},
@@ -231,6 +322,76 @@ TEST_F(Weighing, aFramePausedAnywhereIsReadOnlyWhenWhole)
             EXPECT_EQ(during, QStringLiteral("0.000")) << what;
             EXPECT_TRUE(messages.isEmpty()) << what << ": " << messages.join(QLatin1Char('|')).toStdString();
             messages.clear();
+        }
+    }
+}
+
+// The same rules on the line: each frame split inside its marker, inside its weight and at its end (or
+// at 100 characters), the scale pausing 0, 200 and 400 ms between the pieces. Only a whole frame is
+// ever shown, a frame that cannot be read ends the weighing with "$02" at once, and a frame that never
+// becomes whole leaves the dialog to its time-out.
+TEST_F(Weighing, theFrameRulesHoldOnTheLineWhateverTheScalePauses)
+{
+    for (const FrameRule &rule : frameRules()) {
+        const qsizetype size = rule.sent.size();
+        const qsizetype net = rule.sent.indexOf("Net Weight");
+        qsizetype digit = net >= 0 ? net : std::max(qsizetype(0), rule.sent.indexOf("@B"));
+        while (digit < size && !QChar::isDigit(uchar(rule.sent[digit])))
+            ++digit;
+        QList<qsizetype> points;
+        for (qsizetype at : {qsizetype(1), digit + 1, std::min(size - 1, qsizetype(100))})
+            if (at > 0 && at < size && !points.contains(at))
+                points << at;
+        for (qsizetype at : points) {
+            for (int pauseMs : {0, 200, 400}) {
+                const std::string what = describe(rule, at) + ", " + std::to_string(pauseMs) + " ms";
+                settings.frameMode = rule.mode;
+                // A frame that never becomes whole waits out a time-out just past the pause.
+                TfrmGetWeight::TimeoutMs = rule.outcome == Outcome::Nothing ? pauseMs + 250 : 60000;
+                messages.clear();
+                scale.drain();
+                QString during, last;
+                bool shown = false, ended = false;
+                answer([&](TfrmGetWeight &d) {
+                    scale.send(rule.sent.left(at));
+                    QTest::qWait(pauseMs);
+                    during = d.isVisible() ? d.weightText() : QStringLiteral("closed");
+                    scale.send(rule.sent.mid(at));
+                    if (rule.outcome == Outcome::Shown) {
+                        shown = QTest::qWaitFor([&] { return d.weightText() == rule.shown; }, 2000);
+                        d.okButton()->click();
+                    } else {
+                        ended = QTest::qWaitFor([&] { return !d.isVisible(); }, 3000);
+                    }
+                    last = d.weightText();
+                    return d.result();
+                });
+                const double kg = GetScaleWeight(QStringLiteral("Rump"), settings);
+                switch (rule.outcome) {
+                case Outcome::Shown:
+                    EXPECT_TRUE(shown) << what << ": shows " << last.toStdString();
+                    EXPECT_DOUBLE_EQ(kg, rule.shown.toDouble()) << what;
+                    EXPECT_TRUE(during == QStringLiteral("0.000") || during == rule.shown) << what << ": showed " << during.toStdString();
+                    EXPECT_TRUE(messages.isEmpty()) << what << ": " << messages.join(QLatin1Char('|')).toStdString();
+                    break;
+                case Outcome::Failed:
+                    EXPECT_TRUE(ended) << what;
+                    EXPECT_EQ(kg, -1) << what;
+                    EXPECT_TRUE(during == QStringLiteral("0.000") || during == QStringLiteral("closed")) << what << ": showed " << during.toStdString();
+                    EXPECT_EQ(last, QStringLiteral("0.000")) << what;
+                    ASSERT_EQ(messages.size(), 1) << what;
+                    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Data/Communication Error $02\rPlease check the scale or settings\r"))) << what << ": "
+                                                                                                                                      << messages[0].toStdString();
+                    break;
+                case Outcome::Nothing:
+                    EXPECT_TRUE(ended) << what;
+                    EXPECT_EQ(kg, -1) << what;
+                    EXPECT_EQ(during, QStringLiteral("0.000")) << what;
+                    EXPECT_EQ(last, QStringLiteral("0.000")) << what;
+                    EXPECT_EQ(messages, QStringList{QStringLiteral("Data/Communication Error $03\rScale communication timeout")}) << what;
+                    break;
+                }
+            }
         }
     }
 }

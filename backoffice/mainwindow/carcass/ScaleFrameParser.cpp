@@ -8,11 +8,6 @@ const QString NetWeight = QStringLiteral("Net Weight");
 const QString Marker = QStringLiteral("@B");
 const qsizetype KeptNoise = 1024;
 
-bool isLineEnd(QChar c)
-{
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
 // Line ends, and the STX/ETX some scales wrap their frames in.
 bool isControl(QChar c)
 {
@@ -39,6 +34,31 @@ bool startsWeight(QChar c)
 bool isControlOrBlank(QChar c)
 {
     return c.unicode() <= 0x20 || c.unicode() == 0x7F;
+}
+
+QString withoutBlanks(QStringView text)
+{
+    QString kept;
+    for (QChar c : text)
+        if (c != QLatin1Char(' '))
+            kept += c;
+    return kept;
+}
+
+// A printout's weight can no longer change once its Net Weight line has ended, something has followed
+// the weight, or the line has run past 100 characters without a weight (a scale that pads its line
+// instead of ending it). Until then more of the weight may come.
+bool weightLineDone(QStringView fromNetWeight)
+{
+    const qsizetype size = fromNetWeight.size();
+    qsizetype i = 0;
+    while (i < size && !isControl(fromNetWeight[i]) && !startsWeight(fromNetWeight[i]))
+        ++i;
+    if (i < size && isControl(fromNetWeight[i]))
+        return true;
+    while (i < size && !isControlOrBlank(fromNetWeight[i]))
+        ++i;
+    return i < size || size > 100;
 }
 
 ScaleReading readNumber(const QString &text)
@@ -96,26 +116,20 @@ QString ScaleFrameParser::takeFrame()
         return QString();
     }
     if (net >= 0 && (marker < 0 || net < marker)) {
-        // A printout: whole once past 100 characters and its weight line ended.
-        qsizetype end = net;
-        while (end < m_buffer.size() && !isLineEnd(m_buffer[end]))
-            ++end;
-        if (m_buffer.size() <= 100 || end == m_buffer.size())
+        if (m_buffer.size() <= 100 || !weightLineDone(QStringView(m_buffer).mid(net)))
             return QString();
         // The weight is read from its own line on: a heading before it is no part of it.
         const QString frame = m_buffer.mid(net);
         m_buffer.clear();
         return frame;
     }
-    // A short frame: the marker, blanks, and the weight up to the blank or control character after it.
-    qsizetype weight = marker + Marker.size();
-    while (weight < m_buffer.size() && m_buffer[weight] == QLatin1Char(' '))
-        ++weight;
+    // A short frame: the marker and the weight up to the control character that ends it. Blanks are
+    // part of it ("@B 1 2.5" weighs 12.5), so a blank ends nothing.
+    const qsizetype weight = marker + Marker.size();
     qsizetype end = weight;
-    while (end < m_buffer.size() && !isControlOrBlank(m_buffer[end]))
+    while (end < m_buffer.size() && !isControl(m_buffer[end]))
         ++end;
-    const bool ended = end < m_buffer.size() && (end > weight || isControl(m_buffer[end]));
-    if (!ended && !hasThreeDecimals(QStringView(m_buffer).mid(weight, end - weight)))
+    if (end == m_buffer.size() && !hasThreeDecimals(withoutBlanks(QStringView(m_buffer).mid(weight))))
         return QString(); // the weight may go on
     // From its marker: what came before it is no part of the weight.
     const QString frame = m_buffer.mid(marker, end - marker);

@@ -3,9 +3,12 @@
 // understood (the frame mode): mode 0 sends a short "@B" frame ("@B 0012.345"), mode 1 a printout with
 // a "Net Weight" line. Characters arrive in pieces, with pauses of any length between them; they are
 // gathered until a frame is whole and only then read, so a piece of a frame is never taken as a weight:
-// - an "@B" frame is whole once its weight is: a blank, line end or other control character follows
-//   it, or it shows its three decimals ("0012.345") with nothing after them yet;
-// - a printout is whole once its "Net Weight" line has ended and more than 100 characters have come.
+// - an "@B" frame is whole once a line end or other control character follows its weight (blanks are
+//   part of the weight: "@B 1 2.5" weighs 12.5), or once the weight shows its three decimals
+//   ("0012.345") with nothing after them yet;
+// - a printout is whole once more than 100 characters have come and its "Net Weight" line can no
+//   longer change: the line has ended, a blank has followed its weight, or the line alone is longer
+//   than 100 characters.
 // A frame that never becomes whole is left to the weighing dialog's time-out.
 //
 //     ScaleFrameParser parser(settings.frameMode);
