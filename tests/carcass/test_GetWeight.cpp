@@ -208,7 +208,9 @@ TEST(ScaleFrames, theFrameRulesHoldWhereverTheLineSplitsAFrame)
                 EXPECT_TRUE(readings.isEmpty()) << what << ": read " << readings.value(0).shown.toStdString();
                 continue;
             }
-            ASSERT_EQ(readings.size(), 1) << what;
+            EXPECT_EQ(readings.size(), 1) << what;
+            if (readings.size() != 1)
+                continue;
             if (rule.outcome == Outcome::Shown) {
                 EXPECT_EQ(readings[0].kind, ScaleReading::Weight) << what << ": " << readings[0].error.toStdString();
                 EXPECT_EQ(readings[0].shown, rule.shown) << what;
@@ -379,9 +381,9 @@ TEST_F(Weighing, theFrameRulesHoldOnTheLineWhateverTheScalePauses)
                     EXPECT_EQ(kg, -1) << what;
                     EXPECT_TRUE(during == QStringLiteral("0.000") || during == QStringLiteral("closed")) << what << ": showed " << during.toStdString();
                     EXPECT_EQ(last, QStringLiteral("0.000")) << what;
-                    ASSERT_EQ(messages.size(), 1) << what;
-                    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Data/Communication Error $02\rPlease check the scale or settings\r"))) << what << ": "
-                                                                                                                                      << messages[0].toStdString();
+                    EXPECT_EQ(messages.size(), 1) << what;
+                    EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Data/Communication Error $02\rPlease check the scale or settings\r"))) << what << ": "
+                                                                                                                                      << messages.value(0).toStdString();
                     break;
                 case Outcome::Nothing:
                     EXPECT_TRUE(ended) << what;
