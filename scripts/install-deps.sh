@@ -9,6 +9,7 @@ packages=(
     zlib1g-dev libcups2-dev libcurl4-openssl-dev libzint-dev libssl-dev libfprint-2-dev libgtest-dev
     fonts-crosextra-carlito fonts-dejavu-core
     postgresql cups cups-client cups-bsd python3-aiosmtpd openssl poppler-utils qpdf unzip python3-openpyxl xvfb xauth zbar-tools
+    libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

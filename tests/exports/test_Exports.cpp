@@ -3,6 +3,7 @@
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/mainwindow/MainForm.h"
 #include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/mainwindow/exports/ExportFile.h"
 #include "backoffice/mainwindow/exports/SalesExports.h"
 #include "backoffice/mainwindow/exports/ScaleExport.h"
 #include "backoffice/reports/DateRange.h"
@@ -14,13 +15,22 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <atomic>
 #include <thread>
 
 namespace {
+
+// The UTF-8 byte-order mark that leads each sales export.
+const std::string Bom = "\xEF\xBB\xBF";
 
 using Sale = TillSimulator::Sale;
 using Line = TillSimulator::Line;
@@ -222,7 +232,7 @@ TEST_F(SalesExportsTest, rawDataWritesEveryTenderWithEveryLineOfItsInvoiceFromTh
     EXPECT_EQ(pickerTitles, QStringList{QStringLiteral("Select date for Raw Data Export")});
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
     EXPECT_EQ(readFile(QStringLiteral("RawData-2025-03-01 to 2025-03-02.csv")),
-              std::string("Date,Invoice,Item,Department,Qty,PayMode,Total,Phone,Client\r\n"
+              Bom + std::string("Date,Invoice,Item,Department,Qty,PayMode,Total,Phone,Client\r\n"
                          "2025-03-01,10,Beef Burger,Grill,2.000,Card,150.00,0821234567,Thandi M\r\n"
                          "2025-03-01,10,Cappuccino,Hot Drinks,1.000,Card,150.00,0821234567,Thandi M\r\n"
                          "2025-03-01,10,Beef Burger,Grill,2.000,Cash,63.80,0821234567,Thandi M\r\n"
@@ -259,7 +269,7 @@ TEST_F(SalesExportsTest, theXlExtractStagesNonCashLinesAndCashSumsPerDayAndDepar
         ",2025-03-01,VELTRA DB,Hot Drinks,10,VELTRA DB 10,Card,Thandi M,1,34,,,,,34\r\n"
         ",2025-03-02,VELTRA DB,Grill,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,89.9,,,,,89.9\r\n"
         ",2025-03-02,VELTRA DB,Salads,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,68,,,,,68\r\n";
-    EXPECT_EQ(readFile(QStringLiteral("XL_Extract 01-03-2025 to 02-03-2025.csv")), expected);
+    EXPECT_EQ(readFile(QStringLiteral("XL_Extract 01-03-2025 to 02-03-2025.csv")), Bom + expected);
 
     // The staging rows stay until the next export.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), 8);
@@ -273,7 +283,7 @@ TEST_F(SalesExportsTest, theXlExtractStagesNonCashLinesAndCashSumsPerDayAndDepar
     answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 1), QStringLiteral("Hot Drinks"));
     main.menuCommand(QStringLiteral("Reports/Sales/Exports/XL Export"))->trigger();
     EXPECT_EQ(readFile(QStringLiteral("XL_Extract 01-03-2025 to 01-03-2025.csv")),
-              std::string(",2025-03-01,VELTRA DB,Hot Drinks,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,34,,,,,34\r\n"
+              Bom + std::string(",2025-03-01,VELTRA DB,Hot Drinks,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,34,,,,,34\r\n"
                           ",2025-03-01,VELTRA DB,Hot Drinks,10,VELTRA DB 10,Card,Thandi M,1,34,,,,,34\r\n"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract")), 2);
 }
@@ -400,6 +410,232 @@ TEST_F(SalesExportsTest, anExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy)
     for (const Case &c : cases)
         EXPECT_EQ(bytes(c.file), earlier[c.file]) << c.what;
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), cases.size());
+}
+
+// ------------------------------------------------------------------------------------------ texts that other readers must read whole
+
+// The rows of comma-separated files as Python's csv module reads them, the files taken as UTF-8 (a
+// byte-order mark is taken as such); a file that is not UTF-8 fails the read.
+QList<QList<QStringList>> readByPythonCsv(const QStringList &paths)
+{
+    static const char *const script = R"(
+import csv, json, sys
+files = []
+for path in sys.argv[1:]:
+    with open(path, encoding='utf-8-sig', newline='') as f:
+        files.append(list(csv.reader(f)))
+print(json.dumps(files))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + paths);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python's csv could not read the files: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QList<QStringList>> files;
+    for (const QJsonValue &file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : file.toArray())
+            rows << row.toVariant().toStringList();
+        files << rows;
+    }
+    return files;
+}
+
+// The same rows as LibreOffice Calc imports them (comma-separated, double quotes around a text, UTF-8, every
+// column as text so that no value is turned into a number or a date), read back from the workbook it
+// converts each file to. Empty when LibreOffice is not installed.
+QList<QList<QStringList>> readByLibreOffice(const QStringList &paths, const QString &scratch)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        return {};
+    QStringList textColumns;
+    for (int column = 1; column <= 20; ++column)
+        textColumns << QStringLiteral("%1/2").arg(column);
+    QProcess convert;
+    convert.setProcessChannelMode(QProcess::MergedChannels);
+    convert.start(office, QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(scratch + QStringLiteral("/profile")).toString(),
+                                      QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                      QStringLiteral("--infilter=CSV:44,34,76,1,") + textColumns.join(QLatin1Char('/')),
+                                      QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), scratch} +
+                          paths);
+    if (!convert.waitForFinished(300000) || convert.exitCode() != 0) {
+        ADD_FAILURE() << "LibreOffice could not convert the files: " << convert.readAll().toStdString();
+        return {};
+    }
+    static const char *const script = R"(
+import json, sys, openpyxl
+files = []
+for path in sys.argv[1:]:
+    sheet = openpyxl.load_workbook(path).active
+    files.append([['' if cell is None else str(cell) for cell in row] for row in sheet.iter_rows(max_col=sheet.max_column, values_only=True)])
+print(json.dumps(files))
+)";
+    QStringList workbooks;
+    for (const QString &path : paths)
+        workbooks << QDir(scratch).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + workbooks);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "the converted workbooks could not be read: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QList<QStringList>> files;
+    for (const QJsonValue &file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : file.toArray())
+            rows << row.toVariant().toStringList();
+        files << rows;
+    }
+    return files;
+}
+
+// A shop's names as they are typed: "surname, first name", a comma and a double quote in item names, a
+// line end in one, Greek names of items and of a department, and a semicolon and blanks that need no quotes.
+struct ExportedTextsTest : ExportsTest {
+    const QDate day{2025, 4, 1};
+    QString rawData, xlExtract;
+
+    void SetUp() override
+    {
+        ExportsTest::SetUp();
+        item(QStringLiteral("6001"), QStringLiteral("Cr\u00E8me br\u00FBl\u00E9e, large"), QStringLiteral("Desserts"), 45.5, false, false, 0);
+        item(QStringLiteral("6002"), QStringLiteral("Χωριάτικη σαλάτα"), QStringLiteral("Σαλάτες"), 72, false, false, 0);
+        item(QStringLiteral("6003"), QStringLiteral("Pizza 12\" Margherita"), QStringLiteral("Grill"), 120, false, false, 0);
+        item(QStringLiteral("6004"), QStringLiteral("Platter\nfor two"), QStringLiteral("Deli; Cold Meats"), 250, false, false, 0);
+        db().insert(QStringLiteral("Clients"), {{QStringLiteral("CltPhone"), QStringLiteral("0839876543")}, {QStringLiteral("CltName"), QStringLiteral("M\u00FCller, Hans")}});
+        sale(40, QDateTime(day, QTime(10, 0)),
+             {line("6001", "Cr\u00E8me br\u00FBl\u00E9e, large", "Desserts", 2, 45.5), line("6002", "Χωριάτικη σαλάτα", "Σαλάτες", 1, 72),
+              line("6003", "Pizza 12\" Margherita", "Grill", 1, 120)},
+             {tender("Card", 283)});
+        db().exec(QStringLiteral("UPDATE InvHead SET InvCltLink = '0839876543' WHERE InvNo = 40"));
+        sale(41, QDateTime(day, QTime(11, 0)), {line("6002", "Χωριάτικη σαλάτα", "Σαλάτες", 1, 72), line("6004", "Platter\nfor two", "Deli; Cold Meats", 1, 250)},
+             {tender("Cash", 322)});
+        rawData = QDir(exportDir.path()).filePath(QStringLiteral("RawData-2025-04-01 to 2025-04-01.csv"));
+        xlExtract = QDir(exportDir.path()).filePath(QStringLiteral("XL_Extract 01-04-2025 to 01-04-2025.csv"));
+    }
+    void exportBoth()
+    {
+        TfrmMain main(dm);
+        for (const char *command : {"Reports/Sales/Exports/Raw Data", "Reports/Sales/Exports/XL Export"}) {
+            answerPicker(day, day);
+            main.menuCommand(QLatin1String(command))->trigger();
+        }
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    }
+    // Each file's rows as every reader must have them: every text whole in its own field.
+    const QList<QStringList> rawRows = {
+        {"Date", "Invoice", "Item", "Department", "Qty", "PayMode", "Total", "Phone", "Client"},
+        {"2025-04-01", "40", "Cr\u00E8me br\u00FBl\u00E9e, large", "Desserts", "2.000", "Card", "283.00", "0839876543", "M\u00FCller, Hans"},
+        {"2025-04-01", "40", "Χωριάτικη σαλάτα", "Σαλάτες", "1.000", "Card", "283.00", "0839876543", "M\u00FCller, Hans"},
+        {"2025-04-01", "40", "Pizza 12\" Margherita", "Grill", "1.000", "Card", "283.00", "0839876543", "M\u00FCller, Hans"},
+        {"2025-04-01", "41", "Χωριάτικη σαλάτα", "Σαλάτες", "1.000", "Cash", "322.00", "", ""},
+        {"2025-04-01", "41", "Platter\nfor two", "Deli; Cold Meats", "1.000", "Cash", "322.00", "", ""},
+    };
+    const QList<QStringList> xlRows = {
+        {"", "2025-04-01", "VELTRA DB", "Deli; Cold Meats", "CASH", "VELTRA DB CASH", "CASH", "VELTRA DB CASH", "1", "250", "", "", "", "", "250"},
+        {"", "2025-04-01", "VELTRA DB", "Σαλάτες", "CASH", "VELTRA DB CASH", "CASH", "VELTRA DB CASH", "1", "72", "", "", "", "", "72"},
+        {"", "2025-04-01", "VELTRA DB", "Desserts", "40", "VELTRA DB 40", "Card", "M\u00FCller, Hans", "2", "91", "", "", "", "", "45.5"},
+        {"", "2025-04-01", "VELTRA DB", "Σαλάτες", "40", "VELTRA DB 40", "Card", "M\u00FCller, Hans", "1", "72", "", "", "", "", "72"},
+        {"", "2025-04-01", "VELTRA DB", "Grill", "40", "VELTRA DB 40", "Card", "M\u00FCller, Hans", "1", "120", "", "", "", "", "120"},
+    };
+};
+
+TEST_F(ExportedTextsTest, aTextWithACommaAQuoteOrALineEndIsQuotedAndEveryNameIsWrittenInUtf8)
+{
+    exportBoth();
+    EXPECT_EQ(readFile(QFileInfo(rawData).fileName()),
+              Bom + QStringLiteral("Date,Invoice,Item,Department,Qty,PayMode,Total,Phone,Client\r\n"
+                                   "2025-04-01,40,\"Cr\u00E8me br\u00FBl\u00E9e, large\",Desserts,2.000,Card,283.00,0839876543,\"M\u00FCller, Hans\"\r\n"
+                                   "2025-04-01,40,Χωριάτικη σαλάτα,Σαλάτες,1.000,Card,283.00,0839876543,\"M\u00FCller, Hans\"\r\n"
+                                   "2025-04-01,40,\"Pizza 12\"\" Margherita\",Grill,1.000,Card,283.00,0839876543,\"M\u00FCller, Hans\"\r\n"
+                                   "2025-04-01,41,Χωριάτικη σαλάτα,Σαλάτες,1.000,Cash,322.00,,\r\n"
+                                   "2025-04-01,41,\"Platter\nfor two\",Deli; Cold Meats,1.000,Cash,322.00,,\r\n")
+                        .toUtf8()
+                        .toStdString());
+    EXPECT_EQ(readFile(QFileInfo(xlExtract).fileName()),
+              Bom + QStringLiteral(",2025-04-01,VELTRA DB,Deli; Cold Meats,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,250,,,,,250\r\n"
+                                   ",2025-04-01,VELTRA DB,Σαλάτες,CASH,VELTRA DB CASH,CASH,VELTRA DB CASH,1,72,,,,,72\r\n"
+                                   ",2025-04-01,VELTRA DB,Desserts,40,VELTRA DB 40,Card,\"M\u00FCller, Hans\",2,91,,,,,45.5\r\n"
+                                   ",2025-04-01,VELTRA DB,Σαλάτες,40,VELTRA DB 40,Card,\"M\u00FCller, Hans\",1,72,,,,,72\r\n"
+                                   ",2025-04-01,VELTRA DB,Grill,40,VELTRA DB 40,Card,\"M\u00FCller, Hans\",1,120,,,,,120\r\n")
+                        .toUtf8()
+                        .toStdString());
+    // The staging table holds the texts themselves, without the file's quotes.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract WHERE XClient = ?"), {QStringLiteral("M\u00FCller, Hans")}), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TTExtract WHERE XDept = ?"), {QStringLiteral("Σαλάτες")}), 2);
+}
+
+TEST_F(ExportedTextsTest, pythonsCsvReadsEveryTextWholeInItsOwnField)
+{
+    exportBoth();
+    const QList<QList<QStringList>> files = readByPythonCsv({rawData, xlExtract});
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], rawRows);
+    EXPECT_EQ(files[1], xlRows);
+}
+
+TEST_F(ExportedTextsTest, libreOfficeReadsEveryTextWholeInItsOwnField)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps.sh installs it)";
+    exportBoth();
+    QTemporaryDir scratch;
+    const QList<QList<QStringList>> files = readByLibreOffice({rawData, xlExtract}, scratch.path());
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], rawRows);
+    EXPECT_EQ(files[1], xlRows);
+}
+
+// The one quoting rule of the sales exports, and the two encodings of the export files: the label scale's
+// code page, and UTF-8 for the sales exports.
+TEST(ExportFileTexts, aFieldIsQuotedOnlyWhenItHoldsACommaAQuoteOrALineEnd)
+{
+    const struct {
+        QString text;
+        QString field;
+    } cases[] = {
+        {"", ""},
+        {"Thandi M", "Thandi M"},
+        {"M\u00FCller, Hans", "\"M\u00FCller, Hans\""},
+        {"Pizza 12\" Margherita", "\"Pizza 12\"\" Margherita\""},
+        {"\"", "\"\"\"\""},
+        {"Platter\nfor two", "\"Platter\nfor two\""},
+        {"Platter\rfor two", "\"Platter\rfor two\""},
+        {"Platter\r\nfor two", "\"Platter\r\nfor two\""},
+        {",", "\",\""},
+        {"Deli; Cold Meats", "Deli; Cold Meats"},
+        {"  blanks kept  ", "  blanks kept  "},
+        {"Χωριάτικη σαλάτα", "Χωριάτικη σαλάτα"},
+        {"it's 'single'", "it's 'single'"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvField(c.text), c.field) << c.text.toStdString();
+}
+
+TEST(ExportFileTexts, theScaleFileKeepsItsCodePageAndTheSalesExportsAreUtf8WithAByteOrderMark)
+{
+    QTemporaryDir folder;
+    const QString text = QStringLiteral("Cr\u00E8me \u20AC5 \u201CΣαλάτα\u201D");
+    const struct {
+        ExportFile::Encoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {ExportFile::Encoding::Windows1252, "Cr\xE8me \x80" "5 \x93??????\x94\r\n\"a,b\",c\r\n"},
+        {ExportFile::Encoding::Utf8WithBom, "\xEF\xBB\xBF" + text.toUtf8() + "\r\n\"a,b\",c\r\n"},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QStringLiteral("out.csv"));
+        ExportFile file(path, c.encoding);
+        ASSERT_TRUE(file.open()) << file.error().toStdString();
+        file.writeLine(text);
+        file.writeCsvLine({u"a,b", u"c"});
+        ASSERT_TRUE(file.commit()) << file.error().toStdString();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().toHex(' '), c.bytes.toHex(' ')) << int(c.encoding);
+    }
 }
 
 TEST(GeneralNumber, fifteenSignificantDigitsWithoutExponentOrTrailingZeros)

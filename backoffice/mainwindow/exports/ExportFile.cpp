@@ -4,14 +4,44 @@
 
 namespace {
 constexpr qsizetype ChunkBytes = 1 << 16;
+
+bool needsQuotes(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QString csvField(QStringView text)
+{
+    if (!needsQuotes(text))
+        return text.toString();
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted += QLatin1Char('"');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
 }
 
-ExportFile::ExportFile(const QString &path) : m_file(path) {}
+ExportFile::ExportFile(const QString &path, Encoding encoding) : m_file(path), m_encoding(encoding) {}
 
 bool ExportFile::open()
 {
     m_buffer.reserve(ChunkBytes + 4096);
-    return m_file.open();
+    if (!m_file.open())
+        return false;
+    if (m_encoding == Encoding::Utf8WithBom)
+        m_buffer += "\xEF\xBB\xBF";
+    return true;
 }
 
 void ExportFile::writeLine(const QString &line)
@@ -20,22 +50,45 @@ void ExportFile::writeLine(const QString &line)
     endLine();
 }
 
-ExportFile &ExportFile::operator<<(const QString &text)
+void ExportFile::writeCsvLine(std::initializer_list<QStringView> fields)
 {
-    // Latin-1 characters are their own Windows-1252 byte; the few others are looked up.
+    bool first = true;
+    for (const QStringView field : fields) {
+        if (!first)
+            m_buffer += ',';
+        first = false;
+        writeCsvField(field);
+    }
+    endLine();
+}
+
+void ExportFile::writeCsvField(QStringView text)
+{
+    if (needsQuotes(text))
+        *this << csvField(text);
+    else
+        *this << text;
+}
+
+ExportFile &ExportFile::operator<<(QStringView text)
+{
+    // ASCII is its own byte in both encodings; the first character beyond it sends the rest of the text
+    // the slow way.
     const qsizetype start = m_buffer.size();
     m_buffer.resize(start + text.size());
     char *out = m_buffer.data() + start;
     const QChar *in = text.constData();
+    // Latin-1 characters are their own Windows-1252 byte too.
+    const char16_t ownByte = m_encoding == Encoding::Windows1252 ? 0x100 : 0x80;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = in[i].unicode();
-        if (c < 0x100) {
+        if (c < ownByte) {
             *out++ = char(c);
             continue;
         }
-        // The rare character beyond Latin-1: the rest of the text the slow way.
         m_buffer.truncate(out - m_buffer.constData());
-        m_buffer += TRawPrint::toSlipBytes(text.mid(i));
+        const QStringView rest = text.mid(i);
+        m_buffer += m_encoding == Encoding::Windows1252 ? TRawPrint::toSlipBytes(rest.toString()) : rest.toUtf8();
         return *this;
     }
     return *this;

@@ -143,8 +143,8 @@ QString generalNumber(double value)
 QString XlExtractRow::line() const
 {
     const QChar c(QLatin1Char(','));
-    return c + date + c + source + c + dept + c + docNo + c + docType + c + mode + c + client + c + qty + c + total + QStringLiteral(",,,,,")
-           + generalNumber(perEach);
+    return c + csvField(date) + c + csvField(source) + c + csvField(dept) + c + csvField(docNo) + c + csvField(docType) + c + csvField(mode) + c
+           + csvField(client) + c + csvField(qty) + c + csvField(total) + QStringLiteral(",,,,,") + generalNumber(perEach);
 }
 
 QString SalesExports::rawDataFileName(const QDate &from, const QDate &to)
@@ -174,7 +174,7 @@ SalesExports::Result SalesExports::writeExtract(const QString &fileName, const s
         if (folder.isEmpty())
             return result;
         result.path = QDir(folder).filePath(fileName);
-        ExportFile file(result.path);
+        ExportFile file(result.path, ExportFile::Encoding::Utf8WithBom);
         if (!file.open()) {
             result.message = CannotCreate;
             return result;
@@ -206,10 +206,9 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
         NumberTexts qty(QStringLiteral("####0.000")), total(QStringLiteral("######0.00"));
         DayTexts days;
         while (rows.next()) {
-            file << days.text(rows.value(0)) << ',' << rows.value(1).toString() << ',' << rows.value(2).toString() << ',' << rows.value(3).toString()
-                 << ',' << qty(rows.value(4).toDouble()) << ',' << rows.value(5).toString() << ',' << total(rows.value(6).toDouble()) << ','
-                 << rows.value(7).toString() << ',' << rows.value(8).toString();
-            file.endLine();
+            file.writeCsvLine({days.text(rows.value(0)), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                               qty(rows.value(4).toDouble()), rows.value(5).toString(), total(rows.value(6).toDouble()), rows.value(7).toString(),
+                               rows.value(8).toString()});
             ++result.lines;
         }
     });
@@ -381,15 +380,15 @@ SalesExports::Result SalesExports::writeXlExtract(const QDate &from, const QDate
             const schema::ColumnDef *def = table ? table->column(columns[column]) : nullptr;
             widths[column] = def && def->width > 0 ? def->width : -1;
         }
-        const auto stored = [&](const QString &text, int column) { return widths[column] >= 0 && text.size() > widths[column] ? text.left(widths[column]) : text; };
+        const auto stored = [&](const QString &text, int column) {
+            return widths[column] >= 0 && text.size() > widths[column] ? QStringView(text).left(widths[column]) : QStringView(text);
+        };
         NumberTexts perEachTexts{QString()};
         for (const XlExtractRow &r : rows) {
-            // The line as XlExtractRow::line() has it, written a field at a time.
-            const QString *fields[9] = {&r.date, &r.source, &r.dept, &r.docNo, &r.docType, &r.mode, &r.client, &r.qty, &r.total};
-            for (int column = 0; column < 9; ++column)
-                file << ',' << stored(*fields[column], column);
-            file << QStringLiteral(",,,,,") << perEachTexts(r.perEach);
-            file.endLine();
+            // The line as XlExtractRow::line() has it.
+            file.writeCsvLine({QStringView(), stored(r.date, 0), stored(r.source, 1), stored(r.dept, 2), stored(r.docNo, 3), stored(r.docType, 4),
+                               stored(r.mode, 5), stored(r.client, 6), stored(r.qty, 7), stored(r.total, 8), QStringView(), QStringView(),
+                               QStringView(), QStringView(), perEachTexts(r.perEach)});
             ++result.lines;
         }
         transaction.commit();

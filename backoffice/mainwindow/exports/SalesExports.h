@@ -6,6 +6,8 @@
 //    invoice line and tender not paid in cash, and the cash sales summed per day and department.
 // Both read the period's whole days; "Cash" is matched whatever its case. Numbers in the XL extract take one
 // general form on every engine (generalNumber), so the file is byte for byte the same on each.
+// Both files are UTF-8 with a byte-order mark, and a text holding a comma, a double quote or a line end is
+// quoted (csvField), so "Müller, Hans" stays one field for a spreadsheet or an accounting import.
 //
 //     SalesExports exports(db);
 //     const SalesExports::Result result = exports.writeRawData(QDate(2025, 3, 1), QDate(2025, 3, 31));
@@ -35,7 +37,7 @@ struct XlExtractRow {
     QString total;
     double perEach = 0;
 
-    // The file line: 15 fields, the first and the 11th to 14th empty.
+    // The file line: 15 fields, the first and the 11th to 14th empty, each as csvField() has it.
     QString line() const;
 };
 

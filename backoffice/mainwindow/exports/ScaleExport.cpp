@@ -71,7 +71,7 @@ ScaleExport::Result ScaleExport::run() const
                                  .arg(folder);
             return result;
         }
-        ExportFile file(result.path);
+        ExportFile file(result.path, ExportFile::Encoding::Windows1252);
         if (!file.open()) {
             result.message = ErrorTitle + QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(result.path), file.reason());
             return result;
