@@ -414,6 +414,19 @@ TEST_F(SalesExportsTest, anExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy)
 
 // ------------------------------------------------------------------------------------------ texts that other readers must read whole
 
+// Rows as text, each field in brackets and a line end in one shown as \r or \n, so that a failure shows
+// where the fields split.
+std::string shown(const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &row : rows) {
+        for (const QString &field : row)
+            text += QLatin1Char('[') + QString(field).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n")) + QLatin1Char(']');
+        text += QLatin1Char('\n');
+    }
+    return text.toStdString();
+}
+
 // The rows of comma-separated files as Python's csv module reads them, the files taken as UTF-8 (a
 // byte-order mark is taken as such); a file that is not UTF-8 fails the read.
 QList<QList<QStringList>> readByPythonCsv(const QStringList &paths)
@@ -572,8 +585,8 @@ TEST_F(ExportedTextsTest, pythonsCsvReadsEveryTextWholeInItsOwnField)
     exportBoth();
     const QList<QList<QStringList>> files = readByPythonCsv({rawData, xlExtract});
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(files[0], rawRows);
-    EXPECT_EQ(files[1], xlRows);
+    EXPECT_EQ(shown(files[0]), shown(rawRows));
+    EXPECT_EQ(shown(files[1]), shown(xlRows));
 }
 
 TEST_F(ExportedTextsTest, libreOfficeReadsEveryTextWholeInItsOwnField)
@@ -584,8 +597,8 @@ TEST_F(ExportedTextsTest, libreOfficeReadsEveryTextWholeInItsOwnField)
     QTemporaryDir scratch;
     const QList<QList<QStringList>> files = readByLibreOffice({rawData, xlExtract}, scratch.path());
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(files[0], rawRows);
-    EXPECT_EQ(files[1], xlRows);
+    EXPECT_EQ(shown(files[0]), shown(rawRows));
+    EXPECT_EQ(shown(files[1]), shown(xlRows));
 }
 
 // The one quoting rule of the sales exports, and the two encodings of the export files: the label scale's
@@ -611,7 +624,7 @@ TEST(ExportFileTexts, aFieldIsQuotedOnlyWhenItHoldsACommaAQuoteOrALineEnd)
         {"it's 'single'", "it's 'single'"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(csvField(c.text), c.field) << c.text.toStdString();
+        EXPECT_EQ(csvField(c.text).toStdString(), c.field.toStdString());
 }
 
 TEST(ExportFileTexts, theScaleFileKeepsItsCodePageAndTheSalesExportsAreUtf8WithAByteOrderMark)
