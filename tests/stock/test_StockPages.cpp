@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(StockPagesTest, theStockPagesWriteOffButtonWritesOffTheSelectedItemAndCom
     list->writeOffButton()->click();
     auto *page = qobject_cast<WriteOffPage *>(window->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->stockPoints()->count(), 5) << "SPoint5 has no name and is not offered";
+    EXPECT_EQ(page->stockPoints()->count(), 6) << "every point, SPoint5 without a name too";
     EXPECT_EQ(page->unitCost()->text(), QStringLiteral("2.00"));
     EXPECT_EQ(page->qtyOnHand()->text(), QStringLiteral("10.00"));
     EXPECT_EQ(page->totalValue()->text(), QStringLiteral("20.00"));
@@ -235,9 +236,58 @@ TEST_F(StockPagesTest, aShopWhoseStockPointsHaveNoNamesIsToldToNameThemAndNoCoun
     ASSERT_NE(stock, nullptr);
     for (int column = 5; column <= 10; ++column)
         EXPECT_TRUE(stock->list()->list()->isColumnHidden(column)) << column;
+}
+
+// A new shop has named none of its points; the write-off offers all six all the same, in index order,
+// and writes off at the one chosen with the keyboard.
+TEST_F(StockPagesTest, aNewShopWritesOffAtAStockPointItHasNotNamed)
+{
+    db().exec(QStringLiteral("UPDATE System SET BackPoint = NULL, SPoint1 = NULL, SPoint2 = NULL, SPoint3 = NULL, SPoint4 = NULL, SPoint5 = NULL"));
+    db().exec(QStringLiteral("UPDATE Stock SET StkS3Level = 7.25, StkS5Level = 3 WHERE StkCode = 'A1'"));
+    ItemPages *stock = stockPage();
+    ASSERT_NE(stock, nullptr);
     notices.clear();
     select(stock->list(), QStringLiteral("A1"));
     stock->list()->writeOffButton()->click();
+    auto *page = qobject_cast<WriteOffPage *>(window->currentPage());
+    ASSERT_NE(page, nullptr) << texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(texts().isEmpty());
+    QComboBox *points = page->stockPoints();
+    ASSERT_EQ(points->count(), 6);
+    for (int i = 0; i < points->count(); ++i) {
+        EXPECT_EQ(points->itemText(i), QString()) << i;
+        EXPECT_EQ(points->itemData(i).toInt(), i) << "each entry is its own point";
+    }
+    EXPECT_EQ(points->currentIndex(), 0);
+    EXPECT_EQ(page->qtyOnHand()->text(), QStringLiteral("10.00"));
+
+    // As a keyboard does: the reason first (it has the focus), then the point and the quantity.
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(QApplication::focusWidget(), page->reason());
+    QTest::keyClicks(page->reason(), QStringLiteral("Dropped crate"));
+    points->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(points, Qt::Key_Down);
+    ASSERT_EQ(points->currentIndex(), 3);
+    EXPECT_EQ(page->qtyOnHand()->text(), QStringLiteral("7.250"));
+    EXPECT_EQ(page->totalValue()->text(), QStringLiteral("14.500"));
+    page->quantity()->setFocus();
+    QTest::keyClick(page->quantity(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->quantity(), QStringLiteral("7.25"));
+    page->saveButton()->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Record this Inventory Write-Off?"), QStringLiteral("Inventory write-off recorded")}));
     EXPECT_EQ(window->currentPage(), stock);
-    EXPECT_EQ(texts(), QStringList{told});
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkS3Level"), QStringLiteral("A1")), 0.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkS5Level"), QStringLiteral("A1")), 3.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("StkBLevel"), QStringLiteral("A1")), 10.0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT WO_Plu, WO_Reason, WO_Qty, WO_UCost, WO_TotVal FROM WriteOff")),
+              QStringList{QStringLiteral("A1|Dropped crate|7.25|2|14.5")});
+
+    // The same shop's transfer still offers no unnamed point.
+    select(stock->list(), QStringLiteral("A1"));
+    stock->list()->transferButton()->click();
+    auto *transfer = qobject_cast<StockTransferPage *>(window->currentPage());
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->sourceList()->count(), 0);
 }

@@ -42,7 +42,8 @@ struct Choice {
     int index = 0;
     QString name;
 };
-// A point whose name is blank after trimming is not offered anywhere: no list, column or choice shows it.
+// A point whose name is blank after trimming is not offered by the count, the transfer or the item list's
+// level columns; the write-off lists all six.
 inline bool isNamed(const QString &name) { return !name.trimmed().isEmpty(); }
 // The named points only, in index order.
 QVector<Choice> namedPoints(const std::array<QString, Count> &names);

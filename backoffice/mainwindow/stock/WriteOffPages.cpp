@@ -4,7 +4,6 @@
 #include "backoffice/foundation/DModule.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
-#include "common/formNotify.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -66,18 +65,13 @@ bool WriteOffPage::start(const QString &code)
         }) ||
         !item)
         return false;
-    // The named points only, each carrying its own index.
-    const QVector<StockPoints::Choice> named = StockPoints::namedPoints(names);
-    if (named.isEmpty()) {
-        ShowNotify(StockPoints::NoNamedPointText, 1, 1, true);
-        return false;
-    }
     m_item = *item;
     m_code->setText(m_item.code);
     m_desc->setText(m_item.desc);
+    // All six points, named or not, so a shop that has not named its points can still write off at them.
     cmbWrStockPt->clear();
-    for (const StockPoints::Choice &c : named)
-        cmbWrStockPt->addItem(c.name, c.index);
+    for (int point = 0; point < StockPoints::Count; ++point)
+        cmbWrStockPt->addItem(names[size_t(point)], point);
     cmbWrStockPt->setCurrentIndex(0);
     edtWrUnitCost->setText(FormatFloat(QStringLiteral("### ##0.00"), m_item.cost));
     showPoint(chosenPoint(), QStringLiteral("### ##0.00"));
