@@ -300,14 +300,27 @@ qint64 roundCents(double amount)
     return std::llround(roundTo(amount, 2) * 100.0);
 }
 
+namespace {
+// The least a field of that limit and sign takes.
+double leastOf(NumberField::Sign sign, double limit, int decimals)
+{
+    switch (sign) {
+    case NumberField::Sign::Any: return -limit;
+    case NumberField::Sign::Positive: return roundTo(std::pow(10.0, -decimals), decimals); // as a typed step reads
+    case NumberField::Sign::NotNegative: break;
+    }
+    return 0.0;
+}
+} // namespace
+
 NumberField NumberField::money(const QString &caption, Sign sign)
 {
-    return {caption, sign == Sign::Any ? -MoneyLimit : 0.0, MoneyLimit, 2, false, true};
+    return {caption, leastOf(sign, MoneyLimit, 2), MoneyLimit, 2, false, true};
 }
 
 NumberField NumberField::quantity(const QString &caption, Sign sign)
 {
-    return {caption, sign == Sign::Any ? -QuantityLimit : 0.0, QuantityLimit, 3};
+    return {caption, leastOf(sign, QuantityLimit, 3), QuantityLimit, 3};
 }
 
 NumberField NumberField::percent(const QString &caption, double maximum)

@@ -36,7 +36,9 @@ inline bool moneyEquals(double a, double b) { return roundCents(a) == roundCents
 // "nan"), finite, within the field's bounds and with no more decimals than the field keeps. Money, held
 // in cents everywhere, rounds further decimals typed after a point to the cent; a quantity refuses them,
 // and so does any field after a comma ("12,505" may be twelve thousand). The bounds keep every value,
-// and a line's quantity times its price, exact in doubles and within 64-bit cents.
+// and a line's quantity times its price, exact in doubles and within 64-bit cents. A field's bounds are
+// the least and the most it takes, whatever the page checks after the number is read: the refusal
+// quotes them as the field's range.
 //
 //     const NumberField field = NumberField::quantity(QStringLiteral("Adjust by"));
 //     const BoundedNumber qty = readNumber(edit->text(), field);
@@ -47,7 +49,9 @@ struct NumberField {
     static constexpr double QuantityLimit = 9999999.999; // 3 decimals
     static constexpr double PercentLimit = 99999.99;     // markups and rates beyond 100 %
 
-    enum class Sign { NotNegative, Any };
+    // Positive: the least the field takes is its smallest step (0.01, 0.001), for a field where 0 means
+    // nothing was entered; the page says so in its own words, and the refusal names the step as the least.
+    enum class Sign { NotNegative, Positive, Any };
 
     QString caption; // how the page names the field, quoted in the refusal
     double minimum = 0;

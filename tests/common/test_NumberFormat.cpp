@@ -179,6 +179,8 @@ TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
 {
     const NumberField qty = NumberField::quantity(QStringLiteral("Adjust by"));
     const NumberField signedMoney = NumberField::money(QStringLiteral("Tender"), NumberField::Sign::Any);
+    const NumberField positiveQty = NumberField::quantity(QStringLiteral("Write-Off Qty"), NumberField::Sign::Positive);
+    const NumberField positiveMoney = NumberField::money(QStringLiteral("Payment Amount"), NumberField::Sign::Positive);
     using S = BoundedNumber::Status;
     struct {
         const NumberField &field;
@@ -219,6 +221,13 @@ TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
         {signedMoney, "999999999.99", S::Ok, 999999999.99},
         {signedMoney, "1000000000", S::OutOfRange, 0},
         {signedMoney.orBlankAsZero(), "  ", S::Ok, 0},
+        {positiveQty, "0.001", S::Ok, 0.001},           // the least step is the least taken
+        {positiveQty, "0", S::OutOfRange, 0},
+        {positiveQty, "-5", S::OutOfRange, 0},
+        {positiveQty, "0.0005", S::TooManyDecimals, 0},
+        {positiveMoney, "0.01", S::Ok, 0.01},
+        {positiveMoney, "0.005", S::Ok, 0.01},
+        {positiveMoney, "0.004", S::OutOfRange, 0},     // rounds to no cent at all
     };
     for (const auto &c : cases) {
         const BoundedNumber r = readNumber(QString::fromUtf8(c.text), c.field);
@@ -232,6 +241,10 @@ TEST(BoundedNumbers, aTypedNumberIsPlainFiniteBoundedAndKeepsTheFieldsDecimals)
     }
     EXPECT_EQ(readNumber(QStringLiteral("-1"), qty).refusal,
               QStringLiteral("Please enter a number from 0 to 9\u00a0999\u00a0999.999, with at most 3 decimals, in \"Adjust by\""));
+    EXPECT_EQ(numberRefusal(positiveQty),
+              QStringLiteral("Please enter a number from 0.001 to 9\u00a0999\u00a0999.999, with at most 3 decimals, in \"Write-Off Qty\""));
+    EXPECT_EQ(numberRefusal(positiveMoney),
+              QStringLiteral("Please enter a number from 0.01 to 999\u00a0999\u00a0999.99, with at most 2 decimals, in \"Payment Amount\""));
     EXPECT_EQ(numberRefusal(NumberField::whole(QStringLiteral("Points"), 0, 9999)),
               QStringLiteral("Please enter a whole number from 0 to 9\u00a0999 in \"Points\""));
 }

@@ -64,17 +64,18 @@ PriceLists::Result PriceLists::apply(const Request &r)
     };
     if (!r.allItems && r.dept.trimmed().isEmpty())
         return refuse(QStringLiteral("Please select a Department"));
-    // Up or down by at most what the field holds; a rise beyond it could carry a price past what money holds.
-    const BoundedNumber typed = readNumber(r.percentText, {QStringLiteral("Percentage"), -NumberField::PercentLimit, NumberField::PercentLimit, 2});
+    // Down by less than all of a price, up by at most what the field holds: a rise beyond it could carry a
+    // price past what money holds.
+    const BoundedNumber typed = readNumber(r.percentText, {QStringLiteral("Percentage"), -99.99, NumberField::PercentLimit, 2});
     const double percent = typed.value;
+    const double factor = percent / 100.0 + 1.0;
     if (typed && percent == 0)
         return refuse(QStringLiteral("Please select a percentage to update by"));
+    // A percentage that is no number, or one that would make every price 0 or negative, changes nothing.
+    if (!typed.isNumber() || factor <= 0)
+        return refuse(QStringLiteral("Please enter a valid percentage"));
     if (typed.outOfBounds())
         return refuse(typed.refusal);
-    // A percentage that is no number, or one that would make every price 0 or negative, changes nothing.
-    const double factor = percent / 100.0 + 1.0;
-    if (!typed || factor <= 0)
-        return refuse(QStringLiteral("Please enter a valid percentage"));
     int cents = 0;
     if (r.rounding == Rounding::Custom) {
         const QString digits = r.decimalText.trimmed();

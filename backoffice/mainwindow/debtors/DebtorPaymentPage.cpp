@@ -281,7 +281,7 @@ void DebtorPaymentPage::cxButton17Click()
         amount = DebtorPayments::parseAmount(edtFullPay->text());
         if (!amount) {
             const BoundedNumber typed = readNumber(edtFullPay->text(), DebtorPayments::lumpSumField());
-            ShowNotify(typed.outOfBounds() ? typed.refusal : QStringLiteral("Please enter a valid Amount"), 1, 1, false);
+            ShowNotify(typed.outOfBounds() && roundCents(typed.value) > 0 ? typed.refusal : QStringLiteral("Please enter a valid Amount"), 1, 1, false);
             edtFullPay->setFocus();
             return;
         }

@@ -71,8 +71,8 @@ public:
     Result PayToBalance(const OpenInvoice &current, double amount);
     // The lump sum as typed: a positive amount in cents within what "Payment Amount" holds, or nothing.
     static std::optional<double> parseAmount(const QString &text);
-    // Read with either sign: a lump sum of 0 or less is "Please enter a valid Amount".
-    static NumberField lumpSumField() { return NumberField::money(QStringLiteral("Payment Amount"), NumberField::Sign::Any); }
+    // From one cent up; a lump sum of 0 or less is "Please enter a valid Amount".
+    static NumberField lumpSumField() { return NumberField::money(QStringLiteral("Payment Amount"), NumberField::Sign::Positive); }
     // What is typed against an invoice ("Tendered"): either sign, blank for none.
     static NumberField tenderedField() { return NumberField::money(QStringLiteral("Tendered"), NumberField::Sign::Any).orBlankAsZero(); }
 

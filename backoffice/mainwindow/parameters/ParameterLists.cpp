@@ -106,7 +106,7 @@ QVariant ParameterList::data(const QModelIndex &index, int role) const
 NumberField ParameterList::Column::numberField() const
 {
     if (kind == Whole)
-        return NumberField::whole(heading, minimum, maximum > 0 ? maximum : std::numeric_limits<qint32>::max());
+        return NumberField::whole(heading, minimum, maximum > 0 ? maximum : 999999);
     return {heading, minimum, maximum > 0 ? maximum : NumberField::MoneyLimit, decimals};
 }
 
@@ -310,12 +310,13 @@ QWidget *ParameterListDelegate::createEditor(QWidget *parent, const QStyleOption
     if (c.kind == ParameterList::Column::Text) {
         return limitToColumn(new QLineEdit(parent), m_list.options().table, c.field);
     }
+    // The editor takes what the refusal states.
+    const NumberField field = c.numberField();
     if (c.kind == ParameterList::Column::Whole) {
         auto *box = new QSpinBox(parent);
-        box->setRange(int(c.minimum), c.maximum > 0 ? int(c.maximum) : 999999);
+        box->setRange(int(field.minimum), int(field.maximum));
         return box;
     }
-    const NumberField field = c.numberField();
     auto *box = new QDoubleSpinBox(parent);
     box->setDecimals(field.decimals);
     box->setRange(field.minimum, field.maximum);

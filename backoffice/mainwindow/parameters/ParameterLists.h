@@ -24,7 +24,7 @@ public:
         QString heading;
         enum Kind { Text, Whole, Amount } kind = Text;
         double minimum = 0;
-        double maximum = 0; // 0: as much as the kind holds (a money amount, a 32-bit whole number)
+        double maximum = 0; // 0: as much as the kind holds (a money amount; a whole number to 999 999)
         int decimals = 2;
         // The bounded number rule of the column's values.
         NumberField numberField() const;

@@ -263,8 +263,8 @@ StockOperations::WriteOffResult StockOperations::recordWriteOff(const Item &item
         point = StockPoints::BackStore;
     if (reason.trimmed().isEmpty())
         return refuse(QStringLiteral("Please enter a Write-Off reason"), Field::Reason);
-    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Write-Off Qty"), NumberField::Sign::Any));
     // Nothing below 0 can be written off: it would raise the level without any record of where stock came from.
+    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Write-Off Qty"), NumberField::Sign::Positive));
     if (!qty.isNumber() || roundTo(qty.value, 3) <= 0)
         return refuse(QStringLiteral("Please enter a Write-Off quantity"), Field::Quantity);
     if (qty.outOfBounds())
@@ -326,7 +326,7 @@ StockOperations::TransferResult StockOperations::transfer(const Item &item, cons
         error(QStringLiteral("Destination Stock Point\rCannot transfer items to itself"), false);
         return r;
     }
-    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Quantity to Transfer"), NumberField::Sign::Any));
+    const BoundedNumber qty = readNumber(qtyText, NumberField::quantity(QStringLiteral("Quantity to Transfer"), NumberField::Sign::Positive));
     if (!qty.isNumber() || roundTo(qty.value, 3) <= 0 || qty.outOfBounds()) {
         error(qty.outOfBounds() && roundTo(qty.value, 3) > 0 ? qty.refusal : QStringLiteral("Please enter a valid transfer quantity"), false);
         r.focus = Field::Quantity;
