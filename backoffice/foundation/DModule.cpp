@@ -516,11 +516,12 @@ void TDM::DBDefaultValues()
          QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE PayStation = ?)")},
         {QStringLiteral("Each"), QStringLiteral("TILL01"), QStringLiteral("TILL01")});
 
-    // 1. The first user.
+    // 1. The first user, at every station: without one the Users page refuses to store the user's new PIN.
     if (work[NoUser] && rowCount(db, QStringLiteral("Users")) == 0)
         db.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("Super")},
                                             {QStringLiteral("uProfile"), QStringLiteral("Manager")},
-                                            {QStringLiteral("Pin"), InitialPin()}});
+                                            {QStringLiteral("Pin"), InitialPin()},
+                                            {QStringLiteral("Station"), QStringLiteral("All")}});
     letMessagesRun();
 
     // 2. The manager's profile with every right of the profile (GrvQty, which the tills read, among them);

@@ -9,12 +9,16 @@
 #include "common/FingerprintReader.h"
 #include "tests/support/OtherStation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -172,6 +176,44 @@ TEST_F(Users, editingAskForTheConfirmationAgainAndKeepsItsOwnPin)
     page->UserCanclBtnClick();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(page->edtUName->text(), QStringLiteral("Anna Smith"));
+}
+
+// A new shop's only user may work at every station, so it can change the PIN it was given as a
+// keyboard does: Edit, the new PIN and its confirmation typed, Save.
+TEST_F(Users, aNewDatabasesFirstUserIsAtEveryStationAndChangesItsPin)
+{
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Station FROM Users WHERE Name = 'Super'")).toString(), QStringLiteral("All"));
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    page->selectUser(idOf(QStringLiteral("Super")));
+    EXPECT_EQ(page->cmbStation->currentText(), QStringLiteral("All"));
+    QTest::mouseClick(page->btnEdit, Qt::LeftButton);
+    ASSERT_EQ(page->state(), UsersPage::State::Editing);
+    page->edtPinNo->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("58213"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page->edtRptPinNo);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("58213"));
+    notices.clear();
+    QTest::mouseClick(page->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(notices.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(page->state(), UsersPage::State::Browsing);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Name = 'Super' AND Pin = '58213' AND Station = 'All'")), 1);
+}
+
+// A user without a station is refused with the name the page gives the field.
+TEST_F(Users, theStationRefusalNamesTheFieldAsThePageLabelsIt)
+{
+    page->UserNewBtnClick();
+    fill(QStringLiteral("Ben"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Cashier"), QString());
+    EXPECT_FALSE(page->UserSaveBtnClick());
+    ASSERT_EQ(texts().size(), 1);
+    auto *form = qobject_cast<QFormLayout *>(page->boxUsers->layout());
+    ASSERT_NE(form, nullptr);
+    auto *label = qobject_cast<QLabel *>(form->labelForField(page->cmbStation));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(texts().first().endsWith(label->text())) << texts().first().toStdString() << " / " << label->text().toStdString();
 }
 
 TEST_F(Users, theLastUserCannotBeDeletedAndAnotherGoesAfterYes)

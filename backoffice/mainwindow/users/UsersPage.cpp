@@ -115,7 +115,8 @@ UsersPage::UsersPage(Database &db, QWidget *parent) : QWidget(parent), m_db(db),
     form->addRow(QStringLiteral("PIN"), edtPinNo);
     form->addRow(QStringLiteral("Confirm PIN"), edtRptPinNo);
     form->addRow(QStringLiteral("Profile"), cmbProfile);
-    form->addRow(QStringLiteral("Station"), cmbStation);
+    // Labelled as its refusal names it ("Please select Station access/limit").
+    form->addRow(QStringLiteral("Station access/limit"), cmbStation);
     auto *side = new QVBoxLayout;
     side->addWidget(boxUsers);
     side->addStretch(1);
