@@ -14,6 +14,7 @@
 #include "schema/SchemaTables.h"
 #include "tests/support/OtherStation.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <cmath>
 
 namespace {
@@ -309,6 +311,45 @@ TEST_F(Parameters, aSaveRefreshesTheProgramWideCopiesAtOnce)
     EXPECT_EQ(Utils::SlipPrinterName, QStringLiteral("Labels"));
     EXPECT_EQ(GlobVars::MailNames[0], QStringLiteral("Owner"));
     EXPECT_EQ(RepVars::MailTo, QStringLiteral("owner@example.org"));
+}
+
+// A manager reads which mail server, login and SMS login are set; only the passwords stay masked.
+TEST_F(Parameters, theMailAndSmsLoginsAreShownAsTheyAreSetAndOnlyThePasswordsMasked)
+{
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    page->ParametersClick();
+    const struct {
+        const char *name, *typed;
+        bool masked;
+    } edits[] = {{"edtSMTPName", "mail.fresh-farms.co.za", false}, {"edtMailUserName", "orders@fresh-farms.co.za", false},
+                 {"edtMailPassword", "Kq7!mail", true},              {"edtSMSUser", "freshfarms-sms", false},
+                 {"edtSMSPassword", "Zx9?sms", true}};
+    for (const auto &e : edits) {
+        QLineEdit *edit = c<QLineEdit>(e.name);
+        ASSERT_NE(edit, nullptr) << e.name;
+        edit->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(e.typed));
+    }
+    c<QLineEdit>("edtCompany1")->setFocus(); // the last one typed is left
+    ASSERT_TRUE(save()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(InvertBits(systemRow().value(QStringLiteral("SMTP")).toString()), QStringLiteral("mail.fresh-farms.co.za"));
+    for (bool reloaded : {false, true}) {
+        if (reloaded)
+            page->ParametersClick();
+        for (const auto &e : edits) {
+            SCOPED_TRACE(std::string(e.name) + (reloaded ? " read back" : " saved"));
+            QLineEdit *edit = c<QLineEdit>(e.name);
+            EXPECT_EQ(edit->text(), QLatin1String(e.typed));
+            if (e.masked) {
+                EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+                EXPECT_FALSE(edit->displayText().contains(QLatin1String(e.typed).left(2)));
+            } else {
+                EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+                EXPECT_EQ(edit->displayText(), QLatin1String(e.typed));
+            }
+        }
+    }
 }
 
 TEST_F(Parameters, unitsOfMeasureAreCheckedNumberedAndNeverLeftWithoutARow)

@@ -667,9 +667,7 @@ void ParamsPage::buildTextPages(Builder &b)
     QLineEdit *password = b.text(QStringLiteral("Password"), "edtMailPassword", "MailPW", 40);
     for (QLineEdit *edit : {host, user, password})
         edit->setFixedWidth(340);
-    // The login is shown only while it is typed; the password never.
-    host->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    user->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    // The server and the login are read as they are set; only the password is masked.
     password->setEchoMode(QLineEdit::Password);
     b.endGroup();
     m_mails = new ParameterList(m_dm.DBConnect, {QStringLiteral("MailAddy"), QStringLiteral("MailID"), QStringLiteral("MailID"),
@@ -708,7 +706,6 @@ void ParamsPage::buildTextPages(Builder &b)
     QLineEdit *smsPassword = b.text(QStringLiteral("Password"), "edtSMSPassword", "SMSPassword", 40);
     for (QLineEdit *edit : {smsUser, smsPassword})
         edit->setFixedWidth(340);
-    smsUser->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     smsPassword->setEchoMode(QLineEdit::Password);
     b.endGroup();
 
