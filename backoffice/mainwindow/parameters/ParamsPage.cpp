@@ -5,6 +5,7 @@
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DirSelect.h"
 #include "backoffice/mainwindow/MailerRule.h"
+#include "common/ColumnEdits.h"
 #include "common/GlobVars.h"
 #include "common/ShowDbError.h"
 #include "common/Utils.h"
@@ -265,7 +266,17 @@ public:
         QObject::connect(button, &QPushButton::clicked, page, [page, editName, dialogCaption] { page->chooseFolder(editName, dialogCaption); });
         return edit;
     }
-    void bind(const char *column, QWidget *widget, Binding::Kind kind) { m_bindings.push_back({QLatin1String(column), widget, kind}); }
+    void bind(const char *column, QWidget *widget, Binding::Kind kind)
+    {
+        m_bindings.push_back({QLatin1String(column), widget, kind});
+        // What is typed fits the column, wherever the edit's own limit would take more.
+        QLineEdit *typed = kind == Binding::Text ? static_cast<QLineEdit *>(widget)
+                           : kind == Binding::ComboText ? static_cast<QComboBox *>(widget)->lineEdit()
+                                                         : nullptr;
+        const int width = textColumnWidth(u"System", QString::fromLatin1(column));
+        if (typed && width > 0 && typed->maxLength() > width)
+            typed->setMaxLength(width);
+    }
 
 private:
     ParamsPage *m_page;
