@@ -118,8 +118,8 @@ TEST_F(ColumnEditsTest, everyEditBoundToATextColumnTakesNoMoreThanItsColumnHolds
     TfrmNewNote note;
     GlobalInstructionsPage instructions(db());
     TfrmRenameButton rename(QStringLiteral("COLA"));
-    TfrmNewCarcHead carcass(QString());
-    TfrmNewModHead modifiers(QString());
+    TfrmNewCarcHead carcass{QString()};
+    TfrmNewModHead modifiers{QString()};
     ParamsPage params(dm);
     const auto named = [](QWidget &page, const char *name) -> QLineEdit * {
         if (auto *combo = page.findChild<QComboBox *>(QLatin1String(name)))
@@ -225,7 +225,7 @@ TEST_F(ColumnEditsTest, everyEditBoundToATextColumnTakesNoMoreThanItsColumnHolds
 TEST_F(ColumnEditsTest, whatIsTypedPastTheColumnIsNotTakenSoTheScreenShowsWhatIsStored)
 {
     SupplierFormPage supplier(db());
-    supplier.show();
+    supplier.QWidget::show();
     QApplication::setActiveWindow(&supplier);
     supplier.startNew();
     const struct {
