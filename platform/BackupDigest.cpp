@@ -5,13 +5,90 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 
 namespace BackupDigest {
 
+namespace {
+
+// A digest file is a few short lines; anything longer is not one.
+constexpr qint64 MostRead = 16 * 1024;
+
+// The well-formed lines of a digest file ("<hex>  <name>"), each with its digest in lower case.
+struct DigestLine {
+    QByteArray digest;
+    QByteArray text;
+};
+
+QList<DigestLine> linesOf(const QString &digestFile)
+{
+    QList<DigestLine> lines;
+    QFile f(digestFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    static const QRegularExpression form(QStringLiteral("^([0-9a-fA-F]{64})[ \\t]"));
+    for (const QByteArray &line : f.read(MostRead).split('\n')) {
+        const QRegularExpressionMatch m = form.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            lines.append({m.captured(1).toLower().toLatin1(), line.trimmed()});
+    }
+    return lines;
+}
+
+bool writeLines(const QString &target, const QByteArray &lines, QString *error)
+{
+    const QString temporary = BackupFiles::temporaryBeside(target);
+    QFile f(temporary);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(lines) != lines.size() || !f.flush()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be written: %2").arg(target, f.errorString());
+        f.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    f.close();
+    return BackupFiles::replaceWith(temporary, target, error);
+}
+
+QByteArray lineFor(const QByteArray &digest, const QString &backup)
+{
+    return digest + "  " + QFile::encodeName(QFileInfo(backup).fileName()) + '\n';
+}
+
+// Puts temporary, whose digest is digest, under target's name: see the header for the order.
+bool place(const QString &temporary, const QByteArray &digest, const QString &target, QString *error)
+{
+    const QString digestFile = fileOf(target);
+    const QByteArray line = lineFor(digest, target);
+    if (QFileInfo::exists(target) && !QFileInfo::exists(digestFile)) {
+        // No digest vouches for the file that stands: the new file takes the name first, then its digest,
+        // so neither is ever beside a digest that refuses it.
+        return BackupFiles::replaceWith(temporary, target, error) && writeLines(digestFile, line, error);
+    }
+    QByteArray during;
+    for (const DigestLine &old : linesOf(digestFile))
+        if (old.digest != digest && !during.contains(old.text))
+            during += old.text + '\n';
+    if (!writeLines(digestFile, during + line, error)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    if (!BackupFiles::replaceWith(temporary, target, error))
+        return false;
+    return during.isEmpty() || writeLines(digestFile, line, error);
+}
+
+} // namespace
+
 QString fileOf(const QString &backup)
 {
     return backup + QStringLiteral(".sha256");
+}
+
+bool isMissing(const QString &backup)
+{
+    return !QFileInfo::exists(fileOf(backup));
 }
 
 QByteArray digestOf(const QString &file, QString *error)
@@ -34,21 +111,17 @@ QByteArray digestOf(const QString &file, QString *error)
 bool write(const QString &content, const QString &backup, QString *error)
 {
     const QByteArray digest = digestOf(content, error);
-    if (digest.isEmpty())
-        return false;
-    const QString target = fileOf(backup);
-    const QString temporary = BackupFiles::temporaryBeside(target);
-    QFile f(temporary);
-    const QByteArray line = digest + "  " + QFile::encodeName(QFileInfo(backup).fileName()) + '\n';
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(line) != line.size() || !f.flush()) {
-        if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(target, f.errorString());
-        f.close();
+    return !digest.isEmpty() && writeLines(fileOf(backup), lineFor(digest, backup), error);
+}
+
+bool replaceWith(const QString &temporary, const QString &target, QString *error)
+{
+    const QByteArray digest = digestOf(temporary, error);
+    if (digest.isEmpty()) {
         QFile::remove(temporary);
         return false;
     }
-    f.close();
-    return BackupFiles::replaceWith(temporary, target, error);
+    return place(temporary, digest, target, error);
 }
 
 QString refusal(const QString &file, const QString &madeAs)
@@ -56,34 +129,40 @@ QString refusal(const QString &file, const QString &madeAs)
     const QString backup = madeAs.isEmpty() ? file : madeAs;
     const QString digestFile = fileOf(backup);
     const QString name = QFileInfo(digestFile).fileName();
-    QFile f(digestFile);
-    if (!f.exists())
+    if (!QFileInfo::exists(digestFile))
         return QStringLiteral("The backup has no digest (%1 is missing beside it), so its content cannot be trusted and it is not restored").arg(name);
-    static const QRegularExpression form(QStringLiteral("^([0-9a-f]{64})\\s"));
-    const QRegularExpressionMatch digest = f.open(QIODevice::ReadOnly) ? form.match(QString::fromLatin1(f.read(256)).toLower()) : QRegularExpressionMatch();
-    if (!digest.hasMatch())
+    // One digest, or two while a new backup is taking the name: the file matches when it is either.
+    const QList<DigestLine> lines = linesOf(digestFile);
+    if (lines.isEmpty())
         return QStringLiteral("The backup's digest %1 cannot be read, so its content cannot be trusted and it is not restored").arg(name);
     QString error;
     const QByteArray actual = digestOf(file, &error);
     if (actual.isEmpty())
         return QStringLiteral("The backup file is damaged: ") + error;
-    if (actual != digest.captured(1).toLatin1())
-        return QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest %1, so it is not restored").arg(name);
-    return QString();
+    for (const DigestLine &line : lines)
+        if (line.digest == actual)
+            return QString();
+    return QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest %1, so it is not restored").arg(name);
 }
 
 bool copyWith(const QString &backup, const QString &target, QString *error)
 {
-    // The digest first: until the backup is in place, the copy's digest refuses whatever stands there.
-    if (!BackupFiles::copyWhole(fileOf(backup), fileOf(target), error) || !BackupFiles::copyWhole(backup, target, error))
+    const QString temporary = BackupFiles::temporaryBeside(target);
+    QString why;
+    if (!BackupFiles::copyInto(backup, temporary, &why)) {
+        if (error)
+            *error = why.replace(temporary, target);
         return false;
-    const QString wrong = refusal(target);
+    }
+    // The copy takes the name only when it is the backup that was made.
+    const QString wrong = refusal(temporary, backup);
     if (!wrong.isEmpty()) {
+        QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("The copy %1 is not the backup it was copied from: %2").arg(target, wrong);
         return false;
     }
-    return true;
+    return replaceWith(temporary, target, error);
 }
 
 } // namespace BackupDigest

@@ -5,8 +5,13 @@
 // the form sha256sum writes ("<backup>.sha256", one line "<hex>  <file name>"), so it goes wherever the
 // backup is copied and a shop can check a copy by hand with `sha256sum -c`.
 //
-//     BackupDigest::write(temporaryBackup, target, &error);   // before the backup takes its name
-//     QString why = BackupDigest::refusal(backup);             // empty when the content is as made
+// A new backup takes its name in three steps, so that whatever stands under the name at any moment (and
+// after a kill or power cut at any point) matches the digest file beside it: the digest file first lists
+// the old digest and the new one, then the new file is renamed over the old, then the digest file lists
+// the new one alone.
+//
+//     BackupDigest::replaceWith(temporaryBackup, target, &error);   // the backup and its digest in place
+//     QString why = BackupDigest::refusal(backup);                   // empty when the content is as made
 
 #include <QByteArray>
 #include <QString>
@@ -15,16 +20,23 @@ namespace BackupDigest {
 
 // The digest file of a backup.
 QString fileOf(const QString &backup);
+// True when no digest file lies beside the backup (one copied without it, or made before digests).
+bool isMissing(const QString &backup);
 // The SHA-256 of file's whole content in hex; empty, with error saying why, when it cannot be read.
 QByteArray digestOf(const QString &file, QString *error = nullptr);
 // Writes the digest of content, the backup that will be named backup, whole to fileOf(backup).
 bool write(const QString &content, const QString &backup, QString *error);
+// Renames temporary, a complete and checked backup beside target, over target and writes its digest,
+// in the order above. On failure temporary is removed, what stands under target still matches its
+// digest, and error says why.
+bool replaceWith(const QString &temporary, const QString &target, QString *error);
 // Why the content of file does not match the digest written for the backup `madeAs` (file itself by
 // default; a copy of it otherwise): no digest, one that cannot be read, or another content. Empty when
 // it matches.
 QString refusal(const QString &file, const QString &madeAs = QString());
-// Copies a backup with its digest to target, each whole, and checks the copy against the digest: a
-// backup copied into another folder can be restored from there. error says why on failure.
+// Copies a backup with its digest to target, each whole: the copy is checked against the backup's digest
+// before it takes target's name, so a backup copied into another folder can be restored from there.
+// error says why on failure.
 bool copyWith(const QString &backup, const QString &target, QString *error);
 
 } // namespace BackupDigest

@@ -101,11 +101,10 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
     return true;
 }
 
-bool copyWhole(const QString &source, const QString &target, QString *error)
+bool copyInto(const QString &source, const QString &fresh, QString *error)
 {
-    const QString temporary = temporaryBeside(target);
     QFile from(source);
-    QFile to(temporary);
+    QFile to(fresh);
     if (!from.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("%1 could not be read: %2").arg(source, from.errorString());
@@ -113,7 +112,7 @@ bool copyWhole(const QString &source, const QString &target, QString *error)
     }
     if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(target, to.errorString());
+            *error = QStringLiteral("%1 could not be written: %2").arg(fresh, to.errorString());
         return false;
     }
     QByteArray buffer;
@@ -124,21 +123,33 @@ bool copyWhole(const QString &source, const QString &target, QString *error)
         if (to.write(buffer) != buffer.size()) {
             const QString why = to.errorString();
             to.close();
-            QFile::remove(temporary);
+            QFile::remove(fresh);
             if (error)
-                *error = QStringLiteral("%1 could not be written: %2").arg(target, why);
+                *error = QStringLiteral("%1 could not be written: %2").arg(fresh, why);
             return false;
         }
     }
     if (from.error() != QFileDevice::NoError || !to.flush()) {
         const QString why = from.error() != QFileDevice::NoError ? from.errorString() : to.errorString();
         to.close();
-        QFile::remove(temporary);
+        QFile::remove(fresh);
         if (error)
             *error = QStringLiteral("%1 could not be copied: %2").arg(source, why);
         return false;
     }
     to.close();
+    return true;
+}
+
+bool copyWhole(const QString &source, const QString &target, QString *error)
+{
+    const QString temporary = temporaryBeside(target);
+    QString why;
+    if (!copyInto(source, temporary, &why)) {
+        if (error)
+            *error = why.replace(temporary, target);
+        return false;
+    }
     return replaceWith(temporary, target, error);
 }
 

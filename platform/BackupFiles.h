@@ -25,6 +25,9 @@ bool syncToDisk(const QString &path);
 // Renames temporary over target in one step (an existing target is replaced) and makes the rename
 // itself durable. On failure temporary is removed and error says why.
 bool replaceWith(const QString &temporary, const QString &target, QString *error);
+// Copies source into fresh, a new file (none may stand under its name), flushed but not yet synced.
+// On failure fresh is removed and error says why.
+bool copyInto(const QString &source, const QString &fresh, QString *error);
 // Copies source to target whole: a failed copy leaves target as it was. error says why on failure.
 bool copyWhole(const QString &source, const QString &target, QString *error);
 // Removes a file and the side files SQLite may keep beside it ("-wal", "-shm", "-journal").

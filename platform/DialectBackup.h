@@ -9,8 +9,8 @@ namespace SqliteBackup {
 // The database file of params: "<data folder>/<catalog>.db".
 QString databaseFile(const ConnectionParams &params);
 void backup(const ConnectionParams &params, const QString &target);
-QString check(const QString &file);
-void restore(const ConnectionParams &params, const QString &file);
+QString check(const QString &file, bool withoutDigest = false);
+void restore(const ConnectionParams &params, const QString &file, bool withoutDigest = false);
 } // namespace SqliteBackup
 
 namespace PostgresBackup {
@@ -20,8 +20,8 @@ QString quoteIdentifier(const QString &name);
 // to (BackupFiles::workMark), so that when that restore is killed the next one of its station drops it.
 QString workComment(const QString &mark);
 void backup(const ConnectionParams &params, const QString &target);
-QString check(const QString &file);
-void restore(const ConnectionParams &params, const QString &file);
+QString check(const QString &file, bool withoutDigest = false);
+void restore(const ConnectionParams &params, const QString &file, bool withoutDigest = false);
 } // namespace PostgresBackup
 
 namespace BackupChecks {

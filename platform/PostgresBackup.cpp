@@ -101,8 +101,41 @@ void markAsWork(const Database &admin, const QString &database)
                      PostgresBackup::workComment(BackupFiles::workMark()) + QLatin1Char('\''));
 }
 
+// Lets stations into the database again after a restore kept them out, and clears its mark.
+void openAgain(const Database &admin, const QString &database)
+{
+    try {
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + PostgresBackup::quoteIdentifier(database) + QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
+        admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(database) + QStringLiteral(" IS NULL"));
+    } catch (const DbError &) {
+        // The failure already being reported matters more; the next backup or restore tries again.
+    }
+}
+
+// The stations (their application names, else the server's process) connected to database besides
+// this connection. The server's own workers are not stations.
+QStringList stationsOn(const Database &admin, const QString &database)
+{
+    QStringList stations;
+    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT DISTINCT coalesce(nullif(application_name, ''), 'process ' || pid) FROM pg_stat_activity "
+                                                 "WHERE datname = ? AND pid <> pg_backend_pid() AND backend_type = 'client backend' ORDER BY 1"),
+                                  {database});
+         q.next();)
+        stations << q.value(0).toString();
+    return stations;
+}
+
+void refuseWhileConnected(const Database &admin, const QString &database)
+{
+    const QStringList stations = stationsOn(admin, database);
+    if (!stations.isEmpty())
+        throw DbError(QStringLiteral("These stations are still connected to the database:\r") + stations.join(QStringLiteral(", ")) +
+                      QStringLiteral("\rClose the programs on them and try again."));
+}
+
 // Drops the databases that a restore of this station left when it was killed (the copy it was loading,
-// or the one it had just replaced), named after catalog. One still in use stays.
+// or the one it had just replaced), named after catalog, and lets stations into catalog again when such
+// a restore was keeping them out. One still in use stays.
 void dropLeftovers(const Database &admin, const QString &catalog)
 {
     QStringList left;
@@ -112,10 +145,12 @@ void dropLeftovers(const Database &admin, const QString &catalog)
          q.next();) {
         const QString name = q.value(0).toString();
         const QString comment = q.value(1).toString();
-        if ((name.startsWith(stem + QStringLiteral("_restore_")) || name.startsWith(stem + QStringLiteral("_replaced_"))) &&
+        if ((name == catalog || name.startsWith(stem + QStringLiteral("_restore_")) || name.startsWith(stem + QStringLiteral("_replaced_"))) &&
             comment.startsWith(WorkComment) && BackupFiles::isLeftover(comment.mid(WorkComment.size())))
             left << name;
     }
+    if (left.removeAll(catalog) > 0)
+        openAgain(admin, catalog);
     for (const QString &name : left) {
         try {
             admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(name));
@@ -169,17 +204,19 @@ void backup(const ConnectionParams &params, const QString &target)
     if (!list.ok || BackupChecks::kindOf(temporary) != BackupChecks::Kind::PostgresArchive)
         throw DbError(QStringLiteral("The backup failed its check: ") + firstLines(list.error));
     QString error;
-    if (!BackupDigest::write(temporary, target, &error) || !BackupFiles::replaceWith(temporary, target, &error))
+    if (!BackupDigest::replaceWith(temporary, target, &error))
         throw DbError(error);
     cleanup.dismiss();
 }
 
-QString check(const QString &file)
+QString check(const QString &file, bool withoutDigest)
 {
     const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::PostgresArchive);
     if (!kind.isEmpty())
         return kind;
-    const QString digest = BackupDigest::refusal(file);
+    // A file without a digest is left to the engine's own checks only when the manager was warned; a
+    // digest that is there must match.
+    const QString digest = withoutDigest && BackupDigest::isMissing(file) ? QString() : BackupDigest::refusal(file);
     if (!digest.isEmpty())
         return digest;
     const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
@@ -192,9 +229,9 @@ QString check(const QString &file)
     return QString();
 }
 
-void restore(const ConnectionParams &params, const QString &file)
+void restore(const ConnectionParams &params, const QString &file, bool withoutDigest)
 {
-    const QString refusal = check(file);
+    const QString refusal = check(file, withoutDigest);
     if (!refusal.isEmpty())
         throw DbError(refusal);
 
@@ -202,17 +239,24 @@ void restore(const ConnectionParams &params, const QString &file)
     admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
     dropLeftovers(admin, params.catalog);
     BackupFiles::clearLeftovers(QFileInfo(file).absolutePath());
-    const int others = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
-                                    {params.catalog})
-                           .toInt();
-    if (others > 0)
-        throw DbError(QStringLiteral("The database is still in use by %1 other connection(s); close them and try again").arg(others));
+
+    // From here until the swap is done or undone the server refuses every new connection to the database,
+    // so no station can store work there that the swap would then throw away. Marked as this station's
+    // work, so that a restore killed meanwhile is undone by the next backup or restore of this station.
+    bool swapped = false;
+    auto reopen = qScopeGuard([&] {
+        if (!swapped)
+            openAgain(admin, params.catalog);
+    });
+    markAsWork(admin, params.catalog);
+    admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
+    // A station that connected before the door closed is named, and nothing is done.
+    refuseWhileConnected(admin, params.catalog);
 
     const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString incoming = params.catalog.left(40) + QStringLiteral("_restore_") + unique;
     const QString outgoing = params.catalog.left(40) + QStringLiteral("_replaced_") + unique;
     admin.execDirect(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(incoming));
-    bool swapped = false;
     auto dropIncoming = qScopeGuard([&] {
         if (swapped)
             return;
@@ -239,9 +283,11 @@ void restore(const ConnectionParams &params, const QString &file)
             throw DbError(QLatin1String(BackupChecks::NoSystemTable));
     }
 
-    // Both renames or neither: a station that connected meanwhile makes the first one fail.
+    // Both renames or neither. No station can have connected since the start; one that is connected all
+    // the same stops the swap, named.
     {
         Transaction swap(admin);
+        refuseWhileConnected(admin, params.catalog);
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" RENAME TO ") + quoteIdentifier(outgoing));
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(incoming) + QStringLiteral(" RENAME TO ") + quoteIdentifier(params.catalog));
         admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" IS NULL"));

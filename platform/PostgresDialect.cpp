@@ -496,8 +496,11 @@ public:
     QString likeIgnoringCase(const QString &column) const override { return column + QStringLiteral(" ILIKE ? ESCAPE '\\'"); }
 
     void backupDatabase(const ConnectionParams &params, const QString &target) const override { PostgresBackup::backup(params, target); }
-    QString checkBackup(const QString &file) const override { return PostgresBackup::check(file); }
-    void restoreDatabase(const ConnectionParams &params, const QString &file) const override { PostgresBackup::restore(params, file); }
+    QString checkBackup(const QString &file, bool withoutDigest) const override { return PostgresBackup::check(file, withoutDigest); }
+    void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest) const override
+    {
+        PostgresBackup::restore(params, file, withoutDigest);
+    }
 
     QString otherStationsSql() const override
     {

@@ -219,12 +219,15 @@ public:
     // station left beside target (or on the server) is cleared first. Throws DbError.
     virtual void backupDatabase(const ConnectionParams &params, const QString &target) const = 0;
     // Why file cannot restore a database of this engine (another engine's backup, no digest or another
-    // content than its digest says, damaged, no System table); empty when it can.
-    virtual QString checkBackup(const QString &file) const = 0;
+    // content than its digest says, damaged, no System table); empty when it can. withoutDigest: a file
+    // with no digest beside it is judged by the engine's checks alone (the manager has been warned that
+    // nothing vouches for its content); a digest that is there must still match.
+    virtual QString checkBackup(const QString &file, bool withoutDigest = false) const = 0;
     // Replaces the database of params with the content of file, which is checked first. The program's
     // own connection must be closed (and reopened after, whatever the outcome); any other connection
     // makes it fail, naming what holds it. A failure leaves the database as it was. Throws DbError.
-    virtual void restoreDatabase(const ConnectionParams &params, const QString &file) const = 0;
+    // withoutDigest as for checkBackup.
+    virtual void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest = false) const = 0;
 
     // Values
     // Converts a value to the form this engine stores: flags as 0/1, dates in the fixed text form on SQLite.

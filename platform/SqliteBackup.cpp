@@ -130,25 +130,27 @@ void backup(const ConnectionParams &params, const QString &target)
             throw DbError(QStringLiteral("The backup failed its check: ") + refusal);
     }
     QString error;
-    if (!BackupDigest::write(temporary, target, &error) || !BackupFiles::replaceWith(temporary, target, &error))
+    if (!BackupDigest::replaceWith(temporary, target, &error))
         throw DbError(error);
     cleanup.dismiss();
 }
 
-QString check(const QString &file)
+QString check(const QString &file, bool withoutDigest)
 {
     const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::Sqlite);
     if (!kind.isEmpty())
         return kind;
-    const QString digest = BackupDigest::refusal(file);
+    // A file without a digest is left to the engine's own checks only when the manager was warned; a
+    // digest that is there must match.
+    const QString digest = withoutDigest && BackupDigest::isMissing(file) ? QString() : BackupDigest::refusal(file);
     if (!digest.isEmpty())
         return digest;
     return SqliteFile(file, SqliteFile::Mode::Inspect).soundness();
 }
 
-void restore(const ConnectionParams &params, const QString &file)
+void restore(const ConnectionParams &params, const QString &file, bool withoutDigest)
 {
-    const QString refusal = check(file);
+    const QString refusal = check(file, withoutDigest);
     if (!refusal.isEmpty())
         throw DbError(refusal);
     const QString database = databaseFile(params);
@@ -164,9 +166,17 @@ void restore(const ConnectionParams &params, const QString &file)
     {
         // The copy is what goes in: it must still be the backup that was checked, a database that stands
         // alone and is sound.
-        const QString changed = BackupDigest::refusal(temporary, file);
-        if (!changed.isEmpty())
-            throw DbError(changed);
+        if (withoutDigest && BackupDigest::isMissing(file)) {
+            QString readError;
+            const QByteArray copied = BackupDigest::digestOf(temporary, &readError);
+            if (copied.isEmpty() || copied != BackupDigest::digestOf(file, &readError))
+                throw DbError(QStringLiteral("The backup could not be copied beside the database whole: ") +
+                              (readError.isEmpty() ? QStringLiteral("the copy differs from the file") : readError));
+        } else {
+            const QString changed = BackupDigest::refusal(temporary, file);
+            if (!changed.isEmpty())
+                throw DbError(changed);
+        }
         SqliteFile copy(temporary, SqliteFile::Mode::ReadWrite);
         if (!copy.openError().isEmpty())
             throw DbError(copy.openError());

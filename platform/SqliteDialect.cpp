@@ -332,8 +332,11 @@ public:
     QString otherStationsSql() const override { return QString(); }
 
     void backupDatabase(const ConnectionParams &params, const QString &target) const override { SqliteBackup::backup(params, target); }
-    QString checkBackup(const QString &file) const override { return SqliteBackup::check(file); }
-    void restoreDatabase(const ConnectionParams &params, const QString &file) const override { SqliteBackup::restore(params, file); }
+    QString checkBackup(const QString &file, bool withoutDigest) const override { return SqliteBackup::check(file, withoutDigest); }
+    void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest) const override
+    {
+        SqliteBackup::restore(params, file, withoutDigest);
+    }
 
     QVariant toStored(const QVariant &value) const override
     {

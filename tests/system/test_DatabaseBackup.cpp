@@ -10,13 +10,20 @@
 #include "tests/support/OtherStationProcess.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -231,11 +238,17 @@ TEST_F(BackupTest, anotherConnectionToThePostgresDatabaseStopsTheSwapAndChangesN
     const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
     dialect().backupDatabase(testDb.params(), target);
     addRows(51, 55);
-    Database other;
-    other.open(testDb.params(), QStringLiteral("TILL1"));
-    const QString error = restoreError(target);
-    EXPECT_TRUE(error.contains(QStringLiteral("still in use"))) << error.toStdString();
-    EXPECT_EQ(rows(), 55);
+    {
+        Database other;
+        other.open(testDb.params(), QStringLiteral("TILL1"));
+        const QString error = restoreError(target);
+        EXPECT_EQ(error, QStringLiteral("These stations are still connected to the database:\rTILL1\rClose the programs on them and try again."));
+        EXPECT_EQ(rows(), 55);
+    }
+    // The refused restore lets stations in again.
+    Database late;
+    late.open(testDb.params(), QStringLiteral("TILL2"));
+    EXPECT_EQ(late.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), 55);
 }
 
 // The engines' own checks see a file's structure, not its content: a backup is restored only when its
@@ -401,4 +414,171 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
     EXPECT_EQ(rows(), 50);
 }
 
+// The backup of the kill test below, in a process of its own: the backup of the database named by
+// MARQUETA_KILL_CONNECTION to MARQUETA_KILL_TARGET, and its copies into the folders of MARQUETA_KILL_COPIES,
+// as the rotation makes them.
+TEST(BackupInItsOwnProcess, makesTheBackupAndItsCopies)
+{
+    const QString connection = qEnvironmentVariable("MARQUETA_KILL_CONNECTION");
+    if (connection.isEmpty())
+        GTEST_SKIP() << "run by aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnderEveryName";
+    Database db;
+    db.open(connection, QStringLiteral("BACKOFFICE"));
+    const QString target = qEnvironmentVariable("MARQUETA_KILL_TARGET");
+    db.dialect().backupDatabase(db.params(), target);
+    for (const QString &other : qEnvironmentVariable("MARQUETA_KILL_COPIES").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QString error;
+        BackupFiles::clearLeftovers(other);
+        EXPECT_TRUE(BackupDigest::copyWith(target, QDir(other).filePath(QFileInfo(target).fileName()), &error)) << error.toStdString();
+    }
+}
+
+// A backup and its copies killed at each write, sync and rename of theirs in turn (a preloaded library
+// counts them in the backup's process and kills it just before the one whose turn it is): whatever then
+// stands under each backup's name, the one before or the new one, passes the restore's check beside the
+// digest that stands beside it.
+TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnderEveryName)
+{
+    const QString base = QDir(QFileInfo(folder.path()).canonicalFilePath()).filePath(QStringLiteral("backups"));
+    QStringList places;
+    for (const char *sub : {"bak1", "bak2", "bak3"}) {
+        ASSERT_TRUE(QDir().mkpath(QDir(base).filePath(QLatin1String(sub))));
+        places << QDir(base).filePath(QLatin1String(sub) + QStringLiteral("/SHOP-Bak1.bak"));
+    }
+    // The backup that stands before, copied as the rotation copies it.
+    dialect().backupDatabase(testDb.params(), places[0]);
+    for (int i = 1; i < places.size(); ++i) {
+        QString error;
+        ASSERT_TRUE(BackupDigest::copyWith(places[0], places[i], &error)) << error.toStdString();
+    }
+    QList<std::pair<QString, QByteArray>> before;
+    for (const QString &place : places)
+        before << std::pair{place, read(place)} << std::pair{BackupDigest::fileOf(place), read(BackupDigest::fileOf(place))};
+    const auto putBack = [&] {
+        for (const QString &place : places) {
+            QDir dir = QFileInfo(place).dir();
+            for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(dir.filePath(entry));
+        }
+        for (const auto &[path, bytes] : before)
+            write(path, bytes);
+    };
+    addRows(51, 80);
+
+    const QString log = file(QStringLiteral("points.log"));
+    const auto runKilledAt = [&](int point) {
+        QFile::remove(log);
+        QProcess backup;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MARQUETA_BACKUP_KILL_SHIM));
+        env.insert(QStringLiteral("MARQUETA_KILL_FOLDER"), base);
+        env.insert(QStringLiteral("MARQUETA_KILL_AT"), QString::number(point));
+        env.insert(QStringLiteral("MARQUETA_KILL_LOG"), log);
+        env.insert(QStringLiteral("MARQUETA_KILL_CONNECTION"), testDb.connectionString());
+        env.insert(QStringLiteral("MARQUETA_KILL_TARGET"), places[0]);
+        env.insert(QStringLiteral("MARQUETA_KILL_COPIES"), QFileInfo(places[1]).path() + QLatin1Char(';') + QFileInfo(places[2]).path());
+        backup.setProcessEnvironment(env);
+        backup.setProcessChannelMode(QProcess::MergedChannels);
+        backup.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupInItsOwnProcess.*")});
+        EXPECT_TRUE(backup.waitForFinished(120000));
+        const bool whole = backup.exitStatus() == QProcess::NormalExit && backup.exitCode() == 0;
+        if (point == 0) {
+            EXPECT_TRUE(whole) << backup.readAll().toStdString();
+        }
+        return QString::fromUtf8(read(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+
+    // Once whole, to count the points: every file is then the new backup.
+    putBack();
+    const QStringList points = runKilledAt(0);
+    ASSERT_GT(points.size(), 9) << points.join(QLatin1Char('\n')).toStdString();
+    for (const QString &place : places) {
+        EXPECT_EQ(dialect().checkBackup(place), QString());
+        EXPECT_NE(read(place), before[0].second);
+    }
+
+    QStringList unrestorable;
+    for (int point = 1; point <= points.size(); ++point) {
+        putBack();
+        runKilledAt(point);
+        for (const QString &place : places) {
+            const QString why = QFileInfo::exists(place) ? dialect().checkBackup(place) : QStringLiteral("nothing under the name");
+            if (!why.isEmpty())
+                unrestorable << QStringLiteral("killed at %1: %2: %3").arg(QString(points[point - 1]).replace(base + QLatin1Char('/'), QString()),
+                                                                           QDir(base).relativeFilePath(place), why);
+        }
+    }
+    EXPECT_EQ(unrestorable, QStringList()) << unrestorable.join(QLatin1Char('\n')).toStdString();
+}
+
+// Stations that connect while a PostgreSQL restore loads the backup, at several moments from the start of
+// the load to the swap, each saving a row, reading it back and closing again as a short-lived program
+// does: the server refuses every one of them, so none is told its work was stored and then loses it.
+TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepTheirWork)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "the embedded database's restore holds its lock file throughout";
+    // Enough rows that the load takes a while.
+    db().exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) SELECT g, 'bulk ' || g FROM generate_series(51, 300000) g"));
+    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), target);
+    const int backedUp = rows();
+    const ConnectionParams params = testDb.params();
+    const QString stem = params.catalog.left(40) + QStringLiteral("_restore_");
+
+    std::atomic<bool> loading{false}, over{false};
+    std::mutex guard;
+    QList<std::pair<QString, int>> stored;
+    int refused = 0;
+    // The load has begun once the database it loads into is there.
+    std::thread watcher([&] {
+        Database admin;
+        admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("WATCHER"));
+        while (!over && !loading) {
+            if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE starts_with(datname, ?)"), {stem}).toInt() > 0)
+                loading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<std::thread> stations;
+    const int delays[] = {0, 100, 250, 400, 600, 900};
+    for (int s = 0; s < int(std::size(delays)); ++s)
+        stations.emplace_back([&, s] {
+            const QString name = QStringLiteral("TILL%1").arg(s + 1);
+            while (!over && !loading)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(delays[s]));
+            for (int k = 0; !over; ++k) {
+                const int id = 1000000 + s * 10000 + k;
+                try {
+                    Database station;
+                    station.open(params, name);
+                    station.exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) VALUES (?, ?)"), {id, name});
+                    if (station.scalar(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogID = ?"), {id}).toInt() == 1) {
+                        std::lock_guard lock(guard);
+                        stored << std::pair{name, id};
+                    }
+                } catch (const DbError &) {
+                    std::lock_guard lock(guard);
+                    ++refused;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+        });
+    const QString error = restoreError(target);
+    over = true;
+    watcher.join();
+    for (std::thread &t : stations)
+        t.join();
+    EXPECT_TRUE(loading) << "the load was never seen";
+    EXPECT_EQ(error, QString());
+    EXPECT_GT(refused, 0);
+    // What a station was told was stored is there.
+    QStringList lost;
+    for (const auto &[station, id] : stored)
+        if (db().scalar(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogID = ?"), {id}).toInt() != 1)
+            lost << QStringLiteral("%1 row %2").arg(station).arg(id);
+    EXPECT_EQ(lost, QStringList());
+    EXPECT_EQ(rows(), backedUp + int(stored.size()));
+}
 } // namespace

@@ -10,6 +10,7 @@
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/BackgroundWork.h"
+#include "platform/BackupDigest.h"
 #include "platform/HostInfo.h"
 #include "platform/InvertBits.h"
 #include "platform/ProcessControl.h"
@@ -54,11 +55,11 @@ QStringList DatabaseRestore::otherStations() const
     return stations;
 }
 
-QString DatabaseRestore::restore(const QString &file)
+QString DatabaseRestore::restore(const QString &file, bool withoutDigest)
 {
     Database &db = m_dm.DBConnect;
     const SqlDialect &dialect = db.dialect();
-    QString refusal = dialect.checkBackup(file);
+    QString refusal = dialect.checkBackup(file, withoutDigest);
     if (!refusal.isEmpty())
         return refusal;
     try {
@@ -75,7 +76,7 @@ QString DatabaseRestore::restore(const QString &file)
     QString error;
     db.close();
     try {
-        runInBackground([&] { dialect.restoreDatabase(params, file); });
+        runInBackground([&] { dialect.restoreDatabase(params, file, withoutDigest); });
     } catch (const DbError &e) {
         error = e.message();
     }
@@ -97,6 +98,11 @@ QString DatabaseRestore::restore(const QString &file)
         }
     }
     return error;
+}
+
+QString DatabaseRestore::check(const QString &file, bool withoutDigest) const
+{
+    return m_dm.DBConnect.dialect().checkBackup(file, withoutDigest);
 }
 
 void DatabaseRestore::afterRestore()
@@ -201,9 +207,24 @@ void RestorePage::btnRestoreDBClick()
         return;
     }
     const QString file = QDir(m_folder).filePath(item->text());
+    // A backup copied without its digest, or made before digests, is not a damaged one: it is restored
+    // when the database's own checks pass and the manager accepts that nothing vouches for its content.
+    const bool withoutDigest = BackupDigest::isMissing(file);
+    if (withoutDigest) {
+        const QString refusal = restorer.check(file, true);
+        if (!refusal.isEmpty()) {
+            ShowNotify(QStringLiteral("Restore Failed.\r") + refusal, 1, 0, false);
+            return;
+        }
+        if (!ShowNotify(QStringLiteral("*** Warning***\rNo digest vouches for this backup: %1 is missing beside it, so nothing shows that its "
+                                       "content is still what was backed up. The file passed the database's own checks.\r\rRestore it anyway?")
+                            .arg(QFileInfo(BackupDigest::fileOf(file)).fileName()),
+                        3, 0, true))
+            return;
+    }
     ShowTimedNotice(QStringLiteral("Database restore in progress"));
     m_main.DisButtons();
-    const QString error = restorer.restore(file);
+    const QString error = restorer.restore(file, withoutDigest);
     CloseNotice();
     m_main.EnButtons();
     if (!error.isEmpty()) {

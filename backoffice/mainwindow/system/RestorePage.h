@@ -3,9 +3,10 @@
 // folder to begin with, and restores the database from the chosen one after a warning.
 //
 // DatabaseRestore is the restore itself. The file is checked first (a backup of this engine, its content
-// what its digest says, sound, and holding a Marqueta database); on a shared PostgreSQL server the restore
-// is refused while other stations are connected, and on the embedded database while any other program has
-// it open, naming them. This station's report mailer is closed for the swap and started again
+// what its digest says, sound, and holding a Marqueta database; a file without a digest only after the
+// manager accepts a warning); on a shared PostgreSQL server the restore is refused while other stations
+// are connected and keeps new ones out until it is done, and on the embedded database while any other
+// program has it open, naming them. This station's report mailer is closed for the swap and started again
 // after it by the auto-send setting. A failed restore leaves the database as it was; a restored one gets
 // the start-up's column migration, and the program-wide copies of its settings row.
 
@@ -35,8 +36,11 @@ public:
 
     // The stations (PostgreSQL's application names) connected besides this one; none on an embedded database.
     QStringList otherStations() const;
-    // Restores the database from file. Empty on success, else the reason.
-    QString restore(const QString &file);
+    // Why file cannot restore this database; empty when it can. withoutDigest: see restore.
+    QString check(const QString &file, bool withoutDigest = false) const;
+    // Restores the database from file. Empty on success, else the reason. withoutDigest: the manager has
+    // accepted that no digest lies beside file; one that is there must still match.
+    QString restore(const QString &file, bool withoutDigest = false);
 
 private:
     void afterRestore();
