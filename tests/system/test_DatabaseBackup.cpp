@@ -52,11 +52,11 @@ struct BackupTest : ::testing::Test {
         t.commit();
     }
     // The restore as the program runs it: its own connection closed first, opened again after.
-    void restore(const QString &backup)
+    void restore(const QString &backup, bool withoutDigest = false)
     {
         db().close();
         auto reopen = qScopeGuard([&] { testDb.open(); });
-        runInBackground([&] { dialect().restoreDatabase(testDb.params(), backup); });
+        runInBackground([&] { dialect().restoreDatabase(testDb.params(), backup, withoutDigest); });
     }
     QString restoreError(const QString &backup)
     {
@@ -297,6 +297,63 @@ TEST_F(BackupTest, aBackupWhoseContentIsNotWhatItsDigestSaysIsRefusedAndTheDatab
     EXPECT_EQ(rows(), 50);
 }
 
+// A backup without its digest (copied to a stick without it, or made before digests) is not a damaged
+// one: once the manager has accepted that nothing vouches for it, the engine's own checks decide. A digest
+// that is there and does not match is refused all the same.
+TEST_F(BackupTest, aBackupWithoutItsDigestRestoresWhenAcceptedAndTheEngineFindsItSound)
+{
+    const QString made = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), made);
+    const QByteArray bytes = read(made);
+    const QByteArray digest = read(BackupDigest::fileOf(made));
+    QByteArray damaged = bytes;
+    for (qsizetype i = damaged.size() / 3; i < damaged.size() * 2 / 3; ++i)
+        damaged[i] = char(0x5A);
+    const QString noDigest = QStringLiteral("The backup has no digest (SHOP-Bak7.bak.sha256 is missing beside it)");
+    const struct {
+        const char *what;
+        QByteArray content;
+        QByteArray digestLine; // empty: no digest file
+        bool accepted;         // the manager accepted the warning
+        QString refusal;       // empty: restored
+    } cases[] = {
+        {"sound, not accepted", bytes, QByteArray(), false, noDigest},
+        {"damaged in the middle", damaged, QByteArray(), true, QStringLiteral("The backup file is damaged")},
+        {"cut short", bytes.left(bytes.size() / 2), QByteArray(), true, QStringLiteral("The backup file is damaged")},
+        {"another database's backup", read(backupWithoutSystem()), QByteArray(), true, QLatin1String(BackupChecks::NoSystemTable)},
+        {"a digest that does not match", damaged, digest, true,
+         QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest SHOP-Bak7.bak.sha256")},
+        {"a digest that is none", bytes, QByteArray("not a digest\n"), true, QStringLiteral("The backup's digest SHOP-Bak7.bak.sha256 cannot be read")},
+        {"sound, accepted", bytes, QByteArray(), true, QString()},
+    };
+    const QString target = file(QStringLiteral("SHOP-Bak7.bak"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addRows(51, 52);
+        write(target, c.content);
+        QFile::remove(BackupDigest::fileOf(target));
+        if (!c.digestLine.isEmpty())
+            write(BackupDigest::fileOf(target), c.digestLine);
+        EXPECT_EQ(BackupDigest::isMissing(target), c.digestLine.isEmpty());
+        const QString check = dialect().checkBackup(target, c.accepted);
+        QString error;
+        try {
+            restore(target, c.accepted);
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, check);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(rows(), 50);
+        } else {
+            EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+            EXPECT_EQ(rows(), 52);
+            db().exec(QStringLiteral("DELETE FROM SysLog WHERE LogID > 50"));
+        }
+    }
+}
+
 // Another program with the embedded database open stops a restore, which names it: one of ours, which
 // holds the lock file beside the database, and one that knows nothing of the lock file. The database is
 // the one it was and that program's later writes stay in it. When it has closed, the restore goes through.
@@ -508,7 +565,7 @@ TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnder
                                                                            QDir(base).relativeFilePath(place), why);
         }
     }
-    EXPECT_EQ(unrestorable, QStringList()) << unrestorable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unrestorable.isEmpty()) << unrestorable.join(QLatin1Char('\n')).toStdString();
 }
 
 // Stations that connect while a PostgreSQL restore loads the backup, at several moments from the start of
@@ -578,7 +635,7 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
     for (const auto &[station, id] : stored)
         if (db().scalar(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogID = ?"), {id}).toInt() != 1)
             lost << QStringLiteral("%1 row %2").arg(station).arg(id);
-    EXPECT_EQ(lost, QStringList());
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(rows(), backedUp + int(stored.size()));
 }
 } // namespace
