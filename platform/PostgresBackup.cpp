@@ -2,7 +2,9 @@
 // argument list (never through a shell): pg_dump writes a custom-format archive beside the target,
 // which is read back (pg_restore --list) before it is renamed over the target. The restore loads the
 // archive into a new database and, only when that worked whole, swaps the two by renaming them on the
-// maintenance database, so a failed restore leaves the database as it was.
+// maintenance database, so a failed restore leaves the database as it was. From its start until the
+// swap is done or undone the database takes no new connection, so no station can store work in it
+// that the swap would throw away.
 
 #include "BackupDigest.h"
 #include "BackupFiles.h"

@@ -225,7 +225,8 @@ public:
     virtual QString checkBackup(const QString &file, bool withoutDigest = false) const = 0;
     // Replaces the database of params with the content of file, which is checked first. The program's
     // own connection must be closed (and reopened after, whatever the outcome); any other connection
-    // makes it fail, naming what holds it. A failure leaves the database as it was. Throws DbError.
+    // makes it fail, naming what holds it, and on a server no station is let in from its start until the
+    // swap is done or undone. A failure leaves the database as it was. Throws DbError.
     // withoutDigest as for checkBackup.
     virtual void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest = false) const = 0;
 

@@ -1,6 +1,6 @@
 // The embedded database's backup: VACUUM INTO a file beside the target (a consistent copy that the
-// tills' writes go on beside, since the database runs in WAL mode), checked, its digest written beside
-// the target, then renamed over it. The restore checks the file and its digest, takes the lock file
+// tills' writes go on beside, since the database runs in WAL mode), checked, then put in place with its
+// digest (BackupDigest::replaceWith). The restore checks the file and its digest, takes the lock file
 // beside the database for itself (refused while any other program has the database open), copies the
 // backup beside the database and swaps it in.
 

@@ -446,6 +446,10 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         leftOnServer(stem + QStringLiteral("_restore_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_replaced_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_restore_other001"), QStringLiteral("OTHERSTATION.") + QString::number(killed));
+        // A restore killed while it kept the stations out of the database.
+        admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(testDb.params().catalog) + QStringLiteral(" IS '") +
+                         PostgresBackup::workComment(BackupFiles::workMark(killed)) + QLatin1Char('\''));
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + PostgresBackup::quoteIdentifier(testDb.params().catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
     }
 
     dialect().backupDatabase(testDb.params(), target);
@@ -454,8 +458,11 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         expected << QFileInfo(path).fileName();
     expected.sort();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
-    if (TestDatabase::onPostgres())
+    if (TestDatabase::onPostgres()) {
         EXPECT_EQ(onServer(), QStringList{QStringLiteral("_restore_other001")});
+        EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).toBool());
+        EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).isNull());
+    }
 
     // A restore clears them as well: the copy a killed restore was swapping in, the database it was loading.
     if (TestDatabase::onPostgres())

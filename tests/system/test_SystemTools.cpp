@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/system/NotePadPage.h"
 #include "backoffice/mainwindow/system/RestorePage.h"
 #include "backoffice/mainwindow/system/SystemTools.h"
+#include "platform/BackupDigest.h"
 #include "tests/support/BackOfficeFixture.h"
 
 #include <QAction>
@@ -45,7 +46,9 @@ struct SystemToolsTest : BackOfficeFixture {
         setDialogAnswerHook(nullptr);
         BackOfficeFixture::TearDown();
     }
-    bool answerNotice(const NotifyRequest &) override { return answerYes; }
+    // The answer to each question; answerYes when not set.
+    std::function<bool(const NotifyRequest &)> answer;
+    bool answerNotice(const NotifyRequest &request) override { return answer ? answer(request) : answerYes; }
 
     QString dir(const QString &name) const
     {
@@ -188,6 +191,84 @@ TEST_F(SystemToolsTest, theRestorePageBringsBackTheBackedUpRowsAfterTheWarning)
     page->btnRestoreDB->click();
     EXPECT_EQ(texts().last(), QStringLiteral("Restore Failed.\rThe file is not a database backup"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogFunc = 'Before'")), 1);
+}
+
+// A backup whose digest was not copied with it is restored only after the database's own checks pass
+// and the manager accepts a second warning that no digest vouches for it; No changes nothing. One whose
+// digest does not match is refused without a question.
+TEST_F(SystemToolsTest, aBackupWithoutItsDigestIsRestoredOnlyAfterTheManagerAcceptsTheWarning)
+{
+    const QString first = dir(QStringLiteral("bak"));
+    setBackupFolders(first);
+    addLog(Today, QStringLiteral("Before"), QStringLiteral("kept"));
+    ASSERT_TRUE(BackupClick(*main));
+    addLog(Today, QStringLiteral("After"), QStringLiteral("gone"));
+    const QString backup = QDir(first).filePath(QStringLiteral("SHOP-Bak1.bak"));
+    const QString digest = BackupDigest::fileOf(backup);
+    QFile digestFile(digest);
+    ASSERT_TRUE(digestFile.open(QIODevice::ReadOnly));
+    const QByteArray digestLine = digestFile.readAll();
+    digestFile.close();
+    ASSERT_TRUE(QFile::remove(digest));
+
+    trigger("System/Database/Restore Data");
+    auto *page = qobject_cast<RestorePage *>(main->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->restorer.closeMailer = [] { return false; };
+    page->restorer.applyMailerRule = [](bool) {};
+    page->FileListBox1->setCurrentRow(0);
+    const QString warning = QStringLiteral("*** Warning***\rNo digest vouches for this backup: SHOP-Bak1.bak.sha256 is missing beside it, so nothing "
+                                           "shows that its content is still what was backed up. The file passed the database's own checks.\r\rRestore it anyway?");
+    const auto after = [&] { return count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogFunc = 'After'")); };
+
+    // No to the second warning: nothing is restored.
+    answer = [&](const NotifyRequest &r) { return !r.text.startsWith(QStringLiteral("*** Warning***\rNo digest")); };
+    notices.clear();
+    page->btnRestoreDB->click();
+    ASSERT_EQ(texts().size(), 2) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts()[1], warning);
+    EXPECT_EQ(notices[1].kind, 3);
+    EXPECT_EQ(after(), 1);
+
+    // Yes to both: restored.
+    answer = nullptr;
+    notices.clear();
+    page->btnRestoreDB->click();
+    ASSERT_EQ(texts().size(), 4) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts()[1], warning);
+    EXPECT_EQ(texts()[3], QStringLiteral("The database was restored from SHOP-Bak1.bak"));
+    EXPECT_EQ(after(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SysLog WHERE LogFunc = 'Before'")), 1);
+
+    // A file without a digest that the database's checks refuse: refused before the question.
+    QFile junk(QDir(first).filePath(QStringLiteral("junk.bak")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    page->setFolder(first);
+    page->FileListBox1->setCurrentRow(page->FileListBox1->row(page->FileListBox1->findItems(QStringLiteral("junk.bak"), Qt::MatchExactly).value(0)));
+    notices.clear();
+    page->btnRestoreDB->click();
+    ASSERT_EQ(texts().size(), 2) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts()[1], QStringLiteral("Restore Failed.\rThe file is not a database backup"));
+
+    // A digest that does not match: refused, never asked.
+    addLog(Today, QStringLiteral("After"), QStringLiteral("stays"));
+    QFile changed(backup);
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("appended");
+    changed.close();
+    QFile back(digest);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(digestLine);
+    back.close();
+    page->setFolder(first);
+    page->FileListBox1->setCurrentRow(page->FileListBox1->row(page->FileListBox1->findItems(QStringLiteral("SHOP-Bak1.bak"), Qt::MatchExactly).value(0)));
+    notices.clear();
+    page->btnRestoreDB->click();
+    ASSERT_EQ(texts().size(), 3) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts()[2].startsWith(QStringLiteral("Restore Failed.\rThe backup file is damaged or was changed since it was made"))) << texts()[2].toStdString();
+    EXPECT_EQ(after(), 1);
 }
 
 TEST_F(SystemToolsTest, theLogListsWholeDaysNewestFirstAndSearchesFunctionAndDetails)
