@@ -5,7 +5,7 @@
 // account with the long history (its rules, its rows and its layout).
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/debtors/DebtorPayments.h"
+#include "backoffice/debtors/DebtorPayments.h"
 #include "backoffice/reports/accounts/DbStatement.h"
 #include "common/GlobVars.h"
 #include "platform/Database.h"

@@ -6,8 +6,8 @@
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/FPTemplateStore.h"
-#include "backoffice/mainwindow/parameters/ParamsPage.h"
-#include "backoffice/mainwindow/parameters/SystemParameters.h"
+#include "backoffice/parameters/ParamsPage.h"
+#include "backoffice/parameters/SystemParameters.h"
 #include "common/Utils.h"
 #include "tests/fingerprint/StoreFiles.h"
 

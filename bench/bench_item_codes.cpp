@@ -4,7 +4,7 @@
 // barcode, as the edit page's Save runs it.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/catalogue/ItemCatalogue.h"
+#include "backoffice/catalogue/ItemCatalogue.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -4,8 +4,8 @@
 // order the pages must give. With the plan the engine chose for the first page (the indexes it reads).
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/catalogue/CatalogueSearch.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

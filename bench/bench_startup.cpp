@@ -4,7 +4,7 @@
 // (LoginProbe.cpp), which closes the login as its Exit button does. The same main routine run in this
 // program (which links much more) is timed beside it.
 #include "BenchSupport.h"
-#include "backoffice/mainwindow/MainRoutine.h"
+#include "backoffice/app/MainRoutine.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/UnitLogin.h"

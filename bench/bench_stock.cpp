@@ -4,9 +4,9 @@
 // materials. Two sizes of each show how time grows; the history the runs leave grows meanwhile.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/purchases/Purchases.h"
-#include "backoffice/mainwindow/recipes/Recipes.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/purchases/Purchases.h"
+#include "backoffice/recipes/Recipes.h"
+#include "backoffice/stock/StockOperations.h"
 #include "common/GlobVars.h"
 #include "common/formNotify.h"
 

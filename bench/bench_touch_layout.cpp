@@ -6,7 +6,7 @@
 // items each, the rest in departments without a button), and 5,000 items in those small departments.
 #include "BenchSupport.h"
 #include "backoffice/foundation/DModule.h"
-#include "backoffice/mainwindow/touchscreen/ItemLayoutPage.h"
+#include "backoffice/touchscreen/ItemLayoutPage.h"
 
 #include <QApplication>
 #include <QComboBox>

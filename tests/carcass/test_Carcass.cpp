@@ -1,9 +1,9 @@
 // Carcass templates, a capture and its save with stock levels, serial and yield, and its report,
 // on both engines.
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/carcass/CarcBreakRep.h"
-#include "backoffice/mainwindow/carcass/CarcassDialogs.h"
-#include "backoffice/mainwindow/carcass/CarcassPages.h"
+#include "backoffice/carcass/CarcBreakRep.h"
+#include "backoffice/carcass/CarcassDialogs.h"
+#include "backoffice/carcass/CarcassPages.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
 #include "tests/support/OtherStation.h"

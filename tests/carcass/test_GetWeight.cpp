@@ -1,7 +1,7 @@
 // The weighing dialog against a scale on a pseudo-terminal: the test holds the master side, writes
 // the scale's frames on it and reads the line settings the dialog gave the port.
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/carcass/GetWeight.h"
+#include "backoffice/carcass/GetWeight.h"
 #include "common/GlobVars.h"
 #include "common/formNotify.h"
 

@@ -2,8 +2,8 @@
 #include "CashupFixture.h"
 #include "backoffice/foundation/DateSelect.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/cashup/CashupCommands.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/cashup/CashupCommands.h"
 #include "backoffice/reports/QRPrev.h"
 #include "tests/support/FailingTrigger.h"
 
@@ -49,7 +49,7 @@ struct CashupCommandsTest : CashupFixture {
 
 TEST_F(CashupCommandsTest, theEndOfDayCommandsOpenTheReprintListsAndTheAudit)
 {
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     for (const char *path : {"Reports/End of Day/Reprint Cashup", "Reports/End of Day/Day End", "Reports/End of Day/Cashup Audit"}) {
         QAction *action = main.menuCommand(QLatin1String(path));
         ASSERT_NE(action, nullptr) << path;
@@ -62,7 +62,7 @@ TEST_F(CashupCommandsTest, theEndOfDayCommandsOpenTheReprintListsAndTheAudit)
 
 TEST_F(CashupCommandsTest, theDashboardCommandShowsOneDashboardForTheRun)
 {
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     QAction *action = main.menuCommand(QStringLiteral("Reports/Management/Dashboard"));
     ASSERT_NE(action, nullptr);
     action->trigger();
@@ -73,7 +73,7 @@ TEST_F(CashupCommandsTest, theDashboardCommandShowsOneDashboardForTheRun)
 
 TEST_F(CashupCommandsTest, theTradingDateCommandWaitsForEveryCashupThenOpensTheDialogOnce)
 {
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     QAction *action = main.menuCommand(QStringLiteral("System/Trading Date"));
     ASSERT_NE(action, nullptr);
     db().exec(QStringLiteral("INSERT INTO InvTender (PayInvNo, PayMode, PayAmount, PayWaiter, PayCsu) VALUES (?, ?, ?, ?, ?), (?, ?, ?, ?, ?)"),

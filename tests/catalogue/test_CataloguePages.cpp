@@ -1,13 +1,13 @@
 // The catalogue pages offscreen, along their main paths: what a manager clicks and types.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/catalogue/DepartmentsPage.h"
-#include "backoffice/mainwindow/catalogue/DeptEdit.h"
-#include "backoffice/mainwindow/catalogue/GroupingsPage.h"
-#include "backoffice/mainwindow/catalogue/ItemEditPage.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/catalogue/PriceIncrease.h"
-#include "backoffice/mainwindow/catalogue/QuickEditPage.h"
-#include "backoffice/mainwindow/catalogue/SelectDept.h"
+#include "backoffice/catalogue/DepartmentsPage.h"
+#include "backoffice/catalogue/DeptEdit.h"
+#include "backoffice/catalogue/GroupingsPage.h"
+#include "backoffice/catalogue/ItemEditPage.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/catalogue/PriceIncrease.h"
+#include "backoffice/catalogue/QuickEditPage.h"
+#include "backoffice/catalogue/SelectDept.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -625,8 +625,8 @@ TEST_F(CataloguePages, theGroupingsPageNeedsItems)
 
 } // namespace
 
-#include "backoffice/mainwindow/catalogue/CataloguePages.h"
-#include "backoffice/mainwindow/MainForm.h"
+#include "backoffice/catalogue/CataloguePages.h"
+#include "backoffice/app/BackOfficeWindow.h"
 
 #include <QAction>
 
@@ -635,7 +635,7 @@ namespace {
 TEST_F(CataloguePages, theMainWindowOpensTheCataloguePagesFromItsMenu)
 {
     item("B1", "Beef Burger");
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     main.show();
     QAction *manage = main.menuCommand(QStringLiteral("Master File/Inventory/Manage Inventory"));
     ASSERT_NE(manage, nullptr);

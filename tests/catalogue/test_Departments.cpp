@@ -1,8 +1,8 @@
 // Departments, groupings and the price-list increase through the classes their pages and dialogs call.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/catalogue/Departments.h"
-#include "backoffice/mainwindow/catalogue/Groupings.h"
-#include "backoffice/mainwindow/catalogue/PriceLists.h"
+#include "backoffice/catalogue/Departments.h"
+#include "backoffice/catalogue/Groupings.h"
+#include "backoffice/catalogue/PriceLists.h"
 #include "tests/support/OtherStation.h"
 
 #include <QSqlQuery>

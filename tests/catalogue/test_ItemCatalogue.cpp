@@ -1,8 +1,8 @@
 // The item catalogue's rules through the class the item pages call, on both engines.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
-#include "backoffice/mainwindow/catalogue/Departments.h"
-#include "backoffice/mainwindow/catalogue/ItemCatalogue.h"
+#include "backoffice/catalogue/CatalogueSearch.h"
+#include "backoffice/catalogue/Departments.h"
+#include "backoffice/catalogue/ItemCatalogue.h"
 #include "tests/support/OtherStation.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // The item searches' index: the narrowed search finds exactly the rows of the plain LIKE form, in the
 // same order, for every kind of typed text, and the index stays in step with Stock whoever writes it.
 #include "CatalogueFixture.h"
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/catalogue/CatalogueSearch.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,15 +4,15 @@
 #include "DebtorFixture.h"
 #include "backoffice/foundation/DateSelect.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/debtors/DBCreditNote.h"
-#include "backoffice/mainwindow/debtors/DebtorEditPage.h"
-#include "backoffice/mainwindow/debtors/DebtorHistoryPage.h"
-#include "backoffice/mainwindow/debtors/DebtorListPage.h"
-#include "backoffice/mainwindow/debtors/DebtorPages.h"
-#include "backoffice/mainwindow/debtors/DebtorPaymentPage.h"
-#include "backoffice/mainwindow/debtors/DebtorStatsPage.h"
-#include "backoffice/mainwindow/debtors/EditDebtorBal.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/debtors/DBCreditNote.h"
+#include "backoffice/debtors/DebtorEditPage.h"
+#include "backoffice/debtors/DebtorHistoryPage.h"
+#include "backoffice/debtors/DebtorListPage.h"
+#include "backoffice/debtors/DebtorPages.h"
+#include "backoffice/debtors/DebtorPaymentPage.h"
+#include "backoffice/debtors/DebtorStatsPage.h"
+#include "backoffice/debtors/EditDebtorBal.h"
 #include "backoffice/reports/DateRange.h"
 #include "backoffice/reports/QRPrev.h"
 
@@ -39,7 +39,7 @@ struct DebtorPagesTest : DebtorFixture {
         DebtorFixture::SetUp();
         if (HasFatalFailure())
             return;
-        main = std::make_unique<TfrmMain>(dm);
+        main = std::make_unique<BackOfficeWindow>(dm);
         main->setDebtorsEnabled(true);
         main->show();
     }

@@ -1,13 +1,13 @@
 // The debtor rules without a window: the master file's save and buttons, payments in both modes,
 // journals and the take-on, each compared row for row, and each one's failure leaving nothing behind.
 #include "DebtorFixture.h"
-#include "backoffice/mainwindow/debtors/DebtorAccounts.h"
-#include "backoffice/mainwindow/debtors/DebtorHistory.h"
-#include "backoffice/mainwindow/debtors/DebtorJournals.h"
-#include "backoffice/mainwindow/debtors/DebtorPayments.h"
+#include "backoffice/debtors/DebtorAccounts.h"
+#include "backoffice/debtors/DebtorHistory.h"
+#include "backoffice/debtors/DebtorJournals.h"
+#include "backoffice/debtors/DebtorPayments.h"
 #include "tests/support/OtherStation.h"
 
-#include "backoffice/mainwindow/debtors/DebtorPaymentPage.h"
+#include "backoffice/debtors/DebtorPaymentPage.h"
 
 #include <QSqlRecord>
 #include <limits>

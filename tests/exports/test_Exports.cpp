@@ -1,11 +1,11 @@
 // The three export files, byte for byte on each engine: the label-scale file from the Stock page, and the
 // raw-data and XL sales exports from their Reports menu commands with the picker answered.
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/exports/ExportFile.h"
-#include "backoffice/mainwindow/exports/SalesExports.h"
-#include "backoffice/mainwindow/exports/ScaleExport.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/exports/ExportFile.h"
+#include "backoffice/exports/SalesExports.h"
+#include "backoffice/exports/ScaleExport.h"
 #include "backoffice/reports/DateRange.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FullDisk.h"
@@ -226,7 +226,7 @@ struct SalesExportsTest : ExportsTest {
 
 TEST_F(SalesExportsTest, rawDataWritesEveryTenderWithEveryLineOfItsInvoiceFromTheMenu)
 {
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
     main.menuCommand(QStringLiteral("Reports/Sales/Exports/Raw Data"))->trigger();
     EXPECT_EQ(pickerTitles, QStringList{QStringLiteral("Select date for Raw Data Export")});
@@ -253,7 +253,7 @@ TEST_F(SalesExportsTest, rawDataWritesEveryTenderWithEveryLineOfItsInvoiceFromTh
 
 TEST_F(SalesExportsTest, theXlExtractStagesNonCashLinesAndCashSumsPerDayAndDepartment)
 {
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
     main.menuCommand(QStringLiteral("Reports/Sales/Exports/XL Export"))->trigger();
     EXPECT_EQ(pickerTitles, QStringList{QStringLiteral("Select date/dept for XL Export")});
@@ -336,7 +336,7 @@ TEST_F(SalesExportsTest, aFileThatCannotBeCreatedIsReportedAndTheStagingTableIsL
     EXPECT_EQ(before, 2);
     db().exec(QStringLiteral("UPDATE System SET ScaleDir = ?"), {exportDir.filePath(QStringLiteral("gone"))});
     for (const char *command : {"Reports/Sales/Exports/Raw Data", "Reports/Sales/Exports/XL Export"}) {
-        TfrmMain main(dm);
+        BackOfficeWindow main(dm);
         notices.clear();
         answerPicker(QDate(2025, 3, 1), QDate(2025, 3, 2));
         main.menuCommand(QLatin1String(command))->trigger();
@@ -530,7 +530,7 @@ struct ExportedTextsTest : ExportsTest {
     }
     void exportBoth()
     {
-        TfrmMain main(dm);
+        BackOfficeWindow main(dm);
         for (const char *command : {"Reports/Sales/Exports/Raw Data", "Reports/Sales/Exports/XL Export"}) {
             answerPicker(day, day);
             main.menuCommand(QLatin1String(command))->trigger();

@@ -1,10 +1,10 @@
 // The data module's clock is the program's one clock: pinned to a day, that day is what a stock
 // operation, a GRV, a supplier payment and a report's title and "Printed:" line carry, with the pages
 // and rules built as the main window builds them (no clock of their own).
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/purchases/GrvPages.h"
-#include "backoffice/mainwindow/purchases/SupplierPayments.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/purchases/GrvPages.h"
+#include "backoffice/purchases/SupplierPayments.h"
+#include "backoffice/stock/StockOperations.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/UReports.h"
 #include "tests/purchases/PurchaseFixture.h"
@@ -52,7 +52,7 @@ TEST_F(OneClock, thePinnedDayIsTheDayOfEveryStampAPageOrRuleWrites)
     EXPECT_EQ(day("PayHistDate", "PayHistory"), QStringLiteral("2031-05-17")) << "a supplier payment";
 
     GlobVars::UserRights.RAdd = GlobVars::UserRights.MPurchases = true;
-    TfrmMain window(dm);
+    BackOfficeWindow window(dm);
     window.show();
     window.EnButtons();
     QAction *grvs = window.menuCommand(QStringLiteral("General/GRV Capture"));

@@ -1,8 +1,8 @@
 // Two stations saving at once, the other one a program of its own: a save waits its turn behind the
 // other station's and then stores on what that one stored; a lock held for longer than the wait is told
 // in the shop's words with the engine's text after them, and nothing is stored.
-#include "backoffice/mainwindow/debtors/DebtorJournals.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/debtors/DebtorJournals.h"
+#include "backoffice/stock/StockOperations.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/OtherStationProcess.h"
 

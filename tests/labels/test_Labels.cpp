@@ -2,7 +2,7 @@
 // printer port receives it, byte for byte, and the A4 sheet's Code 39 barcodes read back by a barcode
 // reader (zbarimg) from the rendered page.
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/catalogue/ItemListPage.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/StockFilterSort.h"
 #include "backoffice/reports/engine/ReportRender.h"

@@ -1,13 +1,14 @@
 // Modifier groups, their entries, the groups items offer and the general instructions, on both engines.
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/catalogue/ItemEditPage.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/catalogue/ItemEditPage.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/modifiers/GlobalInstructionsPage.h"
-#include "backoffice/mainwindow/modifiers/ModifierAssignPage.h"
-#include "backoffice/mainwindow/modifiers/ModifierAssignPanel.h"
-#include "backoffice/mainwindow/modifiers/ModifiersPage.h"
-#include "backoffice/mainwindow/modifiers/NewModHead.h"
-#include "backoffice/mainwindow/modifiers/Modifiers.h"
+#include "backoffice/modifiers/GlobalInstructionsPage.h"
+#include "backoffice/modifiers/ModifierAssignPage.h"
+#include "backoffice/modifiers/ModifierAssignPanel.h"
+#include "backoffice/modifiers/ModifierPages.h"
+#include "backoffice/modifiers/ModifiersPage.h"
+#include "backoffice/modifiers/NewModHead.h"
+#include "backoffice/modifiers/Modifiers.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
 
@@ -158,7 +159,7 @@ TEST_F(ModifierRules, theItemEditPageOffersTheItemsGroupsOnItsInstructionsTab)
     rules.addGroup(QStringLiteral("Sides"));
     ItemEditPage page(db());
     ASSERT_TRUE(page.startEdit(db().scalar(QStringLiteral("SELECT ID FROM Stock")).toLongLong()));
-    ModifierAssignPanel *tab = page.instructionsTab();
+    ModifierAssignPanel *tab = addInstructionsTab(page, db());
     EXPECT_EQ(page.tabs()->tabText(page.tabs()->indexOf(tab)), QStringLiteral("Item Instructions"));
     ASSERT_EQ(tab->availableList()->count(), 2);
     tab->assignRows({1});

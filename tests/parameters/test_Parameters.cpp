@@ -5,9 +5,9 @@
 
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/foundation/DirSelect.h"
-#include "backoffice/mainwindow/parameters/ParameterLists.h"
-#include "backoffice/mainwindow/parameters/ParamsPage.h"
-#include "backoffice/mainwindow/parameters/SystemParameters.h"
+#include "backoffice/parameters/ParameterLists.h"
+#include "backoffice/parameters/ParamsPage.h"
+#include "backoffice/parameters/SystemParameters.h"
 #include "common/RepVars.h"
 #include "common/Utils.h"
 #include "platform/InvertBits.h"

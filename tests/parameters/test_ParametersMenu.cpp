@@ -2,7 +2,7 @@
 // the window does once the page is saved.
 #include "tests/startup/StartupFixture.h"
 
-#include "backoffice/mainwindow/parameters/ParamsPage.h"
+#include "backoffice/parameters/ParamsPage.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The supplier, GRV and payment pages in the real main window, offscreen, along a manager's main paths.
 #include "PurchaseFixture.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/CataloguePages.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/purchases/GrvPages.h"
-#include "backoffice/mainwindow/purchases/ItemPurchHistPage.h"
-#include "backoffice/mainwindow/purchases/PaymentPages.h"
-#include "backoffice/mainwindow/purchases/SupplierPages.h"
-#include "backoffice/mainwindow/purchases/SupplierPayments.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/CataloguePages.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/purchases/GrvPages.h"
+#include "backoffice/purchases/ItemPurchHistPage.h"
+#include "backoffice/purchases/PaymentPages.h"
+#include "backoffice/purchases/SupplierPages.h"
+#include "backoffice/purchases/SupplierPayments.h"
 #include "tests/support/MenuCommands.h"
 #include "backoffice/reports/QRPrev.h"
 
@@ -34,7 +34,7 @@ struct PurchasePagesTest : PurchaseFixture {
         PurchaseFixture::SetUp();
         GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = GlobVars::UserRights.RDel = GlobVars::UserRights.RPrnt = true;
         GlobVars::UserRights.MMasterFl = GlobVars::UserRights.MPurchases = true;
-        window = std::make_unique<TfrmMain>(dm);
+        window = std::make_unique<BackOfficeWindow>(dm);
         window->show();
         window->EnButtons();
     }

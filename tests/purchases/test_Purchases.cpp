@@ -2,9 +2,9 @@
 // guarded delete, GRV lines as they are entered, the save under each cost rule with the recipes that use
 // its items, staged GRVs, the printed GRV, and a failure in the middle of each booking.
 #include "PurchaseFixture.h"
-#include "backoffice/mainwindow/purchases/GrvDocument.h"
-#include "backoffice/mainwindow/purchases/Purchases.h"
-#include "backoffice/mainwindow/purchases/Suppliers.h"
+#include "backoffice/purchases/GrvDocument.h"
+#include "backoffice/purchases/Purchases.h"
+#include "backoffice/purchases/Suppliers.h"
 #include "tests/support/OtherStation.h"
 
 namespace {

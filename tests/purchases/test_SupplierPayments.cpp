@@ -1,6 +1,6 @@
 // Supplier payments, history and statistics through the class their pages call, on both engines.
 #include "PurchaseFixture.h"
-#include "backoffice/mainwindow/purchases/SupplierPayments.h"
+#include "backoffice/purchases/SupplierPayments.h"
 #include "tests/support/OtherStation.h"
 
 namespace {

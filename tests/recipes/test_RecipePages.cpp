@@ -1,9 +1,9 @@
 // The recipe and production pages in the real main window, offscreen: from the menu and from the item
 // list's "R/Material" button, and back where they came from.
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/CataloguePages.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/recipes/RecipePages.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/CataloguePages.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/recipes/RecipePages.h"
 #include "tests/stock/StockFixture.h"
 
 #include <QAction>
@@ -20,7 +20,7 @@ struct RecipePagesTest : StockFixture {
         StockFixture::SetUp();
         GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = true;
         GlobVars::UserRights.MMasterFl = true;
-        window = std::make_unique<TfrmMain>(dm);
+        window = std::make_unique<BackOfficeWindow>(dm);
         window->show();
         window->EnButtons();
         add({QStringLiteral("FLOUR"), QStringLiteral("Flour"), QStringLiteral("Raw"), 8, {100.0}});

@@ -1,7 +1,7 @@
 // Recipes, re-costing and production through the class their pages call, on both engines.
-#include "backoffice/mainwindow/catalogue/ItemCatalogue.h"
-#include "backoffice/mainwindow/recipes/Recipes.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/catalogue/ItemCatalogue.h"
+#include "backoffice/recipes/Recipes.h"
+#include "backoffice/stock/StockOperations.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/OtherStation.h"
 

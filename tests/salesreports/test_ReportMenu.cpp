@@ -4,8 +4,8 @@
 #include "backoffice/foundation/DateSelect.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/foundation/formNumber.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/ItemListPage.h"
 #include "backoffice/reports/DateRange.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/ReportDTFilter.h"
@@ -132,7 +132,7 @@ SalesDatabase *ReportMenu::data = nullptr;
 
 TEST_F(ReportMenu, everyReportCommandOpensItsReport)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     const QVector<std::pair<const char *, const char *>> commands = {
         {"Client List", "Client List"},
         {"Sales/Analysis/by Invoice/by Date Range", "Invoice Summary"},
@@ -196,7 +196,7 @@ TEST_F(ReportMenu, everyReportCommandOpensItsReport)
 
 TEST_F(ReportMenu, theLaybyCommandsSetTheStatusBeforeEachRun)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     main.menuCommand(QStringLiteral("Reports/Laybyes/Cancelled"))->trigger();
     EXPECT_EQ(UReports::LaybyStatus, QStringLiteral("C"));
     main.menuCommand(QStringLiteral("Reports/Laybyes/Summary"))->trigger();
@@ -214,7 +214,7 @@ TEST_F(ReportMenu, theLaybyCommandsSetTheStatusBeforeEachRun)
 
 TEST_F(ReportMenu, aSpecificInvoiceThatIsNotOnFileIsSaidAndOneOnFileIsShown)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     invoiceNo = 987654;
     main.menuCommand(QStringLiteral("Reports/Sales/Analysis/by Invoice/Specific"))->trigger();
     EXPECT_EQ(notices, QStringList{QStringLiteral("Invoice 987654 not found")});
@@ -227,7 +227,7 @@ TEST_F(ReportMenu, aSpecificInvoiceThatIsNotOnFileIsSaidAndOneOnFileIsShown)
 
 TEST_F(ReportMenu, theConsolidatedTurnoverOfAPeriodWithoutSalesSaysSoAndLeavesTheTableEmpty)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     setPickerClock([] { return QDate(2024, 1, 1); });
     setDialogAnswerHook([](QDialog &d) {
         qobject_cast<TfrmReportDTFilter *>(&d)->btnOK->click();
@@ -241,7 +241,7 @@ TEST_F(ReportMenu, theConsolidatedTurnoverOfAPeriodWithoutSalesSaysSoAndLeavesTh
 
 TEST_F(ReportMenu, cancelledPickersEndTheCommandsSilently)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     setDialogAnswerHook([](QDialog &) { return int(QDialog::Rejected); });
     for (const char *path : {"Sales/Analysis/by Dept", "Stock/Re-Order", "Stock/Stock Take List", "Sales Commissions", "Management/Consolidated",
                              "Sales/Item Turnover/List by Date", "Laybyes/Summary", "Sales/Analysis/by Invoice/Specific", "Petty Cash Payouts"})
@@ -268,7 +268,7 @@ TEST_F(ReportMenu, theStockListPrintMenuPrintsTheSummaryAndCompositeLists)
 
 TEST_F(ReportMenu, thePettyCashCommandShowsItsDialog)
 {
-    TfrmMain main(data->dm);
+    BackOfficeWindow main(data->dm);
     main.menuCommand(QStringLiteral("Reports/Petty Cash Payouts"))->trigger();
     EXPECT_EQ(asked, QStringList{QStringLiteral("TfrmPettyCash")});
 }

@@ -1,9 +1,9 @@
 // SMS to clients and the delivery areas, through the main window's commands and pages, with the SMS
 // gateway a real HTTPS server on loopback: what it received (and did not, after a refusal), every message
 // with its kind, and the Clients, SmsLog and Areas rows.
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/sms/DeliveryAreas.h"
-#include "backoffice/mainwindow/sms/SmsPages.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/sms/DeliveryAreas.h"
+#include "backoffice/sms/SmsPages.h"
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
 #include "platform/SmsGateway.h"
@@ -259,7 +259,7 @@ TEST_F(SmsTest, aBatchTheGatewayAcceptedIsNeverReportedAsToRetryWhenItsLogFails)
 TEST_F(SmsTest, theMenuOpensThePagesOnlyWhenTheAccountAndTheGatewayAreSet)
 {
     GlobVars::UserRights.MSystem = GlobVars::UserRights.MMasterFl = true;
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     QAction *send = main.menuCommand(QStringLiteral("System/SMS/Send SMS"));
     send->trigger();
     EXPECT_EQ(texts(), QStringList{SmsManager::NotSetUp}) << "no gateway in the machine settings";
@@ -306,7 +306,7 @@ TEST_F(SmsTest, deliveryAreasAreEditedInPlaceAndTheLastOneDeletedLeavesNone)
 {
     GlobVars::UserRights.MMasterFl = true;
     db().exec(QStringLiteral("DELETE FROM Areas"));
-    TfrmMain main(dm);
+    BackOfficeWindow main(dm);
     main.menuCommand(QStringLiteral("Master File/Delivery Area"))->trigger();
     auto *areas = qobject_cast<DeliveryAreaPage *>(main.currentPage());
     ASSERT_NE(areas, nullptr);

@@ -1,5 +1,5 @@
 // Promotions against a pinned clock, on both engines.
-#include "backoffice/mainwindow/specials/SpecialsPage.h"
+#include "backoffice/specials/SpecialsPage.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
 

@@ -4,8 +4,8 @@
 
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/StartupSequence.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/app/StartupSequence.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/ProgramEnd.h"
@@ -76,7 +76,7 @@ struct StartupFixture : ::testing::Test {
     void makeWindows()
     {
         login.reset();
-        frmMain = std::make_unique<TfrmMain>(dm);
+        frmMain = std::make_unique<BackOfficeWindow>(dm);
         login = std::make_unique<TLogin>(dm.DBConnect);
     }
 

@@ -1,5 +1,5 @@
 // The mailer rule through the platform layer, against a stand-in mailer process.
-#include "backoffice/mainwindow/MailerRule.h"
+#include "backoffice/foundation/MailerRule.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/ProcessControl.h"

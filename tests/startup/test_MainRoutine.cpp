@@ -1,7 +1,7 @@
 // The program's main routine as a new user meets it: a station folder, the required component, the
 // database name file, the server dialog on a new station, the login, the main window and the quit.
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/MainRoutine.h"
+#include "backoffice/frame/MainForm.h"
+#include "backoffice/app/MainRoutine.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/OpenSQLServer.h"

@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, theShownWindowHasEveryTopBarIconAndThePictureTheLogoLeft)
     EXPECT_TRUE(frmMain->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
 
     // A window shown before any logo is loaded has the program's own picture.
-    TfrmMain fresh(dm);
+    BackOfficeWindow fresh(dm);
     fresh.show();
     EXPECT_EQ(fresh.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size(), QSize(560, 160));
 }

@@ -6,7 +6,7 @@
 #include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/foundation/Artwork.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/cashup/CashupCommands.h"
+#include "backoffice/cashup/CashupCommands.h"
 #include "common/NumberFormat.h"
 #include "common/RawPrint.h"
 #include "common/Utils.h"

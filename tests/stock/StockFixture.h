@@ -2,7 +2,7 @@
 // A fresh database on this run's engine with named stock points and a helper to add items;
 // questions are answered by `answer`, the clock pinned.
 #include "tests/support/BackOfficeFixture.h"
-#include "backoffice/mainwindow/catalogue/CatalogueSearch.h"
+#include "backoffice/catalogue/CatalogueSearch.h"
 #include "tests/support/InjectedFailure.h"
 
 #include <QSqlQuery>

@@ -1,12 +1,12 @@
 // The number cells of the stock, production, recipe and GRV grids in the real main window, offscreen:
 // typed into each cell's own editor as a user types, and read back from the database.
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/CataloguePages.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/purchases/GrvPages.h"
-#include "backoffice/mainwindow/recipes/RecipePages.h"
-#include "backoffice/mainwindow/stock/QtyAdjustPage.h"
-#include "backoffice/mainwindow/stock/StockCountPage.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/CataloguePages.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/purchases/GrvPages.h"
+#include "backoffice/recipes/RecipePages.h"
+#include "backoffice/stock/QtyAdjustPage.h"
+#include "backoffice/stock/StockCountPage.h"
 #include "tests/purchases/PurchaseFixture.h"
 #include "tests/support/MenuCommands.h"
 
@@ -27,7 +27,7 @@ struct GridNumbersTest : PurchaseFixture {
         PurchaseFixture::SetUp();
         GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = GlobVars::UserRights.RDel = true;
         GlobVars::UserRights.MMasterFl = true;
-        window = std::make_unique<TfrmMain>(dm);
+        window = std::make_unique<BackOfficeWindow>(dm);
         window->show();
         window->EnButtons();
         supplier(QStringLiteral("MILL01"), QStringLiteral("Millers"));

@@ -3,13 +3,13 @@
 // sales reps' amounts. Each is refused with a message naming its field, and nothing is stored. And
 // the range a field's refusal states is the range the field takes, whatever the page checks after it.
 #include "StockFixture.h"
-#include "backoffice/mainwindow/debtors/DebtorPaymentPage.h"
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/catalogue/PriceLists.h"
-#include "backoffice/mainwindow/parameters/ParameterLists.h"
-#include "backoffice/mainwindow/sms/DeliveryAreas.h"
-#include "backoffice/mainwindow/sms/SmsManager.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/debtors/DebtorPaymentPage.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/catalogue/PriceLists.h"
+#include "backoffice/parameters/ParameterLists.h"
+#include "backoffice/sms/DeliveryAreas.h"
+#include "backoffice/sms/SmsManager.h"
+#include "backoffice/stock/StockOperations.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The stock operations through the class their pages call, on both engines: adjustments, counts,
 // write-offs and transfers, their messages, the rows they store, and a failure in the middle of each.
 #include "StockFixture.h"
-#include "backoffice/mainwindow/stock/StockOperations.h"
+#include "backoffice/stock/StockOperations.h"
 #include "platform/SqlDialect.h"
 #include "tests/support/OtherStation.h"
 

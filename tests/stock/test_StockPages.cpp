@@ -1,14 +1,14 @@
 // The stock operation pages in the real main window, offscreen: opened from their menu commands and the
 // Stock page's buttons, filled in as a manager would, and left again.
 #include "StockFixture.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/catalogue/CataloguePages.h"
-#include "backoffice/mainwindow/catalogue/ItemListPage.h"
-#include "backoffice/mainwindow/stock/QtyAdjustPage.h"
-#include "backoffice/mainwindow/stock/StockLevels.h"
-#include "backoffice/mainwindow/stock/StockCountPage.h"
-#include "backoffice/mainwindow/stock/StockTransferPage.h"
-#include "backoffice/mainwindow/stock/WriteOffPages.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/catalogue/CataloguePages.h"
+#include "backoffice/catalogue/ItemListPage.h"
+#include "backoffice/stock/QtyAdjustPage.h"
+#include "backoffice/stocklevels/StockLevels.h"
+#include "backoffice/stock/StockCountPage.h"
+#include "backoffice/stock/StockTransferPage.h"
+#include "backoffice/stock/WriteOffPages.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/reports/QRPrev.h"
 
@@ -33,7 +33,7 @@ struct StockPagesTest : StockFixture {
         StockFixture::SetUp();
         GlobVars::UserRights.RAdd = GlobVars::UserRights.REdit = GlobVars::UserRights.RDel = GlobVars::UserRights.RPrnt = true;
         GlobVars::UserRights.MMasterFl = true;
-        window = std::make_unique<TfrmMain>(dm);
+        window = std::make_unique<BackOfficeWindow>(dm);
         window->show();
         window->EnButtons();
         add({QStringLiteral("A1"), QStringLiteral("Apples"), QStringLiteral("Fruit"), 2, {10.0, 4.0}, true});

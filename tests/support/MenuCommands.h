@@ -1,6 +1,6 @@
 #pragma once
 // Opens a page as a user does: through its menu command in the real main window.
-#include "backoffice/mainwindow/MainForm.h"
+#include "backoffice/frame/MainForm.h"
 #include <QAction>
 #include <gtest/gtest.h>
 

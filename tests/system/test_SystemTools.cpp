@@ -2,11 +2,11 @@
 // the restore page, the log viewer, the notepad and the clearing of the tills' logins.
 #include "backoffice/foundation/BackupRotation.h"
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/MainForm.h"
-#include "backoffice/mainwindow/system/LogPage.h"
-#include "backoffice/mainwindow/system/NotePadPage.h"
-#include "backoffice/mainwindow/system/RestorePage.h"
-#include "backoffice/mainwindow/system/SystemTools.h"
+#include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/system/LogPage.h"
+#include "backoffice/system/NotePadPage.h"
+#include "backoffice/system/RestorePage.h"
+#include "backoffice/system/SystemTools.h"
 #include "platform/BackupDigest.h"
 #include "tests/support/BackOfficeFixture.h"
 
@@ -38,7 +38,7 @@ struct SystemToolsTest : BackOfficeFixture {
             dialogs << dialog.objectName();
             return onDialog(dialog);
         });
-        main = std::make_unique<TfrmMain>(dm);
+        main = std::make_unique<BackOfficeWindow>(dm);
     }
     void TearDown() override
     {

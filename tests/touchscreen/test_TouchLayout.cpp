@@ -1,7 +1,7 @@
 // The touch-screen layout: department and item buttons as the tills read them, on both engines.
 #include "backoffice/foundation/DialogHook.h"
-#include "backoffice/mainwindow/touchscreen/DepartmentLayoutPage.h"
-#include "backoffice/mainwindow/touchscreen/ItemLayoutPage.h"
+#include "backoffice/touchscreen/DepartmentLayoutPage.h"
+#include "backoffice/touchscreen/ItemLayoutPage.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/FailingTrigger.h"
 

@@ -3,9 +3,9 @@
 // rights with UserLevel, and "Finger" handing the selected user to the fingerprint reader.
 #include "tests/support/BackOfficeFixture.h"
 
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/users/ProfilesPage.h"
-#include "backoffice/mainwindow/users/UsersPage.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/users/ProfilesPage.h"
+#include "backoffice/users/UsersPage.h"
 #include "common/FingerprintReader.h"
 #include "tests/support/OtherStation.h"
 

@@ -1,9 +1,9 @@
 // The Users and Profiles pages as a manager reaches them: Setup > Users in the started main window.
 #include "tests/startup/StartupFixture.h"
 
-#include "backoffice/mainwindow/catalogue/CatalogueModels.h"
-#include "backoffice/mainwindow/users/ProfilesPage.h"
-#include "backoffice/mainwindow/users/UsersPage.h"
+#include "backoffice/catalogue/CatalogueModels.h"
+#include "backoffice/users/ProfilesPage.h"
+#include "backoffice/users/UsersPage.h"
 
 #include <QAction>
 #include <QPushButton>
