@@ -2,6 +2,7 @@
 
 #include "SlipFormat.h"
 #include "SlipPrint.h"
+#include "OpenTenders.h"
 #include "tradingdate/TradeDate.h"
 #include "common/GlobVars.h"
 #include "common/RawPrint.h"
@@ -78,51 +79,6 @@ const char *const DayEndFunction = "Day-End";
 } // namespace
 
 CashupDayend::CashupDayend(TDM &dm, TRawPrint &printer) : m_dm(dm), m_printer(printer) {}
-
-namespace {
-
-// Waiter names compare without regard to case: "Bob" and "BOB" are one waiter on every engine.
-QString waiterKey(const QString &name) { return name.toCaseFolded(); }
-
-// The waiters with open tenders, one per name ignoring case, each spelt as on its earliest open tender.
-struct OpenWaiters {
-    struct Seen {
-        QString name;
-        qint64 firstId = 0;
-    };
-    QHash<QString, Seen> byKey;
-    void add(const QString &name, qint64 id)
-    {
-        Seen &seen = byKey[waiterKey(name)];
-        if (seen.name.isNull() || id < seen.firstId)
-            seen = {name, id};
-    }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const Seen &seen : byKey)
-            out << seen.name;
-        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
-            const int c = QString::compare(a, b, Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : a < b;
-        });
-        return out;
-    }
-};
-
-const char *const OpenTender = "(PayCsu IS NULL OR PayCsu = 0)";
-
-} // namespace
-
-QStringList UncashedWaiters(const Database &db)
-{
-    OpenWaiters open;
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT PayWaiter, MIN(PayId) FROM InvTender WHERE ") + QLatin1String(OpenTender) +
-                             QStringLiteral(" GROUP BY PayWaiter"));
-    while (rows.next())
-        open.add(rows.value(0).toString(), rows.value(1).toLongLong());
-    return open.names();
-}
 
 QStringList CashupDayend::WaitersToCashUp()
 {

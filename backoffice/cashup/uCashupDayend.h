@@ -11,6 +11,7 @@
 // the trading date, the tenders, the stored slips and the serials — is committed as one transaction;
 // the slips print after the commit.
 
+#include "OpenTenders.h"
 #include "backoffice/foundation/DModule.h"
 
 #include <QDate>
@@ -117,8 +118,6 @@ private:
     TRawPrint &m_printer;
 };
 
-// The waiters with tenders not yet cashed up, in name order.
-QStringList UncashedWaiters(const Database &db);
 
 // The main window's "Day-End" command: runs the day end. True when it completed and the program is to
 // end now (the caller ends it; nothing is thrown).

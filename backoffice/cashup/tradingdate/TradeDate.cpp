@@ -1,6 +1,6 @@
 #include "TradeDate.h"
 
-#include "backoffice/cashup/uCashupDayend.h"
+#include "backoffice/cashup/OpenTenders.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "common/GlobVars.h"

@@ -1,0 +1,30 @@
+#pragma once
+// The tenders not yet cashed up and their waiters: what the cash-up, the day end and the trading date
+// each ask before they close anything.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The InvTender condition that keeps the tenders no cash-up has taken yet.
+inline constexpr const char *OpenTender = "(PayCsu IS NULL OR PayCsu = 0)";
+
+// Waiter names compare without regard to case: "Bob" and "BOB" are one waiter on every engine.
+inline QString waiterKey(const QString &name) { return name.toCaseFolded(); }
+
+// The waiters with open tenders, one per name ignoring case, each spelt as on its earliest open tender.
+struct OpenWaiters {
+    struct Seen {
+        QString name;
+        qint64 firstId = 0;
+    };
+    QHash<QString, Seen> byKey;
+    void add(const QString &name, qint64 id);
+    // In name order, ignoring case.
+    QStringList names() const;
+};
+
+// The waiters with tenders not yet cashed up, in name order.
+QStringList UncashedWaiters(const Database &db);
