@@ -8,7 +8,12 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -334,49 +339,245 @@ bool readRows(QSqlQuery &query, QVector<QVariantList> &into, QStringList *fields
 }
 } // namespace
 
-Database::SharedReading Database::readSharesAtOnce(const QVector<std::pair<QString, QVariantList>> &statements) const
+Database::SharedReading Database::readSharesAtOnce(const QVector<Statement> &statements) const
 {
-    SharedReading read;
-    read.rows.resize(statements.size());
-    if (!readsOnASecondConnection() || statements.size() < 2) {
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            QSqlQuery query = exec(statements[i].first, statements[i].second);
-            if (!readRows(query, read.rows[i], i == 0 ? &read.fields : nullptr))
-                throw failed(query.lastError());
-        }
-        return read;
-    }
-    for (const auto &statement : statements) {
+    return readSharesOnThreads(Statement(), [&](const QVector<QVariantList> &) { return statements; },
+                               int(std::min<qsizetype>(statements.size(), std::max(2, QThread::idealThreadCount()))));
+}
+
+Database::SharedReading Database::readSharesAtOnce(const Statement &listing, const SharesOf &sharesOf) const
+{
+    return readSharesOnThreads(listing, sharesOf, std::max(2, QThread::idealThreadCount()));
+}
+
+Database::SharedReading Database::readSharesInTurn(const Statement &listing, const SharesOf &sharesOf) const
+{
+    reconnectIfLost();
+    QSqlDatabase db = handle();
+    const auto run = [&](const QString &sql) {
+        aboutToRun(sql);
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            throw failed(query.lastError());
+    };
+    const auto readInto = [&](const Statement &statement, QVector<QVariantList> &into, QStringList *fields) {
         for (const QVariant &value : statement.second)
             refuseNul(value);
         aboutToRun(statement.first);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!prepareAndRun(query, statement.first, statement.second) || !readRows(query, into, fields))
+            throw failed(query.lastError());
+    };
+    // Outside a transaction each statement would see the database as it stands when it runs; one read
+    // transaction sees it as it stood at its first read (PostgreSQL's default gives each statement its own).
+    const bool own = m_transactionDepth == 0;
+    if (own)
+        run(m_dialect->engine() == SqlDialect::Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                                                                  : QStringLiteral("BEGIN"));
+    try {
+        QVector<QVariantList> listed;
+        if (!listing.first.isEmpty())
+            readInto(listing, listed, nullptr);
+        const QVector<Statement> shares = sharesOf(listed);
+        SharedReading read;
+        read.rows.resize(shares.size());
+        for (qsizetype i = 0; i < shares.size(); ++i)
+            readInto(shares[i], read.rows[i], i == 0 ? &read.fields : nullptr);
+        if (own)
+            run(QStringLiteral("COMMIT"));
+        return read;
+    } catch (...) {
+        if (own)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
-    // A connection belongs to the thread that made it: each worker opens, reads and closes its own.
-    QVector<QString> failures(statements.size());
-    std::vector<std::thread> workers;
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        workers.emplace_back([&, i] {
-            const QString name = m_connectionName + QStringLiteral("-share-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), name);
-                if (!openSecondConnection(db)) {
-                    failures[i] = errorText(db.lastError());
-                } else {
+}
+
+namespace {
+// What the workers of one shared reading and the thread that leads them tell each other.
+struct SharedMoment {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int begun = 0;          // workers whose connection stands in a transaction that has read nothing (or failed)
+    bool read = false;      // every transaction has read once: read the shares
+    bool abandoned = false; // read nothing
+    QVector<sqlite3 *> connections;
+    // Given before read, and only read by the workers (a share's rows each its own worker's).
+    QVector<Database::Statement> shares;
+    QVector<QVariantList> *rows = nullptr;
+    std::atomic<qsizetype> next{0};
+    QVector<QString> failures;
+
+    void tell(const std::function<void()> &change)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            change();
+        }
+        changed.notify_all();
+    }
+    void await(const std::function<bool()> &done)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, done);
+    }
+    QString firstFailure()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const QString &failure : failures)
+            if (!failure.isEmpty())
+                return failure;
+        return {};
+    }
+};
+
+sqlite3 *sqliteOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
+// The most the write lock that fixes the moment is waited for: behind another station's long save the
+// shares are read in turn on one connection instead, which waits for nothing.
+constexpr int MomentLockWaitMs = 1000;
+} // namespace
+
+Database::SharedReading Database::readSharesOnThreads(const Statement &listing, const SharesOf &sharesOf, int workerCount) const
+{
+    if (!readsOnASecondConnection() || m_transactionDepth > 0 || workerCount < 2)
+        return readSharesInTurn(listing, sharesOf);
+
+    // Each worker begins a transaction on a connection of its own and waits. This station then takes the
+    // write lock on one more connection, so that no station commits meanwhile, reads the listing there and
+    // reads once in every worker's transaction, which fixes the database that transaction sees: all see the
+    // same. The lock goes at once, and the workers read their shares as the database stood then. The engine
+    // lets a connection be used by one thread and then another, never by two at once: a worker waits
+    // while its connection reads here.
+    SharedMoment moment;
+    moment.failures.resize(workerCount);
+    moment.connections.resize(workerCount);
+    SharedReading read;
+    const auto work = [&](int w) {
+        // Qt lets a connection be used only in the thread that made it: each worker opens and closes its own.
+        const QString name = m_connectionName + QStringLiteral("-share-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->provider(), name);
+            QString failure;
+            const bool opened = openSecondConnection(db);
+            if (!opened) {
+                failure = errorText(db.lastError());
+            } else {
+                QSqlQuery begin(db);
+                if (!begin.exec(QStringLiteral("BEGIN")))
+                    failure = errorText(begin.lastError());
+                else if (!sqliteOf(db))
+                    failure = QStringLiteral("The embedded database gave no connection handle");
+            }
+            moment.tell([&] {
+                moment.failures[w] = failure;
+                moment.connections[w] = failure.isEmpty() ? sqliteOf(db) : nullptr;
+                ++moment.begun;
+            });
+            moment.await([&] { return moment.read || moment.abandoned; });
+            if (failure.isEmpty() && !moment.abandoned)
+                for (qsizetype k; (k = moment.next.fetch_add(1)) < moment.shares.size();) {
+                    const Statement &share = moment.shares.at(k);
                     QSqlQuery query(db);
                     query.setForwardOnly(true);
-                    if (!prepareAndRun(query, statements[i].first, statements[i].second)
-                        || !readRows(query, read.rows[i], i == 0 ? &read.fields : nullptr))
-                        failures[i] = errorText(query.lastError());
+                    if (!prepareAndRun(query, share.first, share.second) || !readRows(query, moment.rows[k], k == 0 ? &read.fields : nullptr)) {
+                        const QString why = errorText(query.lastError());
+                        moment.tell([&] { moment.failures[w] = why; });
+                        break;
+                    }
                 }
-                db.close();
+            if (opened)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+
+    std::vector<std::thread> workers;
+    // However this ends, the workers are let go and waited for, after the write lock has gone.
+    struct Joined {
+        SharedMoment &moment;
+        std::vector<std::thread> &workers;
+        ~Joined()
+        {
+            moment.tell([&] { moment.abandoned = true; });
+            for (std::thread &worker : workers)
+                worker.join();
+        }
+    } joined{moment, workers};
+    for (int w = 0; w < workerCount; ++w)
+        workers.emplace_back(work, w);
+    moment.await([&] { return moment.begun == workerCount; });
+    if (const QString failure = moment.firstFailure(); !failure.isEmpty())
+        throw DbError(failure);
+
+    const QString lockName = m_connectionName + QStringLiteral("-moment-") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+    struct Removed {
+        QString name;
+        ~Removed() { QSqlDatabase::removeDatabase(name); }
+    } removed{lockName};
+    bool locked = false;
+    {
+        QSqlDatabase lockDb = QSqlDatabase::addDatabase(m_dialect->provider(), lockName);
+        if (!openSecondConnection(lockDb))
+            throw DbError(errorText(lockDb.lastError()));
+        m_dialect->setLockWait(lockDb, std::min(m_lockWaitMs, MomentLockWaitMs));
+        aboutToRun(QStringLiteral("BEGIN IMMEDIATE"));
+        locked = QSqlQuery(lockDb).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (locked) {
+            const auto release = [&] {
+                QSqlQuery(lockDb).exec(QStringLiteral("ROLLBACK"));
+                lockDb.close();
+            };
+            try {
+                QVector<QVariantList> listed;
+                if (!listing.first.isEmpty()) {
+                    for (const QVariant &value : listing.second)
+                        refuseNul(value);
+                    aboutToRun(listing.first);
+                    QSqlQuery query(lockDb);
+                    query.setForwardOnly(true);
+                    if (!prepareAndRun(query, listing.first, listing.second) || !readRows(query, listed, nullptr))
+                        throw DbError(errorText(query.lastError()));
+                }
+                QVector<Statement> shares = sharesOf(listed);
+                for (const Statement &statement : shares) {
+                    for (const QVariant &value : statement.second)
+                        refuseNul(value);
+                    aboutToRun(statement.first);
+                }
+                for (sqlite3 *connection : std::as_const(moment.connections))
+                    if (sqlite3_exec(connection, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+                        throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+                release();
+                read.rows.resize(shares.size());
+                moment.tell([&] {
+                    moment.shares = std::move(shares);
+                    moment.rows = read.rows.data();
+                    moment.read = true;
+                });
+            } catch (...) {
+                release();
+                throw;
             }
-            QSqlDatabase::removeDatabase(name);
-        });
+        }
+        lockDb.close();
+    }
+    if (!locked) {
+        // Another station's long save holds the lock (or this station may only read the file).
+        moment.tell([&] { moment.abandoned = true; });
+        return readSharesInTurn(listing, sharesOf);
+    }
     for (std::thread &worker : workers)
         worker.join();
-    for (const QString &failure : failures)
-        if (!failure.isEmpty())
-            throw DbError(failure);
+    workers.clear();
+    if (const QString failure = moment.firstFailure(); !failure.isEmpty())
+        throw DbError(failure);
     return read;
 }
 

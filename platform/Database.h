@@ -98,15 +98,21 @@ public:
     // here fail as stale; on PostgreSQL the client takes the whole result at once, since the driver drops a
     // row-by-row result's unread rows when another statement runs. Throws DbError.
     std::unique_ptr<HeldQuery> execHeld(const QString &sql, const QVariantList &values = {}) const;
-    // Statements that each read a share of a large table, read to the end at once: on SQLite each on a
-    // thread and a connection of its own, since the engine reads one statement on one core (PostgreSQL
-    // shares a scan among its own workers, and they run here one after the other). The field names of
-    // the first, and every statement's rows. Throws DbError.
+    // Statements that each read a share of a large table, read to the end at once and all as the database
+    // stood at one moment: on SQLite on a few threads with a connection each, since the engine reads one
+    // statement on one core (PostgreSQL shares a scan among its own workers, and they run here one after the
+    // other in one transaction that sees one moment). The field names of the first, and every statement's
+    // rows. Inside a transaction they run on this connection and see what it sees. Throws DbError.
+    using Statement = std::pair<QString, QVariantList>;
     struct SharedReading {
         QStringList fields;
         QVector<QVector<QVariantList>> rows;
     };
-    SharedReading readSharesAtOnce(const QVector<std::pair<QString, QVariantList>> &statements) const;
+    SharedReading readSharesAtOnce(const QVector<Statement> &statements) const;
+    // The same, the shares made by sharesOf from the rows of listing (the kinds a table holds, say), which
+    // is read at the very moment the shares read.
+    using SharesOf = std::function<QVector<Statement>(const QVector<QVariantList> &listed)>;
+    SharedReading readSharesAtOnce(const Statement &listing, const SharesOf &sharesOf) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     // Runs a statement without preparing it (DDL, batches of one statement); the statements kept
@@ -152,6 +158,10 @@ private:
     bool readsOnASecondConnection() const;
     // Opens db, added under a name of its own, to this connection's database with its settings.
     bool openSecondConnection(QSqlDatabase &db) const;
+    // readSharesAtOnce() on this connection alone, in one read transaction unless one is open already.
+    SharedReading readSharesInTurn(const Statement &listing, const SharesOf &sharesOf) const;
+    // readSharesAtOnce() on as many threads, where a second connection can read.
+    SharedReading readSharesOnThreads(const Statement &listing, const SharesOf &sharesOf, int workerCount) const;
     // Prepares sql, binds values in order and runs it; false with the query's error when it failed.
     bool prepareAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values) const;
     // Runs a prepared statement with values bound in order; a kept statement (sql) that failed is

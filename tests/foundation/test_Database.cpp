@@ -1,9 +1,14 @@
 // Writing many rows at once and the statements the connection keeps prepared, on both engines.
 #include "platform/Database.h"
 #include "schema/SchemaTables.h"
+#include "tests/support/OtherStationProcess.h"
+#include "tests/support/TenderWriter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSet>
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -407,3 +412,116 @@ TEST_F(DatabaseTest, theIndexedCaseFreeComparisonFindsTheRowsOfThePlainOneThroug
 }
 
 } // namespace
+
+namespace {
+
+// Tender i of the till in the tests below: every other one cash, the rest each of a mode of its own, named
+// so that the last ones sort first; modes keep appearing while a reading runs.
+QString modeOf(int i)
+{
+    return i % 2 == 0 ? QStringLiteral("Cash") : QStringLiteral("N%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+SqlValues tenderOf(int i)
+{
+    return {{QStringLiteral("PayInvNo"), i}, {QStringLiteral("PayMode"), modeOf(i)}, {QStringLiteral("PayAmount"), 1}};
+}
+
+const QString CountOfTenders = QStringLiteral("SELECT COUNT(*) FROM InvTender");
+
+// The counts of a reading, and what they are where the database holds the till's first k tenders.
+struct MomentCase {
+    const char *name;
+    std::function<QMap<QString, int>(const Database &)> read; // "all" the count of every tender
+    std::function<QMap<QString, int>(int k)> expected;
+};
+
+QVector<MomentCase> momentCases()
+{
+    return {
+        {"shares given",
+         [](const Database &db) {
+             const Database::SharedReading read = db.readSharesAtOnce({{CountOfTenders + QStringLiteral(" WHERE PayMode = ?"), {QStringLiteral("Cash")}},
+                                                                       {CountOfTenders + QStringLiteral(" WHERE PayMode <> ?"), {QStringLiteral("Cash")}},
+                                                                       {CountOfTenders, {}}});
+             return QMap<QString, int>{{QStringLiteral("Cash"), read.rows[0][0][0].toInt()},
+                                       {QStringLiteral("other"), read.rows[1][0][0].toInt()},
+                                       {QStringLiteral("all"), read.rows[2][0][0].toInt()}};
+         },
+         [](int k) {
+             return QMap<QString, int>{{QStringLiteral("Cash"), (k + 1) / 2}, {QStringLiteral("other"), k / 2}, {QStringLiteral("all"), k}};
+         }},
+        // The listing finds the three newest modes: one read at another moment than the counts names others.
+        {"shares made from a listing",
+         [](const Database &db) {
+             const Database::SharedReading read = db.readSharesAtOnce(
+                 {QStringLiteral("SELECT PayMode FROM InvTender WHERE PayMode <> ? ORDER BY PayMode DESC") + db.dialect().limitClause(3), {QStringLiteral("Cash")}},
+                 [](const QVector<QVariantList> &modes) {
+                     QVector<Database::Statement> shares{{CountOfTenders, {}}, {QStringLiteral("SELECT PayMode, COUNT(*) FROM InvTender WHERE PayMode = ? GROUP BY PayMode"), {QStringLiteral("Cash")}}};
+                     for (const QVariantList &mode : modes)
+                         shares.push_back({QStringLiteral("SELECT PayMode, COUNT(*) FROM InvTender WHERE PayMode = ? GROUP BY PayMode"), {mode[0]}});
+                     return shares;
+                 });
+             QMap<QString, int> counts{{QStringLiteral("all"), read.rows[0][0][0].toInt()}};
+             for (qsizetype i = 1; i < read.rows.size(); ++i)
+                 for (const QVariantList &row : read.rows[i])
+                     counts[row[0].toString()] += row[1].toInt();
+             return counts;
+         },
+         [](int k) {
+             QMap<QString, int> counts{{QStringLiteral("all"), k}, {QStringLiteral("Cash"), (k + 1) / 2}};
+             for (int i = k - 1, listed = 0; i >= 0 && listed < 3; --i)
+                 if (modeOf(i) != QLatin1String("Cash")) {
+                     counts[modeOf(i)] = 1;
+                     ++listed;
+                 }
+             return counts;
+         }},
+    };
+}
+
+} // namespace
+
+// Shares read at once while a till adds tenders without pause, one a commit: every reading holds the
+// database of one moment (the till's first k tenders for some k), whether the shares are given or made from
+// a listing read at that moment; and the till keeps writing meanwhile.
+TEST_F(DatabaseTest, sharesReadAtOnceWhileATillAddsTendersHoldTheTendersOfOneMoment)
+{
+    createTable(QStringLiteral("InvTender"));
+    db->execDirect(QStringLiteral("CREATE INDEX IX_Moment_Mode ON InvTender (PayMode)")); // the listing reads a few index steps, as a report's would
+    TenderWriter till(testDb.connectionString(), tenderOf);
+    ASSERT_TRUE(till.waitFor(40)) << till.failure().toStdString();
+    for (const MomentCase &c : momentCases()) {
+        QSet<int> moments;
+        for (int round = 0; round < 60; ++round) {
+            const QMap<QString, int> read = c.read(*db);
+            const int k = read.value(QStringLiteral("all"));
+            moments << k;
+            ASSERT_EQ(read, c.expected(k)) << c.name << ", round " << round;
+        }
+        EXPECT_GE(moments.size(), 10) << c.name << ": the till wrote while the shares were read";
+    }
+    till.stop();
+    EXPECT_EQ(till.failure(), QString());
+}
+
+// Another station's save that holds the write lock for long does not hold a reading up: the shares are read
+// at one moment all the same, without the uncommitted tender, and long before the save ends.
+TEST_F(DatabaseTest, sharesReadWhileAnotherStationSavesForLongAreReadAtOnceWithoutItsWork)
+{
+    if (db->dialect().engine() != SqlDialect::Engine::SQLite)
+        GTEST_SKIP() << "no write lock for the whole database";
+    createTable(QStringLiteral("InvTender"));
+    for (int i = 0; i < 9; ++i)
+        db->insert(QStringLiteral("InvTender"), tenderOf(i));
+    OtherStationProcess station(testDb.connectionString(), QStringLiteral("TILL2"));
+    ASSERT_TRUE(station.started());
+    ASSERT_EQ(station.ask(QStringLiteral("hold 4000 INSERT INTO InvTender (PayInvNo, PayMode, PayAmount) VALUES (9, 'N0000009', 1)")), QStringLiteral("holding"));
+    for (const MomentCase &c : momentCases()) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(c.read(*db), c.expected(9)) << c.name;
+        EXPECT_LT(clock.elapsed(), 3000) << c.name;
+    }
+    EXPECT_EQ(station.nextLine(), QStringLiteral("released"));
+}

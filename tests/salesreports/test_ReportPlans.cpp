@@ -8,9 +8,12 @@
 #include "backoffice/reports/sales/SalesListRules.h"
 #include "backoffice/reports/vat/VatRules.h"
 #include "common/formNotify.h"
+#include "tests/support/TenderWriter.h"
 #include "tests/turnover/TurnoverFixture.h"
 
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <functional>
 
@@ -237,4 +240,40 @@ TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesSummedAtOnceGiveTheOneStat
             EXPECT_EQ(read.value(row, 1).toDouble(), one.value(row, 1).toDouble()) << row; // not near: the same bits
         }
     }
+}
+
+// A long period's payment types read while a till adds tenders without pause, one a commit, round the five
+// types: every report sums the tenders of one moment, each type exactly its share of the till's first k.
+TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesReadWhileATillAddsTendersSumTheTendersOfOneMoment)
+{
+    db().exec(QStringLiteral("DELETE FROM InvTender"));
+    const QStringList types = {QStringLiteral("Card"), QStringLiteral("Cash"), QStringLiteral("Cheque"), QStringLiteral("EFT"), QStringLiteral("Voucher")};
+    TenderWriter till(sales->testDb.connectionString(), [&](int i) -> SqlValues {
+        return {{QStringLiteral("PayInvNo"), 50000 + i},
+                {QStringLiteral("PayMode"), types[i % types.size()]},
+                {QStringLiteral("PayAmount"), 1},
+                {QStringLiteral("PayDateTimeStamp"), QDateTime(FirstDay.addDays(i % 200), QTime(12, 0))}};
+    });
+    ASSERT_TRUE(till.waitFor(20)) << till.failure().toStdString();
+    const SalesListRules lists(db());
+    const ReportPeriod year = ReportPeriod::days(FirstDay, FirstDay.addDays(199));
+    QSet<int> moments;
+    for (int round = 0; round < 60; ++round) {
+        const ReportData read = lists.paymentTypes(year);
+        QMap<QString, int> counts;
+        int k = 0;
+        for (int row = 0; row < read.rowCount(); ++row) {
+            const int count = qRound(read.value(row, 1).toDouble());
+            counts[read.value(row, 0).toString()] = count;
+            k += count;
+        }
+        QMap<QString, int> expected;
+        for (int t = 0; t < types.size() && t < k; ++t)
+            expected[types[t]] = (k - t + int(types.size()) - 1) / int(types.size());
+        ASSERT_EQ(counts, expected) << "round " << round;
+        moments << k;
+    }
+    till.stop();
+    EXPECT_EQ(till.failure(), QString());
+    EXPECT_GE(moments.size(), 10) << "the till wrote while the reports were read";
 }

@@ -158,23 +158,24 @@ ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
         return readReportRows(m_db, whole, period.values());
 
     // SQLite sums a statement on one core, where PostgreSQL shares the scan among its workers: over a long
-    // period each payment type is summed at once on a core of its own. A type's sum reads its rows in the
-    // order the one statement's plan reads them (its stretch of IX_InvTender_Mode), so every figure is the
-    // same to the last bit. The types are found by a few steps through that index.
+    // period each payment type is summed at once on a core of its own, all as the tenders stood at one
+    // moment. A type's sum reads its rows in the order the one statement's plan reads them (its stretch of
+    // IX_InvTender_Mode), so every figure is the same to the last bit. The types are found at that moment
+    // by a few steps through that index.
     observeStatement(whole, period.values());
-    QVector<std::pair<QString, QVariantList>> shares{{sum + QStringLiteral(" AND PayMode IS NULL GROUP BY PayMode"), period.values()}};
-    QSqlQuery modes = m_db.exec(QStringLiteral(
-        "WITH RECURSIVE M(Mode) AS (SELECT MIN(PayMode) FROM InvTender"
-        " UNION ALL SELECT (SELECT MIN(PayMode) FROM InvTender WHERE PayMode > M.Mode) FROM M WHERE M.Mode IS NOT NULL)"
-        " SELECT Mode FROM M WHERE Mode IS NOT NULL"));
-    while (modes.next())
-        // One type as the column's own comparison groups it (without case here).
-        shares.push_back({sum + QStringLiteral(" AND ") + m_db.dialect().sameIgnoringCase(QStringLiteral("PayMode"), QStringLiteral("?"))
-                              + QStringLiteral(" GROUP BY PayMode"),
-                          period.values() << modes.value(0)});
-    if (const QString failure = rowsCutShort(modes); !failure.isEmpty())
-        throw DbError(failure);
-    Database::SharedReading read = m_db.readSharesAtOnce(shares);
+    const Database::Statement modes{QStringLiteral("WITH RECURSIVE M(Mode) AS (SELECT MIN(PayMode) FROM InvTender"
+                                                   " UNION ALL SELECT (SELECT MIN(PayMode) FROM InvTender WHERE PayMode > M.Mode) FROM M WHERE M.Mode IS NOT NULL)"
+                                                   " SELECT Mode FROM M WHERE Mode IS NOT NULL"),
+                                    {}};
+    Database::SharedReading read = m_db.readSharesAtOnce(modes, [&](const QVector<QVariantList> &listed) {
+        QVector<Database::Statement> shares{{sum + QStringLiteral(" AND PayMode IS NULL GROUP BY PayMode"), period.values()}};
+        for (const QVariantList &mode : listed)
+            // One type as the column's own comparison groups it (without case here).
+            shares.push_back({sum + QStringLiteral(" AND ") + m_db.dialect().sameIgnoringCase(QStringLiteral("PayMode"), QStringLiteral("?"))
+                                  + QStringLiteral(" GROUP BY PayMode"),
+                              period.values() << mode.value(0)});
+        return shares;
+    });
     ReportData data(read.fields);
     for (QVector<QVariantList> &rows : read.rows)
         for (QVariantList &row : rows)
