@@ -99,10 +99,13 @@ public:
     // row-by-row result's unread rows when another statement runs. Throws DbError.
     std::unique_ptr<HeldQuery> execHeld(const QString &sql, const QVariantList &values = {}) const;
     // Statements that each read a share of a large table, read to the end at once and all as the database
-    // stood at one moment: on SQLite on a few threads with a connection each, since the engine reads one
-    // statement on one core (PostgreSQL shares a scan among its own workers, and they run here one after the
-    // other in one transaction that sees one moment). The field names of the first, and every statement's
-    // rows. Inside a transaction they run on this connection and see what it sees. Throws DbError.
+    // stood at one moment. On SQLite on a few threads with a connection each, since the engine reads one
+    // statement on one core: their transactions are begun while this station holds the write lock for that
+    // instant (a few steps), so no commit falls between them; behind another station's long save they run
+    // one after the other in one read transaction here. On PostgreSQL, which shares a scan among its own
+    // workers, one after the other in one transaction that sees one moment. The field names of the first,
+    // and every statement's rows. Inside a transaction they run on this connection and see what it sees.
+    // Throws DbError.
     using Statement = std::pair<QString, QVariantList>;
     struct SharedReading {
         QStringList fields;
