@@ -11,6 +11,7 @@
 #include "tests/support/TenderWriter.h"
 #include "tests/turnover/TurnoverFixture.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -258,7 +259,11 @@ TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesReadWhileATillAddsTendersS
     const SalesListRules lists(db());
     const ReportPeriod year = ReportPeriod::days(FirstDay, FirstDay.addDays(199));
     QSet<int> moments;
-    for (int round = 0; round < 60; ++round) {
+    // At least sixty reports, and on until the till has written a few hundred tenders meanwhile.
+    const int before = till.written();
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 60 || (till.written() < before + 300 && clock.elapsed() < 20000); ++round) {
         const ReportData read = lists.paymentTypes(year);
         QMap<QString, int> counts;
         int k = 0;
