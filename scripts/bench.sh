@@ -8,7 +8,7 @@ services=$(mktemp -d /tmp/mq-bench-XXXX)
 trap '"$here/tests/services/postgresql.sh" stop "$services" >/dev/null; rm -rf "$services"' EXIT
 export MARQUETA_BENCH_PG_SOCKET="$services/pg" MARQUETA_BENCH_PG_PORT=5439 QT_QPA_PLATFORM=offscreen
 for program in "$here"/build/bench/bench_*; do
-    [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] || continue # not the build's own folders (bench_*_autogen)
     if [ $# -gt 0 ] && [[ " $* " != *" $(basename "$program") "* ]]; then continue; fi
     echo "== $(basename "$program")"
     "$program"

@@ -20,7 +20,3 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get update -q
     $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-# The packaged services are not needed running: the tests start private ones of their own.
-for service in postgresql cups; do
-    if command -v systemctl >/dev/null && systemctl is-active --quiet "$service" 2>/dev/null; then :; fi
-done
