@@ -79,7 +79,10 @@ public:
         QSet<QString> indexes;
         std::optional<QSet<QString>> tables;
     };
-    virtual Catalogue catalogue(const QSqlDatabase &db) const { return {columnNames(db), textColumnWidths(db), indexNames(db)}; }
+    virtual Catalogue catalogue(const QSqlDatabase &db) const
+    {
+        return {.columns = columnNames(db), .widths = textColumnWidths(db), .indexes = indexNames(db), .tables = std::nullopt};
+    }
     // The width a VARCHAR(n) type asks for; nullopt for any other type.
     static std::optional<int> varcharWidth(const QString &type);
 

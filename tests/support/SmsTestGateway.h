@@ -18,8 +18,8 @@ public:
     enum class Mode { Https, UntrustedHttps, Plain };
     struct Reply {
         int status = 200;
-        QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers; // e.g. {"Set-Cookie", "session=1"}
+        QByteArray body{};
+        QList<std::pair<QByteArray, QByteArray>> headers{}; // e.g. {"Set-Cookie", "session=1"}
     };
     struct Request {
         QString method;

@@ -49,11 +49,12 @@ struct TillDayOptions {
 class TillSimulator
 {
 public:
-    // An item as the till sells it (a row of Stock).
+    // An item as the till sells it (a row of Stock). In these lists every member has a default, the texts
+    // too ({}), so a test's braces name only the leading members it needs.
     struct Item {
         QString code;
-        QString desc;
-        QString dept;
+        QString desc{};
+        QString dept{};
         double price = 0; // incl VAT
         double cost = 0;  // excl VAT
         bool vatable = true;
@@ -82,7 +83,7 @@ public:
         QString mode; // "Cash", "Card", "EFT" or a payment type's caption
         double amount = 0;
         double change = 0; // change on cash; the tip on card and EFT
-        QString stat;      // "P" for a debtor pay-in
+        QString stat{};    // "P" for a debtor pay-in
         double autoTip = 0;
     };
 

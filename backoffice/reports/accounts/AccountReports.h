@@ -36,8 +36,8 @@ public:
         QString groupField, nameField;
         QVector<ReportColumn> columns;
         // The account column of a joined table, matched to accountColumn without regard to case; the
-        // select then ends in "ON" instead of "WHERE". Empty when nothing is joined.
-        QString joinedAccount;
+        // select then ends in "ON" instead of "WHERE". Empty when nothing is joined (left out of the braces).
+        QString joinedAccount{};
     };
 
     QString reportTitle() const override { return definition().title; }
