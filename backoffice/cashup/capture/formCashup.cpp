@@ -21,8 +21,6 @@ namespace {
 
 const char *const TagProperty = "captureTag"; // a count edit's value in cents; amount edits have none
 
-QString amountText(double value) { return FormatFloat(QStringLiteral("#########0.00"), value); }
-
 int scaled(double size) { return int(size * CaptureScale); }
 
 QLabel *caption(const QString &text, QWidget *parent, bool bold = false)
