@@ -506,8 +506,9 @@ TEST_F(AutoMailerTest, noSlotFiresForTheTimeALoginOrAnAdHocRunWasOpen)
         setDialogAnswerHook(nullptr);
         EXPECT_TRUE(timerStopped) << command.command;
         EXPECT_TRUE(window.SendTimer->isActive()) << command.command;
-        if (command.run == &TMainForm::AdHocReports1Click)
+        if (command.run == &TMainForm::AdHocReports1Click) {
             EXPECT_EQ(pickerToday, Today) << "the mailer's own clock";
+        }
         clock = QDateTime(Today, QTime(7, 15, 21));
         window.SendTimerTimer();
         EXPECT_EQ(internetChecks, 0) << command.command << ": the slot fell while the timer stood still";
@@ -611,8 +612,9 @@ TEST(MailerStandIn, sitsAtTheBottomRightOfTheFreeAreaStaysThereWhenItChangesAndM
         const QPoint place = MailerStandIn::openingPlace(c.available, c.size);
         EXPECT_EQ(place, c.place) << c.available.width() << "x" << c.available.height();
         // Clear of the band along the top where windows keep their title bars and window buttons.
-        if (c.available.height() > 2 * 40 + c.size.height())
+        if (c.available.height() > 2 * 40 + c.size.height()) {
             EXPECT_FALSE(QRect(place, c.size).intersects(QRect(c.available.topLeft(), QSize(c.available.width(), 40))));
+        }
     }
 
     QAction settings(QStringLiteral("Settings")), adHoc(QStringLiteral("Ad-Hoc Reports")), exit(QStringLiteral("Exit"));

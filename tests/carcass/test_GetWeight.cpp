@@ -82,7 +82,7 @@ struct Weighing : ::testing::Test {
     {
         setDialogAnswerHook([act](QDialog &d) {
             auto &dialog = static_cast<TfrmGetWeight &>(d);
-            QTest::qWaitFor([&] { return dialog.port().isOpen() || !dialog.isVisible(); }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.port().isOpen() || !dialog.isVisible(); }, 2000)) << "the port neither opened nor did the dialog give up";
             return act(dialog);
         });
     }
@@ -437,7 +437,7 @@ TEST_F(Weighing, eachFailureEndsTheDialogWithItsCode)
 
     answer([this](TfrmGetWeight &d) {
         scale.send("@B 12.3x\r\n");
-        QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000)) << "the dialog ends itself";
         return d.result();
     });
     EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);
@@ -446,7 +446,7 @@ TEST_F(Weighing, eachFailureEndsTheDialogWithItsCode)
 
     TfrmGetWeight::TimeoutMs = 150;
     answer([](TfrmGetWeight &d) {
-        QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000)) << "the dialog ends itself";
         return d.result();
     });
     EXPECT_EQ(GetScaleWeight(QStringLiteral("Side"), settings), -1);

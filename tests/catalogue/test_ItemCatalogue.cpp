@@ -103,8 +103,9 @@ TEST_F(ItemCatalogueTest, eachWrongFieldGetsItsMessageAndTheFirstWrongFieldWins)
         EXPECT_EQ(notices[0].kind, 1);
         EXPECT_FALSE(notices[0].wait);
         EXPECT_EQ(items(), 1) << "nothing is stored";
-        if (c.field == F::Controlled)
+        if (c.field == F::Controlled) {
             EXPECT_FALSE(item.rMode) << "the controlled tick is cleared";
+        }
     }
 }
 
@@ -416,8 +417,9 @@ TEST_F(ItemCatalogueTest, aCodeOrBarcodeAnotherStationStoresDuringTheSaveIsRefus
         EXPECT_EQ(r.field, c.field);
         EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(items(), r.saved ? 2 : 1);
-        if (r.saved)
+        if (r.saved) {
             EXPECT_EQ(r.code, c.ourCode);
+        }
     }
 }
 
@@ -456,8 +458,9 @@ TEST_F(ItemCatalogueTest, aCodeAToolStoresDuringTheSaveIsRefusedByTheIndexOrPass
         EXPECT_EQ(r.saved, !c.stored.isEmpty());
         EXPECT_EQ(r.code, c.stored);
         EXPECT_EQ(items(), r.saved ? 2 : 1);
-        if (c.automatic)
+        if (c.automatic) {
             EXPECT_EQ(count(QStringLiteral("SELECT DeptCurrPLU FROM Dept WHERE DeptName = 'Grill'")), 1002);
+        }
     }
 }
 

@@ -264,8 +264,9 @@ TEST(BoundedNumbers, aValueHeldAsANumberIsFiniteBoundedAndRoundedToTheFieldsDeci
     for (const auto &c : cases) {
         const BoundedNumber r = checkNumber(c.value, money);
         EXPECT_EQ(bool(r), c.ok) << c.value;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(r.value, c.taken) << c.value;
+        }
     }
 }
 

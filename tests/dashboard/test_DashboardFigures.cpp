@@ -180,9 +180,11 @@ TEST_F(DashboardFiguresTest, theMonthGraphComparesTwelveMonthsOfTwoYears)
     EXPECT_DOUBLE_EQ(g.max, 918);
     EXPECT_EQ(g.thisHeights[4], 200);
     EXPECT_EQ(g.lastHeights[4], 108); // 500 / 918 x 200 = 108.9
-    for (int m = 0; m < 12; ++m)
-        if (m != 4)
+    for (int m = 0; m < 12; ++m) {
+        if (m != 4) {
             EXPECT_EQ(g.thisHeights[size_t(m)] + g.lastHeights[size_t(m)], 0) << m;
+        }
+    }
     EXPECT_EQ(DashboardFigures::monthNames().front(), QStringLiteral("JAN"));
     EXPECT_EQ(DashboardFigures::monthNames().back(), QStringLiteral("DEC"));
 

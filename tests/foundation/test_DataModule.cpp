@@ -273,8 +273,9 @@ TEST_F(DataModuleTest, aLaterStartRunsNoIndexOrExtensionStatementOnceTheyExist)
 {
     startUp();
     const SqlDialect &dialect = dm.DBConnect.dialect();
-    if (dialect.engine() == SqlDialect::Engine::PostgreSQL)
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL) {
         EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), QStringLiteral("IX_Stock_Search")));
+    }
     QStringList ddl;
     dm.DBConnect.beforeStatement = [&ddl](const QString &sql) {
         static const QRegularExpression schemaChange(

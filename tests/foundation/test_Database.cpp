@@ -215,8 +215,9 @@ TEST_F(DatabaseTest, aRepeatedInsertGivesANewIdentityEachTimeAlsoAfterTheConnect
     db->open(testDb.params());
     ids << db->insert(QStringLiteral("DEReport"), {{QStringLiteral("DEDesc"), QStringLiteral("Row 8")}, {QStringLiteral("DESerial"), 8}});
     for (int i = 0; i < ids.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(ids[i], ids[i - 1]);
+        }
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT DEDesc FROM DEReport WHERE DEID = ?"), {ids[i]}).toString(), QStringLiteral("Row %1").arg(i));
     }
 }

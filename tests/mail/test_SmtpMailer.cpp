@@ -377,8 +377,9 @@ TEST_F(LoopbackMail, aServerThatFallsSilentHoldsTheMailerNoLongerThanItsTimeout)
         // Far below libcurl's own two minutes for a reply, with room for a slow machine.
         EXPECT_LT(clock.elapsed(), 8000) << c.what;
         EXPECT_EQ(result.ok, c.sent) << c.what << ": " << result.error.toStdString();
-        if (!c.sent)
+        if (!c.sent) {
             EXPECT_EQ(result.error, QStringLiteral("The mail server mail.example.test did not answer within 1 second")) << c.what;
+        }
     }
 }
 

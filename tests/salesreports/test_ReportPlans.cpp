@@ -112,8 +112,9 @@ TEST_F(ReportPlans, aPeriodHoldingMostSalesReadsACoveringIndexInGroupOrderAndADa
             << c.name << ":\n" << qPrintable(longPlan);
         // The fixture's invoices are numbered in the order they were written: the lines are not matched
         // to their invoices one by one.
-        if (QLatin1String(c.index) == QLatin1String("IX_InvDetails_Item"))
+        if (QLatin1String(c.index) == QLatin1String("IX_InvDetails_Item")) {
             EXPECT_FALSE(longPlan.contains(QLatin1String("SEARCH H "))) << c.name << ":\n" << qPrintable(longPlan);
+        }
         const QString dayPlan = planOf([&] { c.run(oneDay); });
         EXPECT_TRUE(byDates.match(firstRead(dayPlan)).hasMatch()) << c.name << ":\n" << qPrintable(dayPlan);
     }

@@ -417,8 +417,9 @@ TEST_F(Launchers, everyReportOfTheTableGivesTheWorkbookThePrintedRowsValues)
                 EXPECT_EQ(read.rect, cell.rect);
                 EXPECT_EQ(*read.mask, cell.mask);
                 EXPECT_EQ(read.dateFormat, cell.dateFormat);
-                if (cell.value.typeId() == QMetaType::QString)
+                if (cell.value.typeId() == QMetaType::QString) {
                     EXPECT_EQ(read.text, cell.text);
+                }
                 ++cellsRead;
             }
         }

@@ -278,8 +278,9 @@ TEST_F(TurnoverReports, fourteenDayListPivotsQuantitiesByDayAndLeavesTheDayWitho
         ASSERT_TRUE(expected.contains(row.description));
         for (int k = 0; k < 14; ++k) {
             ASSERT_EQ(row.days[k].has_value(), expected[row.description][k].has_value()) << "D" << k + 1;
-            if (row.days[k])
+            if (row.days[k]) {
                 EXPECT_NEAR(*row.days[k], *expected[row.description][k], 1e-9);
+            }
         }
         EXPECT_FALSE(row.days[first.daysTo(NoSalesDay)].has_value());
         EXPECT_NE(row.description, QStringLiteral("Service"));
