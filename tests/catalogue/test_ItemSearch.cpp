@@ -250,8 +250,8 @@ TEST_F(ItemListPagesTest, aPageThatCannotBeReadIsShownAndEndsTheList)
         SqlStatement after(const QVariantList &key, int count) const override
         {
             if (!key.isEmpty())
-                return {QStringLiteral("SELECT ID FROM NoSuchTable")};
-            return {QStringLiteral("SELECT ID FROM Stock ORDER BY ID LIMIT %1").arg(count)};
+                return {QStringLiteral("SELECT ID FROM NoSuchTable"), {}};
+            return {QStringLiteral("SELECT ID FROM Stock ORDER BY ID LIMIT %1").arg(count), {}};
         }
         SqlStatement holding(qint64 id) const override { return {QStringLiteral("SELECT ID FROM Stock WHERE ID = ?"), {id}}; }
     };
