@@ -69,7 +69,7 @@ struct GridNumbersTest : PurchaseFixture {
         QTableView *view = nullptr;
         int row = -1, column = -1;
         QString storedSql; // one value
-        QVariantList values;
+        QVariantList values{}; // storedSql's bound values; none when the braces leave them out
     };
     // The station's entry of that kind for the item, where the stock pages keep what is typed.
     static QString workOf(const char *kind, const char *code)
