@@ -6,6 +6,7 @@
 #include "common/formNotify.h"
 #include "platform/Database.h"
 #include "platform/LocalTimeZone.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -26,7 +27,7 @@ Run::Run(bool answer)
         m_sqlite.setAutoRemove(false);
         std::printf("SQLite databases kept in %s\n", qPrintable(m_sqlite.path()));
     }
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), station().filePath(QStringLiteral("POS-Schema.txt")));
+    QFile::copy(TestPaths::binDir() + QStringLiteral("/POS-Schema.txt"), station().filePath(QStringLiteral("POS-Schema.txt")));
     setNotifyAnswerHook([answer](const NotifyRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return answer;

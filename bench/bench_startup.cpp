@@ -10,6 +10,7 @@
 #include "common/UnitLogin.h"
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,12 @@ namespace {
 // How a start is run: the shipped program with the probe, or the main routine in this program.
 enum class Starter { BackOffice, ThisProgram };
 
+// The probe is built beside this program (bench/CMakeLists.txt).
+QString loginProbe()
+{
+    return TestPaths::programDir() + QStringLiteral("/libbench_loginprobe.so");
+}
+
 // One start of the back office in the station folder; the time until it reports the login shown (ms), or -1.
 // The probe also tells how many shared libraries were loaded by then (into libraries, when given).
 double startToLogin(Starter starter, const QString &station, int *libraries = nullptr)
@@ -31,9 +38,9 @@ double startToLogin(Starter starter, const QString &station, int *libraries = nu
     QProcess child;
     child.setWorkingDirectory(station);
     if (starter == Starter::BackOffice) {
-        child.setProgram(QStringLiteral(MARQUETA_BIN_DIR "/Marqueta_BackOffice"));
+        child.setProgram(TestPaths::binDir() + QStringLiteral("/Marqueta_BackOffice"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MARQUETA_LOGIN_PROBE));
+        env.insert(QStringLiteral("LD_PRELOAD"), loginProbe());
         child.setProcessEnvironment(env);
     } else {
         child.setProgram(QCoreApplication::applicationFilePath());
@@ -79,8 +86,8 @@ int runChild(int argc, char **argv)
 // required file, the database name file and the stored connection.
 bool prepareStation(const bench::Engine &engine, const QDir &dir)
 {
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), dir.filePath(QStringLiteral("POS-Schema.txt")));
-    QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/inpout32.dll"), dir.filePath(QStringLiteral("inpout32.dll")));
+    QFile::copy(TestPaths::binDir() + QStringLiteral("/POS-Schema.txt"), dir.filePath(QStringLiteral("POS-Schema.txt")));
+    QFile::copy(TestPaths::binDir() + QStringLiteral("/inpout32.dll"), dir.filePath(QStringLiteral("inpout32.dll")));
     QFile names(dir.filePath(QStringLiteral("CnctDbx.txt")));
     if (!names.open(QIODevice::WriteOnly))
         return false;
@@ -126,7 +133,7 @@ int main(int argc, char **argv)
         if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(Starter::BackOffice, dir.path()) < 0)
             return 1;
         std::printf("cd %s && MARQUETA_MACHINE_DIR=%s QT_QPA_PLATFORM=offscreen LD_PRELOAD=%s %s\n", qPrintable(dir.path()),
-                    qPrintable(dir.filePath(QStringLiteral("machine"))), MARQUETA_LOGIN_PROBE, MARQUETA_BIN_DIR "/Marqueta_BackOffice");
+                    qPrintable(dir.filePath(QStringLiteral("machine"))), qPrintable(loginProbe()), qPrintable(TestPaths::binDir() + QStringLiteral("/Marqueta_BackOffice")));
         return 0;
     }
 

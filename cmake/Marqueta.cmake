@@ -57,7 +57,11 @@ function(marqueta_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE marqueta_testmain marqueta_testsupport ${ARG_LIBS})
     marqueta_test_compile(${name})
+    # The folders reach the test at run time (tests/support/TestPaths.h): in its flags they would give every
+    # test object the clone's own path and keep a clone elsewhere from compiling from the cache.
     set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;MARQUETA_TEST_SERVICES=${MARQUETA_TEST_SERVICES}")
+    list(APPEND env "MARQUETA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "MARQUETA_TEST_BIN_DIR=${MARQUETA_BIN_DIR}"
+        "MARQUETA_TEST_OTHER_STATION=${CMAKE_BINARY_DIR}/tests/marqueta_other_station")
     set(fixtures "")
     if(ARG_PRINTER)
         list(APPEND fixtures cups)
@@ -92,7 +96,9 @@ function(marqueta_test_compile name)
     endif()
 endfunction()
 
-# The libraries' precompiled header.
+# The libraries' precompiled header. It is named as an include (<cmake/pch.h>), not by its path: CMake writes
+# the name into the header every object includes, and ccache's depend mode hashes that header's text, so a
+# path there would keep a clone in another folder from every cached object.
 add_library(marqueta_lib_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(marqueta_lib_pch PRIVATE ${MARQUETA_LIB_QT})
-target_precompile_headers(marqueta_lib_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+target_precompile_headers(marqueta_lib_pch PRIVATE <cmake/pch.h>)

@@ -6,6 +6,7 @@
 // One clock: pages and rules take "now" from the data module's clock (TDM::Now, TDM::programNow), so a
 // test can set the day; only the clocks themselves read the station's.
 #include "schema/SchemaTables.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -125,11 +126,11 @@ int eachSourceLine(const std::function<void(const QString &file, int lineNo, con
 {
     int files = 0;
     for (const char *folder : {"automail", "backoffice", "common", "kds", "platform", "stationtools"}) {
-        QDirIterator it(QStringLiteral(MARQUETA_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+        QDirIterator it(TestPaths::sourceDir() + QLatin1Char('/') + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString file = path.mid(int(qstrlen(MARQUETA_SOURCE_DIR)) + 1);
+            const QString file = path.mid(TestPaths::sourceDir().size() + 1);
             QFile source(path);
             if (!source.open(QIODevice::ReadOnly)) {
                 ADD_FAILURE() << file.toStdString();

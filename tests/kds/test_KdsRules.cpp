@@ -5,6 +5,7 @@
 #include "kds/KdsPoll.h"
 #include "kds/KdsSound.h"
 #include "kds/KdsText.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <cmath>
@@ -297,7 +298,7 @@ TEST(KdsSound, indexesNameTheTwelveFiles)
     // The files ship beside the program, each a distinct PCM sound.
     QSet<QByteArray> distinct;
     for (int i = 0; i < SoundCount; ++i) {
-        QFile file(QStringLiteral(MARQUETA_BIN_DIR "/") + soundFileName(i));
+        QFile file(TestPaths::binDir() + QStringLiteral("/") + soundFileName(i));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         const QByteArray bytes = file.readAll();
         EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE");

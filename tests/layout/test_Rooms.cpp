@@ -1,6 +1,8 @@
 // The rooms of the code: every include of the programs' sources and every link of their libraries runs
 // from a room to one below it, in the order rooms.txt gives. A room that includes one above it, or two
 // rooms that include each other, are named with the file and line.
+#include "tests/support/TestPaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -153,20 +155,20 @@ QStringList linkFaults(const QString &root)
 
 TEST(Rooms, everyIncludeRunsDownTheRooms)
 {
-    const QStringList faults = includeFaults(QStringLiteral(MARQUETA_SOURCE_DIR));
+    const QStringList faults = includeFaults(TestPaths::sourceDir());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(Rooms, everyLibraryLinksOnlyRoomsBelowIt)
 {
-    const QStringList faults = linkFaults(QStringLiteral(MARQUETA_SOURCE_DIR));
+    const QStringList faults = linkFaults(TestPaths::sourceDir());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(Rooms, theFrameKnowsNoCapability)
 {
     // The frame sits below every capability, so rooms.txt alone keeps it so; this holds the order itself.
-    const RoomOrder order = readRooms(QStringLiteral(MARQUETA_SOURCE_DIR));
+    const RoomOrder order = readRooms(TestPaths::sourceDir());
     const int frame = order.rooms.indexOf(QStringLiteral("backoffice/frame"));
     ASSERT_GE(frame, 0);
     for (const char *capability : {"backoffice/reports", "backoffice/cashup", "backoffice/catalogue", "backoffice/stock", "backoffice/system"})

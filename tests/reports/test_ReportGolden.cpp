@@ -8,6 +8,7 @@
 
 #include "backoffice/reports/engine/ReportEngine.h"
 #include "backoffice/reports/engine/StandardReport.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -183,7 +184,7 @@ Report labelReport()
 
 void compareWithGolden(const QString &name, const ReportDocument &document)
 {
-    const QString path = QStringLiteral(MARQUETA_GOLDEN_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = TestPaths::sourceDir() + QStringLiteral("/tests/reports/golden/") + name + QStringLiteral(".txt");
     const QString laid = dump(document);
     if (qEnvironmentVariableIsSet("MARQUETA_WRITE_GOLDEN")) {
         QFile file(path);

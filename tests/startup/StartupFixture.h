@@ -14,6 +14,7 @@
 #include "common/Utils.h"
 #include "common/formNotify.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -60,7 +61,7 @@ struct StartupFixture : ::testing::Test {
         GlobVars::DBName = testDb.params().catalog;
         Utils::ConnectionString = testDb.connectionString();
         Utils::WriteConnectionSettings();
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
+        QFile::copy(TestPaths::binDir() + QStringLiteral("/POS-Schema.txt"), QDir(station.path()).filePath(QStringLiteral("POS-Schema.txt")));
         setLoginAnswerHook(typePin(QStringLiteral("749")));
         makeWindows();
     }

@@ -4,6 +4,7 @@
 #include "common/formNotify.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessInfo.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,8 +43,11 @@ struct MailerControlTest : ::testing::Test {
     void SetUp() override
     {
         qputenv("MARQUETA_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        rule.programName = QStringLiteral(STANDIN_NAME);
-        rule.programFolder = QStringLiteral(STANDIN_DIR);
+        // The stand-in's name is unique to its build folder (tests/startup/CMakeLists.txt); it is alone in its folder.
+        rule.programFolder = TestPaths::programDir() + QStringLiteral("/standin");
+        const QStringList standins = QDir(rule.programFolder).entryList({QStringLiteral("mq_auto_*")}, QDir::Files | QDir::Executable);
+        ASSERT_EQ(standins.size(), 1) << rule.programFolder.toStdString();
+        rule.programName = standins.first();
         setNotifyAnswerHook([this](const NotifyRequest &r) {
             messages << r.text;
             return false;

@@ -11,6 +11,7 @@
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ struct MainRoutineTest : ::testing::Test {
     }
     void install(const char *file)
     {
-        QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/") + QLatin1String(file), QDir(station.path()).filePath(QLatin1String(file)));
+        QFile::copy(TestPaths::binDir() + QStringLiteral("/") + QLatin1String(file), QDir(station.path()).filePath(QLatin1String(file)));
     }
     bool exists(const char *file) const { return QFileInfo::exists(QDir(station.path()).filePath(QLatin1String(file))); }
     int run() { return runBackOffice(*qobject_cast<QApplication *>(QCoreApplication::instance())); }

@@ -11,6 +11,7 @@
 #include "stationtools/UpgradeParams.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,8 +81,8 @@ struct UpgradeTest : ::testing::Test {
     {
         publisher = new Publisher;
         stranger = new Publisher;
-        oldProgram = readFile(QStringLiteral(PROBE_OLD));
-        newProgram = readFile(QStringLiteral(PROBE_NEW));
+        oldProgram = readFile(TestPaths::programDir() + QStringLiteral("/upgrade_probe_old"));
+        newProgram = readFile(TestPaths::programDir() + QStringLiteral("/upgrade_probe_new"));
     }
     static void TearDownTestSuite()
     {
@@ -350,7 +351,7 @@ TEST_F(UpgradeTest, theUpgraderProgramReplacesTheTargetStartsItAndEnds)
     // The real program, run from a station folder of its own with the key in the machine folder.
     QTemporaryDir machine;
     const QString upgrader = station.filePath(QStringLiteral("Marqueta_Upgrade"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(UPGRADER), upgrader));
+    ASSERT_TRUE(QFile::copy(TestPaths::binDir() + QStringLiteral("/Marqueta_Upgrade"), upgrader));
     ASSERT_TRUE(QFile::copy(publisher->publicKey, machine.filePath(QStringLiteral("upgrade-key.pem"))));
     store(TargetName, newProgram, publisher->sign(newProgram));
 
@@ -386,7 +387,7 @@ TEST(UpgradeParams, twoComplementedLinesReadAsRawBytes)
 
 TEST(ProgramChecks, anExecutableForThisComputerAndTheKeyFromTheMachineSetting)
 {
-    const QByteArray program = readFile(QStringLiteral(PROBE_NEW));
+    const QByteArray program = readFile(TestPaths::programDir() + QStringLiteral("/upgrade_probe_new"));
     EXPECT_TRUE(isExecutableForThisPlatform(program));
     EXPECT_FALSE(isExecutableForThisPlatform(program.left(40)));
     QByteArray relocatable = program;

@@ -1,11 +1,12 @@
 #include "BackOfficeFixture.h"
+#include "TestPaths.h"
 
 void prepareBackOffice(const TestDatabase &testDb, const QString &folder)
 {
     GlobVars::DBName = testDb.params().catalog;
     Utils::ConnectionString = testDb.connectionString();
     const QString script = QDir(folder).filePath(QStringLiteral("POS-Schema.txt"));
-    ASSERT_TRUE(QFile::exists(script) || QFile::copy(QStringLiteral(MARQUETA_BIN_DIR "/POS-Schema.txt"), script)) << script.toStdString();
+    ASSERT_TRUE(QFile::exists(script) || QFile::copy(TestPaths::binDir() + QStringLiteral("/POS-Schema.txt"), script)) << script.toStdString();
 }
 
 void runBackOfficeStartUp(TDM &dm, const QString &folder, const QString &station)

@@ -1,4 +1,5 @@
 #include "OtherStationProcess.h"
+#include "TestPaths.h"
 
 #include <QProcessEnvironment>
 
@@ -8,7 +9,7 @@ OtherStationProcess::OtherStationProcess(const QString &connectionString, const 
     env.insert(QStringLiteral("MARQUETA_STATION_NAME"), station);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(MARQUETA_OTHER_STATION), {connectionString});
+    m_process.start(TestPaths::otherStation(), {connectionString});
 }
 
 OtherStationProcess::~OtherStationProcess()

@@ -1,6 +1,7 @@
 #include "SmsTestGateway.h"
 
 #include "SmtpTestServer.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ bool SmsTestGateway::start(Mode mode)
     m_mode = mode;
     m_error.clear();
     setReplies({});
-    QStringList arguments = {QStringLiteral("-I"), QStringLiteral(MARQUETA_SOURCE_DIR "/tests/services/sms_gateway.py"), QStringLiteral("--folder"),
+    QStringList arguments = {QStringLiteral("-I"), TestPaths::sourceDir() + QStringLiteral("/tests/services/sms_gateway.py"), QStringLiteral("--folder"),
                              m_folder.path()};
     if (mode != Mode::Plain) {
         const SmtpTestCertificates &certificates = SmtpTestCertificates::get();

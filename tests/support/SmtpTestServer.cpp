@@ -1,4 +1,5 @@
 #include "SmtpTestServer.h"
+#include "TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -100,7 +101,7 @@ bool SmtpTestServer::start(const Config &config)
 {
     stop();
     m_error.clear();
-    QStringList arguments = {QStringLiteral("-I"), QStringLiteral(MARQUETA_SOURCE_DIR "/tests/services/smtp_server.py"),
+    QStringList arguments = {QStringLiteral("-I"), TestPaths::sourceDir() + QStringLiteral("/tests/services/smtp_server.py"),
                              QStringLiteral("--folder"), m_folder.path(), QStringLiteral("--mode")};
     switch (config.mode) {
     case Mode::Plain:
