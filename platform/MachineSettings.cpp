@@ -80,7 +80,7 @@ void writeValue(Hive hive, const QString &keyPath, const QString &valueName, con
     const auto failed = [&file](const QString &why) {
         return std::runtime_error(QStringLiteral("Cannot write the settings file %1: %2").arg(file, why).toStdString());
     };
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Marqueta-settings-XXXXXX"));
+    QTemporaryDir scratch(scratchFolderTemplate(QDir::tempPath(), QStringLiteral("Marqueta-settings")));
     if (!scratch.isValid())
         throw failed(scratch.errorString());
     const QString draft = scratch.filePath(QStringLiteral("draft.ini"));

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "BackupFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,16 +17,34 @@
 namespace {
 
 std::atomic<qint64> roomForTests{-1};
+std::atomic<void (*)(const QString &)> writtenHookForTests{nullptr};
 
 QByteArray nameOf(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
-// A name beside target that nothing else uses.
+// A name beside target that nothing else uses, marked with this station and process.
 QString temporaryBeside(const QString &target)
 {
-    return target + QStringLiteral(".part-") + QString::number(QRandomGenerator::system()->generate64(), 16).left(12);
+    const QString random = QStringLiteral("%1").arg(QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull, 12, 16, QLatin1Char('0'));
+    return target + QStringLiteral(".part-") + BackupFiles::workMark() + QLatin1Char('.') + random;
+}
+
+// The temporaries beside target that a killed write of this station left.
+void clearLeftoversOf(const QString &target)
+{
+    const QFileInfo info(target);
+    const QDir dir = info.absoluteDir();
+    const QString stem = info.fileName() + QStringLiteral(".part-");
+    static const QRegularExpression tail(QStringLiteral("^([A-Za-z0-9_-]+\\.\\d+)\\.[0-9a-f]{12}$"));
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.startsWith(stem))
+            continue;
+        const QRegularExpressionMatch m = tail.match(entry.mid(stem.size()));
+        if (m.hasMatch() && BackupFiles::isLeftover(m.captured(1)))
+            ::unlink(nameOf(dir.filePath(entry)).constData());
+    }
 }
 
 void syncFolder(const QString &folder)
@@ -74,6 +95,7 @@ bool WholeFile::open()
     }
     m_device = false;
     m_earlierExists = exists;
+    clearLeftoversOf(target);
     for (int attempt = 0; attempt < 8; ++attempt) {
         m_temporary = temporaryBeside(target);
         // The mode a new file gets (after the umask), or the earlier file's own.
@@ -127,6 +149,8 @@ bool WholeFile::write(const char *data, qsizetype size)
         fail(ENOSPC);
         return false;
     }
+    if (const auto hook = writtenHookForTests.load())
+        hook(m_temporary);
     return true;
 }
 
@@ -242,10 +266,31 @@ void WholeFile::setRoomForTests(qint64 bytes)
     roomForTests.store(bytes < 0 ? -1 : bytes);
 }
 
+void WholeFile::setWrittenHookForTests(void (*hook)(const QString &temporary))
+{
+    writtenHookForTests.store(hook);
+}
+
 QString writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     WholeFile file(path);
     if (file.open() && file.write(bytes) && file.commit())
         return QString();
     return file.error();
+}
+
+QString scratchFolderTemplate(const QString &folder, const QString &prefix)
+{
+    static const QRegularExpression tail(QStringLiteral("^([A-Za-z0-9_-]+\\.\\d+)-[^/]+$"));
+    const QDir dir(folder);
+    const QString stem = prefix + QLatin1Char('-');
+    // A link is never followed: only a real folder of this user goes.
+    for (const QString &entry : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!entry.startsWith(stem) || QFileInfo(dir.filePath(entry)).ownerId() != ::geteuid())
+            continue;
+        const QRegularExpressionMatch m = tail.match(entry.mid(stem.size()));
+        if (m.hasMatch() && BackupFiles::isLeftover(m.captured(1)))
+            QDir(dir.filePath(entry)).removeRecursively();
+    }
+    return dir.filePath(stem + BackupFiles::workMark() + QStringLiteral("-XXXXXX"));
 }

@@ -9,6 +9,10 @@
 // A device under the target's name (a printer port, /dev/null) is written in place, never replaced by a
 // file; a folder under the name is refused.
 //
+// The temporary is named "<target>.part-<station>.<process>.<random>". A write that is killed leaves it
+// behind; the next write of the same target removes those of this station whose process no longer runs.
+// One of a process still at work, or of another station (a shared folder), is never touched.
+//
 //     WholeFile file(path);
 //     if (!file.open() || !file.write(bytes) || !file.commit())
 //         show(file.error()); // "Cannot write /srv/x/4CUSTA.PRN: the disk is full (No space left on
@@ -63,6 +67,9 @@ public:
     // written whole takes at most `bytes` (the write past them fails short), as on a disk that is full. A
     // negative value ends it.
     static void setRoomForTests(qint64 bytes);
+    // For the tests of a write killed half way: hook is called with the temporary's name after every
+    // write that went into it. Null ends it.
+    static void setWrittenHookForTests(void (*hook)(const QString &temporary));
 
 private:
     void fail(int systemError);
@@ -81,3 +88,8 @@ private:
 
 // Writes bytes under path whole: empty when written, otherwise WholeFile::error()'s text.
 QString writeWholeFile(const QString &path, const QByteArray &bytes);
+
+// The template for a scratch folder of this process in folder (for QTemporaryDir):
+// "<folder>/<prefix>-<station>.<process>-XXXXXX". The scratch folders of prefix there that a killed
+// process of this station left are removed first; another station's and a live process's stay.
+QString scratchFolderTemplate(const QString &folder, const QString &prefix);

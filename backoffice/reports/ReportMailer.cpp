@@ -41,7 +41,7 @@ void setDefaultReportMailer(std::shared_ptr<ReportMailer> mailer)
     installedMailer() = std::move(mailer);
 }
 
-MailPdf::MailPdf(const QString &fileName) : m_folder(QDir::tempPath() + QStringLiteral("/Marqueta-mail-XXXXXX"))
+MailPdf::MailPdf(const QString &fileName) : m_folder(scratchFolderTemplate(QDir::tempPath(), QStringLiteral("Marqueta-mail")))
 {
     if (m_folder.isValid())
         m_path = m_folder.filePath(fileName);
