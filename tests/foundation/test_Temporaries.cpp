@@ -69,7 +69,7 @@ QList<Place> places()
          }},
         {"the scale file", ScaleExport::FileName,
          [](const QString &folder) {
-             ExportFile file(QDir(folder).filePath(ScaleExport::FileName));
+             ExportFile file(QDir(folder).filePath(ScaleExport::FileName), ExportFile::Encoding::Windows1252);
              if (!file.open())
                  return file.error();
              file.writeLine(QStringLiteral("00017,FLOUR 1KG,9.50"));
