@@ -4,33 +4,7 @@
 
 namespace {
 constexpr qsizetype ChunkBytes = 1 << 16;
-
-bool needsQuotes(QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
-            return true;
-    }
-    return false;
-}
 } // namespace
-
-QString csvField(QStringView text)
-{
-    if (!needsQuotes(text))
-        return text.toString();
-    QString quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            quoted += QLatin1Char('"');
-        quoted += c;
-    }
-    quoted += QLatin1Char('"');
-    return quoted;
-}
 
 ExportFile::ExportFile(const QString &path, Encoding encoding) : m_file(path), m_encoding(encoding) {}
 
@@ -64,7 +38,7 @@ void ExportFile::writeCsvLine(std::initializer_list<QStringView> fields)
 
 void ExportFile::writeCsvField(QStringView text)
 {
-    if (needsQuotes(text))
+    if (csvNeedsQuotes(text))
         *this << csvField(text);
     else
         *this << text;

@@ -15,16 +15,13 @@
 //     }
 //     if (!file.commit()) show(file.error());
 
+#include "common/CsvField.h"
 #include "platform/WholeFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <initializer_list>
-
-// A field of a comma-separated line: in double quotes, its own double quotes doubled, when it holds a comma,
-// a double quote or a line end; as it is otherwise, so a line without them reads as its fields joined by ",".
-QString csvField(QStringView text);
 
 class ExportFile
 {

@@ -12,7 +12,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -217,6 +221,69 @@ TEST_F(DashboardTest, theClockingsExportIsWrittenWholeAndAFailureSaysWhy)
                                    .arg(onDisk));
     ASSERT_TRUE(earlierOnDisk.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlierOnDisk.readAll(), QByteArray("Anna,earlier\r\n"));
+}
+
+namespace {
+
+// The rows of a file as Python's csv module reads them, the file taken as Windows-1252.
+QList<QStringList> readByPythonCsv(const QString &path)
+{
+    static const char *const script = R"(
+import csv, json, sys
+with open(sys.argv[1], encoding='cp1252', newline='') as f:
+    print(json.dumps(list(csv.reader(f))))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python's csv could not read " << path.toStdString() << ": " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        rows << row.toVariant().toStringList();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(DashboardTest, aClockedNameWithACommaOrAQuoteStaysOneFieldOfTheClockingsExport)
+{
+    TillSimulator till(db(), 12);
+    const QDate day(2026, 2, 2);
+    till.writeClocking(QStringLiteral("M1"), QStringLiteral("M\u00FCller, Hans"), QDateTime(day, QTime(7, 0)), QDateTime(day, QTime(15, 45, 10)));
+    till.writeClocking(QStringLiteral("S1"), QStringLiteral("Sipho \"Big\" M"), QDateTime(day, QTime(9, 30)), QDateTime(day, QTime(13, 0)));
+    till.writeClocking(QStringLiteral("T1"), QStringLiteral("Thandi\r\nNkosi"), QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(11, 1, 2)));
+    till.writeClocking(QStringLiteral("Z1"), QStringLiteral("Zo\u00EB O'Neil"), QDateTime(day, QTime(12, 0)), QDateTime(day, QTime(18, 0)));
+
+    QTemporaryDir station;
+    dashboard->exportFolder = station.path();
+    dashboard->show();
+    dashboard->fromDate->setDate(day);
+    dashboard->toDate->setDate(day);
+    dashboard->DsFancyButton6->click();
+    ASSERT_EQ(dashboard->ClockOutGrid->rowCount(), 4);
+    EXPECT_TRUE(dashboard->btnExportClockingClick());
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Quoted only where the name needs it, still in Windows-1252 with CR LF line ends.
+    const QString path = station.filePath(QStringLiteral("ClockingExport.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\"M\xFCller, Hans\",02/02/2026 15:45:10,02/02/2026 07:00:00,8,45,10\r\n"
+                                         "\"Sipho \"\"Big\"\" M\",02/02/2026 13:00:00,02/02/2026 09:30:00,3,30,0\r\n"
+                                         "\"Thandi\r\nNkosi\",02/02/2026 11:01:02,02/02/2026 10:00:00,1,1,2\r\n"
+                                         "Zo\xEB O'Neil,02/02/2026 18:00:00,02/02/2026 12:00:00,6,0,0\r\n"));
+
+    // Another program reads six fields a line, each name as it was clocked.
+    const QList<QStringList> rows = readByPythonCsv(path);
+    const QList<QStringList> expected{
+        {"M\u00FCller, Hans", "02/02/2026 15:45:10", "02/02/2026 07:00:00", "8", "45", "10"},
+        {"Sipho \"Big\" M", "02/02/2026 13:00:00", "02/02/2026 09:30:00", "3", "30", "0"},
+        {"Thandi\r\nNkosi", "02/02/2026 11:01:02", "02/02/2026 10:00:00", "1", "1", "2"},
+        {"Zo\u00EB O'Neil", "02/02/2026 18:00:00", "02/02/2026 12:00:00", "6", "0", "0"},
+    };
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(DashboardTest, theGraphicalSummaryPrintsOnA4ScaledByTheTurnoverBar)

@@ -1,6 +1,7 @@
 #include "DashboardSlips.h"
 
 #include "backoffice/cashup/SlipFormat.h"
+#include "common/CsvField.h"
 #include "common/GlobVars.h"
 #include "common/RawPrint.h"
 #include "platform/WholeFile.h"
@@ -143,9 +144,10 @@ QByteArray ClockingExportText(const QVector<Clocking> &clockings)
 {
     QByteArray out;
     for (const Clocking &c : clockings) {
-        // The clock-out time comes before the clock-in time.
-        const QString line = c.name + QLatin1Char(',') + stamp(c.out) + QLatin1Char(',') + stamp(c.in) + QLatin1Char(',') + QString::number(c.hours) +
-                             QLatin1Char(',') + QString::number(c.mins) + QLatin1Char(',') + QString::number(c.secs);
+        // The clock-out time comes before the clock-in time. A name such as "Smith, Anna" is quoted
+        // so that it stays one field.
+        const QString line = csvField(c.name) + QLatin1Char(',') + stamp(c.out) + QLatin1Char(',') + stamp(c.in) + QLatin1Char(',') +
+                             QString::number(c.hours) + QLatin1Char(',') + QString::number(c.mins) + QLatin1Char(',') + QString::number(c.secs);
         // In the bytes the stations always wrote (Windows-1252).
         out += TRawPrint::toSlipBytes(line) + "\r\n";
     }
