@@ -3,6 +3,7 @@
 #include "DebtorPageParts.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/widgets/GridCells.h"
+#include "backoffice/widgets/GridEditing.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -273,6 +274,7 @@ void DebtorPaymentPage::btnDbtPayExitClick()
 
 void DebtorPaymentPage::cxButton17Click()
 {
+    commitOpenEdit(grdPayments);
     if (model->rowCount() == 0)
         return;
     const DebtorPayments::Mode mode = payMode();

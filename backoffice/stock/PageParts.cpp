@@ -1,9 +1,8 @@
 #include "PageParts.h"
 
+#include "backoffice/widgets/GridEditing.h"
 #include "common/NumberFormat.h"
 
-#include <QAbstractItemDelegate>
-#include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,11 +77,7 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons, QPushButton
 
 void commitEdit(QTableView *view)
 {
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || !view->viewport()->isAncestorOf(editor))
-        return;
-    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget *, editor), Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    commitOpenEdit(view);
 }
 
 QLineEdit *shownField(QWidget *page, const QString &objectName)

@@ -28,7 +28,8 @@ QDateEdit *dateEdit(QWidget *page, const QString &objectName);
 QPushButton *button(QWidget *page, const QString &caption, const QString &objectName);
 // Buttons left to right, then a stretch and the exit button at the right end.
 QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons, QPushButton *exit);
-// Stores the cell being typed in, as leaving it would (before a Save reads the stored entries).
+// Stores the cell being typed in, as leaving it would (before a Save reads the stored entries): the
+// grids' one rule, commitOpenEdit().
 void commitEdit(QTableView *view);
 // A field that shows a value and takes no typing.
 QLineEdit *shownField(QWidget *page, const QString &objectName);

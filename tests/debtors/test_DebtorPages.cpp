@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -171,6 +172,69 @@ TEST_F(DebtorPagesTest, aPaymentFromTheListPaysTheTypedAmountsAndGoesHome)
     EXPECT_DOUBLE_EQ(paidOf(a), 100);
     EXPECT_DOUBLE_EQ(paidOf(b), 20.5);
     EXPECT_DOUBLE_EQ(balanceOf("ACC01"), 59.5);
+}
+
+// Save reached while "Tendered" is still being typed (a shortcut, a default button or click() leave the
+// focus in the editor) stores what was typed, not what the cell held before.
+TEST_F(DebtorPagesTest, saveStoresTheTenderedAmountStillBeingTyped)
+{
+    const int a = invoice("ACC01", 100), b = invoice("ACC01", 80);
+    const auto openPayment = [&] {
+        DebtorPages *pages = open("Manage");
+        pages->list()->grid()->selectRow(0);
+        pages->list()->button(QStringLiteral("btnPayment"))->click();
+        EXPECT_EQ(pages->currentWidget(), pages->payment());
+        QApplication::setActiveWindow(main.get());
+        return pages->payment();
+    };
+    const auto rowOf = [](DebtorPaymentPage *payment, int invNo) {
+        for (int r = 0; r < payment->model->rowCount(); ++r)
+            if (payment->model->invoices()[r].invNo == invNo)
+                return r;
+        return -1;
+    };
+    // Opens the invoice's "Tendered" editor and types over it as a keyboard does; Enter only when asked.
+    const auto type = [](DebtorPaymentPage *payment, int row, const QString &text, bool enter) {
+        QTableView *grid = payment->grdPayments;
+        const QModelIndex cell = payment->model->index(row, OpenInvoicesModel::Tendered);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(grid->viewport()->isAncestorOf(editor)) << "the cell's editor has the focus";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        if (enter) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the delegate commits and closes its editor queued
+        }
+    };
+
+    // An amount entered, then typed over and left open: the typed one is stored.
+    DebtorPaymentPage *payment = openPayment();
+    ASSERT_EQ(payment->model->rowCount(), 2);
+    type(payment, rowOf(payment, a), QStringLiteral("100"), true);
+    ASSERT_DOUBLE_EQ(payment->model->invoices()[rowOf(payment, a)].tendered, 100);
+    type(payment, rowOf(payment, a), QStringLiteral("64.10"), false);
+    payment->cxButton17->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("You are updating invoice balances\r\rAre you sure you want to continue?"),
+                                    QStringLiteral("Invoice payments updated"), QStringLiteral("Payments from Debtor(s) updated")}));
+    EXPECT_TRUE(main->onHomePage());
+    EXPECT_DOUBLE_EQ(paidOf(a), 64.10);
+    EXPECT_DOUBLE_EQ(paidOf(b), 0);
+    EXPECT_DOUBLE_EQ(balanceOf("ACC01"), 115.90);
+
+    // The only amount still in its editor: stored, not refused as missing.
+    notices.clear();
+    payment = openPayment();
+    ASSERT_EQ(payment->model->rowCount(), 2);
+    type(payment, rowOf(payment, b), QStringLiteral("27.35"), false);
+    payment->cxButton17->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("You are updating invoice balances\r\rAre you sure you want to continue?"),
+                                    QStringLiteral("Invoice payments updated"), QStringLiteral("Payments from Debtor(s) updated")}));
+    EXPECT_DOUBLE_EQ(paidOf(a), 64.10);
+    EXPECT_DOUBLE_EQ(paidOf(b), 27.35);
+    EXPECT_DOUBLE_EQ(balanceOf("ACC01"), 88.55);
 }
 
 TEST_F(DebtorPagesTest, theBatchPaymentOffersEveryDebtorAndANoWritesNothing)
