@@ -88,6 +88,11 @@ endfunction()
 # and share one precompiled header; they see the same Qt modules so that the header fits them all, and
 # not Qt Test's two macros that name each test's own folders.
 set(MARQUETA_TEST_QT ${MARQUETA_LIB_QT} Qt6::Test)
+# Qt Test's target gives every object those two folders as definitions; they hold absolute paths, which
+# would keep each test object of a clone in another folder out of the cache, so they are dropped here.
+get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(SOURCE|BUILD)DIR=")
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qt_test_definitions})
 function(marqueta_test_compile name)
     target_compile_options(${name} PRIVATE -O0 -g1 -UQT_TESTCASE_SOURCEDIR -UQT_TESTCASE_BUILDDIR)
     target_link_libraries(${name} PRIVATE ${MARQUETA_TEST_QT})

@@ -9,6 +9,7 @@
 #include "platform/SqliteLockFile.h"
 #include "tests/support/OtherStationProcess.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -534,7 +535,7 @@ TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnder
         QFile::remove(log);
         QProcess backup;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MARQUETA_BACKUP_KILL_SHIM));
+        env.insert(QStringLiteral("LD_PRELOAD"), TestPaths::programDir() + QStringLiteral("/system/libbackup_kill_shim.so"));
         env.insert(QStringLiteral("MARQUETA_KILL_FOLDER"), base);
         env.insert(QStringLiteral("MARQUETA_KILL_AT"), QString::number(point));
         env.insert(QStringLiteral("MARQUETA_KILL_LOG"), log);
