@@ -115,8 +115,12 @@ void Database::open(const ConnectionParams &params, const QString &applicationNa
         dialect->configure(db, params, applicationName);
         m_claim = dialect->claimWhileOpen(params, m_lockWaitMs);
         if (!db.open()) {
-            m_claim.reset();
-            throw DbError(errorText(db.lastError()));
+            QString refusal;
+            const bool again = dialect->mayOpenAfterRefusal(params, db.lastError(), &refusal);
+            if (!again || !db.open()) {
+                m_claim.reset();
+                throw DbError(!again && !refusal.isEmpty() ? refusal : errorText(db.lastError()));
+            }
         }
         // Before the connection's first statements, which may wait for a lock already.
         dialect->setLockWait(db, m_lockWaitMs);

@@ -22,6 +22,16 @@ QString workComment(const QString &mark);
 void backup(const ConnectionParams &params, const QString &target);
 QString check(const QString &file, bool withoutDigest = false);
 void restore(const ConnectionParams &params, const QString &file, bool withoutDigest = false);
+// What to make of a connection to params.catalog that the server refused because the database takes
+// none, asked of the maintenance database. Open: it takes connections (again): connect once more; a
+// restore of this station that was killed while it kept the stations out (its mark names a process that
+// no longer runs here) has been undone for that. Restoring: a restore is at work, on the station put in
+// *station (this one's own while its process runs), and nothing was changed. Closed: no restore's mark
+// is on it, or the server could not be asked: the server's refusal stands. Throws nothing.
+enum class KeptOut { Open, Restoring, Closed };
+KeptOut afterRefusal(const ConnectionParams &params, QString *station);
+// The words a station refused while a restore on station runs is told first, the server's text after.
+QString restoringOn(const QString &station);
 } // namespace PostgresBackup
 
 namespace BackupChecks {

@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -114,6 +115,33 @@ void openAgain(const Database &admin, const QString &database)
     }
 }
 
+// Held while a backup or restore of this station changes whether params.catalog takes connections (and
+// whose mark is on it), and while a refused connection looks whether a killed restore closed it: so that
+// one never opens the database just after a new restore closed it. A session lock on the maintenance
+// database, which goes with the session of a killed program.
+class DoorLock
+{
+public:
+    DoorLock(const Database &admin, const QString &catalog) : m_admin(admin), m_key(QStringLiteral("marqueta restore door ") + catalog)
+    {
+        m_admin.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {m_key});
+    }
+    ~DoorLock()
+    {
+        try {
+            m_admin.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {m_key});
+        } catch (const DbError &) {
+            // The session went, and the lock with it.
+        }
+    }
+    DoorLock(const DoorLock &) = delete;
+    DoorLock &operator=(const DoorLock &) = delete;
+
+private:
+    const Database &m_admin;
+    const QString m_key;
+};
+
 // The stations (their application names, else the server's process) connected to database besides
 // this connection. The server's own workers are not stations.
 QStringList stationsOn(const Database &admin, const QString &database)
@@ -169,6 +197,7 @@ void clearLeftovers(const ConnectionParams &params, const QString &folder)
     try {
         Database admin;
         admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta backup"));
+        DoorLock door(admin, params.catalog);
         dropLeftovers(admin, params.catalog);
     } catch (const DbError &) {
         // A backup does not fail for what an earlier one left on the server.
@@ -239,6 +268,7 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
 
     Database admin;
     admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+    std::optional<DoorLock> door(std::in_place, admin, params.catalog);
     dropLeftovers(admin, params.catalog);
     BackupFiles::clearLeftovers(QFileInfo(file).absolutePath());
 
@@ -252,6 +282,7 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     });
     markAsWork(admin, params.catalog);
     admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
+    door.reset();
     // A station that connected before the door closed is named, and nothing is done.
     refuseWhileConnected(admin, params.catalog);
 
@@ -302,6 +333,45 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     } catch (const DbError &) {
         // The restore itself is done; the replaced copy stays under its own name.
     }
+}
+
+KeptOut afterRefusal(const ConnectionParams &params, QString *station)
+{
+    try {
+        Database admin;
+        admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta setup"));
+        DoorLock door(admin, params.catalog);
+        QSqlQuery q = admin.exec(QStringLiteral("SELECT datallowconn, shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"),
+                                 {params.catalog});
+        if (!q.next())
+            return KeptOut::Closed;
+        if (q.value(0).toBool())
+            return KeptOut::Open; // the restore was done between the refusal and now
+        const QString comment = q.value(1).toString();
+        if (!comment.startsWith(WorkComment))
+            return KeptOut::Closed;
+        const QString mark = comment.mid(WorkComment.size());
+        if (!BackupFiles::isLeftover(mark)) {
+            if (station)
+                *station = mark.section(QLatin1Char('.'), 0, -2);
+            return KeptOut::Restoring;
+        }
+        // The restore that closed it was killed: nothing will open it again but this.
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
+        try {
+            admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" IS NULL"));
+        } catch (const DbError &) {
+            // Open all the same; the next backup or restore clears the mark of the dead process.
+        }
+        return KeptOut::Open;
+    } catch (const DbError &) {
+        return KeptOut::Closed;
+    }
+}
+
+QString restoringOn(const QString &station)
+{
+    return QStringLiteral("The database is being restored from a backup on %1; nothing was opened. Try again when the restore is done.").arg(station);
 }
 
 } // namespace PostgresBackup

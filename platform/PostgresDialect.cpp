@@ -342,6 +342,27 @@ public:
         db.setConnectOptions(options);
     }
 
+    // A database that takes no connections (SQLSTATE 55000) is most often one a restore keeps the
+    // stations out of. The driver gives no state for a refused connection, only the server's text.
+    bool mayOpenAfterRefusal(const ConnectionParams &params, const QSqlError &error, QString *refusal) const override
+    {
+        const QString text = serverText(error);
+        if (params.catalog == QLatin1String("postgres") ||
+            (error.nativeErrorCode() != QLatin1String("55000") && !text.contains(QLatin1String("is not currently accepting connections"))))
+            return false;
+        QString station;
+        switch (PostgresBackup::afterRefusal(params, &station)) {
+        case PostgresBackup::KeptOut::Open:
+            return true;
+        case PostgresBackup::KeptOut::Restoring:
+            *refusal = PostgresBackup::restoringOn(station) + QStringLiteral("\r\r") + text;
+            return false;
+        case PostgresBackup::KeptOut::Closed:
+            break;
+        }
+        return false;
+    }
+
     void afterOpen(QSqlDatabase &db) const override
     {
         // The driver sends a date-time as UTC and reads a stored one as the station's local time, so

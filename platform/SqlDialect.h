@@ -109,6 +109,11 @@ public:
     // lock file beside the database, which a restore needs for itself: waited for at most waitMs while a
     // restore runs. Throws DbError when it cannot be had.
     virtual std::shared_ptr<void> claimWhileOpen(const ConnectionParams &params, int waitMs) const { return {}; }
+    // When the server refused to open the database of params with error: true when what kept the
+    // connection out is gone now (a restore of this station killed while it kept the stations out has
+    // been undone), so a second try may open it; else false, and *refusal is the text to show (the
+    // server's own when it stays empty).
+    virtual bool mayOpenAfterRefusal(const ConnectionParams &params, const QSqlError &error, QString *refusal) const { return false; }
 
     // Transactions
     // The statement that starts a transaction, or empty for the driver's own. SQLite's is BEGIN IMMEDIATE:

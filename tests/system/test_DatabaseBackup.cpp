@@ -18,15 +18,28 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// The words a station is told while a restore on station keeps it out, before the server's own.
+QString restoringWords(const QString &station)
+{
+    return QStringLiteral("The database is being restored from a backup on %1; nothing was opened. Try again when the restore is done.\r\r").arg(station);
+}
+
+QString thisStation()
+{
+    return BackupFiles::workMark().section(QLatin1Char('.'), 0, -2);
+}
 
 struct BackupTest : ::testing::Test {
     TestDatabase testDb;
@@ -595,6 +608,7 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
     std::mutex guard;
     QList<std::pair<QString, int>> stored;
     int refused = 0;
+    QStringList otherRefusals;
     // The load has begun once the database it loads into is there.
     std::thread watcher([&] {
         Database admin;
@@ -623,9 +637,12 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
                         std::lock_guard lock(guard);
                         stored << std::pair{name, id};
                     }
-                } catch (const DbError &) {
+                } catch (const DbError &e) {
                     std::lock_guard lock(guard);
                     ++refused;
+                    // Told whose restore keeps it out, the server's reason after.
+                    if (!e.message().startsWith(restoringWords(thisStation())) || !e.message().contains(QLatin1String("not currently accepting connections")))
+                        otherRefusals << e.message();
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
@@ -638,6 +655,7 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
     EXPECT_TRUE(loading) << "the load was never seen";
     EXPECT_EQ(error, QString());
     EXPECT_GT(refused, 0);
+    EXPECT_TRUE(otherRefusals.isEmpty()) << otherRefusals.join(QLatin1Char('\n')).toStdString();
     // What a station was told was stored is there.
     QStringList lost;
     for (const auto &[station, id] : stored)
@@ -645,5 +663,131 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
             lost << QStringLiteral("%1 row %2").arg(station).arg(id);
     EXPECT_TRUE(lost.isEmpty()) << lost.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(rows(), backedUp + int(stored.size()));
+}
+
+// A database that a restore closed to new connections, by the restore's mark on it: a connection of this
+// station opens it again only when the mark is of a process of this station that no longer runs (the
+// restore was killed); a restore still at work here, or one of another station, is left alone and named.
+TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgainOnlyWhenThatRestoreWasThisStationsAndDied)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "the embedded database's restore holds its lock file, which goes with the process";
+    const ConnectionParams params = testDb.params();
+    const QString database = PostgresBackup::quoteIdentifier(params.catalog);
+    Database admin;
+    admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")));
+    const auto state = [&] {
+        QSqlQuery q = admin.exec(QStringLiteral("SELECT datallowconn, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname = ?"),
+                                 {params.catalog});
+        EXPECT_TRUE(q.next());
+        return std::pair{q.value(0).toBool(), q.value(1).toString()};
+    };
+    const QString ended = QString::number(endedProcess());
+    const struct {
+        const char *name;
+        QString comment; // empty: none
+        QString words;   // empty: opened
+    } cases[] = {
+        {"this station's restore, killed", PostgresBackup::workComment(thisStation() + QLatin1Char('.') + ended), QString()},
+        {"this station's restore, at work", PostgresBackup::workComment(BackupFiles::workMark()), restoringWords(thisStation())},
+        {"another station's restore", PostgresBackup::workComment(QStringLiteral("OTHERSTATION.") + ended), restoringWords(QStringLiteral("OTHERSTATION"))},
+        {"closed by no restore", QString(), QStringLiteral("-")},
+    };
+    db().close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + database + QStringLiteral(" IS ") +
+                         (c.comment.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + c.comment + QLatin1Char('\'')));
+        admin.execDirect(QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
+        Database station;
+        QString refusal;
+        try {
+            station.open(params, QStringLiteral("TILL2"));
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        if (c.words.isEmpty()) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(station.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), 50);
+            EXPECT_EQ(state(), (std::pair{true, QString()}));
+        } else {
+            EXPECT_TRUE(refusal.contains(QLatin1String("is not currently accepting connections"))) << refusal.toStdString();
+            if (c.words == QLatin1String("-"))
+                EXPECT_FALSE(refusal.contains(QLatin1String("restored"))) << refusal.toStdString();
+            else
+                EXPECT_TRUE(refusal.startsWith(c.words)) << refusal.toStdString();
+            EXPECT_EQ(state(), (std::pair{false, c.comment}));
+        }
+    }
+    admin.execDirect(QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
+    admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + database + QStringLiteral(" IS NULL"));
+    testDb.open();
+}
+
+// The restore of the kill test below, in a process of its own: the database named by
+// MARQUETA_KILL_CONNECTION restored from MARQUETA_KILL_BACKUP.
+TEST(RestoreInItsOwnProcess, restoresTheBackup)
+{
+    const QString connection = qEnvironmentVariable("MARQUETA_KILL_CONNECTION");
+    const QString backup = qEnvironmentVariable("MARQUETA_KILL_BACKUP");
+    if (connection.isEmpty() || backup.isEmpty())
+        GTEST_SKIP() << "run by aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionOfItsStation";
+    const ConnectionParams params = ConnectionString::parse(connection);
+    SqlDialect::forProvider(params.provider)->restoreDatabase(params, backup);
+}
+
+// A restore killed (SIGKILL) while the database takes no connections leaves nothing running that would
+// open it again: the next connection of this station does, and finds the database as it was.
+TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionOfItsStation)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "the embedded database's restore holds its lock file, which goes with the process";
+    // Enough rows that the load takes a while.
+    db().exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) SELECT g, 'bulk ' || g FROM generate_series(51, 200000) g"));
+    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), target);
+    addRows(200001, 200010);
+    const int before = rows();
+    const ConnectionParams params = testDb.params();
+    db().close();
+
+    Database admin;
+    admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("WATCHER"));
+    const auto takesConnections = [&] {
+        return admin.scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"), {params.catalog}).toBool();
+    };
+    QProcess restore;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MARQUETA_KILL_CONNECTION"), testDb.connectionString());
+    env.insert(QStringLiteral("MARQUETA_KILL_BACKUP"), target);
+    restore.setProcessEnvironment(env);
+    restore.setProcessChannelMode(QProcess::MergedChannels);
+    restore.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreInItsOwnProcess.*")});
+    ASSERT_TRUE(restore.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (takesConnections() && restore.state() == QProcess::Running && waited.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::kill(pid_t(restore.processId()), SIGKILL);
+    ASSERT_TRUE(restore.waitForFinished(10000));
+    ASSERT_EQ(restore.exitStatus(), QProcess::CrashExit) << restore.readAll().toStdString();
+    ASSERT_FALSE(takesConnections()) << "the restore was not killed while it kept the stations out";
+
+    // The tool it started may still be loading the copy it will never swap in: that goes.
+    const auto dropLoaded = qScopeGuard([&] {
+        for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, ?)"),
+                                      {params.catalog.left(40) + QStringLiteral("_restore_")});
+             q.next();)
+            admin.execDirect(QStringLiteral("DROP DATABASE ") + PostgresBackup::quoteIdentifier(q.value(0).toString()) + QStringLiteral(" WITH (FORCE)"));
+    });
+
+    // The next program of this station opens it again and finds the rows from before the restore.
+    Database backOffice;
+    EXPECT_NO_THROW(backOffice.open(params, QStringLiteral("BACKOFFICE")));
+    EXPECT_TRUE(takesConnections());
+    EXPECT_EQ(backOffice.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), before);
+    Database till;
+    EXPECT_NO_THROW(till.open(params, QStringLiteral("TILL2")));
+    testDb.open();
 }
 } // namespace
