@@ -707,7 +707,7 @@ TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgai
             refusal = e.message();
         }
         if (c.words.isEmpty()) {
-            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(refusal.toStdString(), "");
             EXPECT_EQ(station.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), 50);
             EXPECT_EQ(state(), (std::pair{true, QString()}));
         } else {
