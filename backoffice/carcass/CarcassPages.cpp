@@ -2,6 +2,7 @@
 
 #include "CarcBreakRep.h"
 #include "CarcassDialogs.h"
+#include "backoffice/widgets/GridEditing.h"
 #include "GetWeight.h"
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
@@ -349,6 +350,7 @@ void CarcassCapturePage::grdCarcCapScalePropertiesButtonClick(int row)
 
 void CarcassCapturePage::btnSaveCarcClick()
 {
+    commitOpenEdit(m_grid);
     const double total = m_total->value();
     bool fits = false;
     if (!showingDbErrors([&] { fits = m_rules.cutsFit(m_template.id, total); }))

@@ -3,6 +3,7 @@
 #include "backoffice/foundation/DModule.h"
 #include "backoffice/foundation/DialogHook.h"
 #include "backoffice/widgets/GridCells.h"
+#include "backoffice/widgets/GridEditing.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
 #include "common/formNotify.h"
@@ -91,6 +92,7 @@ QVector<DebtorJournals::OpeningBalance> TfrmEditDebtorBal::balances() const
 
 void TfrmEditDebtorBal::btnUIpdateStatClick()
 {
+    commitOpenEdit(grid);
     if (!ShowNotify(QStringLiteral("*** Warning***\rThis action is non-reversible!!\rAre you sure you want to update the statement information for these clients??"),
                     3, 2, true) ||
         !ShowNotify(QStringLiteral("*** Confirmation ***\rPlease confirm this action once more. Continue?"), 3, 2, true)) {

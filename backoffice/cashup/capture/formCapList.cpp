@@ -1,6 +1,7 @@
 #include "formCapList.h"
 
 #include "backoffice/cashup/TitlePanel.h"
+#include "backoffice/widgets/GridEditing.h"
 #include "common/GlobVars.h"
 #include "common/NumberFormat.h"
 #include "common/ShowDbError.h"
@@ -125,6 +126,8 @@ void TfrmCapList::FormShow()
 
 void TfrmCapList::btnYes2Click()
 {
+    // Enter in an amount presses Ok before the cell hands its text over.
+    commitOpenEdit(grid);
     if (!amountsHeld(grid, 1))
         return;
     for (int row = 0; row < slips.size(); ++row)
@@ -200,6 +203,7 @@ QVector<double> TfrmCapPetty::amounts() const
 
 void TfrmCapPetty::btnOkClick()
 {
+    commitOpenEdit(grid);
     if (!amountsHeld(grid, 0))
         return;
     const QVector<double> typed = amounts();
