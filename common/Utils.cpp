@@ -173,16 +173,33 @@ int DateToDayNumber(const QString &text)
            - 3 * ((year + 4900 + a) / 100) / 4;
 }
 
-bool CheckRequiredComponent(const QDir &folder)
+namespace {
+
+QString fileIn(const QDir &folder, const QString &name)
 {
-    const QString required = QStringLiteral("inpout32.dll");
-    bool found = QFileInfo(folder.filePath(required)).isFile();
-    if (!found) {
-        // Windows did not mind the case of the name; an install copied from there may keep its own.
-        const QStringList files = folder.entryList(QDir::Files);
-        for (const QString &file : files)
-            found = found || file.compare(required, Qt::CaseInsensitive) == 0;
-    }
+    const QString exact = folder.filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList files = folder.entryList(QDir::Files);
+    for (const QString &file : files)
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(file);
+    return {};
+}
+
+} // namespace
+
+QString StationOrProgramFile(const QDir &folder, const QString &name, const QString &programFolder)
+{
+    const QString inStation = fileIn(folder, name);
+    if (!inStation.isEmpty())
+        return inStation;
+    return fileIn(QDir(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), name);
+}
+
+bool CheckRequiredComponent(const QDir &folder, const QString &programFolder)
+{
+    const bool found = !StationOrProgramFile(folder, QStringLiteral("inpout32.dll"), programFolder).isEmpty();
     if (!found)
         ShowNotify(QStringLiteral("SYSTEM ERROR 01\rA critical required component was not found"), 1, 1, true);
     return found;

@@ -59,8 +59,15 @@ QString GetTerminalName();
 // The Julian day number of a "dd/MM/yyyy" text; a part that cannot be read counts as 0.
 int DateToDayNumber(const QString &text);
 
-// The start-up requirement of the back office and the mailer: "inpout32.dll" in the program's folder.
-// When it is missing the user is told and false comes back; the caller then ends the program.
-bool CheckRequiredComponent(const QDir &folder);
+// A file a station may keep its own copy of (the schema file, the required component, the kitchen's
+// sounds): the one in folder, the station folder, when it has one, else the one in the program's own
+// folder, where the install puts it (programFolder, the running program's folder unless given). Windows
+// did not mind the case of a name, and a station copied from there may keep its own. Empty when neither has it.
+QString StationOrProgramFile(const QDir &folder, const QString &name, const QString &programFolder = {});
+
+// The start-up requirement of the back office and the mailer: "inpout32.dll" in the station folder or
+// in the program's own folder. When it is missing the user is told and false comes back; the caller then
+// ends the program.
+bool CheckRequiredComponent(const QDir &folder, const QString &programFolder = {});
 
 } // namespace Utils

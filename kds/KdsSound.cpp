@@ -1,8 +1,8 @@
 #include "KdsSound.h"
 
-#include <QCoreApplication>
+#include "common/Utils.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -23,10 +23,8 @@ void WavSoundPlayer::play(int index)
     const QString name = soundFileName(index);
     if (name.isEmpty())
         return;
-    QString path = QDir::current().filePath(name);
-    if (!QFileInfo::exists(path))
-        path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (!QFileInfo::exists(path))
+    const QString path = Utils::StationOrProgramFile(QDir::current(), name);
+    if (path.isEmpty())
         return;
     if (!m_effect)
         m_effect = std::make_unique<QSoundEffect>();

@@ -4,6 +4,7 @@
 #include "common/GlobVars.h"
 #include "common/OpenSQLServer.h"
 #include "common/ProgramEnd.h"
+#include "common/Utils.h"
 #include "common/formNotify.h"
 #include "platform/InvertBits.h"
 #include "platform/MachineSettings.h"
@@ -220,7 +221,7 @@ void TDM::CreateDatabase(const QDir &folder)
         return;
     m_catalogue.reset();
 
-    QFile file(folder.filePath(QLatin1String(SchemaFile)));
+    QFile file(Utils::StationOrProgramFile(folder, QLatin1String(SchemaFile)));
     if (!file.exists()) {
         ShowNotify(GlobVars::ApplicationTitle + QStringLiteral("\r\rSYSTEM ERROR 01\r\rCannot create database.\rSchema not found\rApplication terminated"),
                    1, 1, true);

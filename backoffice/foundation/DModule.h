@@ -41,8 +41,8 @@ public:
     // Connects DBConnect with Utils::ConnectionString (or keeps the connection CreateDBOnly opened for the
     // same settings and station). Throws DbError.
     void Connect(const QString &stationName);
-    // Builds the schema from "POS-Schema.txt" in folder when table System is missing. A missing or
-    // failing script is reported and ends the program (ProgramEnd).
+    // Builds the schema from "POS-Schema.txt" in folder, else beside the program, when table System is
+    // missing. A missing or failing script is reported and ends the program (ProgramEnd).
     void CreateDatabase(const QDir &folder = QDir::current());
     // Adds a column the table lacks / changes a column's type; a failure is reported and the caller goes on.
     void CreateColumn(const QString &tableName, const QString &columnName, const QString &columnType);

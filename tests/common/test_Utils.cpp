@@ -338,3 +338,64 @@ TEST(CheckRequiredComponent, missingLibraryShowsTheSystemErrorAndPresentOnePasse
     EXPECT_TRUE(shown.isEmpty());
     setNotifyAnswerHook(nullptr);
 }
+
+// An installed station: the files ship beside the programs and the station folder may hold its own copy.
+TEST(StationOrProgramFile, theStationFolderComesFirstThenTheProgramFolder)
+{
+    struct Case {
+        const char *what;
+        QString inStation, inProgram; // the name each folder holds, empty for none
+        bool programHasAFolderOfThatName;
+        const char *expected;         // "station", "program" or "" for not found
+    };
+    const QString name = QStringLiteral("POS-Schema.txt");
+    const Case cases[] = {
+        {"only the station folder", name, {}, false, "station"},
+        {"only the program folder", {}, name, false, "program"},
+        {"both: the station's own copy", name, name, false, "station"},
+        {"the program folder's in another case", {}, QStringLiteral("pos-schema.TXT"), false, "program"},
+        {"neither", {}, {}, false, ""},
+        {"a folder of that name beside the program", {}, {}, true, ""},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir station, program;
+        auto put = [](const QTemporaryDir &dir, const QString &file) {
+            QFile f(QDir(dir.path()).filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        };
+        if (!c.inStation.isEmpty())
+            put(station, c.inStation);
+        if (!c.inProgram.isEmpty())
+            put(program, c.inProgram);
+        if (c.programHasAFolderOfThatName)
+            QDir(program.path()).mkdir(name);
+        const QString found = StationOrProgramFile(QDir(station.path()), name, program.path());
+        const QString expected = QLatin1String(c.expected) == QLatin1String("station")
+                                     ? QDir(station.path()).filePath(c.inStation)
+                                 : QLatin1String(c.expected) == QLatin1String("program")
+                                     ? QDir(program.path()).filePath(c.inProgram)
+                                     : QString();
+        EXPECT_EQ(found, expected) << c.what;
+    }
+}
+
+TEST(CheckRequiredComponent, theComponentBesideTheInstalledProgramServesAnEmptyStationFolder)
+{
+    QList<NotifyRequest> shown;
+    setNotifyAnswerHook([&shown](const NotifyRequest &r) {
+        shown << r;
+        return false;
+    });
+    QTemporaryDir station, program;
+    QFile component(QDir(program.path()).filePath(QStringLiteral("inpout32.dll")));
+    ASSERT_TRUE(component.open(QIODevice::WriteOnly));
+    component.close();
+    EXPECT_TRUE(CheckRequiredComponent(QDir(station.path()), program.path()));
+    EXPECT_TRUE(shown.isEmpty());
+    // Without it there either, the program ends as before; this test program's own folder has none.
+    ASSERT_TRUE(component.remove());
+    EXPECT_FALSE(CheckRequiredComponent(QDir(station.path()), program.path()));
+    EXPECT_FALSE(CheckRequiredComponent(QDir(station.path())));
+    EXPECT_EQ(shown.size(), 2);
+    setNotifyAnswerHook(nullptr);
+}
