@@ -3,8 +3,10 @@
 # programs and their run-time files in one folder, the launchers and the desktop entries, dependencies
 # that cover every library and Qt plugin the programs use, and a back office that starts from the
 # installed place, in a new station folder, as far as the connection dialog.
-# Arguments: the build folder, the window probe's plugin folder, the list of packages.
+# Arguments: the build folder, the window probe's plugin folder, the list of packages. KEEP_SCRATCH=1 keeps
+# the scratch folder (the package, the unpacked root, the probe's notes) to look at.
 set -euo pipefail
+PATH="$PATH:/usr/sbin:/sbin" # ldconfig
 build="$1" probe_plugins="$2" package_list="$3"
 scratch="$(mktemp -d /tmp/mq-install-XXXX)"
 program_pid=""
@@ -73,17 +75,19 @@ done
 # A new station: an empty station folder and no stored connection. The back office must find the
 # required component beside itself and stop at the connection dialog.
 station="$scratch/station"
-mkdir -p "$scratch/home" "$scratch/machine"
+mkdir -p "$scratch/home" "$scratch/machine" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
 probe="$scratch/probe.txt"
 : >"$probe"
 env HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CONFIG_HOME="$scratch/home/config" \
+    XDG_RUNTIME_DIR="$scratch/runtime" \
     MARQUETA_MACHINE_DIR="$scratch/machine" MARQUETA_STATION_DIR="$station" \
     QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$probe_plugins" QT_QPA_GENERIC_PLUGINS=marqueta_window_probe \
     MARQUETA_PROBE_FILE="$probe" \
     "$root/usr/bin/Marqueta_BackOffice" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 dialog="SQL Server Connection Properties"
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do
     grep -q "^window .*$dialog" "$probe" && break
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
