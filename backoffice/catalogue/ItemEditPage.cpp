@@ -319,6 +319,7 @@ void ItemEditPage::addItemTab(ItemEditTab *tab, const QString &caption)
     tab->setParent(this);
     m_tabs->addTab(tab, caption);
     m_itemTabs.append(tab);
+    tab->setItem(m_item.id ? m_item.code : QString());
 }
 
 void ItemEditPage::showItem(const ItemRecord &item)

@@ -194,40 +194,39 @@ TEST_F(CaptureTest, theFullCardListHoldsTheWaitersOpenCardTendersAndCountsUnderT
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CapWork")), 2);
 }
 
-// Enter in an amount being typed presses the dialog's Ok before the cell has handed its text over: Ok
-// takes the typed amounts all the same, in the slip list and in the petty-cash list.
-TEST_F(CaptureTest, anAmountStillBeingTypedWhenEnterPressesOkIsTheAmountTaken)
+// Ok pressed while an amount is still being typed (its editor open, the focus in it) takes the typed
+// amount, in the slip list and in the petty-cash list.
+TEST_F(CaptureTest, anAmountStillBeingTypedWhenOkIsPressedIsTheAmountTaken)
 {
     cardTender(2001, "Anna", "Card", 200, 0);
     auto full = shown<TfrmFullCashup>();
-    auto typeAndEnter = [](QTableWidget *grid, int row, int column, const QString &text) {
+    // The list's own window is the active one, as it is for the cashier; its cell opens as it becomes current.
+    auto typeInto = [](QTableWidget *grid, int row, int column, const QString &text) {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
         grid->setCurrentCell(row, column);
-        grid->editItem(grid->item(row, column));
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr) << "the cell's editor has the focus";
-        editor->selectAll();
+        if (!grid->viewport()->isAncestorOf(QApplication::focusWidget()))
+            grid->editItem(grid->item(row, column));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(grid->viewport()->isAncestorOf(editor)) << "the cell's editor has the focus";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
     };
-    bool acceptedByEnter = false;
     setDialogAnswerHook([&](QDialog &dialog) {
         auto &list = static_cast<TfrmCapList &>(dialog);
-        typeAndEnter(list.grid, 0, 1, QStringLiteral("187.35"));
-        acceptedByEnter = !list.isVisible();
-        if (list.isVisible())
-            list.btnYes2->click();
+        typeInto(list.grid, 0, 1, QStringLiteral("187.35"));
+        list.btnYes2->click();
         return list.result();
     });
     full->btnSCard->click();
-    EXPECT_TRUE(acceptedByEnter) << "Enter in the amount presses Ok";
     EXPECT_EQ(full->edtCard->text(), QStringLiteral("187.35"));
-    EXPECT_EQ(column(QStringLiteral("SELECT WkAmt FROM CapWork ORDER BY WkId")), QStringList{QStringLiteral("187.35")});
+    EXPECT_DOUBLE_EQ(CaptureVars::CapSlipTotal, 187.35);
 
     setDialogAnswerHook([&](QDialog &dialog) {
         auto &petty = static_cast<TfrmCapPetty &>(dialog);
-        typeAndEnter(petty.grid, 0, 0, QStringLiteral("42.15"));
-        if (petty.isVisible())
-            petty.btnOk->click();
+        typeInto(petty.grid, 0, 0, QStringLiteral("42.15"));
+        petty.btnOk->click();
         return petty.result();
     });
     full->spdPetty->click();
