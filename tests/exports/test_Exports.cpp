@@ -427,6 +427,25 @@ std::string shown(const QList<QStringList> &rows)
     return text.toStdString();
 }
 
+// Runs script with Debian's Python on the files; it prints each file's rows as JSON lists of texts.
+QList<QList<QStringList>> rowsByPython(const char *script, const QStringList &paths, const char *failure)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + paths);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << failure << python.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QList<QStringList>> files;
+    for (const QJsonValue &file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : file.toArray())
+            rows << row.toVariant().toStringList();
+        files << rows;
+    }
+    return files;
+}
+
 // The rows of comma-separated files as Python's csv module reads them, the files taken as UTF-8 (a
 // byte-order mark is taken as such); a file that is not UTF-8 fails the read.
 QList<QList<QStringList>> readByPythonCsv(const QStringList &paths)
@@ -439,20 +458,7 @@ for path in sys.argv[1:]:
         files.append(list(csv.reader(f)))
 print(json.dumps(files))
 )";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + paths);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python's csv could not read the files: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    QList<QList<QStringList>> files;
-    for (const QJsonValue &file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QList<QStringList> rows;
-        for (const QJsonValue &row : file.toArray())
-            rows << row.toVariant().toStringList();
-        files << rows;
-    }
-    return files;
+    return rowsByPython(script, paths, "python's csv could not read the files: ");
 }
 
 // The same rows as LibreOffice Calc imports them (comma-separated, double quotes around a text, UTF-8, every
@@ -488,20 +494,7 @@ print(json.dumps(files))
     QStringList workbooks;
     for (const QString &path : paths)
         workbooks << QDir(scratch).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + workbooks);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "the converted workbooks could not be read: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    QList<QList<QStringList>> files;
-    for (const QJsonValue &file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QList<QStringList> rows;
-        for (const QJsonValue &row : file.toArray())
-            rows << row.toVariant().toStringList();
-        files << rows;
-    }
-    return files;
+    return rowsByPython(script, workbooks, "the converted workbooks could not be read: ");
 }
 
 // A shop's names as they are typed: "surname, first name", a comma and a double quote in item names, a
