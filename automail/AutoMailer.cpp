@@ -21,7 +21,6 @@
 namespace {
 
 const QString DateForm = QStringLiteral("dd/MM/yyyy");
-const QString TimeForm = QStringLiteral("HH:mm:ss");
 
 // The AutoSnd columns of the slots, Sunday first.
 const std::array<const char *, 7> Slot1Columns{"AutoSun", "AutoMon", "AutoTue", "AutoWed", "AutoThu", "AutoFri", "AutoSat"};
@@ -148,7 +147,7 @@ void AutoMailer::saveSettings(const MailerSettings &edited)
 
 bool AutoMailer::timeDue(const QString &time, const QDate &day, const QDateTime &after, const QDateTime &upTo)
 {
-    const QTime at = QTime::fromString(time, TimeForm);
+    const QTime at = QTime::fromString(time, MailerSchedule::TimeForm);
     if (!at.isValid() || at == QTime(0, 0))
         return false;
     const QDateTime moment(day, at);

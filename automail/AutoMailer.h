@@ -27,6 +27,7 @@ class TDM;
 // Slot times "HH:mm:ss" as the settings window edits them; "00:00:00" (or anything that is not a
 // time) is off. Index 0 is Sunday ... 6 Saturday.
 struct MailerSchedule {
+    static inline const QString TimeForm = QStringLiteral("HH:mm:ss");
     std::array<QString, 7> slot1, slot2;
     QString backup;
     bool operator==(const MailerSchedule &) const = default;

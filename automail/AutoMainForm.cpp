@@ -32,13 +32,12 @@ namespace {
 
 const std::array<const char *, 7> DayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const std::array<const char *, 7> DayShort{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const QString TimeForm = QStringLiteral("HH:mm:ss");
 
 QTimeEdit *timeEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QTimeEdit(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(TimeForm);
+    edit->setDisplayFormat(MailerSchedule::TimeForm);
     edit->setTime(QTime(0, 0));
     // Typed or stepped with the arrow keys; without spin buttons the whole time shows in the narrow cell.
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -48,7 +47,7 @@ QTimeEdit *timeEdit(QWidget *parent, const QString &name)
 
 void setEditTime(QTimeEdit *edit, const QString &text)
 {
-    const QTime time = QTime::fromString(text, TimeForm);
+    const QTime time = QTime::fromString(text, MailerSchedule::TimeForm);
     edit->setTime(time.isValid() ? time : QTime(0, 0));
 }
 
@@ -351,10 +350,10 @@ MailerSettings TMainForm::editedSettings() const
 {
     MailerSettings edited;
     for (size_t d = 0; d < 7; ++d) {
-        edited.schedule.slot1[d] = edtDay[d]->time().toString(TimeForm);
-        edited.schedule.slot2[d] = edtDay2[d]->time().toString(TimeForm);
+        edited.schedule.slot1[d] = edtDay[d]->time().toString(MailerSchedule::TimeForm);
+        edited.schedule.slot2[d] = edtDay2[d]->time().toString(MailerSchedule::TimeForm);
     }
-    edited.schedule.backup = edtBackup->time().toString(TimeForm);
+    edited.schedule.backup = edtBackup->time().toString(MailerSchedule::TimeForm);
     edited.flags = {chkPayType->isChecked(), chkDiscount->isChecked(), chkVoids->isChecked(), chkOverride->isChecked(), chkInvSumm->isChecked(),
                     chkTOSumm->isChecked(),  chkAdj->isChecked(),      chkStkMove->isChecked(), chkROrd->isChecked()};
     edited.excludeZero = chkExZero->isChecked();

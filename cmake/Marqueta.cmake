@@ -1,6 +1,6 @@
-# marqueta_library(NAME [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
+# marqueta_library(NAME [SEPARATE_OBJECTS] [PROGRAMS file.cpp ...] [LIBS ...]): one static library from every source in the
 # calling folder and its sub-folders except the programs' main files, which the folder turns into executables itself.
-# In a library that several programs share (common/, stationtools/), each form includes its own moc file at its
+# In a library that several programs share (common/, stationtools/: SEPARATE_OBJECTS), each form includes its own moc file at its
 # end ('#include "moc_Name.cpp"') instead of leaving it to the library's one moc file: a program then links only
 # the forms it uses. Through that one file the kitchen display took the send-mail form and the slip printer, and
 # with them libcurl and CUPS, which it never calls.
@@ -15,8 +15,14 @@ function(marqueta_precompile name)
     endif()
 endfunction()
 
+# In a batch each source but the first is an included file to the compiler, which then warns of every class
+# built on a type of the source's own anonymous namespace (a test on its fixture): each is a source of its own.
+function(marqueta_unity_warnings name)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+endfunction()
+set(MARQUETA_UNITY_BATCH 8 CACHE STRING "How many sources of a library one compile takes together")
 function(marqueta_library name)
-    cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE_OBJECTS" "" "LIBS;PROGRAMS" ${ARGN})
     # Sub-folders are rooms of the same subsystem and belong to its library, unless a sub-folder has a
     # CMakeLists.txt of its own (a library of its own, such as the report engine).
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -34,6 +40,14 @@ function(marqueta_library name)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     marqueta_precompile(${name})
+    # The sources are compiled a few at a time as one file: each compile then reads the precompiled header
+    # and the project's own headers, and makes the templates they share, once for the batch. A name a source
+    # keeps to itself (an anonymous namespace) is therefore unique in its library. A library that several
+    # programs share (SEPARATE_OBJECTS) keeps an object file per source, so that a program links only the forms it uses.
+    if(NOT ARG_SEPARATE_OBJECTS)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MARQUETA_UNITY_BATCH})
+        marqueta_unity_warnings(${name})
+    endif()
     # When the glob finds a new file, moc must look again. Its step only re-runs when a file it scanned
     # before changes, so a new Q_OBJECT header would link without its vtable: forget its timestamp instead.
     string(REPLACE ";" "\n" source_list "${sources}")
@@ -48,35 +62,82 @@ function(marqueta_library name)
     endif()
 endfunction()
 
-# marqueta_test(NAME SOURCES ... LIBS ... [DATABASE] [PRINTER]):
-# a GoogleTest program. A DATABASE test is registered twice, once on SQLite and once on the
-# private PostgreSQL server the test run starts; a PRINTER test needs the private cupsd.
+# marqueta_moc_where_needed(FOLDER): moc only for the targets, in the folder and below, whose own sources declare
+# a Qt object. Left on, moc gives every target a generated source of its own, which a target without one compiles
+# to nothing at the full price of the precompiled header: nearly every test program and benchmark.
+function(marqueta_moc_where_needed folder)
+    get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            marqueta_moc_target_where_needed(${target})
+        endif()
+    endforeach()
+    get_directory_property(folders DIRECTORY ${folder} SUBDIRECTORIES)
+    foreach(sub IN LISTS folders)
+        marqueta_moc_where_needed(${sub})
+    endforeach()
+endfunction()
+function(marqueta_moc_target_where_needed name)
+    get_target_property(sources ${name} SOURCES)
+    get_target_property(source_dir ${name} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+        if(EXISTS ${source})
+            file(STRINGS ${source} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+            if(declarations)
+                return()
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# marqueta_test(NAME SOURCES NAME.cpp ... LIBS ... [DATABASE] [PRINTER]): the tests of NAME.cpp. Every test source
+# of a folder goes into the folder's one test program (tests/tests_<folder>), compiled a few sources at a time as
+# one file: a test source alone paid for the precompiled header, the fixtures' headers and the templates they
+# make, and its own link, more than for its tests. Each NAME still runs as a test of its own, in a process of its
+# own, with only its source's tests (--tests-of); a DATABASE test is registered twice, once on SQLite and once on
+# the private PostgreSQL server the test run starts; a PRINTER test needs the private cupsd. NAME stays a target
+# that builds the folder's program, for what the folder adds to it (add_dependencies).
+set(MARQUETA_TEST_UNITY_BATCH 4 CACHE STRING "How many test sources of a folder one compile takes together")
 function(marqueta_test name)
     cmake_parse_arguments(ARG "DATABASE;PRINTER" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE marqueta_testmain marqueta_testsupport ${ARG_LIBS})
-    marqueta_test_compile(${name})
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(program tests_${folder})
+    if(NOT TARGET ${program})
+        add_executable(${program})
+        set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MARQUETA_TEST_UNITY_BATCH})
+        marqueta_unity_warnings(${program})
+        target_link_libraries(${program} PRIVATE marqueta_testmain marqueta_testsupport)
+        marqueta_test_compile(${program})
+    endif()
+    target_sources(${program} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+    add_custom_target(${name} ALL)
+    add_dependencies(${name} ${program})
     # The folders reach the test at run time (tests/support/TestPaths.h): in its flags they would give every
     # test object the clone's own path and keep a clone elsewhere from compiling from the cache.
     set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;MARQUETA_TEST_SERVICES=${MARQUETA_TEST_SERVICES}")
     list(APPEND env "MARQUETA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "MARQUETA_TEST_BIN_DIR=${MARQUETA_BIN_DIR}"
         "MARQUETA_TEST_OTHER_STATION=${CMAKE_BINARY_DIR}/tests/marqueta_other_station")
+    set(command ${program} --tests-of=${name}.cpp)
     set(fixtures "")
     if(ARG_PRINTER)
         list(APPEND fixtures cups)
     endif()
     if(ARG_DATABASE)
-        add_test(NAME ${name}.sqlite COMMAND ${name})
+        add_test(NAME ${name}.sqlite COMMAND ${command})
         set_tests_properties(${name}.sqlite PROPERTIES ENVIRONMENT "${env};MARQUETA_TEST_ENGINE=sqlite")
         if(fixtures)
             set_tests_properties(${name}.sqlite PROPERTIES FIXTURES_REQUIRED "${fixtures}")
         endif()
-        add_test(NAME ${name}.postgresql COMMAND ${name})
+        add_test(NAME ${name}.postgresql COMMAND ${command})
         set_tests_properties(${name}.postgresql PROPERTIES ENVIRONMENT "${env};MARQUETA_TEST_ENGINE=postgresql"
             FIXTURES_REQUIRED "postgresql;${fixtures}")
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${command})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
         if(fixtures)
             set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")

@@ -20,6 +20,15 @@
 
 QString FormatFloat(const QString &mask, double value);
 
+// The masks of the lists and reports for money and counts: grouped by blanks ("1 234.50"), or by commas
+// for the larger figures and the statutory pages ("1,234,567.50").
+namespace Masks {
+inline const QString Money = QStringLiteral("### ##0.00");
+inline const QString BigMoney = QStringLiteral("###,###,##0.00");
+inline const QString Count = QStringLiteral("### ##0");
+inline const QString BigCount = QStringLiteral("###,###,##0");
+} // namespace Masks
+
 // The value rounded half away from zero to a number of decimals (0 to 15).
 double roundTo(double value, int decimals);
 // The amount in whole cents, rounded half away from zero. An amount beyond what cents in 64 bits hold

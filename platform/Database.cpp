@@ -593,6 +593,18 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
     return {};
 }
 
+QVariantMap Database::firstRow(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query = exec(sql, values);
+    QVariantMap row;
+    if (query.next()) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toLower(), query.value(i));
+    }
+    return row;
+}
+
 void Database::execDirect(const QString &sql) const
 {
     // Schema changes come this way; a statement kept from before one may no longer fit the table

@@ -118,6 +118,8 @@ public:
     SharedReading readSharesAtOnce(const Statement &listing, const SharesOf &sharesOf) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // The first row by column name in lower case; empty when there is no row.
+    QVariantMap firstRow(const QString &sql, const QVariantList &values = {}) const;
     // Runs a statement without preparing it (DDL, batches of one statement); the statements kept
     // prepared are dropped first, so that none outlives a change of the schema. Throws DbError.
     void execDirect(const QString &sql) const;

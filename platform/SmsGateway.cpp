@@ -1,5 +1,6 @@
 #include "SmsGateway.h"
 
+#include "CurlGlobal.h"
 #include "MachineSettings.h"
 
 #include <QFileInfo>
@@ -9,19 +10,11 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
-const QString settingsKey = QStringLiteral("Software\\Marqueta\\Sms");
-const char systemCaPath[] = "/etc/ssl/certs";
+const QString smsSettingsKey = QStringLiteral("Software\\Marqueta\\Sms");
 constexpr qsizetype MaxReplyBytes = 1 << 20;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t collectReply(char *data, size_t size, size_t count, void *userData)
 {
@@ -48,7 +41,7 @@ SmsGatewayOptions SmsGatewayOptions::fromMachineSettings()
     using MachineSettings::Hive;
     SmsGatewayOptions options;
     auto read = [](const char *name) {
-        return QString::fromUtf8(MachineSettings::readValue(Hive::LocalMachine, settingsKey, QLatin1String(name)).value_or(QByteArray()))
+        return QString::fromUtf8(MachineSettings::readValue(Hive::LocalMachine, smsSettingsKey, QLatin1String(name)).value_or(QByteArray()))
             .trimmed();
     };
     options.gateway = read("Gateway");
@@ -164,7 +157,7 @@ SmsReply SmsGateway::post(const QString &path, const QByteArray &formBody)
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
-        curl_easy_setopt(handle, CURLOPT_CAPATH, systemCaPath);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, SystemCaPath);
     }
     if (resolve)
         curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());

@@ -1,5 +1,6 @@
 #include "SmtpMailer.h"
 
+#include "CurlGlobal.h"
 #include "MachineSettings.h"
 
 #include <QFile>
@@ -15,13 +16,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-const QString settingsKey = QStringLiteral("Software\\Marqueta\\Mail");
-// Where Debian keeps the system's trusted authorities; read beside an extra CA file.
-const char systemCaPath[] = "/etc/ssl/certs";
+const QString mailSettingsKey = QStringLiteral("Software\\Marqueta\\Mail");
 
 // Printable ASCII only: no control characters, no line breaks, nothing above 126.
 bool isPrintableAscii(const QString &text)
@@ -161,12 +159,6 @@ QByteArray crlfLines(const QString &text)
     return normal.toUtf8().replace("\n", "\r\n");
 }
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Upload {
     const QByteArray *data;
     qsizetype offset = 0;
@@ -263,7 +255,7 @@ SmtpOptions SmtpOptions::fromMachineSettings()
     using MachineSettings::Hive;
     SmtpOptions options;
     auto read = [](const char *name) {
-        return QString::fromUtf8(MachineSettings::readValue(Hive::LocalMachine, settingsKey, QLatin1String(name))
+        return QString::fromUtf8(MachineSettings::readValue(Hive::LocalMachine, mailSettingsKey, QLatin1String(name))
                                      .value_or(QByteArray()))
             .trimmed();
     };
@@ -448,7 +440,7 @@ SmtpResult SmtpMailer::send(const MailMessage &message) const
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
-        curl_easy_setopt(handle, CURLOPT_CAPATH, systemCaPath);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, SystemCaPath);
     }
     if (resolve)
         curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());

@@ -11,14 +11,10 @@
 #include "backoffice/reports/accounts/DbStatement.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TillSimulator.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

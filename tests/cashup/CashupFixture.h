@@ -7,6 +7,7 @@
 #include "common/RepVars.h"
 #include "common/Utils.h"
 #include "tests/support/BackOfficeFixture.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -14,10 +15,6 @@
 #include <ostream>
 
 // Readable failures: QString values print as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct CashupFixture : BackOfficeFixture {
     std::shared_ptr<FakeRawPrinter> fakePrinter = std::make_shared<FakeRawPrinter>();

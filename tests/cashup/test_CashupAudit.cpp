@@ -1,5 +1,6 @@
 // The cash-up audit list of one date on the tills' SuAudit rows: grouped by cashier in time order, the
 // three figures of each type, and the imbalance mark of every type on its own, in cents.
+#include "CashupDay.h"
 #include "CashupFixture.h"
 #include "backoffice/cashup/audit/uCashupAuditList.h"
 #include "backoffice/foundation/DateSelect.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QDate Day(2026, 5, 10);
 
 struct CashupAuditTest : CashupFixture {
     std::unique_ptr<TillSimulator> till;

@@ -5,14 +5,10 @@
 #include "common/GlobVars.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TillSimulator.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QSqlQuery>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct DebtorFixture : BackOfficeFixture {
     QDateTime clock{QDate(2026, 6, 15), QTime(14, 5, 0)};

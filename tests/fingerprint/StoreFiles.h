@@ -10,6 +10,10 @@
 #include <QVector>
 #include <cstring>
 
+// The two moments the readers' and the store's tests stamp their templates with.
+inline const QDateTime Noon(QDate(2024, 3, 5), QTime(12, 0, 0));
+inline const QDateTime Later(QDate(2024, 3, 5), QTime(14, 3, 22, 125));
+
 namespace files {
 
 inline void append32(QByteArray &b, quint32 v)

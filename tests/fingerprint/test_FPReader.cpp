@@ -19,8 +19,6 @@
 
 namespace {
 
-const QDateTime Noon(QDate(2024, 3, 5), QTime(12, 0, 0));
-const QDateTime Later(QDate(2024, 3, 5), QTime(14, 3, 22, 125));
 
 struct FPReader : ::testing::Test {
     QTemporaryDir dir;

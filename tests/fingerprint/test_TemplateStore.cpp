@@ -14,8 +14,6 @@
 
 namespace {
 
-const QDateTime Noon(QDate(2024, 3, 5), QTime(12, 0, 0));
-const QDateTime Later(QDate(2024, 3, 5), QTime(14, 3, 22, 125));
 
 struct TemplateStore : ::testing::Test {
     QTemporaryDir dir;

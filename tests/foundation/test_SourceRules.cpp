@@ -189,7 +189,7 @@ TEST(CaseRuleSql, theScanTellsBareComparisonsFromTheOthers)
 }
 
 // The station's clock is read by the clocks alone, each named here with why.
-TEST(OneClock, onlyTheClocksReadTheStationsTime)
+TEST(OneClockSource, onlyTheClocksReadTheStationsTime)
 {
     const struct {
         const char *file, *why;

@@ -109,7 +109,7 @@ QString temporaryName(const QString &fileName, const QString &station, qint64 pr
     return QStringLiteral("%1.part-%2.%3.0123456789ab").arg(fileName, station).arg(process);
 }
 
-void put(const QString &path, const QByteArray &bytes)
+void putBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -159,7 +159,7 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
         };
         const QStringList planted = QStringList(kept) << deadOne;
         for (const QString &name : planted)
-            put(dir.filePath(name), "half a file");
+            putBytes(dir.filePath(name), "half a file");
         const QStringList scratchKept{QStringLiteral("Marqueta-settings-%1.%2-Ab12Cd").arg(me).arg(::getpid()),
                                       QStringLiteral("Marqueta-settings-TILL-07.%1-Ab12Cd").arg(dead),
                                       QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(running.processId())};
@@ -168,7 +168,7 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
         const QStringList scratchPlanted = scratchKept + scratchDead;
         for (const QString &name : scratchPlanted) {
             ASSERT_TRUE(QDir(temp.path()).mkdir(name));
-            put(QDir(temp.path()).filePath(name + QStringLiteral("/draft.ini")), "[x]");
+            putBytes(QDir(temp.path()).filePath(name + QStringLiteral("/draft.ini")), "[x]");
         }
 
         EXPECT_EQ(place.write(dir.path()), QString()) << place.what;
@@ -219,7 +219,7 @@ TEST(Temporaries, aWriteKilledHalfWayLeavesNothingAfterTheNextWrite)
         OwnTemporaryFolder temp;
         // Read as settings too: the settings write keeps what the file held.
         const QByteArray earlierBytes("[Earlier]\nfile=kept\n");
-        put(dir.filePath(place.fileName), earlierBytes);
+        putBytes(dir.filePath(place.fileName), earlierBytes);
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

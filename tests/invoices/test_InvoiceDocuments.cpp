@@ -13,6 +13,7 @@
 #include "tests/support/CupsTestQueue.h"
 #include "tests/support/SmtpTestServer.h"
 #include "tests/support/TillSimulator.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,11 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

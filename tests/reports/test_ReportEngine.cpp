@@ -8,6 +8,7 @@
 #include "backoffice/reports/engine/StandardReport.h"
 #include "ReportFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
-
-// gtest prints texts as texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

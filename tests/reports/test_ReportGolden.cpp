@@ -16,7 +16,7 @@
 
 namespace {
 
-const QDateTime PrintedAt(QDate(2025, 3, 10), QTime(14, 5, 30));
+const QDateTime GoldenPrintedAt(QDate(2025, 3, 10), QTime(14, 5, 30));
 
 // Millimetres to the thousandth, without trailing zeros.
 QString number(double value)
@@ -206,14 +206,14 @@ void compareWithGolden(const QString &name, const ReportDocument &document)
 
 TEST(ReportGolden, aLongGroupedListPrintsEveryPageAsBefore)
 {
-    const ReportDocument document = salesReport().layout(PrintedAt);
+    const ReportDocument document = salesReport().layout(GoldenPrintedAt);
     ASSERT_GT(document.pageCount(), 25);
     compareWithGolden(QStringLiteral("grouped-list"), document);
 }
 
 TEST(ReportGolden, labelsInColumnsPrintEveryPageAsBefore)
 {
-    const ReportDocument document = labelReport().layout(PrintedAt);
+    const ReportDocument document = labelReport().layout(GoldenPrintedAt);
     ASSERT_GT(document.pageCount(), 3);
     compareWithGolden(QStringLiteral("labels"), document);
 }

@@ -2,6 +2,7 @@
 // numbers, formats and widths), Python's zipfile and unzip (the package is a whole zip).
 
 #include "backoffice/reports/engine/XlsxWorkbook.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

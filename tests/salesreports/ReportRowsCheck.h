@@ -1,13 +1,11 @@
 #pragma once
 // Reading a prepared report the way a user reads it: the texts of its bands, row by row.
 #include "backoffice/reports/engine/ReportDocument.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QStringList>
 #include <QVector>
 #include <ostream>
-
-// gtest prints texts as texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QVector<QStringList> bandTexts(const ReportDocument &doc, BandKind band)
 {

@@ -48,7 +48,6 @@ Sale sale(int invNo, QDate day, QTime time, const char *till, const char *cashie
     return s;
 }
 
-const QDate Mon{2025, 3, 3}, Tue{2025, 3, 4}, Wed{2025, 3, 5}, Thu{2025, 3, 6};
 
 class SalesLists : public ::testing::Test
 {

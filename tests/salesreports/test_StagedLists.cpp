@@ -12,7 +12,6 @@
 
 namespace {
 
-const QDate FirstDay{2025, 3, 3};
 const QDateTime PrintedAt{QDate(2025, 3, 20), QTime(9, 15)};
 constexpr int Invoices = 420; // three lines each: more rows than the preview reads at once
 
@@ -34,7 +33,7 @@ public:
         for (int i = 0; i < Invoices; ++i) {
             TillSimulator::Sale sale;
             sale.invNo = 1000 + i;
-            sale.when = QDateTime(FirstDay.addDays(i % 3), QTime(8, 0).addSecs(60 * i));
+            sale.when = QDateTime(Mon.addDays(i % 3), QTime(8, 0).addSecs(60 * i));
             for (const auto &[plu, desc, price] : {std::tuple{"1001", "Burger", 50.0}, {"1002", "Chips", 20.0}, {"1003", "Soda", 15.0}}) {
                 TillSimulator::Line line;
                 line.plu = QString::fromLatin1(plu);
@@ -57,7 +56,7 @@ public:
     static std::shared_ptr<TfrmItmTurnInv> listForm()
     {
         auto form = std::make_shared<TfrmItmTurnInv>();
-        form->period = ReportPeriod::days(FirstDay, FirstDay.addDays(2));
+        form->period = ReportPeriod::days(Mon, Mon.addDays(2));
         form->RepLabel = QStringLiteral("Item Turnover by Invoice");
         return form;
     }
@@ -219,7 +218,7 @@ TEST_F(StagedLists, aSecondPreviewSeesTheSalesWrittenSinceTheFirstBegan)
     till.open(sales->testDb.params(), QStringLiteral("TILL9"));
     TillSimulator::Sale sale;
     sale.invNo = 5000;
-    sale.when = QDateTime(FirstDay, QTime(23, 0));
+    sale.when = QDateTime(Mon, QTime(23, 0));
     TillSimulator::Line line;
     line.plu = QStringLiteral("1001");
     line.desc = QStringLiteral("Late Burger");

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QDate Mon{2025, 3, 3}, Tue{2025, 3, 4}, Wed{2025, 3, 5};
 
 class VatStock : public ::testing::Test
 {

@@ -4,15 +4,10 @@
 #include "tests/support/BackOfficeFixture.h"
 #include "backoffice/catalogue/CatalogueSearch.h"
 #include "tests/support/InjectedFailure.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QSqlQuery>
 #include <ostream>
-
-// Texts in failure messages as text, not as bytes.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct StockFixture : BackOfficeFixture {
     bool answer = true;

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The weeks the turnover and sales-report tests trade in: Monday 10 March 2025, and the week before it.
+inline const QDate Monday{2025, 3, 10};
+inline const QDate Mon{2025, 3, 3}, Tue{2025, 3, 4}, Wed{2025, 3, 5}, Thu{2025, 3, 6};
+
 struct SoldLine {
     int invNo = 0;
     QDateTime stamp;

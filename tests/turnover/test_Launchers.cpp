@@ -24,7 +24,6 @@
 
 namespace {
 
-const QDate Monday{2025, 3, 10};
 
 class Launchers : public ::testing::Test
 {

@@ -15,7 +15,6 @@
 namespace {
 
 // Monday 10 March 2025 is the report day of most cases; 3 March has no sales at all.
-const QDate Monday{2025, 3, 10};
 const QDate NoSalesDay{2025, 3, 3};
 const QDateTime LastSecondOfSunday{QDate(2025, 3, 16), QTime(23, 59, 30)};
 const QString LongItemName = QStringLiteral("Slow-Roasted Pork Belly with Apple Sauce");

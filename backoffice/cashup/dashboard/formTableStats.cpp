@@ -1,5 +1,6 @@
 #include "formTableStats.h"
 
+#include "DashboardColours.h"
 #include "DashboardSlips.h"
 #include "backoffice/cashup/SlipPrint.h"
 #include "backoffice/cashup/invoices/InvoiceDocuments.h"
@@ -35,10 +36,6 @@ const QString Grouped = QStringLiteral("###,###,##0.00");
 const QString Spaced = QStringLiteral("### ##0.00");
 QString fmt(const QString &mask, double value) { return FormatFloat(mask, value); }
 
-const QColor SummaryColours[6] = {QColor(0x2f, 0x6d, 0xb5), QColor(0xd9, 0x7a, 0x2b), QColor(0x3f, 0x9b, 0x4f),
-                                  QColor(0x8a, 0x5c, 0xb8), QColor(0xc8, 0x3e, 0x3e), QColor(0x6b, 0x7b, 0x8c)};
-const QColor PayColours[6] = {QColor(0x2f, 0x8f, 0x9b), QColor(0xe0, 0xa8, 0x25), QColor(0x5b, 0x6e, 0xc7),
-                              QColor(0x9b, 0x4f, 0x7a), QColor(0x6e, 0x9b, 0x2f), QColor(0x9b, 0x6b, 0x4f)};
 const QColor ThisYearColour(0x2f, 0x6d, 0xb5), LastYearColour(0xb0, 0xbc, 0xcc);
 
 double screenScale()
@@ -324,7 +321,7 @@ QWidget *TfrmTableStats::buildGraphTab()
     for (int i = 0; i < 6; ++i) {
         labels[size_t(i)] = label(tab, QLatin1String(names[i]), QStringLiteral("0.00"));
         labels[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        amounts->addWidget(swatch(tab, SummaryColours[i]), i, 0);
+        amounts->addWidget(swatch(tab, DashboardColours::Summary[i]), i, 0);
         amounts->addWidget(new QLabel(QLatin1String(captions[i]), tab), i, 1);
         amounts->addWidget(labels[size_t(i)], i, 2);
     }
@@ -345,7 +342,7 @@ QWidget *TfrmTableStats::buildGraphTab()
     auto *payLegend = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         lblPtp[size_t(i)] = label(tab, QStringLiteral("lblPtp%1").arg(i + 1), QStringLiteral("<none>"));
-        payLegend->addWidget(swatch(tab, PayColours[i]), i, 0);
+        payLegend->addWidget(swatch(tab, DashboardColours::Pay[i]), i, 0);
         payLegend->addWidget(lblPtp[size_t(i)], i, 1);
     }
     payLegend->setRowStretch(6, 1);
@@ -520,7 +517,7 @@ void TfrmTableStats::showFigures()
     // The bars are named by the legends beside them, colour for colour.
     QVector<GraphGroup> summary;
     for (int i = 0; i < 6; ++i)
-        summary.push_back({QString(), {{f.summaryHeights[size_t(i)], SummaryColours[i]}}});
+        summary.push_back({QString(), {{f.summaryHeights[size_t(i)], DashboardColours::Summary[i]}}});
     AmountGraph->setGroups(summary);
     QLabel *const amounts[6] = {lblTOver, lblCost, lblProfit, lblDisc, lblVoid, lblOveride};
     for (int i = 0; i < 6; ++i)
@@ -529,7 +526,7 @@ void TfrmTableStats::showFigures()
     lblCostA->setText(f.lblCostA());
     QVector<GraphGroup> pay;
     for (int i = 0; i < 6; ++i) {
-        pay.push_back({QString(), {{f.payHeights[size_t(i)], PayColours[i]}}});
+        pay.push_back({QString(), {{f.payHeights[size_t(i)], DashboardColours::Pay[i]}}});
         lblPtp[size_t(i)]->setText(f.payLabels[size_t(i)]);
     }
     PayModeGraph->setGroups(pay);

@@ -1,16 +1,12 @@
 #include "uDashBoardRep.h"
 
+#include "DashboardColours.h"
 #include "common/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QColor SummaryColours[6] = {QColor(0x2f, 0x6d, 0xb5), QColor(0xd9, 0x7a, 0x2b), QColor(0x3f, 0x9b, 0x4f),
-                                  QColor(0x8a, 0x5c, 0xb8), QColor(0xc8, 0x3e, 0x3e), QColor(0x6b, 0x7b, 0x8c)};
-const QColor PayColours[6] = {QColor(0x2f, 0x8f, 0x9b), QColor(0xe0, 0xa8, 0x25), QColor(0x5b, 0x6e, 0xc7),
-                              QColor(0x9b, 0x4f, 0x7a), QColor(0x6e, 0x9b, 0x2f), QColor(0x9b, 0x6b, 0x4f)};
 
 // A column of memo lines: descriptions left, amounts right. Returns the height it took.
 constexpr int MemoLines = 34; // what one page holds; a longer list says how many more there are
@@ -76,7 +72,7 @@ ReportDocument TfrmDashBoardRep::prepare(const DashboardPrintInput &in, const QD
     // The order on the page: turnover, cost, profit, discounts, voids, overrides.
     for (int i = 0; i < 6; ++i) {
         const double left = 15 + i * 19;
-        shape(left, 13, summaryShapes[size_t(i)], SummaryColours[i]);
+        shape(left, 13, summaryShapes[size_t(i)], DashboardColours::Summary[i]);
         band.text({left - 3, baseline + 1, 19, 4.5}, under[i]).size(7).center();
     }
     band.line(12, baseline, 128, baseline, 0.3);
@@ -84,7 +80,7 @@ ReportDocument TfrmDashBoardRep::prepare(const DashboardPrintInput &in, const QD
                                QStringLiteral("Voids"), QStringLiteral("Override Diff")};
     for (int i = 0; i < 6; ++i) {
         const double y = baseline + 8 + i * 5;
-        band.rect({15, y + 1, 3, 3}, 0.1).fill(SummaryColours[i]);
+        band.rect({15, y + 1, 3, 3}, 0.1).fill(DashboardColours::Summary[i]);
         band.text({20, y, 35, 5}, beside[i]).size(8.5);
         band.text({55, y, 35, 5}, in.amounts[size_t(i)]).size(8.5).right();
     }
@@ -94,7 +90,7 @@ ReportDocument TfrmDashBoardRep::prepare(const DashboardPrintInput &in, const QD
     band.text({payLeft, 0, 130, 7}, QStringLiteral("Payment Type Summary")).bold().size(11);
     for (int i = 0; i < 6; ++i) {
         const double left = payLeft + 4 + i * 21;
-        shape(left, 14, payShapes[size_t(i)], PayColours[i]);
+        shape(left, 14, payShapes[size_t(i)], DashboardColours::Pay[i]);
         band.text({left - 3.5, baseline + 1, 21, 8}, in.payLabels[size_t(i)]).size(6.5).center();
     }
     band.line(payLeft, baseline, payLeft + 130, baseline, 0.3);

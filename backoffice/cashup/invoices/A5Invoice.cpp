@@ -9,18 +9,6 @@
 
 namespace {
 
-QVariantMap firstRow(const Database &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q = db.exec(sql, values);
-    QVariantMap row;
-    if (q.next()) {
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toLower(), q.value(i));
-    }
-    return row;
-}
-
 QVariant valueOf(const QVariantMap &row, const char *column)
 {
     return row.value(QString::fromLatin1(column).toLower());
@@ -49,10 +37,10 @@ void TfrmA5Invoice::compute(const Database &db)
     const int invNo = ReportInvoiceNo.trimmed().toInt();
     m_client = DebtorAcc.trimmed().isEmpty()
                    ? QVariantMap()
-                   : firstRow(db, QStringLiteral("SELECT * FROM Debtors WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("DbtAcc")) +
+                   : db.firstRow(QStringLiteral("SELECT * FROM Debtors WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("DbtAcc")) +
                                       QStringLiteral(" ORDER BY DbtID"),
                               {DebtorAcc.trimmed()});
-    m_head = firstRow(db, QStringLiteral("SELECT * FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
+    m_head = db.firstRow(QStringLiteral("SELECT * FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
     QSqlQuery q = db.exec(QStringLiteral("SELECT InvDetPLU, InvDetDesc, InvDetQty, InvDetPrice, InvDetTotal FROM InvDetails "
                                          "WHERE InvDetInvNo = ? AND (InvDetPLU IS NULL OR InvDetPLU <> '@!') ORDER BY InvLineNo, InvDetID"),
                           {invNo});

@@ -43,19 +43,6 @@ bool isCashAccount(const QString &account)
     return account.trimmed().isEmpty() || account.trimmed().compare(QLatin1String("CASH"), Qt::CaseInsensitive) == 0;
 }
 
-// The first row of a statement by column name in lower case; empty when there is none.
-QVariantMap firstRow(const Database &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q = db.exec(sql, values);
-    QVariantMap row;
-    if (q.next()) {
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toLower(), q.value(i));
-    }
-    return row;
-}
-
 QVariant at(const QVariantMap &row, const char *column)
 {
     return row.value(QString::fromLatin1(column).toLower());
@@ -147,9 +134,9 @@ QStringList InvoiceDocuments::ComposeInvoiceSlip(int invNo, int mode, const QDat
     if (details.isEmpty())
         return {};
 
-    const QVariantMap head = firstRow(db, QStringLiteral("SELECT * FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
+    const QVariantMap head = db.firstRow(QStringLiteral("SELECT * FROM InvHead WHERE InvNo = ? ORDER BY InvID"), {invNo});
     GlobVars::InvNotInHead = head.isEmpty();
-    const QVariantMap system = firstRow(db, QStringLiteral("SELECT CompLine1, CompLine2, CompLine3, CompLine4, CompLine5, DocFooter, DocMessage FROM System") +
+    const QVariantMap system = db.firstRow(QStringLiteral("SELECT CompLine1, CompLine2, CompLine3, CompLine4, CompLine5, DocFooter, DocMessage FROM System") +
                                                 db.dialect().limitClause(1),
                                         {});
     QStringList s;
@@ -166,7 +153,7 @@ QStringList InvoiceDocuments::ComposeInvoiceSlip(int invNo, int mode, const QDat
 
     const QString debtor = at(head, "InvDebtor").toString();
     if (!isCashAccount(debtor)) {
-        const QVariantMap account = firstRow(db, QStringLiteral("SELECT DbtCompany, DbtAcc, DbtBalance FROM Debtors WHERE ") +
+        const QVariantMap account = db.firstRow(QStringLiteral("SELECT DbtCompany, DbtAcc, DbtBalance FROM Debtors WHERE ") +
                                                      db.dialect().equalsIgnoringCase(QStringLiteral("DbtAcc")) + QStringLiteral(" ORDER BY DbtID"),
                                              {debtor.trimmed()});
         if (!account.isEmpty()) {

@@ -5,18 +5,17 @@
 
 namespace {
 
-const QString Money = QStringLiteral("###,###,##0.00");
 
 QVector<ReportColumn> debtorColumns()
 {
     return {ReportColumn(QStringLiteral("Account No"), QStringLiteral("DbtAcc"), 30),
             ReportColumn(QStringLiteral("Name"), QStringLiteral("DbtCompany"), 62),
             ReportColumn(QStringLiteral("Telephone"), QStringLiteral("DbtTel"), 30),
-            ReportColumn(QStringLiteral("Credit Limit"), QStringLiteral("DbtCrLim"), 32).withMask(Money),
+            ReportColumn(QStringLiteral("Credit Limit"), QStringLiteral("DbtCrLim"), 32).withMask(Masks::BigMoney),
             ReportColumn(QStringLiteral("Discount"), QStringLiteral("DbtDisc"), 22).withMask(QStringLiteral("##0.00")),
             ReportColumn(QStringLiteral("Credit Mode"), QStringLiteral("CreditMode"), 28),
-            ReportColumn(QStringLiteral("Account Balance"), QStringLiteral("DbtBalance"), 36).withMask(Money),
-            ReportColumn(QStringLiteral("Credit Available"), QStringLiteral("CreditLeft"), 36).withMask(Money)};
+            ReportColumn(QStringLiteral("Account Balance"), QStringLiteral("DbtBalance"), 36).withMask(Masks::BigMoney),
+            ReportColumn(QStringLiteral("Credit Available"), QStringLiteral("CreditLeft"), 36).withMask(Masks::BigMoney)};
 }
 
 QVector<ReportColumn> creditorColumns()
@@ -30,9 +29,9 @@ QVector<ReportColumn> balanceColumns()
 {
     return {ReportColumn(QStringLiteral("Date"), QStringLiteral("PurDate"), 30).withDateFormat(QStringLiteral("dd/MM/yyyy")),
             ReportColumn(QStringLiteral("Invoice/GRV No"), QStringLiteral("PurNo"), 45),
-            ReportColumn(QStringLiteral("Total"), QStringLiteral("PurTotal"), 35).withMask(Money).totalled(),
-            ReportColumn(QStringLiteral("Paid to Date"), QStringLiteral("PurPaid"), 35).withMask(Money).totalled(),
-            ReportColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 35).withMask(Money).totalled()};
+            ReportColumn(QStringLiteral("Total"), QStringLiteral("PurTotal"), 35).withMask(Masks::BigMoney).totalled(),
+            ReportColumn(QStringLiteral("Paid to Date"), QStringLiteral("PurPaid"), 35).withMask(Masks::BigMoney).totalled(),
+            ReportColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 35).withMask(Masks::BigMoney).totalled()};
 }
 
 void titleByDefault(TReportForm &form)

@@ -3,17 +3,17 @@
 #include "AccountRows.h"
 #include "backoffice/reports/QRPrev.h"
 #include "backoffice/reports/UReports.h"
+#include "common/NumberFormat.h"
 #include "platform/Database.h"
 
 namespace {
 
-const QString Money = QStringLiteral("###,###,##0.00");
 const QString Day = QStringLiteral("dd/MM/yyyy");
 
 ReportColumn money(const char *caption, const char *field, double width, bool totalled = false)
 {
     ReportColumn column(QLatin1String(caption), QLatin1String(field), width);
-    column.withMask(Money);
+    column.withMask(Masks::BigMoney);
     if (totalled)
         column.totalled();
     return column;

@@ -4,13 +4,11 @@
 #include "common/NumberFormat.h"
 
 namespace {
-const QString Money = QStringLiteral("### ##0.00");
-const QString BigMoney = QStringLiteral("###,###,##0.00");
 ReportColumn col(const QString &caption, const char *field, double width)
 {
     return ReportColumn(caption, QString::fromUtf8(field), width);
 }
-ReportColumn num(const QString &caption, const char *field, double width, const QString &mask = Money)
+ReportColumn num(const QString &caption, const char *field, double width, const QString &mask = Masks::Money)
 {
     return col(caption, field, width).withMask(mask);
 }
@@ -40,7 +38,7 @@ void TfrmPettyVoucher::build(StandardReport &report)
     voucher.text({102, 3 + 2 * row, 25, row}, QStringLiteral("Details"));
     voucher.field({128, 3 + 2 * row, 60, row}, QStringLiteral("CPDesc"));
     voucher.text({102, 3 + 4 * row, 25, row}, QStringLiteral("Amount")).bold();
-    voucher.field({128, 3 + 4 * row, 40, row}, QStringLiteral("CPAmount")).mask(Money).bold();
+    voucher.field({128, 3 + 4 * row, 40, row}, QStringLiteral("CPAmount")).mask(Masks::Money).bold();
 }
 
 void TfrmPettySummary::compute(const Database &db)
@@ -57,7 +55,7 @@ void TfrmPettySummary::build(StandardReport &report)
     report.columns({col(QStringLiteral("Date"), "CPDate", 22), col(QStringLiteral("Time"), "CPTime", 14).withDateFormat(DateText::ShortTimeFormat), col(QStringLiteral("Station"), "CPStation", 22),
                     col(QStringLiteral("Reason"), "CPReason", 40), col(QStringLiteral("Details/Comments"), "CPDesc", 50), col(QStringLiteral("User"), "CPUser", 28),
                     col(QStringLiteral("Authorised by"), "CPAuth", 28), col(QStringLiteral("Tracking Number"), "CpTrackNo", 38),
-                    num(QStringLiteral("Amount"), "CPAmount", 30, BigMoney).totalled()});
+                    num(QStringLiteral("Amount"), "CPAmount", 30, Masks::BigMoney).totalled()});
     report.totals(QStringLiteral("Total for Period: "));
 }
 
@@ -83,7 +81,7 @@ void TfrmSalesCommDet::build(StandardReport &report)
     if (c.oneRep) {
         summary.height(StandardReport::RowHeight * 3 + 3);
         addBandLine(summary, StandardReport::RowHeight + 2,
-                    {QStringLiteral("Sales Target"), {c.salesTarget, Money}, QStringLiteral("% of  Target"), {c.targetPerc, QStringLiteral("##0.00")}},
+                    {QStringLiteral("Sales Target"), {c.salesTarget, Masks::Money}, QStringLiteral("% of  Target"), {c.targetPerc, QStringLiteral("##0.00")}},
                     {45, 48, 30, 28}, true);
     }
 }
@@ -94,7 +92,7 @@ void TfrmLBSummary::build(StandardReport &report)
     report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13).withDateFormat(DateText::ShortTimeFormat),
                     col(QStringLiteral("Client"), "OrdName", 40), col(QStringLiteral("Contact No"), "OrdCell", 28), col(QStringLiteral("Linked Invoice#"), "PayInvNo", 25),
                     col(QStringLiteral("Status"), "Status", 28), col(QStringLiteral("Date Paid/Coll"), "PaidDate", 24),
-                    num(QStringLiteral("Total (incl)"), "OrdTotal", 26, BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 26, BigMoney).totalled(),
+                    num(QStringLiteral("Total (incl)"), "OrdTotal", 26, Masks::BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 26, Masks::BigMoney).totalled(),
                     num(QStringLiteral("Balance"), "Balance", 26, QStringLiteral("###,##0.00")).totalled()});
     groupWithHeader(report, QStringLiteral("Status"), [](const ReportContext &c) { return c.text(QStringLiteral("Status")); });
     report.totals(QStringLiteral("Totals"));
@@ -106,7 +104,7 @@ void TfrmLBODSummary::build(StandardReport &report)
     report.columns({col(QStringLiteral("Layby#"), "OrdNo", 16), col(QStringLiteral("Date"), "OrdDate", 22), col(QStringLiteral("Time"), "OrdTime", 13).withDateFormat(DateText::ShortTimeFormat),
                     col(QStringLiteral("Client"), "OrdName", 45), col(QStringLiteral("Contact No"), "OrdCell", 30), col(QStringLiteral("Linked Invoice#"), "PayInvNo", 26),
                     num(QStringLiteral("Days Overdue"), "DaysOverdue", 25, QStringLiteral("###0")),
-                    num(QStringLiteral("Total (incl)"), "OrdTotal", 30, BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 30, BigMoney).totalled(),
+                    num(QStringLiteral("Total (incl)"), "OrdTotal", 30, Masks::BigMoney).totalled(), num(QStringLiteral("Paid to Date"), "OrdPaid", 30, Masks::BigMoney).totalled(),
                     num(QStringLiteral("Balance"), "Balance", 30, QStringLiteral("###,##0.00")).totalled()});
     report.totals(QStringLiteral("Totals"));
 }
@@ -119,9 +117,9 @@ void TfrmRoyalty::build(StandardReport &report)
     top = addSummaryBlock(summary, top, QString(),
                           {{QStringLiteral("Franchise Name"), figures.company}, {QString(), figures.lines[0]}, {QString(), figures.lines[1]}, {QString(), figures.lines[2]}});
     addSummaryBlock(summary, top, QString(),
-                    {{QStringLiteral("    Total Turnover for period"), BandValue(figures.turnover, BigMoney)},
-                     {QStringLiteral("    Royalty Percentage"), BandValue(figures.percentage, BigMoney)},
-                     {QStringLiteral("    Royalty Payable"), BandValue(figures.payable(), BigMoney)}});
+                    {{QStringLiteral("    Total Turnover for period"), BandValue(figures.turnover, Masks::BigMoney)},
+                     {QStringLiteral("    Royalty Percentage"), BandValue(figures.percentage, Masks::BigMoney)},
+                     {QStringLiteral("    Royalty Payable"), BandValue(figures.payable(), Masks::BigMoney)}});
 }
 
 void TfrmTipStatement::compute(const Database &db)

@@ -5,15 +5,12 @@
 
 namespace {
 
-const QString Money = QStringLiteral("### ##0.00");
-const QString BigMoney = QStringLiteral("###,###,##0.00");
-const QString Count = QStringLiteral("### ##0");
 
 ReportColumn col(const char *caption, const char *field, double width)
 {
     return ReportColumn(QString::fromUtf8(caption), QString::fromUtf8(field), width);
 }
-ReportColumn money(const char *caption, const char *field, double width, const QString &mask = Money)
+ReportColumn money(const char *caption, const char *field, double width, const QString &mask = Masks::Money)
 {
     return col(caption, field, width).withMask(mask);
 }
@@ -62,7 +59,7 @@ void TfrmItmTurnInv::build(StandardReport &report)
 void TfrmTillTurn::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col("Cashier", "InvCashier", 60), money("#Invoices", "NInv", 30, Count), money("Auto Tips", "AutoTips", 35),
+    report.columns({col("Cashier", "InvCashier", 60), money("#Invoices", "NInv", 30, Masks::Count), money("Auto Tips", "AutoTips", 35),
                     money("Turnover", "Total", 35).totalled()});
     groupWithHeader(report, QStringLiteral("InvTill"),
                     [](const ReportContext &c) { return c.text(QStringLiteral("InvTill")) + QStringLiteral("  (") + c.text(QStringLiteral("PosName")) + QLatin1Char(')'); },
@@ -72,7 +69,7 @@ void TfrmTillTurn::build(StandardReport &report)
 void TfrmCashierTurn::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col("Station", "InvTill", 35), money("#Invoices", "NInv", 25, Count), money("#Items", "IItems", 25, QStringLiteral("### ##0.000")),
+    report.columns({col("Station", "InvTill", 35), money("#Invoices", "NInv", 25, Masks::Count), money("#Items", "IItems", 25, QStringLiteral("### ##0.000")),
                     money("Turnover", "ITotal", 32).totalled(), money("Avg per Item", "InvAvg", 30), money("Avg per Inv", "AvgInv", 30)});
     groupWithHeader(report, QStringLiteral("InvCashier"), [](const ReportContext &c) { return c.text(QStringLiteral("InvCashier")); }, QStringLiteral("Sub-Total"));
     report.totals(QStringLiteral("Total for Period"));
@@ -96,8 +93,8 @@ void TfrmInvSummary::build(StandardReport &report)
     report.setData(std::move(rows));
     report.columns({col("Invoice", "InvNo", 18), col("Date", "InvDate", 20), col("Time", "InvTime", 12).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 25),
                     col("Till Point", "InvTill", 22), money("#Items", "InvNumItems", 20, QStringLiteral("### ##0.000")),
-                    money(" VAT%", "InvVatPerc", 13, QStringLiteral("##0.00")), money("VAT Amount", "InvVATAmt", 28, BigMoney).totalled(),
-                    money("Total (incl)", "InvTotal", 32, BigMoney).totalled()});
+                    money(" VAT%", "InvVatPerc", 13, QStringLiteral("##0.00")), money("VAT Amount", "InvVATAmt", 28, Masks::BigMoney).totalled(),
+                    money("Total (incl)", "InvTotal", 32, Masks::BigMoney).totalled()});
     report.setShade(ReportShade::SubDetail);
     report.totals(QStringLiteral("Totals"));
 }
@@ -108,7 +105,7 @@ void TfrmOrderTypeRep::build(StandardReport &report)
     for (const OrderTypeRow &t : types)
         list.push_back({t.name, t.turnover, t.invoices, t.average()});
     report.setData(ReportData({QStringLiteral("OrderType"), QStringLiteral("ITotal"), QStringLiteral("sCount"), QStringLiteral("Average")}, list));
-    report.columns({col("Order Type", "OrderType", 60), money("Turnover", "ITotal", 40).totalled(), money("No of Invoices", "sCount", 35, Count).totalled(),
+    report.columns({col("Order Type", "OrderType", 60), money("Turnover", "ITotal", 40).totalled(), money("No of Invoices", "sCount", 35, Masks::Count).totalled(),
                     money("Avg per Invoice", "Average", 40).totalBy([](const ReportContext &c) {
                         return ratio(c.sum(QStringLiteral("ITotal")), c.sum(QStringLiteral("sCount")));
                     })});
@@ -147,7 +144,7 @@ void TfrmDiscSummary::build(StandardReport &report)
     // The last total adds up the column it stands under: the lines' totals.
     report.columns({col("Invoice", "InvNo", 17), col("Date", "InvDate", 20), col("Time", "InvTime", 12).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 23),
                     col("Till Point", "InvTill", 20), col("Serial Number", "InvDetailKey", 28), money(" VAT%", "InvVatPerc", 13, QStringLiteral("##0.00")),
-                    money("VAT Amount", "InvDetVatAmt", 27, BigMoney).totalled(), ReportColumn(lblTrHeading, QStringLiteral("InvDetTotal"), 30).withMask(BigMoney).totalled()});
+                    money("VAT Amount", "InvDetVatAmt", 27, Masks::BigMoney).totalled(), ReportColumn(lblTrHeading, QStringLiteral("InvDetTotal"), 30).withMask(Masks::BigMoney).totalled()});
     report.setShade(ReportShade::SubDetail);
     report.totals(QStringLiteral("Totals"));
 }
@@ -156,8 +153,8 @@ void TfrmPOverideSummary::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.columns({col("Invoice", "InvNo", 16), col("Date", "InvDate", 19), col("Time", "InvTime", 11).withDateFormat(DateText::ShortTimeFormat), col("Cashier", "InvCashier", 21),
-                    col("Till Point", "InvTill", 18), col("Serial Number", "InvDetailKey", 25), money("O/Ride Price", "InvDetPrice", 26, BigMoney).totalled(),
-                    money("Orig Price", "InvDetOrigPrice", 26, BigMoney).totalled(), money("Difference", "Difference", 28, BigMoney).totalled()});
+                    col("Till Point", "InvTill", 18), col("Serial Number", "InvDetailKey", 25), money("O/Ride Price", "InvDetPrice", 26, Masks::BigMoney).totalled(),
+                    money("Orig Price", "InvDetOrigPrice", 26, Masks::BigMoney).totalled(), money("Difference", "Difference", 28, Masks::BigMoney).totalled()});
     report.setShade(ReportShade::SubDetail);
     report.totals(QStringLiteral("Totals"));
 }
@@ -190,7 +187,7 @@ void TfrmConsTurnList::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.setHeaderLines({QStringLiteral("                                                   TURNOVER                                  PURCHASES")});
-    report.columns({col("Date", "ConsDate", 35), money("Total", "ConsSales", 38, BigMoney).totalled(), money("No of Invoices", "ConsCount", 32, Count).totalled(),
-                    money("Purchases", "ConsPurch", 38, BigMoney).totalled(), money("No of GRV's", "ConsPCount", 32, Count).totalled()});
+    report.columns({col("Date", "ConsDate", 35), money("Total", "ConsSales", 38, Masks::BigMoney).totalled(), money("No of Invoices", "ConsCount", 32, Masks::Count).totalled(),
+                    money("Purchases", "ConsPurch", 38, Masks::BigMoney).totalled(), money("No of GRV's", "ConsPCount", 32, Masks::Count).totalled()});
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
 }

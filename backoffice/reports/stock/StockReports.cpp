@@ -7,8 +7,6 @@
 namespace {
 
 const QString Level = QStringLiteral("### ##0.000");
-const QString Money = QStringLiteral("### ##0.00");
-const QString BigMoney = QStringLiteral("###,###,##0.00");
 
 ReportColumn col(const QString &caption, const char *field, double width)
 {
@@ -44,8 +42,8 @@ void TfrmStockHoldingList::build(StandardReport &report)
     const char *fields[] = {"StkLevel", "StkS2Level", "StkS3Level", "StkS4Level", "StkS5Level"};
     for (int i = 0; i < 5; ++i)
         columns << num(points[size_t(i + 1)], fields[i], 17, Level);
-    columns << num(QStringLiteral("Unit Cost"), "StkCost", 18, Money) << num(QStringLiteral("Total Level"), "TotLevel", 20, Level)
-            << num(QStringLiteral("Total Cost Value"), "TotCost", 26, BigMoney).totalled();
+    columns << num(QStringLiteral("Unit Cost"), "StkCost", 18, Masks::Money) << num(QStringLiteral("Total Level"), "TotLevel", 20, Level)
+            << num(QStringLiteral("Total Cost Value"), "TotCost", 26, Masks::BigMoney).totalled();
     report.columns(columns);
     report.totals(QStringLiteral("TOTAL COST STOCK HOLDING"));
 }
@@ -60,7 +58,7 @@ void TfrmCompItemList::build(StandardReport &report)
         columns << col(QStringLiteral("Department"), "StkDept", 25);
     columns << num(QStringLiteral("Packs"), "Packs", 16, QStringLiteral("### ##0")) << num(QStringLiteral("Loose"), "Loose", 16, QStringLiteral("### ##0"))
             << num(QStringLiteral("Tot Units"), "Units", 18, QStringLiteral("### ##0")) << num(QStringLiteral("Reorder Level"), "StkLowLevel", 22, QStringLiteral("### ##0"))
-            << num(QStringLiteral("Cost"), "StkCost", 20, Money) << num(QStringLiteral("Pack Qty"), "StkUomUnits", 16, QStringLiteral("### ##0"))
+            << num(QStringLiteral("Cost"), "StkCost", 20, Masks::Money) << num(QStringLiteral("Pack Qty"), "StkUomUnits", 16, QStringLiteral("### ##0"))
             << col(QStringLiteral("Unit of Measure"), "UOMDesc", 24) << num(QStringLiteral("Total Cost Holding"), "CostHolding", 28, QStringLiteral("### ### ##0.00"));
     report.columns(columns);
     // The report total holds the whole units, not the truncated ones the rows show.
@@ -68,7 +66,7 @@ void TfrmCompItemList::build(StandardReport &report)
     summary.line(0, 0.5, report.contentWidth(), 0.5, 0.2);
     summary.text({0.5, 1, 100, StandardReport::RowHeight}, QStringLiteral("TOTAL STOCK HOLDING")).bold();
     const double left = report.columnLeft(int(columns.size()) - 1);
-    summary.sum({left + 0.5, 1, columns.last().width - 1.0, StandardReport::RowHeight}, QStringLiteral("TotCost")).mask(BigMoney).right().bold();
+    summary.sum({left + 0.5, 1, columns.last().width - 1.0, StandardReport::RowHeight}, QStringLiteral("TotCost")).mask(Masks::BigMoney).right().bold();
 }
 
 void TfrmStockMvtList::build(StandardReport &report)
@@ -143,8 +141,8 @@ void TfrmWriteOffRep::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.columns({col(QStringLiteral("Date"), "WO_Date", 28), col(QStringLiteral("Reason for Write Off"), "WO_Reason", 110),
-                    num(QStringLiteral("Quantity"), "WO_Qty", 30, Level).totalled(), num(QStringLiteral("Unit Cost"), "WO_UCost", 30, BigMoney).totalled(),
-                    num(QStringLiteral("Total Value"), "WO_TotVal", 35, BigMoney).totalled()});
+                    num(QStringLiteral("Quantity"), "WO_Qty", 30, Level).totalled(), num(QStringLiteral("Unit Cost"), "WO_UCost", 30, Masks::BigMoney).totalled(),
+                    num(QStringLiteral("Total Value"), "WO_TotVal", 35, Masks::BigMoney).totalled()});
     groupWithHeader(report, QStringLiteral("WO_Desc"), [](const ReportContext &c) { return c.text(QStringLiteral("WO_Desc")); }, QStringLiteral("SUB-TOTAL"));
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
 }
@@ -152,9 +150,9 @@ void TfrmWriteOffRep::build(StandardReport &report)
 void TfrmProduceList::build(StandardReport &report)
 {
     report.setData(std::move(rows));
-    report.columns({col(QStringLiteral("Description"), "RMUDesc", 50), num(QStringLiteral("Unit Qty"), "UnitQty", 22, BigMoney),
-                    num(QStringLiteral("Production Qty"), "RMTPQty", 27, BigMoney), num(QStringLiteral("Product Used"), "RMTQty", 27, BigMoney),
-                    num(QStringLiteral("Total Product Cost"), "RMTCost", 30, BigMoney), num(QStringLiteral("Average Product Cost"), "AvgCost", 32, BigMoney)});
+    report.columns({col(QStringLiteral("Description"), "RMUDesc", 50), num(QStringLiteral("Unit Qty"), "UnitQty", 22, Masks::BigMoney),
+                    num(QStringLiteral("Production Qty"), "RMTPQty", 27, Masks::BigMoney), num(QStringLiteral("Product Used"), "RMTQty", 27, Masks::BigMoney),
+                    num(QStringLiteral("Total Product Cost"), "RMTCost", 30, Masks::BigMoney), num(QStringLiteral("Average Product Cost"), "AvgCost", 32, Masks::BigMoney)});
     groupWithHeader(report, QStringLiteral("RMUStkCode"), [](const ReportContext &c) { return c.text(QStringLiteral("RMUProdDesc")); });
 }
 
@@ -162,7 +160,7 @@ void TfrmRMUsageList::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.columns({col(QStringLiteral("Code"), "RMUCode", 30), col(QStringLiteral("Description"), "RMUDesc", 70),
-                    num(QStringLiteral("Total Qty"), "RMTQty", 35, Level), num(QStringLiteral("Total Cost"), "RMTCost", 35, BigMoney)});
+                    num(QStringLiteral("Total Qty"), "RMTQty", 35, Level), num(QStringLiteral("Total Cost"), "RMTCost", 35, Masks::BigMoney)});
 }
 
 void TfrmItemPurchHist::build(StandardReport &report)
@@ -170,9 +168,9 @@ void TfrmItemPurchHist::build(StandardReport &report)
     report.setData(std::move(rows));
     report.setHeaderLines({QStringLiteral("Code: ") + lblCode, QStringLiteral("Description: ") + lblDesc});
     report.columns({col(QStringLiteral("Invoice/GRV No"), "PurNo", 32), col(QStringLiteral("Date"), "PurDate", 24), col(QStringLiteral("Purchased From"), "PurName", 60),
-                    num(QStringLiteral("Qty"), "PurDetQty", 22, QStringLiteral("###,###,##0")).totalled(), num(QStringLiteral("Cost Price"), "PurDetPrice", 28, Money),
-                    num(QStringLiteral("Total"), "PurDetTotal", 32, BigMoney).totalled(), num(QStringLiteral("VAT"), "PurDetVAT", 28, BigMoney).totalled(),
-                    num(QStringLiteral("Retail"), "PurDetRetail", 28, Money)});
+                    num(QStringLiteral("Qty"), "PurDetQty", 22, QStringLiteral("###,###,##0")).totalled(), num(QStringLiteral("Cost Price"), "PurDetPrice", 28, Masks::Money),
+                    num(QStringLiteral("Total"), "PurDetTotal", 32, Masks::BigMoney).totalled(), num(QStringLiteral("VAT"), "PurDetVAT", 28, Masks::BigMoney).totalled(),
+                    num(QStringLiteral("Retail"), "PurDetRetail", 28, Masks::Money)});
     report.totals(QStringLiteral("Totals"));
 }
 

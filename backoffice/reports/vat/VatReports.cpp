@@ -1,11 +1,12 @@
 #include "VatReports.h"
 
+#include "common/NumberFormat.h"
+
 namespace {
-const QString Money = QStringLiteral("###,###,#0.00");
-const QString Count = QStringLiteral("###,###,##0");
+const QString VatMoney = QStringLiteral("###,###,#0.00");
 BandValue money(double v)
 {
-    return {v, Money};
+    return {v, VatMoney};
 }
 } // namespace
 
@@ -23,11 +24,11 @@ void TfrmVatReturn::build(StandardReport &report)
     double top = addSummaryBlock(summary, 2, QStringLiteral("SALES VAT TOTALS"),
                                  {{QStringLiteral("    Total Turnover for period"), money(sales.turnover)},
                                   {QStringLiteral("    Total VAT for period"), money(sales.vat)},
-                                  {QStringLiteral("    Total Invoice Count for period"), BandValue(sales.invoices, Count)}});
+                                  {QStringLiteral("    Total Invoice Count for period"), BandValue(sales.invoices, Masks::BigCount)}});
     top = addSummaryBlock(summary, top, QStringLiteral("PURCHASES VAT TOTALS"),
                           {{QStringLiteral("    Total Turnover for period"), money(purchases.total)},
                            {QStringLiteral("    Total VAT for period"), money(purchases.vat)},
-                           {QStringLiteral("    Total Invoice Count for period"), BandValue(purchases.invoices, Count)}});
+                           {QStringLiteral("    Total Invoice Count for period"), BandValue(purchases.invoices, Masks::BigCount)}});
     addSummaryBlock(summary, top, QStringLiteral("NETT VAT INDICATION"),
                     {{VatRules::nettCaption(sales.vat, purchases.vat), money(VatRules::nettVat(sales.vat, purchases.vat))}});
 }
@@ -36,8 +37,8 @@ void TfrmSalesVatRep::build(StandardReport &report)
 {
     report.setData(std::move(rows));
     report.columns({ReportColumn(QStringLiteral("Department"), QStringLiteral("StkDept"), 70),
-                    ReportColumn(QStringLiteral("Turnover"), QStringLiteral("TOver"), 40).withMask(Money).totalled(),
-                    ReportColumn(QStringLiteral("VAT"), QStringLiteral("TVat"), 40).withMask(Money).totalled()});
+                    ReportColumn(QStringLiteral("Turnover"), QStringLiteral("TOver"), 40).withMask(VatMoney).totalled(),
+                    ReportColumn(QStringLiteral("VAT"), QStringLiteral("TVat"), 40).withMask(VatMoney).totalled()});
     report.totals(QStringLiteral("Totals"));
 }
 
