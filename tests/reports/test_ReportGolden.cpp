@@ -4,7 +4,7 @@
 // moves one item, breaks one page elsewhere or prints one figure differently fails here.
 //
 // To write the files again after a change that is meant to alter the output:
-//     MARQUETA_WRITE_GOLDEN=1 build/tests/test_ReportGolden
+//     MARQUETA_WRITE_GOLDEN=1 build/tests/tests_reports --tests-of=test_ReportGolden.cpp
 
 #include "backoffice/reports/engine/ReportEngine.h"
 #include "backoffice/reports/engine/StandardReport.h"
