@@ -15,12 +15,74 @@ function(marqueta_precompile name)
     endif()
 endfunction()
 
-# In a batch each source but the first is an included file to the compiler, which then warns of every class
-# built on a type of the source's own anonymous namespace (a test on its fixture): each is a source of its own.
-function(marqueta_unity_warnings name)
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+# marqueta_compile_in_batches(TARGET SIZE): the target's sources compiled SIZE at a time, each batch as one
+# file that includes them: a compile then reads the precompiled header and the project's own headers, and makes
+# the templates they share, once for the batch. A name that a source keeps to itself (an anonymous namespace) is
+# therefore unique among its target's sources. The batch includes each source by its path in the tree
+# ("backoffice/cashup/Cashup.cpp", found through the source folder on the include path), not by its absolute
+# path as CMake's own unity build does: so a batch reads the same in every clone, and ccache gives a clone in
+# another folder the objects of the first. A source with flags of its own, or marked
+# SKIP_UNITY_BUILD_INCLUSION, is compiled alone. Runs when the folder's CMakeLists.txt ends, so that the
+# sources and marks added after the target are seen.
+function(marqueta_compile_in_batches target size)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL marqueta_write_batches [[${target}]] [[${size}]])")
 endfunction()
-set(MARQUETA_UNITY_BATCH 8 CACHE STRING "How many sources of a library one compile takes together")
+function(marqueta_write_batches target size)
+    get_target_property(sources ${target} SOURCES)
+    set(batched "")
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+        set(alone FALSE)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${source} ${property})
+            if(value)
+                set(alone TRUE)
+            endif()
+        endforeach()
+        if(NOT alone)
+            list(APPEND batched ${path})
+        endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+    set(index 0)
+    set(text "")
+    set(in_batch 0)
+    list(GET batched -1 last)
+    foreach(path IN LISTS batched)
+        file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${path})
+        string(APPEND text "#include \"${in_tree}\"\n")
+        set_source_files_properties(${path} PROPERTIES HEADER_FILE_ONLY ON)
+        math(EXPR in_batch "${in_batch} + 1")
+        if(in_batch EQUAL size OR path STREQUAL last)
+            marqueta_write_if_changed(${folder}/batch_${index}.cpp "${text}")
+            target_sources(${target} PRIVATE ${folder}/batch_${index}.cpp)
+            math(EXPR index "${index} + 1")
+            set(text "")
+            set(in_batch 0)
+        endif()
+    endforeach()
+    # In a batch each source but the first is an included file to the compiler, which then warns of every
+    # class built on a type of the source's own anonymous namespace (a test on its fixture).
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+# A file written only when its text changes, so that configuring again compiles nothing again.
+function(marqueta_write_if_changed path text)
+    if(EXISTS ${path})
+        file(READ ${path} previous)
+        if(previous STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE ${path} "${text}")
+endfunction()
+set(MARQUETA_BATCH_SIZE 8 CACHE STRING "How many sources of a library one compile takes together")
 function(marqueta_library name)
     cmake_parse_arguments(ARG "SEPARATE_OBJECTS" "" "LIBS;PROGRAMS" ${ARGN})
     # Sub-folders are rooms of the same subsystem and belong to its library, unless a sub-folder has a
@@ -40,13 +102,10 @@ function(marqueta_library name)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     marqueta_precompile(${name})
-    # The sources are compiled a few at a time as one file: each compile then reads the precompiled header
-    # and the project's own headers, and makes the templates they share, once for the batch. A name a source
-    # keeps to itself (an anonymous namespace) is therefore unique in its library. A library that several
-    # programs share (SEPARATE_OBJECTS) keeps an object file per source, so that a program links only the forms it uses.
+    # The sources are compiled in batches. A library that several programs share (SEPARATE_OBJECTS) keeps an
+    # object file per source, so that a program links only the forms it uses.
     if(NOT ARG_SEPARATE_OBJECTS)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MARQUETA_UNITY_BATCH})
-        marqueta_unity_warnings(${name})
+        marqueta_compile_in_batches(${name} ${MARQUETA_BATCH_SIZE})
     endif()
     # When the glob finds a new file, moc must look again. Its step only re-runs when a file it scanned
     # before changes, so a new Q_OBJECT header would link without its vtable: forget its timestamp instead.
@@ -100,16 +159,15 @@ endfunction()
 # own, with only its source's tests (--tests-of); a DATABASE test is registered twice, once on SQLite and once on
 # the private PostgreSQL server the test run starts; a PRINTER test needs the private cupsd. NAME stays a target
 # that builds the folder's program, for what the folder adds to it (add_dependencies).
-set(MARQUETA_TEST_UNITY_BATCH 4 CACHE STRING "How many test sources of a folder one compile takes together")
+set(MARQUETA_TEST_BATCH_SIZE 4 CACHE STRING "How many test sources of a folder one compile takes together")
 function(marqueta_test name)
     cmake_parse_arguments(ARG "DATABASE;PRINTER" "" "SOURCES;LIBS" ${ARGN})
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(program tests_${folder})
     if(NOT TARGET ${program})
         add_executable(${program})
-        set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MARQUETA_TEST_UNITY_BATCH})
-        marqueta_unity_warnings(${program})
+        set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        marqueta_compile_in_batches(${program} ${MARQUETA_TEST_BATCH_SIZE})
         target_link_libraries(${program} PRIVATE marqueta_testmain marqueta_testsupport)
         marqueta_test_compile(${program})
     endif()
