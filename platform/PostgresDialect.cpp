@@ -344,9 +344,13 @@ public:
 
     // A database that takes no connections (SQLSTATE 55000) is most often one a restore keeps the
     // stations out of. The driver gives no state for a refused connection, only the server's text.
+    // A connection that found the database under its name an instant before a restore swapped the restored
+    // copy in is refused as "just been dropped or renamed": a second try opens the restored one.
     bool mayOpenAfterRefusal(const ConnectionParams &params, const QSqlError &error, QString *refusal) const override
     {
         const QString text = serverText(error);
+        if (text.contains(QLatin1String("It seems to have just been dropped or renamed")))
+            return true;
         if (params.catalog == QLatin1String("postgres") ||
             (error.nativeErrorCode() != QLatin1String("55000") && !text.contains(QLatin1String("is not currently accepting connections"))))
             return false;

@@ -665,6 +665,33 @@ TEST_F(BackupTest, stationsThatConnectDuringAPostgresRestoreAreRefusedOrKeepThei
     EXPECT_EQ(rows(), backedUp + int(stored.size()));
 }
 
+// A station whose connection found the database by its name an instant before a restore swapped the
+// restored copy in is refused by the server as "just been dropped or renamed" (the restore test above
+// saw it under load): it tries once more and opens the restored database. A database that is simply not
+// there is not tried again.
+TEST(BackupRefusals, aConnectionThatRacedTheSwapTriesAgainAndAMissingDatabaseDoesNot)
+{
+    const SqlDialect *postgres = SqlDialect::forProvider(QStringLiteral("QPSQL"));
+    ASSERT_NE(postgres, nullptr);
+    ConnectionParams params;
+    params.provider = QStringLiteral("QPSQL");
+    params.catalog = QStringLiteral("SHOP");
+    const struct {
+        const char *serverText;
+        bool again;
+    } cases[] = {
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database \"SHOP\" does not exist\n"
+         "DETAIL:  It seems to have just been dropped or renamed.",
+         true},
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database \"SHOP\" does not exist", false},
+    };
+    for (const auto &c : cases) {
+        QString refusal;
+        EXPECT_EQ(postgres->mayOpenAfterRefusal(params, QSqlError(QString(), QString::fromLatin1(c.serverText)), &refusal), c.again)
+            << c.serverText;
+    }
+}
+
 // A database that a restore closed to new connections, by the restore's mark on it: a connection of this
 // station opens it again only when the mark is of a process of this station that no longer runs (the
 // restore was killed); a restore still at work here, or one of another station, is left alone and named.
