@@ -136,12 +136,18 @@ TEST(ProcessInfo, executableNamesMatchWithoutCaseAndWithOrWithoutExe)
 
 namespace {
 
-// A copy of sleep under the name of one of our programs, in the build folder (/tmp may be noexec).
+// A copy of sleep under the name of one of our programs, in the build folder (/tmp may be noexec). The name
+// carries this test process's number, so that a real copy of the program running on the machine (a station's
+// own mailer, another build's tests) is never taken for the one the test started, nor the other way round.
 struct ProgramCopy {
     QTemporaryDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/proc-XXXXXX")};
+    QString name;
     QString path;
 
-    explicit ProgramCopy(const QString &name) : path(folder.filePath(name)) { place(path); }
+    explicit ProgramCopy(const QString &program) : name(program + QStringLiteral("_T%1").arg(QCoreApplication::applicationPid())), path(folder.filePath(name))
+    {
+        place(path);
+    }
     // Puts a fresh copy at file.
     static bool place(const QString &file)
     {
@@ -174,17 +180,18 @@ TEST(IsProcessRunning, findsTheMailerStartedUnderItsMixedCaseNameByItsLowerCaseN
 {
     const ProgramCopy mailer(QStringLiteral("Marqueta_Auto"));
     ASSERT_TRUE(mailer.ok());
+    const QString lowerCaseExe = mailer.name.toLower() + QStringLiteral(".exe");
 
-    EXPECT_FALSE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
+    EXPECT_FALSE(IsProcessRunning(lowerCaseExe));
     QProcess process;
     process.start(mailer.path, {QStringLiteral("30")});
     ASSERT_TRUE(process.waitForStarted());
-    EXPECT_TRUE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
-    EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_Auto")));
-    EXPECT_FALSE(IsProcessRunning(QStringLiteral("Marqueta_Aut")));
+    EXPECT_TRUE(IsProcessRunning(lowerCaseExe));
+    EXPECT_TRUE(IsProcessRunning(mailer.name));
+    EXPECT_FALSE(IsProcessRunning(mailer.name.chopped(1)));
     process.kill();
     process.waitForFinished();
-    EXPECT_FALSE(IsProcessRunning(QStringLiteral("marqueta_auto.exe")));
+    EXPECT_FALSE(IsProcessRunning(lowerCaseExe));
 }
 
 TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
@@ -196,7 +203,7 @@ TEST(IsProcessRunning, aProgramReplacedWhileItRunsIsStillFoundByItsName)
     process.start(kds.path, {QStringLiteral("30")});
     ASSERT_TRUE(process.waitForStarted());
     QFile::remove(kds.path);
-    EXPECT_TRUE(IsProcessRunning(QStringLiteral("Marqueta_KDS.exe")));
+    EXPECT_TRUE(IsProcessRunning(kds.name + QStringLiteral(".exe")));
     process.kill();
     process.waitForFinished();
 }
@@ -207,7 +214,7 @@ TEST(IsProcessRunning, aProgramThatHasEndedButIsNotYetReapedIsNotRunning)
     ASSERT_TRUE(mailer.ok());
     const pid_t pid = endedButUnreaped(mailer.path);
     ASSERT_GT(pid, 0);
-    EXPECT_FALSE(IsProcessRunning(QStringLiteral("Marqueta_Auto.exe")));
+    EXPECT_FALSE(IsProcessRunning(mailer.name + QStringLiteral(".exe")));
     waitpid(pid, nullptr, 0);
 }
 
