@@ -1,5 +1,7 @@
 #include "RawPrint.h"
 
+#include "platform/TextRules.h"
+
 #include <array>
 
 namespace {
@@ -42,41 +44,6 @@ const std::array<Token, 11> &tokens()
         {"<OrdTag>", bytes({0x1B, 0x21, 0x32}), bytes({0x1B, 0x21, 0x32})},
     }};
     return table;
-}
-
-// Windows-1252 bytes 0x80 to 0x9F that are not the Latin-1 control of the same value.
-char cp1252Extra(char32_t c)
-{
-    switch (c) {
-    case 0x20AC: return char(0x80);
-    case 0x201A: return char(0x82);
-    case 0x0192: return char(0x83);
-    case 0x201E: return char(0x84);
-    case 0x2026: return char(0x85);
-    case 0x2020: return char(0x86);
-    case 0x2021: return char(0x87);
-    case 0x02C6: return char(0x88);
-    case 0x2030: return char(0x89);
-    case 0x0160: return char(0x8A);
-    case 0x2039: return char(0x8B);
-    case 0x0152: return char(0x8C);
-    case 0x017D: return char(0x8E);
-    case 0x2018: return char(0x91);
-    case 0x2019: return char(0x92);
-    case 0x201C: return char(0x93);
-    case 0x201D: return char(0x94);
-    case 0x2022: return char(0x95);
-    case 0x2013: return char(0x96);
-    case 0x2014: return char(0x97);
-    case 0x02DC: return char(0x98);
-    case 0x2122: return char(0x99);
-    case 0x0161: return char(0x9A);
-    case 0x203A: return char(0x9B);
-    case 0x0153: return char(0x9C);
-    case 0x017E: return char(0x9E);
-    case 0x0178: return char(0x9F);
-    default: return '?';
-    }
 }
 
 } // namespace
@@ -131,11 +98,7 @@ bool TRawPrint::NewPage()
 
 QByteArray TRawPrint::toSlipBytes(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (char32_t c : text.toUcs4())
-        out.append(c <= 0xFF ? char(c) : cp1252Extra(c));
-    return out;
+    return TextRules::toWindows1252(text);
 }
 
 QByteArray TRawPrint::ExpandLine(bool Narrow, const QString &Line)

@@ -3,6 +3,7 @@
 // text of any length and content is shown inside a message.
 #include "common/Utils.h"
 #include "common/formNotify.h"
+#include "common/formNotifyForm.h"
 #include "platform/ProcessInfo.h"
 #include "platform/TextRules.h"
 
@@ -49,6 +50,90 @@ TEST(ShownText, controlCharactersBecomeVisibleAndALongTextIsCutAfterFortyCharact
         EXPECT_EQ(TextRules::shown(c.text).toStdString(), c.shown.toStdString()) << c.name;
     EXPECT_TRUE(TextRules::holdsNul(QStringLiteral("a") + QChar(u'\0')));
     EXPECT_FALSE(TextRules::holdsNul(QStringLiteral("a0")));
+}
+
+// A text file from another program: UTF-8 when all of it is, Windows-1252 when none of it is, damaged
+// (with the line of its first bad byte) when it holds both.
+TEST(TextFiles, areReadAsUtf8OrWindows1252AndAFileHoldingBothIsDamagedAtItsFirstBadByte)
+{
+    using E = TextRules::DecodedFile::Encoding;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        E encoding;
+        QString text;
+        int badLine;
+        unsigned char badByte;
+        QString badLineText;
+    } cases[] = {
+        {"empty", "", E::Utf8, "", 0, 0, ""},
+        {"ASCII", "Code;Desc\r\n", E::Utf8, "Code;Desc\r\n", 0, 0, ""},
+        {"UTF-8 led by a byte-order mark", "\xEF\xBB\xBF" "Cr\xC3\xA8me", E::Utf8, "Cr\u00E8me", 0, 0, ""},
+        {"four-byte letter", "\xF0\x9F\x98\x80", E::Utf8, "\U0001F600", 0, 0, ""},
+        {"Windows-1252", "Cr\xE8me \x80\x96\x93", E::Windows1252, "Cr\u00E8me \u20AC\u2013\u201C", 0, 0, ""},
+        {"surrogate and beyond U+10FFFF are no UTF-8", "\xED\xA0\x80\xF4\x90\x80\x80", E::Windows1252,
+         "\u00ED\u00A0\u20AC\u00F4\u0090\u20AC\u20AC", 0, 0, ""},
+        {"stray byte on a later line", "Code\r\nCr\xC3\xA8me\r\nCr\xE8me;x\r\nend", E::Utf8, "", 3, 0xE8, "Cr\uFFFDme;x"},
+        {"stray byte before the first UTF-8 letter", "Descripci\xF3n\nCr\xC3\xA8me", E::Utf8, "", 1, 0xF3, "Descripci\uFFFDn"},
+        {"overlong form", "\xC0\x80 \xC3\xA9", E::Utf8, "", 1, 0xC0, "\uFFFD\uFFFD \u00E9"},
+        {"letter cut at the end", "\xC3\xA9\xC3", E::Utf8, "", 1, 0xC3, "\u00E9\uFFFD"},
+    };
+    for (const auto &c : cases) {
+        const TextRules::DecodedFile file = TextRules::decodeTextFile(c.bytes);
+        EXPECT_EQ(file.damaged(), c.badLine > 0) << c.name;
+        EXPECT_EQ(file.badLine, c.badLine) << c.name;
+        EXPECT_EQ(file.badByte, c.badByte) << c.name;
+        EXPECT_EQ(file.badLineText.toStdString(), c.badLineText.toStdString()) << c.name;
+        if (!file.damaged()) {
+            EXPECT_EQ(file.encoding, c.encoding) << c.name;
+            EXPECT_EQ(file.text.toStdString(), c.text.toStdString()) << c.name;
+        }
+    }
+}
+
+TEST(Windows1252, everyByteReadsBackAsItselfAndWhatTheCodePageLacksIsTold)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString read = TextRules::fromWindows1252(all);
+    EXPECT_EQ(TextRules::toWindows1252(read).toHex(), all.toHex());
+    EXPECT_TRUE(TextRules::fitsWindows1252(read));
+    const struct {
+        QString text;
+        bool fits;
+    } cases[] = {
+        {"Cr\u00E8me \u20AC5 \u201Cx\u201D \u0160", true},
+        {"?", true},
+        {"\u0141\u00F3d\u017A", false},
+        {"\U0001F600", false},
+        {QString(QChar(char16_t(0x80))), false}, // a control that would be read back as the euro sign
+        {QString(QChar(char16_t(0x81))), true},  // a byte the code page leaves free
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextRules::fitsWindows1252(c.text), c.fits) << c.text.toStdString();
+}
+
+TEST(NameList, namesEachOnceCutToFortyAndNoMoreThanItsLimit)
+{
+    QStringList names{"Anna", "Ben", "Anna"};
+    EXPECT_EQ(TextRules::nameList(names), QStringLiteral("Anna\rBen"));
+    names << QString(100, QLatin1Char('x'));
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("Name %1").arg(i);
+    const QString list = TextRules::nameList(names);
+    EXPECT_EQ(list, QStringLiteral("Anna\rBen\r") + QString(40, QLatin1Char('x')) +
+                        QStringLiteral("\u2026\rName 1\rName 2\rName 3\rName 4\rName 5\r... and 5 more"));
+    EXPECT_TRUE(TextRules::notWrittenExactly(QStringLiteral("ClockingExport.txt"), {}).isEmpty());
+
+    // The longest such notice still shows whole in the message box on a 1366x768 screen.
+    QStringList longest;
+    for (int i = 0; i < 500; ++i)
+        longest << QStringLiteral("\u0141").repeated(60) + QString::number(i);
+    TfrmNotify box(NotifyFlavour::BackOffice);
+    box.prepare(TextRules::notWrittenExactly(QStringLiteral("ClockingExport.txt"), longest), 2, 1, true);
+    box.adjustSize();
+    EXPECT_LE(box.height(), 768) << box.messageLines() << " lines";
 }
 
 TEST(PadText, padsByModeAndNeverCutsALongerText)
