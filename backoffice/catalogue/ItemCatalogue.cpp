@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace {
@@ -594,6 +593,13 @@ bool ItemCatalogue::linkBulk(ItemRecord &item, qint64 bulkId) const
         item.linkDesc.clear();
         return false;
     }
+    // The link keeps the bulk item's description whole or is not made.
+    if (const QString refused = ItemTextRules::bulkLinkRefusal(q.value(1).toString()); !refused.isEmpty()) {
+        refuse(refused);
+        item.linkCode.clear();
+        item.linkDesc.clear();
+        return false;
+    }
     item.linkCode = code;
     item.linkDesc = q.value(1).toString();
     // The cost of one unit of the bulk pack; a bulk item without units per pack leaves the cost as it is.
@@ -633,27 +639,63 @@ int ItemCatalogue::deleteItems(const QStringList &codes, const GlobVars::Rights 
     return deleted;
 }
 
+namespace {
+
+// The characters of a refused line that its message quotes; the rest is given as "…", so that the message
+// box shows the whole message on the screen.
+constexpr int QuotedLine = 80;
+
+// The import's failure message: "Import failed:\r" + error + "\r\rCode: " + code + "\r\r" + line, the code and
+// the line as TextRules::shown() gives them.
+QString importFailure(const QString &error, const QString &code, const QString &line)
+{
+    return QStringLiteral("Import failed:\r") + error + QStringLiteral("\r\r") + QStringLiteral("Code: ") + TextRules::shown(code) +
+           QStringLiteral("\r\r") + TextRules::shown(line, QuotedLine);
+}
+
+QString codeOfLine(const QString &line)
+{
+    return line.split(QLatin1Char(';')).value(0).trimmed();
+}
+
+} // namespace
+
 ItemCatalogue::ImportResult ItemCatalogue::importFile(const QString &path)
 {
+    ImportResult r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ImportResult r;
         r.failed = true;
         r.message = QStringLiteral("Import failed:\r") + file.errorString();
         ShowNotify(r.message, 1, 1, true);
         return r;
     }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString content = utf8.decode(bytes);
-    if (utf8.hasError())
-        content = QString::fromLatin1(bytes); // files saved by spreadsheet programs on the shop's PC
-    return importText(content);
+    // UTF-8, or Windows-1252 as a Windows program saves it; a file that mixes them would store some of its
+    // names garbled, and its bulk links would then find nothing: no line of it is imported.
+    const TextRules::DecodedFile decoded = TextRules::decodeTextFile(file.readAll());
+    if (decoded.damaged()) {
+        r.failed = true;
+        const QString byte = QString::number(decoded.badByte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        r.message = importFailure(QStringLiteral("Line %1 holds a character that is not UTF-8 (the byte %2, shown below as \"\uFFFD\"), while "
+                                                 "the file's other accented letters are UTF-8: the file is damaged and nothing was "
+                                                 "imported. Save it again as CSV UTF-8 and import it again")
+                                      .arg(QString::number(decoded.badLine), byte),
+                                  codeOfLine(decoded.badLineText), decoded.badLineText);
+        ShowNotify(r.message, 1, 1, true);
+        return r;
+    }
+    return importText(decoded.text);
 }
 
 ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
 {
     ImportResult r;
+    auto fail = [&r](const QString &message) {
+        r.failed = true;
+        r.message = message;
+        ShowNotify(r.message, 1, 1, true);
+        return r;
+    };
     QStringList lines = content.split(QLatin1Char('\n'));
     for (QString &line : lines)
         if (line.endsWith(QLatin1Char('\r')))
@@ -661,16 +703,11 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
     // A NUL character cannot be stored: such a file (a spreadsheet's "Unicode" text among them) is refused
     // whole before any line is updated.
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (!TextRules::holdsNul(lines[n]))
-            continue;
-        r.failed = true;
-        r.message = QStringLiteral("Import failed:\rLine %1 holds a NUL character (U+0000), which cannot be stored: nothing was imported. "
-                                   "Save the file as plain text or CSV and import it again")
-                        .arg(n + 1) +
-                    QStringLiteral("\r\r") + QStringLiteral("Code: ") + TextRules::shown(lines[n].split(QLatin1Char(';')).value(0).trimmed()) +
-                    QStringLiteral("\r\r") + TextRules::shown(lines[n], 80);
-        ShowNotify(r.message, 1, 1, true);
-        return r;
+        if (TextRules::holdsNul(lines[n]))
+            return fail(importFailure(QStringLiteral("Line %1 holds a NUL character (U+0000), which cannot be stored: nothing was imported. "
+                                                     "Save the file as plain text or CSV and import it again")
+                                          .arg(n + 1),
+                                      codeOfLine(lines[n]), lines[n]));
     }
     auto leftTrimmed = [](const QString &s) {
         qsizetype i = 0;
@@ -698,13 +735,16 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
                                            m_db.dialect().equalsIgnoringCase(QStringLiteral("UOMName")),
                                        {packName});
             if (!pack.next())
-                throw DbError(QStringLiteral("Unknown pack size \"%1\"").arg(packName));
+                return fail(importFailure(QStringLiteral("Unknown pack size \"%1\"").arg(TextRules::shown(packName)), code, line));
             const int packIndex = pack.value(0).toInt();
             const int packUnits = pack.value(1).toInt();
             pack.finish();
             QString bulkCode, linkDesc;
             if (bulkDesc != desc) {
                 linkDesc = bulkDesc;
+                // A description the bulk link cannot keep whole stops the import at its line.
+                if (const QString refused = ItemTextRules::bulkLinkRefusal(linkDesc); !refused.isEmpty())
+                    return fail(importFailure(refused, code, line));
                 if (!bulkDesc.isEmpty())
                     bulkCode = codeOfDescription(bulkDesc).toString();
             }
@@ -714,11 +754,7 @@ ItemCatalogue::ImportResult ItemCatalogue::importText(const QString &content)
                         item.sql, item.values);
             ++r.updated;
         } catch (const DbError &e) {
-            r.failed = true;
-            r.message = QStringLiteral("Import failed:\r") + e.message() + QStringLiteral("\r\r") + QStringLiteral("Code: ") + code +
-                        QStringLiteral("\r\r") + line;
-            ShowNotify(r.message, 1, 1, true);
-            return r;
+            return fail(importFailure(e.message(), code, line));
         }
     }
     return r;

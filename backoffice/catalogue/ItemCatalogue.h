@@ -149,7 +149,8 @@ public:
     void placeOnTouchScreen(const ItemRecord &item);
 
     // Bulk link: links item to the bulk item bulkId. Refuses the item itself ("You cannot link an item to
-    // itself"); takes the bulk item's cost per unit. Returns false when refused.
+    // itself") and a bulk item whose description the link cannot keep whole; takes the bulk item's cost per
+    // unit. Returns false when refused (the link is then cleared).
     bool linkBulk(ItemRecord &item, qint64 bulkId) const;
     // "Clear link to Bulk item": asks first when a link exists; clears the link and the cost.
     bool clearBulkLink(ItemRecord &item) const;
@@ -169,6 +170,10 @@ public:
         QString message; // "Import failed:\r..." on failure
     };
     // The item import file: "; "-separated lines after a heading line; updates pack size and bulk link.
+    // The file is read as UTF-8, or as Windows-1252 when it holds no UTF-8 letter; a file that holds both
+    // UTF-8 letters and bytes that are not UTF-8, or a NUL character, is refused whole. The first line that
+    // fails (an unknown pack size, a bulk description its column cannot keep whole) stops the import, the
+    // lines before it stay done; the message quotes the line cut to a length the message box shows.
     ImportResult importFile(const QString &path);
     ImportResult importText(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "ItemTextRules.h"
 
+#include "common/ColumnEdits.h"
 #include "common/formNotify.h"
 #include "platform/TextRules.h"
 
@@ -61,6 +62,16 @@ std::optional<Refusal> refusalOf(const ItemRecord &item, bool checkCode)
             return Refusal{refusal, F::Code};
     }
     return std::nullopt;
+}
+
+QString bulkLinkRefusal(const QString &bulkDesc)
+{
+    const int width = textColumnWidth(u"Stock", u"StkLinkDesc");
+    if (width <= 0 || bulkDesc.size() <= width)
+        return QString();
+    return QStringLiteral("The bulk item description %1 has %2 characters, but a bulk link keeps at most %3: shorten that "
+                          "description to %3 characters or fewer first")
+        .arg(quoted(bulkDesc), QString::number(bulkDesc.size()), QString::number(width));
 }
 
 bool refusedSearch(const QString &text)

@@ -1,7 +1,8 @@
 #pragma once
 // What an item's typed text may hold before anything is stored or searched for: a code takes the letters
-// A-Z (typed in either case), the digits and "-" only, at most 16 of them, and no text holds a NUL
-// character. Each refusal names the field and what cannot be stored, so nothing is cut or dropped unseen.
+// A-Z (typed in either case), the digits and "-" only, at most 16 of them, a bulk link's description no
+// more than its column holds, and no text holds a NUL character. Each refusal names the field and what
+// cannot be stored, so nothing is cut or dropped unseen.
 
 #include "ItemCatalogue.h"
 
@@ -21,6 +22,10 @@ struct Refusal {
 // The first field of the edit page whose text cannot be stored: a NUL character in any text field, then,
 // when checkCode, the code's characters and length.
 std::optional<Refusal> refusalOf(const ItemRecord &item, bool checkCode);
+
+// Empty when a bulk link can keep the bulk item's description whole (Stock.StkLinkDesc, as wide as the
+// schema makes it); otherwise the refusal naming its length and the column's, so it is never cut.
+QString bulkLinkRefusal(const QString &bulkDesc);
 
 // For the search boxes: shows the refusal (kind 1) and returns true when the text holds a NUL character.
 bool refusedSearch(const QString &text);

@@ -627,8 +627,11 @@ TEST_F(CataloguePages, theGroupingsPageNeedsItems)
 
 #include "backoffice/catalogue/CataloguePages.h"
 #include "backoffice/app/BackOfficeWindow.h"
+#include "backoffice/foundation/DialogHook.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -665,6 +668,62 @@ TEST_F(CataloguePages, theMainWindowOpensTheCataloguePagesFromItsMenu)
     emit prices->exitRequested();
     main.menuCommand(QStringLiteral("Master File/Inventory/Combos/Groupings"))->trigger();
     EXPECT_NE(qobject_cast<GroupingsPage *>(main.currentPage()), nullptr);
+}
+
+// Master File > Import as a manager runs it: the file's name typed into the chooser, Enter, and the
+// message that says why a damaged file was not imported.
+TEST_F(CataloguePages, theImportCommandReadsTheFileTypedIntoItsChooserAndRefusesADamagedFileWhole)
+{
+    for (const auto &[code, desc] : {std::pair{"C1", "Cr\u00E8me single"}, {"CB", "Cr\u00E8me bulk"}})
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QString::fromUtf8(desc)}});
+    QTemporaryDir files;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(files.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    // UTF-8 but for the heading, saved by another program.
+    const QString damaged = write("damaged.csv", "Code;Descripci\xF3n;Pack;Bulk;Rest\r\nC1;Cr\xC3\xA8me single;Each;Cr\xC3\xA8me bulk;x\r\n");
+    const QString sound = write("sound.csv", "Code;Descripci\xC3\xB3n;Pack;Bulk;Rest\r\nC1;Cr\xC3\xA8me single;Each;Cr\xC3\xA8me bulk;x\r\n");
+    GlobVars::UserRights.MMasterFl = true;
+    BackOfficeWindow main(dm);
+    main.show();
+    QString typing;
+    QStringList offered;
+    setDialogAnswerHook([&](QDialog &dialog) {
+        auto *chooser = qobject_cast<QFileDialog *>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        offered = chooser->nameFilters();
+        QApplication::setActiveWindow(chooser);
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(name, nullptr);
+        if (!name)
+            return int(QDialog::Rejected);
+        name->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), typing);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return chooser->result();
+    });
+    const auto link = [this] { return db().scalar(QStringLiteral("SELECT StkLinkCode FROM Stock WHERE StkCode = 'C1'")).toString(); };
+
+    typing = damaged;
+    main.menuCommand(QStringLiteral("Master File/Import"))->trigger();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")}));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Import failed:\rLine 1 holds a character that is not UTF-8 (the byte F3,")))
+        << notices[0].text.toStdString();
+    EXPECT_EQ(notices[0].kind, 1);
+    EXPECT_TRUE(notices[0].wait);
+    EXPECT_EQ(link(), QString());
+
+    notices.clear();
+    typing = sound;
+    main.menuCommand(QStringLiteral("Master File/Import"))->trigger();
+    EXPECT_TRUE(notices.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(link(), QStringLiteral("CB"));
+    setDialogAnswerHook(nullptr);
 }
 
 } // namespace

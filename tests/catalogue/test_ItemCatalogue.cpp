@@ -3,6 +3,7 @@
 #include "backoffice/catalogue/CatalogueSearch.h"
 #include "backoffice/catalogue/Departments.h"
 #include "backoffice/catalogue/ItemCatalogue.h"
+#include "common/formNotifyForm.h"
 #include "tests/support/OtherStation.h"
 
 #include <QSqlQuery>
@@ -643,7 +644,7 @@ TEST_F(ItemCatalogueTest, deleteRemovesEachSelectedItemAndFreesItsButtonsButLeav
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockSlave WHERE StkSlvCode = 'A1'")), 1);
 }
 
-TEST_F(ItemCatalogueTest, theBulkLinkTakesTheCostPerUnitAndRefusesTheItemItself)
+TEST_F(ItemCatalogueTest, theBulkLinkTakesTheCostPerUnitAndRefusesTheItemItselfAndADescriptionItCannotKeep)
 {
     ItemCatalogue catalogue(db(), settings);
     const qint64 box = db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("BOX")}, {QStringLiteral("StkDesc"), QStringLiteral("Cola x12")},
@@ -668,6 +669,15 @@ TEST_F(ItemCatalogueTest, theBulkLinkTakesTheCostPerUnitAndRefusesTheItemItself)
     EXPECT_FALSE(catalogue.linkBulk(self, box));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("You cannot link an item to itself")});
     EXPECT_TRUE(self.linkCode.isEmpty());
+
+    // An item description fits 50 characters, its bulk link 25: a longer one is refused, never cut.
+    const qint64 longer = db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QStringLiteral("CRATE")},
+                                                               {QStringLiteral("StkDesc"), QStringLiteral("Cola 330ml cans, crate of 24")}});
+    notices.clear();
+    EXPECT_FALSE(catalogue.linkBulk(other, longer));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("The bulk item description \"Cola 330ml cans, crate of 24\" has 28 characters, but a bulk "
+                                                  "link keeps at most 25: shorten that description to 25 characters or fewer first")});
+    EXPECT_TRUE(other.linkCode.isEmpty() && other.linkDesc.isEmpty());
 
     notices.clear();
     answer = false;
@@ -749,6 +759,76 @@ TEST_F(ItemCatalogueTest, anImportFileHoldingANulCharacterIsRefusedWholeWithNoth
     EXPECT_EQ(texts(), QStringList{expected});
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE StkLinkCode = 'OLD'")), 2);
+}
+
+// The import files a shop meets, in the code pages programs save them in: each name is stored as it was
+// typed or the file is refused with the line at fault; nothing is cut, garbled or quoted at full length.
+TEST_F(ItemCatalogueTest, anImportFileIsReadInItsCodePageAndWhatItCannotStoreWholeIsRefusedWithItsLine)
+{
+    // A bulk description with the en dash of Windows-1252 (0x96), which Latin-1 would read as a control.
+    const QString creme = QStringLiteral("Cr\u00E8me bulk \u2013 5kg");
+    for (const auto &[code, desc] : {std::pair{"D1", "Dough"}, {"FB", "Flour bulk"}, {"C1", "Cr\u00E8me single"}, {"CB", "Cr\u00E8me bulk \u2013 5kg"}})
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QString::fromUtf8(desc)}});
+    const QByteArray heading = "Code;Descripci\xC3\xB3n;Pack;Bulk;Rest\r\n";
+    const QByteArray dough = "D1;Dough;Each;Flour bulk;x\r\n";
+    const QByteArray cremeLine = "C1;Cr\xC3\xA8me single;Each;Cr\xC3\xA8me bulk \xE2\x80\x93 5kg;x\r\n";
+    const QString pack(10000, QLatin1Char('P'));
+    const QString damaged = QStringLiteral("Import failed:\rLine %1 holds a character that is not UTF-8 (the byte %2, shown below as \"\uFFFD\"), "
+                                           "while the file's other accented letters are UTF-8: the file is damaged and nothing was imported. "
+                                           "Save it again as CSV UTF-8 and import it again\r\rCode: %3\r\r%4");
+    const struct Case {
+        const char *name;
+        QByteArray file;
+        QString message; // empty: imported
+        const char *doughLink; // StkLinkCode of D1 and C1 afterwards ("OLD": left alone)
+        const char *cremeLink;
+        QString cremeDesc;
+    } cases[] = {
+        {"UTF-8", heading + dough + cremeLine, {}, "FB", "CB", creme},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + heading + dough + cremeLine, {}, "FB", "CB", creme},
+        {"Windows-1252", "Code;Descripci\xF3n;Pack;Bulk;Rest\r\n" + dough + "C1;Cr\xE8me single;Each;Cr\xE8me bulk \x96 5kg;x\r\n", {}, "FB", "CB", creme},
+        {"stray byte in the heading", "Code;Descripci\xF3n;Pack;Bulk;Rest\r\n" + dough + cremeLine,
+         damaged.arg(QStringLiteral("1"), QStringLiteral("F3"), QStringLiteral("Code"), QStringLiteral("Code;Descripci\uFFFDn;Pack;Bulk;Rest")), "OLD", "OLD", "Old"},
+        {"stray byte in a later line", heading + dough + "C1;Cr\xE8me single;Each;Cr\xC3\xA8me bulk \xE2\x80\x93 5kg;x\r\n",
+         damaged.arg(QStringLiteral("3"), QStringLiteral("E8"), QStringLiteral("C1"), QStringLiteral("C1;Cr\uFFFDme single;Each;") + creme + QStringLiteral(";x")),
+         "OLD", "OLD", "Old"},
+        {"bulk description of 25 characters", heading + dough + "C1;Cr\xC3\xA8me single;Each;Cr\xC3\xA8me bulk of the big mil;x\r\n", {}, "FB", "", "Cr\u00E8me bulk of the big mil"},
+        {"bulk description longer than its column", heading + dough + "C1;Cr\xC3\xA8me single;Each;Cr\xC3\xA8me bulk of the big mill;x\r\n",
+         QStringLiteral("Import failed:\rThe bulk item description \"Cr\u00E8me bulk of the big mill\" has 26 characters, but a bulk link keeps at "
+                        "most 25: shorten that description to 25 characters or fewer first\r\rCode: C1\r\rC1;Cr\u00E8me single;Each;Cr\u00E8me bulk of the big mill;x"),
+         "FB", "OLD", "Old"},
+        {"a 10,000-character pack name", heading + "D1;Dough;" + pack.toUtf8() + ";Flour bulk;x\r\n" + cremeLine,
+         QStringLiteral("Import failed:\rUnknown pack size \"") + pack.left(40) + QStringLiteral("\u2026\"\r\rCode: D1\r\rD1;Dough;") + pack.left(71) + QStringLiteral("\u2026"),
+         "OLD", "OLD", "Old"},
+    };
+    ItemCatalogue catalogue(db(), settings);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("UPDATE Stock SET StkLinkCode = 'OLD', StkLinkDesc = 'Old'"));
+        notices.clear();
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(c.file);
+        file.close();
+        const auto r = catalogue.importFile(file.fileName());
+        EXPECT_EQ(r.failed, !c.message.isEmpty());
+        EXPECT_EQ(r.message.toStdString(), c.message.toStdString());
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const auto link = [this](const char *code) {
+            return db().firstRow(QStringLiteral("SELECT StkLinkCode, StkLinkDesc FROM Stock WHERE StkCode = ?"), {QLatin1String(code)});
+        };
+        EXPECT_EQ(link("D1").value(QStringLiteral("stklinkcode")).toString(), QLatin1String(c.doughLink));
+        EXPECT_EQ(link("C1").value(QStringLiteral("stklinkcode")).toString(), QLatin1String(c.cremeLink));
+        EXPECT_EQ(link("C1").value(QStringLiteral("stklinkdesc")).toString().toStdString(), c.cremeDesc.toStdString());
+        // Each refusal shows whole in the message box on a 1366x768 screen.
+        if (r.failed) {
+            TfrmNotify box(NotifyFlavour::BackOffice);
+            box.prepare(r.message, 1, 1, true);
+            box.adjustSize();
+            EXPECT_LE(box.height(), 768) << box.messageLines() << " lines";
+            EXPECT_LE(box.width(), 1366);
+        }
+    }
 }
 
 TEST_F(ItemCatalogueTest, searchesBindTheirTextEscapeWildcardsAndIgnoreCase)
