@@ -1,6 +1,6 @@
 #include "ExportFile.h"
 
-#include "common/RawPrint.h"
+#include "platform/TextRules.h"
 
 namespace {
 constexpr qsizetype ChunkBytes = 1 << 16;
@@ -62,7 +62,7 @@ ExportFile &ExportFile::operator<<(QStringView text)
         }
         m_buffer.truncate(out - m_buffer.constData());
         const QStringView rest = text.mid(i);
-        m_buffer += m_encoding == Encoding::Windows1252 ? TRawPrint::toSlipBytes(rest.toString()) : rest.toUtf8();
+        m_buffer += m_encoding == Encoding::Windows1252 ? TextRules::toWindows1252(rest) : rest.toUtf8();
         return *this;
     }
     return *this;

@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "common/formNotify.h"
 #include "platform/Database.h"
+#include "platform/TextRules.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -76,15 +77,22 @@ ScaleExport::Result ScaleExport::run() const
             result.message = ErrorTitle + QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(result.path), file.reason());
             return result;
         }
-        for (const ScaleItem &item : items)
+        for (const ScaleItem &item : items) {
             file.writeLine(line(item, separator));
+            for (const QString *name : {&item.code, &item.desc, &item.dept})
+                if (!TextRules::fitsWindows1252(*name))
+                    result.notExact << *name;
+        }
         if (!file.commit()) {
             result.message = ErrorTitle + file.error();
+            result.notExact.clear();
             return result;
         }
         result.ok = true;
         result.items = int(items.size());
         result.message = QStringLiteral("Scale export file created in folder: \r") + folder;
+        if (!result.notExact.isEmpty())
+            result.message += QStringLiteral("\r\r") + TextRules::notWrittenExactly(FileName, result.notExact);
     } catch (const DbError &e) {
         result.message = ErrorTitle + e.message();
     }
@@ -94,5 +102,6 @@ ScaleExport::Result ScaleExport::run() const
 void btnScaleExpClick(const Database &db)
 {
     const ScaleExport::Result result = ScaleExport(db).run();
-    ShowNotify(result.message, result.ok || result.nothingMarked ? 2 : 1, 1, false);
+    // A list of names written inexactly waits to be read.
+    ShowNotify(result.message, result.ok || result.nothingMarked ? 2 : 1, 1, !result.notExact.isEmpty());
 }

@@ -43,6 +43,15 @@ struct DashboardTest : CashupFixture {
         CashupFixture::TearDown();
     }
     static QString cell(QTableWidget *g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+    // Shows the clockings of day, to be exported into folder.
+    void showClockingsOf(const QDate &day, const QTemporaryDir &folder)
+    {
+        dashboard->exportFolder = folder.path();
+        dashboard->show();
+        dashboard->fromDate->setDate(day);
+        dashboard->toDate->setDate(day);
+        dashboard->DsFancyButton6->click();
+    }
 };
 
 } // namespace
@@ -257,11 +266,7 @@ TEST_F(DashboardTest, aClockedNameWithACommaOrAQuoteStaysOneFieldOfTheClockingsE
     till.writeClocking(QStringLiteral("Z1"), QStringLiteral("Zo\u00EB O'Neil"), QDateTime(day, QTime(12, 0)), QDateTime(day, QTime(18, 0)));
 
     QTemporaryDir station;
-    dashboard->exportFolder = station.path();
-    dashboard->show();
-    dashboard->fromDate->setDate(day);
-    dashboard->toDate->setDate(day);
-    dashboard->DsFancyButton6->click();
+    showClockingsOf(day, station);
     ASSERT_EQ(dashboard->ClockOutGrid->rowCount(), 4);
     EXPECT_TRUE(dashboard->btnExportClockingClick());
     EXPECT_TRUE(notices.isEmpty());
@@ -284,6 +289,37 @@ TEST_F(DashboardTest, aClockedNameWithACommaOrAQuoteStaysOneFieldOfTheClockingsE
         {"Zo\u00EB O'Neil", "02/02/2026 18:00:00", "02/02/2026 12:00:00", "6", "0", "0"},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// The export keeps the code page its readers expect; a name it cannot hold exactly is named to the user
+// once the file is written, instead of standing there with "?" unseen.
+TEST_F(DashboardTest, namesTheClockingsExportCannotHoldExactlyAreListedAfterItIsWritten)
+{
+    TillSimulator till(db(), 12);
+    const QDate day(2026, 2, 3);
+    till.writeClocking(QStringLiteral("L1"), QStringLiteral("\u0141\u00F3d\u017A Nowak"), QDateTime(day, QTime(7, 0)), QDateTime(day, QTime(8, 0)));
+    till.writeClocking(QStringLiteral("L1"), QStringLiteral("\u0141\u00F3d\u017A Nowak"), QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 0)));
+    till.writeClocking(QStringLiteral("S1"), QStringLiteral("\u0160t\u011Bp\u00E1n"), QDateTime(day, QTime(11, 0)), QDateTime(day, QTime(12, 0)));
+    till.writeClocking(QStringLiteral("Z1"), QStringLiteral("Zo\u00EB"), QDateTime(day, QTime(12, 0)), QDateTime(day, QTime(13, 0)));
+    QTemporaryDir station;
+    showClockingsOf(day, station);
+    ASSERT_EQ(dashboard->ClockOutGrid->rowCount(), 4);
+    dashboard->btnExportClocking->click();
+
+    QFile file(station.filePath(QStringLiteral("ClockingExport.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Zo\xEB,03/02/2026 13:00:00,03/02/2026 12:00:00,1,0,0\r\n"
+                                         "?\xF3" "d? Nowak,03/02/2026 08:00:00,03/02/2026 07:00:00,1,0,0\r\n"
+                                         "?\xF3" "d? Nowak,03/02/2026 10:00:00,03/02/2026 09:00:00,1,0,0\r\n"
+                                         "\x8At?p\xE1n,03/02/2026 12:00:00,03/02/2026 11:00:00,1,0,0\r\n"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text.toStdString(),
+              QStringLiteral("ClockingExport.txt was written whole, but these names hold letters that its code page (Windows-1252, which "
+                             "the programs reading it take) does not have; each such letter stands as \"?\" in the file:\r\r"
+                             "\u0141\u00F3d\u017A Nowak\r\u0160t\u011Bp\u00E1n")
+                  .toStdString());
+    EXPECT_EQ(notices[0].kind, 2);
+    EXPECT_TRUE(notices[0].wait);
 }
 
 TEST_F(DashboardTest, theGraphicalSummaryPrintsOnA4ScaledByTheTurnoverBar)

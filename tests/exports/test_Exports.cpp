@@ -173,6 +173,31 @@ TEST_F(ExportsTest, theStockPageButtonWritesTheFileAndSaysWhereAndABadSeparatorO
     EXPECT_EQ(QDir(exportDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("4CUSTA.PRN")});
 }
 
+// The scale's code page lacks some letters: the file keeps its code page and the manager is told which
+// names stand in it with "?", once each, after the folder.
+TEST_F(ExportsTest, namesTheScaleFileCannotHoldExactlyAreListedAfterItIsWritten)
+{
+    item(QStringLiteral("A100"), QStringLiteral("\u0141\u00F3d\u017A sausage"), QStringLiteral("Mi\u0119so"), 99, true, true, 0);
+    item(QStringLiteral("A200"), QStringLiteral("Kie\u0142basa"), QStringLiteral("Mi\u0119so"), 89, true, true, 0);
+    item(QStringLiteral("A300"), QStringLiteral("Cr\u00E8me \u20AC"), QStringLiteral("Deli"), 10, true, true, 0);
+    ItemListPage page(db());
+    QPushButton *button = page.findChild<QPushButton *>(QStringLiteral("btnScaleExp"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text.toStdString(),
+              (QStringLiteral("Scale export file created in folder: \r") + exportDir.path() +
+               QStringLiteral("\r\r4CUSTA.PRN was written whole, but these names hold letters that its code page (Windows-1252, which the "
+                              "programs reading it take) does not have; each such letter stands as \"?\" in the file:\r\r"
+                              "\u0141\u00F3d\u017A sausage\rMi\u0119so\rKie\u0142basa"))
+                  .toStdString());
+    EXPECT_EQ(notices[0].kind, 2);
+    EXPECT_TRUE(notices[0].wait) << "a list to read does not close by itself";
+    const std::string written = readFile(QStringLiteral("4CUSTA.PRN"));
+    EXPECT_NE(written.find("%(A?\xF3" "d? sausage,%[Mi?so\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("%(ACr\xE8me \x80,%[Deli\r\n"), std::string::npos) << written;
+}
+
 // With no item marked for the scale an empty file would clear the scale's items: the earlier file stays
 // and the manager is told why nothing was written.
 TEST_F(ExportsTest, noItemMarkedForTheScaleLeavesTheEarlierFileAndSaysSo)

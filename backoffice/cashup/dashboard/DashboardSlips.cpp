@@ -3,7 +3,7 @@
 #include "backoffice/cashup/SlipFormat.h"
 #include "common/CsvField.h"
 #include "common/GlobVars.h"
-#include "common/RawPrint.h"
+#include "platform/TextRules.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -149,9 +149,18 @@ QByteArray ClockingExportText(const QVector<Clocking> &clockings)
         const QString line = csvField(c.name) + QLatin1Char(',') + stamp(c.out) + QLatin1Char(',') + stamp(c.in) + QLatin1Char(',') +
                              QString::number(c.hours) + QLatin1Char(',') + QString::number(c.mins) + QLatin1Char(',') + QString::number(c.secs);
         // In the bytes the stations always wrote (Windows-1252).
-        out += TRawPrint::toSlipBytes(line) + "\r\n";
+        out += TextRules::toWindows1252(line) + "\r\n";
     }
     return out;
+}
+
+QStringList ClockingNamesNotExact(const QVector<Clocking> &clockings)
+{
+    QStringList names;
+    for (const Clocking &c : clockings)
+        if (!TextRules::fitsWindows1252(c.name))
+            names << c.name;
+    return names;
 }
 
 QString ExportClockings(const QVector<Clocking> &clockings, const QString &folder)

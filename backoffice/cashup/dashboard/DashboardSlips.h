@@ -45,6 +45,8 @@ private:
 // both times "dd/MM/yyyy HH:mm:ss", in Windows-1252. A name holding a comma, a double quote or a line end
 // is quoted as csvField() has it; every other line is the fields joined by ",".
 QByteArray ClockingExportText(const QVector<Clocking> &clockings);
+// The names of the clockings that hold a letter Windows-1252 lacks (written as "?"), in export order.
+QStringList ClockingNamesNotExact(const QVector<Clocking> &clockings);
 // Writes the export whole into folder, replacing the earlier file only once the new one is complete.
 // Returns empty on success, else why it failed (the earlier file is left as it was).
 QString ExportClockings(const QVector<Clocking> &clockings, const QString &folder);

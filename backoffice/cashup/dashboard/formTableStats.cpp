@@ -11,6 +11,7 @@
 #include "common/ShowDbError.h"
 #include "common/Utils.h"
 #include "common/formNotify.h"
+#include "platform/TextRules.h"
 #include "uDashBoardRep.h"
 
 #include <QComboBox>
@@ -639,8 +640,13 @@ bool TfrmTableStats::btnExportClockingClick()
 {
     const QString folder = exportFolder.isEmpty() ? QDir::currentPath() : exportFolder;
     const QString failure = ExportClockings(clockOut, folder);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        // The file keeps the code page its readers expect; names it could not hold exactly are named.
+        const QStringList notExact = ClockingNamesNotExact(clockOut);
+        if (!notExact.isEmpty())
+            ShowNotify(TextRules::notWrittenExactly(QLatin1String(ClockingExportFile), notExact), 2, 1, true);
         return true;
+    }
     ShowNotify(QStringLiteral("The clockings were not exported\r\r") + failure, 1, 1, true);
     return false;
 }

@@ -94,6 +94,8 @@ public:
     bool btnPettyPrintClick();
     bool btnSummaryClick();
     bool btnPrntClocksClick();
+    // Writes "ClockingExport.txt" whole; true when it did. Names the file could not hold exactly are listed
+    // in a notice after it, a failure is shown.
     bool btnExportClockingClick();
     TQRStandardPreview *btnPrintGraphClick();
     void btnUserOptsClick();
