@@ -30,6 +30,42 @@ QString fileFor(Hive hive)
     return hive == Hive::LocalMachine ? machineFile() : userFile();
 }
 
+// The text after "=" on the last line of file that gives the value, when it is written there plainly: not in
+// double quotes, not as bytes (@ByteArray), not continued on the next line. QSettings would read such a text
+// as a list where it holds a comma (and give no text at all) and end it at a semicolon; a person writing the
+// file by hand means the whole line.
+std::optional<QString> plainText(const QString &file, const QString &group, const QString &valueName)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString wanted = group + QLatin1Char('/') + valueName;
+    QString section;
+    std::optional<QString> found;
+    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (section == QLatin1String("General"))
+                section.clear();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        QString key = line.left(equals).trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!section.isEmpty())
+            key = section + QLatin1Char('/') + key;
+        if (key == wanted)
+            found = line.mid(equals + 1).trimmed();
+    }
+    if (found && (found->startsWith(QLatin1Char('"')) || found->startsWith(QLatin1Char('@')) || found->endsWith(QLatin1Char('\\'))))
+        return std::nullopt;
+    return found;
+}
+
 } // namespace
 
 QString machineFolder()
@@ -66,7 +102,13 @@ std::optional<QByteArray> readValue(Hive hive, const QString &keyPath, const QSt
     if (!settings.contains(valueName))
         return std::nullopt;
     const QVariant value = settings.value(valueName);
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toLatin1();
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    if (const auto typed = plainText(file, groupFor(keyPath), valueName))
+        return typed->toUtf8();
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).toUtf8();
+    return value.toString().toUtf8();
 }
 
 void writeValue(Hive hive, const QString &keyPath, const QString &valueName, const QByteArray &value)

@@ -18,6 +18,9 @@ QString userFile();
 enum class Hive { LocalMachine, CurrentUser };
 
 // Reads a value of the key ("Software\Kelvoran" style path); nullopt when the key or value is missing.
+// A value written by writeValue reads back as its bytes. A value written into the file by hand reads as the
+// text after "=" on its line, as typed (UTF-8), commas and semicolons included; one in double quotes as
+// QSettings reads it (which keeps blanks at its ends).
 std::optional<QByteArray> readValue(Hive hive, const QString &keyPath, const QString &valueName);
 // Writes a value, creating the key. Throws std::runtime_error when the file cannot be written.
 void writeValue(Hive hive, const QString &keyPath, const QString &valueName, const QByteArray &value);
