@@ -18,3 +18,13 @@ inline QString InvertBits(const QString &source)
 {
     return QString::fromLatin1(InvertBits(source.toLatin1()));
 }
+
+// True when text comes back whole from a text column that keeps it through InvertBits: every character is one
+// byte (Latin-1), and none is U+00FF, whose complement is NUL, which no column stores.
+inline bool keepsThroughInvertBits(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFE)
+            return false;
+    return true;
+}

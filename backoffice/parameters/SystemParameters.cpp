@@ -55,16 +55,6 @@ QVariant storedValue(const ParameterValues &values, const QString &column)
     }
 }
 
-// InvertBits keeps one byte per character: a character beyond Latin-1 would be lost, and one whose
-// complement is NUL cannot be stored in a text column.
-bool keepsThroughInvertBits(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() > 0xFE)
-            return false;
-    return true;
-}
-
 } // namespace
 
 const QStringList &SystemParameters::saveColumns()
