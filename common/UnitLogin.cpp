@@ -172,6 +172,7 @@ LoginOutcome check(const Database &db, const QString &identity, bool byFingerpri
     }
     outcome.result = LoginOutcome::LoggedIn;
     outcome.userName = name;
+    outcome.profileName = profileName;
     outcome.rights = rightsFrom(record);
     return outcome;
 }

@@ -21,6 +21,7 @@ struct LoginOutcome {
     enum Result { LoggedIn, InvalidPin, NoProfile, NotAuthorised };
     Result result = InvalidPin;
     QString userName;
+    QString profileName; // the user's profile, as the user names it
     GlobVars::Rights rights;
     // The message the dialog shows for this outcome, with its kind (1 refusal, 2 notice).
     QString message() const;

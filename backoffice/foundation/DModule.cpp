@@ -1,5 +1,6 @@
 #include "DModule.h"
 
+#include "backoffice/foundation/ShopIdentity.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
 #include "common/OpenSQLServer.h"
@@ -565,36 +566,44 @@ void TDM::DBDefaultValues()
 
     // 6-8. The settings row, and with it the first till and back-office station: together or not at all,
     // since they are seeded only while the settings row is missing.
+    QStringList refusedSettings;
     if (work[NoSettings] && rowCount(db, QStringLiteral("System")) == 0) {
         Transaction t(DBConnect);
         const QString empty(QLatin1String(""));
-        db.insert(QStringLiteral("System"),
-                  {{QStringLiteral("Company"), InvertBits(QStringLiteral("My Shop"))},
-                   {QStringLiteral("CompLine1"), empty}, {QStringLiteral("CompLine2"), empty},
-                   {QStringLiteral("CompLine3"), empty}, {QStringLiteral("CompLine4"), empty},
-                   {QStringLiteral("InvoiceNo"), 0}, {QStringLiteral("CreditNoteNo"), 0}, {QStringLiteral("ReceiptNo"), 0},
-                   {QStringLiteral("CUSerial"), 0}, {QStringLiteral("LaybyNo"), 0}, {QStringLiteral("OrdSeq"), 0},
-                   {QStringLiteral("OrderNo"), 0}, {QStringLiteral("ShiftSerial"), 0}, {QStringLiteral("QuoteNo"), 0},
-                   {QStringLiteral("IdleTimeout"), 60}, {QStringLiteral("CompImage"), QByteArray("")},
-                   {QStringLiteral("VatRate"), 15.0},
-                   {QStringLiteral("PT3Perc"), 0.0}, {QStringLiteral("PT4Perc"), 0.0}, {QStringLiteral("PT5Perc"), 0.0}, {QStringLiteral("PT6Perc"), 0.0},
-                   {QStringLiteral("DocFooter"), empty},
-                   {QStringLiteral("RetailPriceMode"), 0}, {QStringLiteral("CPMode"), 0}, {QStringLiteral("PeBcDecs"), 0},
-                   {QStringLiteral("OrdODMins"), 15}, {QStringLiteral("OrdChkMins"), 2}, {QStringLiteral("NoOfSlips"), 1},
-                   {QStringLiteral("SlipFeed"), 2}, {QStringLiteral("SaleMode"), 0}, {QStringLiteral("KickIdx"), 1},
-                   {QStringLiteral("LSUStat"), true},
-                   {QStringLiteral("KitchenPrinter"), QStringLiteral("Printer 1")}, {QStringLiteral("BarPrinter"), QStringLiteral("Printer 2")},
-                   {QStringLiteral("Printer3"), QStringLiteral("Printer 3")}, {QStringLiteral("Printer4"), QStringLiteral("Printer 4")},
-                   {QStringLiteral("Printer5"), QStringLiteral("Printer 5")}, {QStringLiteral("Printer6"), QStringLiteral("Printer 6")},
-                   {QStringLiteral("CutOffTime"), QStringLiteral("11:00")},
-                   // Cash is taken from the first day: the parameters are saved only while a payment type
-                   // is enabled, and a shop that changes one setting should not be refused for another.
-                   {QStringLiteral("EnPt1"), true},
-                   // The kitchen display's order headers by age (black text): green, yellow, orange, red
-                   // after 5, 10 and 15 minutes.
-                   {QStringLiteral("Slot1"), 5}, {QStringLiteral("Slot2"), 10}, {QStringLiteral("Slot3"), 15},
-                   {QStringLiteral("Color1"), 0x00FF00}, {QStringLiteral("Color2"), 0x00FFFF},
-                   {QStringLiteral("Color3"), 0x00A5FF}, {QStringLiteral("Color4"), 0x0000FF}});
+        // The shop's name and its reseller's details from the machine settings, when the installer gave them.
+        const ShopIdentity::Seeds shop = ShopIdentity::fromMachineSettings();
+        refusedSettings = shop.refusals;
+        SqlValues settings{{QStringLiteral("Company"), InvertBits(shop.company)},
+                           {QStringLiteral("CompLine1"), empty}, {QStringLiteral("CompLine2"), empty},
+                           {QStringLiteral("CompLine3"), empty}, {QStringLiteral("CompLine4"), empty},
+                           {QStringLiteral("InvoiceNo"), 0}, {QStringLiteral("CreditNoteNo"), 0}, {QStringLiteral("ReceiptNo"), 0},
+                           {QStringLiteral("CUSerial"), 0}, {QStringLiteral("LaybyNo"), 0}, {QStringLiteral("OrdSeq"), 0},
+                           {QStringLiteral("OrderNo"), 0}, {QStringLiteral("ShiftSerial"), 0}, {QStringLiteral("QuoteNo"), 0},
+                           {QStringLiteral("IdleTimeout"), 60}, {QStringLiteral("CompImage"), QByteArray("")},
+                           {QStringLiteral("VatRate"), 15.0},
+                           {QStringLiteral("PT3Perc"), 0.0}, {QStringLiteral("PT4Perc"), 0.0}, {QStringLiteral("PT5Perc"), 0.0}, {QStringLiteral("PT6Perc"), 0.0},
+                           {QStringLiteral("DocFooter"), empty},
+                           {QStringLiteral("RetailPriceMode"), 0}, {QStringLiteral("CPMode"), 0}, {QStringLiteral("PeBcDecs"), 0},
+                           {QStringLiteral("OrdODMins"), 15}, {QStringLiteral("OrdChkMins"), 2}, {QStringLiteral("NoOfSlips"), 1},
+                           {QStringLiteral("SlipFeed"), 2}, {QStringLiteral("SaleMode"), 0}, {QStringLiteral("KickIdx"), 1},
+                           {QStringLiteral("LSUStat"), true},
+                           {QStringLiteral("KitchenPrinter"), QStringLiteral("Printer 1")}, {QStringLiteral("BarPrinter"), QStringLiteral("Printer 2")},
+                           {QStringLiteral("Printer3"), QStringLiteral("Printer 3")}, {QStringLiteral("Printer4"), QStringLiteral("Printer 4")},
+                           {QStringLiteral("Printer5"), QStringLiteral("Printer 5")}, {QStringLiteral("Printer6"), QStringLiteral("Printer 6")},
+                           {QStringLiteral("CutOffTime"), QStringLiteral("11:00")},
+                           // Cash is taken from the first day: the parameters are saved only while a payment type
+                           // is enabled, and a shop that changes one setting should not be refused for another.
+                           {QStringLiteral("EnPt1"), true},
+                           // The kitchen display's order headers by age (black text): green, yellow, orange, red
+                           // after 5, 10 and 15 minutes.
+                           {QStringLiteral("Slot1"), 5}, {QStringLiteral("Slot2"), 10}, {QStringLiteral("Slot3"), 15},
+                           {QStringLiteral("Color1"), 0x00FF00}, {QStringLiteral("Color2"), 0x00FFFF},
+                           {QStringLiteral("Color3"), 0x00A5FF}, {QStringLiteral("Color4"), 0x0000FF}};
+        if (!shop.varName.isEmpty())
+            settings.push_back({QStringLiteral("VARName"), InvertBits(shop.varName)});
+        if (!shop.varContact.isEmpty())
+            settings.push_back({QStringLiteral("VARContact"), InvertBits(shop.varContact)});
+        db.insert(QStringLiteral("System"), settings);
 
         if (rowCount(db, QStringLiteral("PosCfg")) == 0)
             db.insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), empty}, {QStringLiteral("PosStn"), QStringLiteral("1")},
@@ -609,6 +618,9 @@ void TDM::DBDefaultValues()
             db.insert(QStringLiteral("AdmCfg"), {{QStringLiteral("AdmName"), empty}, {QStringLiteral("AdmStn"), QStringLiteral("1")}});
         t.commit();
     }
+    // A setting that could not be taken is said once the row is stored: the start goes on with the default.
+    for (const QString &refusal : refusedSettings)
+        ShowNotify(refusal, 1, 1, true);
     letMessagesRun();
 
     // 9. The delivery area "None".

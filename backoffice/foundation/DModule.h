@@ -51,6 +51,9 @@ public:
     void ModifyColumn(const QString &tableName, const QString &columnName, const QString &columnType,
                       const QHash<QString, int> *knownWidths = nullptr);
     void CreateModFields();
+    // Seeds the default rows of an empty database. The settings row takes the shop's name and its reseller's
+    // name and contact from the machine settings where they are set (ShopIdentity); one that cannot be
+    // stored is shown, and the row takes the default instead.
     void DBDefaultValues();
 
     // The PIN the first user is seeded with: a machine setting whose shipped value is "749".

@@ -103,6 +103,70 @@ TEST_F(DataModuleTest, aFirstStartBuildsEveryTableAndSeedsTheDefaultRows)
     EXPECT_EQ(dm.DBConnect.scalar(QStringLiteral("SELECT UOMSymbol FROM UOM WHERE UOMName = 'Each'")).toString(), QStringLiteral("ea"));
 }
 
+// The shop's name and its reseller's details, as an installer writes them into the machine settings file.
+TEST_F(DataModuleTest, aNewDatabaseTakesTheShopsNameFromTheMachineSettingsAndRefusesWhatItCannotKeep)
+{
+    struct Case {
+        const char *name;
+        QByteArray settings; // the lines under [Software]
+        QString company, varName, varContact;
+        QStringList messages;
+    };
+    const QString refused = QStringLiteral("The %1 set in the machine settings (Marqueta\\Setup\\%2 under [Software]) %3.\r"
+                                           "The new database was given %4. Set it with: Marqueta_BackOffice %5 \"...\"");
+    const Case cases[] = {
+        {"unset", "", QStringLiteral("My Shop"), QString(), QString(), {}},
+        {"set", "Marqueta\\Setup\\Company=Caf\xc3\xa9 M\xc3\xbcller, Bar; Grill\nMarqueta\\Setup\\VARName=Till Masters\n"
+                "Marqueta\\Setup\\VARContact=021 555 0100, help@tills.example\n",
+         QStringLiteral("Café Müller, Bar; Grill"), QStringLiteral("Till Masters"), QStringLiteral("021 555 0100, help@tills.example"), {}},
+        {"tooLongOrNotKept", "Marqueta\\Setup\\Company=" + QByteArray(41, 'n') + "\nMarqueta\\Setup\\VARName=\xc5\x81\xc3\xb3\x64\xc5\xba Tills\n"
+                             "Marqueta\\Setup\\VARContact=" + QByteArray(61, 'c') + "\n",
+         QStringLiteral("My Shop"), QString(), QString(),
+         {refused.arg(QStringLiteral("shop's name"), QStringLiteral("Company"), QStringLiteral("has 41 characters, and it can have at most 40"),
+                      QStringLiteral("the name \"My Shop\""), QStringLiteral("--set-shop-name")),
+          refused.arg(QStringLiteral("reseller's name"), QStringLiteral("VARName"),
+                      QStringLiteral("holds a character that cannot be stored or printed (\"Ł\"); please write it without that character"),
+                      QStringLiteral("no reseller's name"), QStringLiteral("--set-reseller-name")),
+          refused.arg(QStringLiteral("reseller's contact"), QStringLiteral("VARContact"), QStringLiteral("has 61 characters, and it can have at most 60"),
+                      QStringLiteral("no reseller's contact"), QStringLiteral("--set-reseller-contact"))}},
+    };
+    QFile settingsFile(MachineSettings::machineFile());
+    const QByteArray earlier = settingsFile.open(QIODevice::ReadOnly) ? settingsFile.readAll() : QByteArray();
+    settingsFile.close();
+    const auto restore = qScopeGuard([&] {
+        settingsFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        settingsFile.write(earlier);
+        settingsFile.close();
+    });
+    const auto setTo = [&](const QByteArray &lines) {
+        ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settingsFile.write("[Software]\n" + lines);
+        settingsFile.close();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase fresh;
+        TDM module;
+        const auto stored = [&module](const char *column) {
+            return InvertBits(module.DBConnect.scalar(QStringLiteral("SELECT %1 FROM System").arg(QLatin1String(column))).toString());
+        };
+        setTo(c.settings);
+        messages.clear();
+        startBackOffice(module, fresh, folder.path());
+        EXPECT_EQ(stored("Company"), c.company);
+        EXPECT_EQ(stored("VARName"), c.varName);
+        EXPECT_EQ(stored("VARContact"), c.varContact);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(module.DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM PosCfg")).toInt(), 1); // the start went on
+        // The settings seed a new database only: a later start leaves the row as it is.
+        setTo("Marqueta\\Setup\\Company=Another Name\nMarqueta\\Setup\\VARName=Another Reseller\n");
+        module.DBConnect.close();
+        runBackOfficeStartUp(module, folder.path());
+        EXPECT_EQ(stored("Company"), c.company);
+        EXPECT_EQ(stored("VARName"), c.varName);
+    }
+}
+
 TEST_F(DataModuleTest, aSecondStartChangesNothing)
 {
     startUp();

@@ -1,0 +1,159 @@
+#include "ShopIdentity.h"
+
+#include "DModule.h"
+#include "common/UnitLogin.h"
+#include "platform/InvertBits.h"
+#include "platform/MachineSettings.h"
+#include "platform/TextRules.h"
+#include "schema/SchemaTables.h"
+
+#include <QSqlQuery>
+
+namespace ShopIdentity {
+
+namespace {
+
+const char *const SetupKey = "\\Software\\Marqueta\\Setup";
+
+int widthOf(const char *column)
+{
+    const schema::ColumnDef *def = schema::findTable(u"System")->column(QString::fromLatin1(column));
+    return def ? def->width : 0;
+}
+
+QString theCaption(const FieldInfo &f)
+{
+    return QStringLiteral("The ") + QLatin1String(f.caption);
+}
+
+// What a slip or report cannot print on one line: the control characters of both ranges.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+const QVector<FieldInfo> &fields()
+{
+    static const QVector<FieldInfo> all = {
+        {Company, "Company", "Company", "shop's name", "--set-shop-name", widthOf("Company")},
+        {VARName, "VARName", "VARName", "reseller's name", "--set-reseller-name", widthOf("VARName")},
+        {VARContact, "VARContact", "VARContact", "reseller's contact", "--set-reseller-contact", widthOf("VARContact")},
+    };
+    return all;
+}
+
+const FieldInfo &info(Field field)
+{
+    return fields()[field];
+}
+
+QString problemOf(Field field, const QString &value)
+{
+    const FieldInfo &f = info(field);
+    if (field == Company && value.trimmed().isEmpty())
+        return QStringLiteral("is empty");
+    const QList<uint> characters = value.toUcs4();
+    if (characters.size() > f.width)
+        return QStringLiteral("has %1 characters, and it can have at most %2").arg(characters.size()).arg(f.width);
+    for (const char32_t c : characters)
+        if (isControl(c) || !keepsThroughInvertBits(QString::fromUcs4(&c, 1)))
+            return QStringLiteral("holds a character that cannot be stored or printed (\"%1\"); please write it without that character")
+                .arg(TextRules::shown(QString::fromUcs4(&c, 1)));
+    return QString();
+}
+
+Seeds fromMachineSettings()
+{
+    Seeds seeds;
+    for (const FieldInfo &f : fields()) {
+        const auto stored = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QLatin1String(SetupKey), QLatin1String(f.setting));
+        const QString value = stored ? QString::fromUtf8(*stored) : QString();
+        // A setting left blank is a setting not made.
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString problem = problemOf(f.field, value);
+        if (problem.isEmpty()) {
+            (f.field == Company ? seeds.company : f.field == VARName ? seeds.varName : seeds.varContact) = value;
+            continue;
+        }
+        const QString instead = f.field == Company ? QStringLiteral("the name \"%1\"").arg(QLatin1String(DefaultCompany))
+                                                   : QStringLiteral("no %1").arg(QLatin1String(f.caption));
+        seeds.refusals << QStringLiteral("%1 set in the machine settings (Marqueta\\Setup\\%2 under [Software]) %3.\r"
+                                         "The new database was given %4. Set it with: Marqueta_BackOffice %5 \"...\"")
+                              .arg(theCaption(f), QLatin1String(f.setting), problem, instead, QLatin1String(f.option));
+    }
+    return seeds;
+}
+
+QString refusalOf(const QVector<Change> &changes)
+{
+    QStringList lines;
+    for (const Change &c : changes)
+        if (const QString problem = problemOf(c.field, c.value); !problem.isEmpty())
+            lines << QStringLiteral("%1 \"%2\" %3.").arg(theCaption(info(c.field)), TextRules::shown(c.value), problem);
+    return lines.join(QLatin1Char('\n'));
+}
+
+Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin)
+{
+    Outcome outcome;
+    const QString nothing = QStringLiteral("Nothing was changed.");
+    if (const QString refusal = refusalOf(changes); !refusal.isEmpty()) {
+        outcome.failure = refusal + QLatin1Char('\n') + nothing;
+        return outcome;
+    }
+    if (changes.isEmpty()) {
+        outcome.failure = QStringLiteral("No value to set was given. ") + nothing;
+        return outcome;
+    }
+    Database &db = dm.DBConnect;
+    try {
+        const LoginOutcome login = LoginCheck::check(db, pin, false);
+        if (login.result != LoginOutcome::LoggedIn) {
+            outcome.failure = login.message().replace(QStringLiteral("\r\r"), QStringLiteral(" ")) + QStringLiteral(". ") + nothing;
+            return outcome;
+        }
+        const bool supervisor = sqlFlag(db.scalar(QStringLiteral("SELECT Super FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                                                      QStringLiteral(" ORDER BY UId") + db.dialect().limitClause(1),
+                                                  {login.profileName}));
+        if (!login.rights.MSystem || !supervisor) {
+            outcome.failure = QStringLiteral("Only a user whose profile has the rights \"System Menu\" and \"Supervisor\" may set the shop's name "
+                                             "and the reseller's details; %1 may not. %2")
+                                  .arg(login.userName, nothing);
+            return outcome;
+        }
+
+        Transaction transaction(db);
+        QSqlQuery current = db.exec(QStringLiteral("SELECT Company, VARName, VARContact FROM System") + db.dialect().limitClause(1) +
+                                    db.dialect().lockRowsClause());
+        if (!current.next()) {
+            outcome.failure = QStringLiteral("The database has no settings row yet: start the back office on it once. ") + nothing;
+            return outcome;
+        }
+        SqlValues values;
+        QStringList logged;
+        QStringList done;
+        for (const Change &c : changes) {
+            const FieldInfo &f = info(c.field);
+            const QString before = InvertBits(current.value(QLatin1String(f.column)).toString());
+            values.push_back({QLatin1String(f.column), InvertBits(c.value)});
+            logged << QStringLiteral("%1 set to \"%2\"").arg(QLatin1String(f.caption), c.value);
+            done << QStringLiteral("%1 is now \"%2\" (it was \"%3\").").arg(theCaption(f), c.value, before);
+        }
+        current.finish();
+        db.update(QStringLiteral("System"), values, QString());
+        QString message = logged.join(QStringLiteral("; "));
+        message[0] = message[0].toUpper();
+        dm.AddLogEntry(1, message, login.userName, login.userName, QStringLiteral("Shop Name"));
+        transaction.commit();
+        outcome.done = done;
+        outcome.stored = true;
+    } catch (const DbError &e) {
+        outcome.failure = QStringLiteral("The database refused the change. ") + nothing + QLatin1Char('\n') + e.message();
+    }
+    return outcome;
+}
+
+} // namespace ShopIdentity
