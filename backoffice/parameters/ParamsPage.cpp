@@ -725,6 +725,9 @@ void ParamsPage::buildTextPages(Builder &b)
     b.group(QStringLiteral("Details"));
     QLineEdit *name = b.text(QStringLiteral("Name"), "edtParCompany", nullptr, 40);
     name->setEnabled(false);
+    // Read-only here: say where a shop sets it.
+    name->setToolTip(QStringLiteral("The shop's name is set outside this page, on the station's command line:\n"
+                                    "Marqueta_BackOffice --set-shop-name \"Your Shop\" (see man Marqueta_BackOffice)."));
     name->setMinimumWidth(360);
     static const char *const lineEdits[] = {"edtCompany1", "edtCompany2", "edtCompany3", "edtCompany4", "edtCompany5"};
     static const char *const lineColumns[] = {"CompLine1", "CompLine2", "CompLine3", "CompLine4", "CompLine5"};
