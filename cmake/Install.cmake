@@ -13,6 +13,11 @@ set(MARQUETA_PROGRAM_DIR lib/marqueta)
 foreach(program IN LISTS MARQUETA_PROGRAMS)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${MARQUETA_PROGRAM_DIR})
+        # A stripped install (the package's) strips as Debian does: the compilers' and linker's notes go too.
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MARQUETA_PROGRAM_DIR}/${program}\" COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
     endif()
 endforeach()
 set(run_time_files ${MARQUETA_BIN_DIR}/POS-Schema.txt ${MARQUETA_BIN_DIR}/inpout32.dll)
@@ -36,6 +41,22 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marqueta-backoffice.desktop ${CMAKE_SOURCE_DIR}/packaging/marqueta-kds.desktop
     ${CMAKE_SOURCE_DIR}/packaging/marqueta-auto.desktop DESTINATION share/applications)
 
+# What Debian gives every package: the copyright and the changelog in share/doc, compressed as Debian
+# compresses them (gzip -9n: no name, no time, so the same bytes each build).
+function(marqueta_gzip source target)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+# The package's version is the project's; the changelog's newest entry must say it.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^marqueta \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog: the newest entry (${newest}) is not for version ${PROJECT_VERSION}; add one")
+endif()
+marqueta_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog ${packaging_out}/changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${packaging_out}/changelog.gz DESTINATION share/doc/marqueta)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME marqueta)
+
 # The packages the programs need at run time are the "run" lines of the one list of packages.
 set(MARQUETA_PACKAGE_LIST ${CMAKE_SOURCE_DIR}/packaging/debian-packages.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MARQUETA_PACKAGE_LIST})
@@ -46,8 +67,10 @@ list(JOIN run_lines ", " MARQUETA_RUN_DEPENDS)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marqueta)
 set(CPACK_PACKAGE_VENDOR "Marqueta")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Marqueta POS office and kitchen programs")
-set(CPACK_PACKAGE_DESCRIPTION "The back office, the automatic report mailer, the kitchen display, the upgrader and the cash drawer opener of Marqueta POS.")
+# The summary starts with what the package is, not with its name (Debian's rule).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "office and kitchen programs of Marqueta POS")
+file(READ ${CMAKE_SOURCE_DIR}/packaging/description.txt CPACK_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/description.txt)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Marqueta Developer <dev@marqueta.invalid>")
