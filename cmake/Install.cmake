@@ -41,13 +41,19 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marqueta-backoffice.desktop ${CMAKE_SOURCE_DIR}/packaging/marqueta-kds.desktop
     ${CMAKE_SOURCE_DIR}/packaging/marqueta-auto.desktop DESTINATION share/applications)
 
-# What Debian gives every package: the copyright and the changelog in share/doc, compressed as Debian
-# compresses them (gzip -9n: no name, no time, so the same bytes each build).
+# What Debian gives every package: a manual page for each program, the copyright and the changelog in
+# share/doc, compressed as Debian compresses them (gzip -9n: no name, no time, so the same bytes each
+# build).
 function(marqueta_gzip source target)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
     execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+foreach(program IN LISTS MARQUETA_PROGRAMS)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/man/${program}.1 ${packaging_out}/man/${program}.1 @ONLY)
+    marqueta_gzip(${packaging_out}/man/${program}.1 ${packaging_out}/man/${program}.1.gz)
+    install(FILES ${packaging_out}/man/${program}.1.gz DESTINATION share/man/man1)
+endforeach()
 # The package's version is the project's; the changelog's newest entry must say it.
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^marqueta \\(${PROJECT_VERSION}\\) ")
