@@ -38,8 +38,11 @@ foreach(program IN LISTS MARQUETA_PROGRAMS)
     configure_file(${CMAKE_SOURCE_DIR}/packaging/launcher.sh.in ${CMAKE_BINARY_DIR}/packaging/bin/${program} @ONLY)
     install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/bin/${program} DESTINATION bin)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/marqueta-backoffice.desktop ${CMAKE_SOURCE_DIR}/packaging/marqueta-kds.desktop
-    ${CMAKE_SOURCE_DIR}/packaging/marqueta-auto.desktop DESTINATION share/applications)
+set(MARQUETA_DESKTOP_ENTRIES marqueta-backoffice marqueta-kds marqueta-auto)
+foreach(entry IN LISTS MARQUETA_DESKTOP_ENTRIES)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/${entry}.desktop DESTINATION share/applications)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/${entry}.svg DESTINATION share/icons/hicolor/scalable/apps)
+endforeach()
 
 # What Debian gives every package: a manual page for each program, the copyright and the changelog in
 # share/doc, compressed as Debian compresses them (gzip -9n: no name, no time, so the same bytes each

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the package, unpacks it into a scratch root, and checks what a shop's station gets from it: the
-# programs and their run-time files in one folder, the launchers and the desktop entries, dependencies
-# that cover every library and Qt plugin the programs use, and a back office that starts from the
-# installed place, in a new station folder, as far as the connection dialog.
+# programs and their run-time files in one folder, the launchers and the desktop entries with their
+# icons, dependencies that cover every library and Qt plugin the programs use, and a back office that
+# starts from the installed place, in a new station folder, as far as the connection dialog.
 # Arguments: the build folder, the window probe's plugin folder, the list of packages. KEEP_SCRATCH=1 keeps
 # the scratch folder (the package, the unpacked root, the probe's notes) to look at.
 set -euo pipefail
@@ -39,6 +39,9 @@ for entry in marqueta-backoffice marqueta-kds marqueta-auto; do
     desktop="$root/usr/share/applications/$entry.desktop"
     exec_name="$(sed -n 's/^Exec=//p' "$desktop" 2>/dev/null || true)"
     [ -n "$exec_name" ] && [ -x "$root/usr/bin/$exec_name" ] || fail "$entry.desktop does not start a launcher in usr/bin"
+    icon="$(sed -n 's/^Icon=//p' "$desktop" 2>/dev/null || true)"
+    [ -n "$icon" ] && compgen -G "$root/usr/share/icons/hicolor/*/apps/$icon.*" >/dev/null ||
+        fail "$entry.desktop names no icon that is in usr/share/icons/hicolor"
 done
 
 # Depends is the list's run packages, and they cover every library the programs link or open and the
