@@ -2,15 +2,38 @@
 
 #include "BackupFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
+
 namespace BackupDigest {
 
 namespace {
+
+// SHA-256 through libcrypto, which uses the processor's SHA instructions where it has them: a backup of a
+// gigabyte is digested in well under a second's share of the time it takes to read.
+class Sha256
+{
+public:
+    Sha256() : m_context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr); }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+    void add(const char *data, qint64 size) { EVP_DigestUpdate(m_context, data, size_t(size)); }
+    QByteArray hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, digest, &length);
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+};
 
 // A digest file is a few short lines; anything longer is not one.
 constexpr qint64 MostRead = 16 * 1024;
@@ -94,18 +117,33 @@ bool isMissing(const QString &backup)
 QByteArray digestOf(const QString &file, QString *error)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("%1 could not be read: %2").arg(file, f.errorString());
         return {};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f) || f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1 could not be read: %2").arg(file, f.errorString());
-        return {};
+    Sha256 hash;
+    QByteArray block(4 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = f.read(block.data(), block.size());
+        if (got < 0) {
+            if (error)
+                *error = QStringLiteral("%1 could not be read: %2").arg(file, f.errorString());
+            return {};
+        }
+        if (got == 0)
+            break;
+        hash.add(block.constData(), got);
     }
-    return hash.result().toHex();
+    return hash.hex();
+}
+
+QByteArray copyDigesting(const QString &file, const QString &fresh, QString *error)
+{
+    Sha256 hash;
+    if (!BackupFiles::copyInto(file, fresh, error, [&hash](const QByteArray &block) { hash.add(block.constData(), block.size()); }))
+        return {};
+    return hash.hex();
 }
 
 bool write(const QString &content, const QString &backup, QString *error)
@@ -124,9 +162,8 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
     return place(temporary, digest, target, error);
 }
 
-QString refusal(const QString &file, const QString &madeAs)
+QString vouchedFor(const QString &backup, QList<QByteArray> *vouched)
 {
-    const QString backup = madeAs.isEmpty() ? file : madeAs;
     const QString digestFile = fileOf(backup);
     const QString name = QFileInfo(digestFile).fileName();
     if (!QFileInfo::exists(digestFile))
@@ -135,34 +172,61 @@ QString refusal(const QString &file, const QString &madeAs)
     const QList<DigestLine> lines = linesOf(digestFile);
     if (lines.isEmpty())
         return QStringLiteral("The backup's digest %1 cannot be read, so its content cannot be trusted and it is not restored").arg(name);
+    vouched->clear();
+    for (const DigestLine &line : lines)
+        vouched->append(line.digest);
+    return QString();
+}
+
+QString mismatch(const QByteArray &actual, const QList<QByteArray> &vouched, const QString &backup)
+{
+    if (vouched.contains(actual))
+        return QString();
+    return QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest %1, so it is not restored")
+        .arg(QFileInfo(fileOf(backup)).fileName());
+}
+
+QString refusal(const QString &file, const QString &madeAs)
+{
+    const QString backup = madeAs.isEmpty() ? file : madeAs;
+    QList<QByteArray> vouched;
+    const QString none = vouchedFor(backup, &vouched);
+    if (!none.isEmpty())
+        return none;
     QString error;
     const QByteArray actual = digestOf(file, &error);
     if (actual.isEmpty())
         return QStringLiteral("The backup file is damaged: ") + error;
-    for (const DigestLine &line : lines)
-        if (line.digest == actual)
-            return QString();
-    return QStringLiteral("The backup file is damaged or was changed since it was made: its content does not match its digest %1, so it is not restored").arg(name);
+    return mismatch(actual, vouched, backup);
 }
 
 bool copyWith(const QString &backup, const QString &target, QString *error)
 {
+    QList<QByteArray> vouched;
+    const QString unvouched = vouchedFor(backup, &vouched);
+    if (!unvouched.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The copy %1 is not the backup it was copied from: %2").arg(target, unvouched);
+        return false;
+    }
+    // Read once: the copy is digested as it is written.
     const QString temporary = BackupFiles::temporaryBeside(target);
     QString why;
-    if (!BackupFiles::copyInto(backup, temporary, &why)) {
+    const QByteArray copied = copyDigesting(backup, temporary, &why);
+    if (copied.isEmpty()) {
         if (error)
             *error = why.replace(temporary, target);
         return false;
     }
     // The copy takes the name only when it is the backup that was made.
-    const QString wrong = refusal(temporary, backup);
+    const QString wrong = mismatch(copied, vouched, backup);
     if (!wrong.isEmpty()) {
         QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("The copy %1 is not the backup it was copied from: %2").arg(target, wrong);
         return false;
     }
-    return replaceWith(temporary, target, error);
+    return place(temporary, copied, target, error);
 }
 
 } // namespace BackupDigest

@@ -14,6 +14,7 @@
 //     QString why = BackupDigest::refusal(backup);                   // empty when the content is as made
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace BackupDigest {
@@ -34,9 +35,19 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
 // default; a copy of it otherwise): no digest, one that cannot be read, or another content. Empty when
 // it matches.
 QString refusal(const QString &file, const QString &madeAs = QString());
-// Copies a backup with its digest to target, each whole: the copy is checked against the backup's digest
-// before it takes target's name, so a backup copied into another folder can be restored from there.
-// error says why on failure.
+// The same in two steps, for work that reads the backup once (a copy that digests what it copies): why
+// no digest vouches for backup's content (none, or one that cannot be read), and otherwise, with the
+// digests it vouches for in *vouched, empty.
+QString vouchedFor(const QString &backup, QList<QByteArray> *vouched);
+// Why content whose digest is actual is not what vouched (from vouchedFor(backup)) vouches for; empty
+// when it is.
+QString mismatch(const QByteArray &actual, const QList<QByteArray> &vouched, const QString &backup);
+// Copies file into fresh, a new file beside its target (BackupFiles::copyInto), reading file once, and
+// gives the digest of what was copied; empty, with fresh removed and error saying why, on failure.
+QByteArray copyDigesting(const QString &file, const QString &fresh, QString *error);
+// Copies a backup with its digest to target, each whole, reading the backup once: the copy is checked
+// against the backup's digest before it takes target's name, so a backup copied into another folder can
+// be restored from there. error says why on failure.
 bool copyWith(const QString &backup, const QString &target, QString *error);
 
 } // namespace BackupDigest

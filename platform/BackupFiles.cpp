@@ -101,7 +101,7 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
     return true;
 }
 
-bool copyInto(const QString &source, const QString &fresh, QString *error)
+bool copyInto(const QString &source, const QString &fresh, QString *error, const std::function<void(const QByteArray &)> &seen)
 {
     QFile from(source);
     QFile to(fresh);
@@ -117,9 +117,11 @@ bool copyInto(const QString &source, const QString &fresh, QString *error)
     }
     QByteArray buffer;
     while (!from.atEnd()) {
-        buffer = from.read(1 << 20);
+        buffer = from.read(4 << 20);
         if (buffer.isEmpty() && from.error() != QFileDevice::NoError)
             break;
+        if (seen)
+            seen(buffer);
         if (to.write(buffer) != buffer.size()) {
             const QString why = to.errorString();
             to.close();
@@ -139,18 +141,6 @@ bool copyInto(const QString &source, const QString &fresh, QString *error)
     }
     to.close();
     return true;
-}
-
-bool copyWhole(const QString &source, const QString &target, QString *error)
-{
-    const QString temporary = temporaryBeside(target);
-    QString why;
-    if (!copyInto(source, temporary, &why)) {
-        if (error)
-            *error = why.replace(temporary, target);
-        return false;
-    }
-    return replaceWith(temporary, target, error);
 }
 
 void removeWithSideFiles(const QString &path)

@@ -4,7 +4,10 @@
 // finds the old file or the complete new one, never half of one. The database backups and their copies
 // are written this way.
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace BackupFiles {
 
@@ -25,11 +28,10 @@ bool syncToDisk(const QString &path);
 // Renames temporary over target in one step (an existing target is replaced) and makes the rename
 // itself durable. On failure temporary is removed and error says why.
 bool replaceWith(const QString &temporary, const QString &target, QString *error);
-// Copies source into fresh, a new file (none may stand under its name), flushed but not yet synced.
+// Copies source into fresh, a new file (none may stand under its name), flushed but not yet synced,
+// reading source once: each block read is handed to `seen` as well (for a digest of what was copied).
 // On failure fresh is removed and error says why.
-bool copyInto(const QString &source, const QString &fresh, QString *error);
-// Copies source to target whole: a failed copy leaves target as it was. error says why on failure.
-bool copyWhole(const QString &source, const QString &target, QString *error);
+bool copyInto(const QString &source, const QString &fresh, QString *error, const std::function<void(const QByteArray &)> &seen = {});
 // Removes a file and the side files SQLite may keep beside it ("-wal", "-shm", "-journal").
 void removeWithSideFiles(const QString &path);
 

@@ -231,10 +231,12 @@ public:
     // with no digest beside it is judged by the engine's checks alone (the manager has been warned that
     // nothing vouches for its content); a digest that is there must still match.
     virtual QString checkBackup(const QString &file, bool withoutDigest = false) const = 0;
-    // Replaces the database of params with the content of file, which is checked first. The program's
-    // own connection must be closed (and reopened after, whatever the outcome); any other connection
-    // makes it fail, naming what holds it, and on a server no station is let in from its start until the
-    // swap is done or undone. A failure leaves the database as it was. Throws DbError.
+    // Replaces the database of params with the content of file, which it checks as checkBackup does,
+    // refusing in the same words (so there is no need to call checkBackup first, which reads the whole
+    // file once more). The program's own connection must be closed (and reopened after, whatever the
+    // outcome); any other connection makes it fail, naming what holds it, and on a server no station is
+    // let in from its start until the swap is done or undone. A failure leaves the database as it was.
+    // Throws DbError.
     // withoutDigest as for checkBackup.
     virtual void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest = false) const = 0;
 

@@ -1,8 +1,9 @@
 // The embedded database's backup: VACUUM INTO a file beside the target (a consistent copy that the
 // tills' writes go on beside, since the database runs in WAL mode), checked, then put in place with its
-// digest (BackupDigest::replaceWith). The restore checks the file and its digest, takes the lock file
-// beside the database for itself (refused while any other program has the database open), copies the
-// backup beside the database and swaps it in.
+// digest (BackupDigest::replaceWith). The restore takes the lock file beside the database for itself
+// (refused while any other program has the database open), copies the backup beside the database while
+// digesting it (the file is read once), checks the copy (its digest, the engine's integrity check, the
+// System table) and swaps it in.
 
 #include "BackupDigest.h"
 #include "BackupFiles.h"
@@ -150,9 +151,19 @@ QString check(const QString &file, bool withoutDigest)
 
 void restore(const ConnectionParams &params, const QString &file, bool withoutDigest)
 {
-    const QString refusal = check(file, withoutDigest);
-    if (!refusal.isEmpty())
-        throw DbError(refusal);
+    // The file is read once, into the copy beside the database, and digested as it is copied; the copy
+    // is what goes in, so it is the copy that the engine checks. What check() refuses is refused here in
+    // the same words, and the database is left as it was.
+    const QString kind = BackupChecks::wrongKind(BackupChecks::kindOf(file), BackupChecks::Kind::Sqlite);
+    if (!kind.isEmpty())
+        throw DbError(kind);
+    const bool unvouched = withoutDigest && BackupDigest::isMissing(file);
+    QList<QByteArray> vouched;
+    if (!unvouched) {
+        const QString none = BackupDigest::vouchedFor(file, &vouched);
+        if (!none.isEmpty())
+            throw DbError(none);
+    }
     const QString database = databaseFile(params);
     // From here to the swap no program has the database open, and none opens it.
     const SqliteLockFile::Claim sole = SqliteLockFile::takeSole(database);
@@ -161,29 +172,21 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     const QString temporary = BackupFiles::temporaryBeside(database);
     auto cleanup = qScopeGuard([&] { BackupFiles::removeWithSideFiles(temporary); });
     QString copyError;
-    if (!BackupFiles::copyWhole(file, temporary, &copyError))
-        throw DbError(QStringLiteral("The backup could not be copied beside the database: ") + copyError);
+    const QByteArray copied = BackupDigest::copyDigesting(file, temporary, &copyError);
+    if (copied.isEmpty())
+        throw DbError(QStringLiteral("The backup could not be copied beside the database: ") + copyError.replace(temporary, database));
+    if (!unvouched) {
+        const QString changed = BackupDigest::mismatch(copied, vouched, file);
+        if (!changed.isEmpty())
+            throw DbError(changed);
+    }
     {
-        // The copy is what goes in: it must still be the backup that was checked, a database that stands
-        // alone and is sound.
-        if (withoutDigest && BackupDigest::isMissing(file)) {
-            QString readError;
-            const QByteArray copied = BackupDigest::digestOf(temporary, &readError);
-            if (copied.isEmpty() || copied != BackupDigest::digestOf(file, &readError))
-                throw DbError(QStringLiteral("The backup could not be copied beside the database whole: ") +
-                              (readError.isEmpty() ? QStringLiteral("the copy differs from the file") : readError));
-        } else {
-            const QString changed = BackupDigest::refusal(temporary, file);
-            if (!changed.isEmpty())
-                throw DbError(changed);
-        }
+        // A database that stands alone (no WAL file belongs with it), sound, and a Marqueta one.
         SqliteFile copy(temporary, SqliteFile::Mode::ReadWrite);
-        if (!copy.openError().isEmpty())
-            throw DbError(copy.openError());
-        copy.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         const QString damaged = copy.soundness();
         if (!damaged.isEmpty())
             throw DbError(damaged);
+        copy.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     }
     if (QFile::exists(database)) {
         // Everything the old database committed into its WAL goes into its file first, so that until the

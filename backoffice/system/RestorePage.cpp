@@ -59,9 +59,8 @@ QString DatabaseRestore::restore(const QString &file, bool withoutDigest)
 {
     Database &db = m_dm.DBConnect;
     const SqlDialect &dialect = db.dialect();
-    QString refusal = dialect.checkBackup(file, withoutDigest);
-    if (!refusal.isEmpty())
-        return refusal;
+    // The file's own checks are the restore's: it reads the file once and refuses what check() refuses,
+    // leaving the database as it was.
     try {
         const QStringList stations = otherStations();
         if (!stations.isEmpty())
@@ -102,7 +101,11 @@ QString DatabaseRestore::restore(const QString &file, bool withoutDigest)
 
 QString DatabaseRestore::check(const QString &file, bool withoutDigest) const
 {
-    return m_dm.DBConnect.dialect().checkBackup(file, withoutDigest);
+    // It reads the whole file: the windows keep painting meanwhile.
+    const SqlDialect &dialect = m_dm.DBConnect.dialect();
+    QString refusal;
+    runInBackground([&] { refusal = dialect.checkBackup(file, withoutDigest); });
+    return refusal;
 }
 
 void DatabaseRestore::afterRestore()

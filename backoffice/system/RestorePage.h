@@ -2,9 +2,9 @@
 // "Restore Data": the page "RestoreDB" lists the backup files ("*.bak") of a folder, the first backup
 // folder to begin with, and restores the database from the chosen one after a warning.
 //
-// DatabaseRestore is the restore itself. The file is checked first (a backup of this engine, its content
-// what its digest says, sound, and holding a Marqueta database; a file without a digest only after the
-// manager accepts a warning); on a shared PostgreSQL server the restore is refused while other stations
+// DatabaseRestore is the restore itself. The file must be a backup of this engine, its content what its
+// digest says, sound, and holding a Marqueta database (a file without a digest only after the manager
+// accepts a warning); the engine's restore checks it as it reads it, once. On a shared PostgreSQL server the restore is refused while other stations
 // are connected and keeps new ones out until it is done, and on the embedded database while any other
 // program has it open, naming them. This station's report mailer is closed for the swap and started again
 // after it by the auto-send setting. A failed restore leaves the database as it was; a restored one gets

@@ -214,6 +214,10 @@ TEST_F(BackupTest, filesThatAreNotASoundBackupOfThisEngineAreRefusedAndChangeNot
         // The database is the one it was, and still takes writes.
         EXPECT_EQ(rows(), 50);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT SysPrefix FROM System")).toString(), QStringLiteral("SHOP"));
+        // The copy the restore made of the file before its checks refused it is gone.
+        if (!TestDatabase::onPostgres()) {
+            EXPECT_EQ(QDir(testDb.params().dataSource).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden), QStringList());
+        }
     }
     addRows(51, 51);
     EXPECT_EQ(rows(), 51);
