@@ -2,9 +2,10 @@
 // argument list (never through a shell): pg_dump writes a custom-format archive beside the target,
 // which is read back (pg_restore --list) before it is renamed over the target. The restore loads the
 // archive into a new database and, only when that worked whole, swaps the two by renaming them on the
-// maintenance database, so a failed restore leaves the database as it was. From its start until the
-// swap is done or undone the database takes no new connection, so no station can store work in it
-// that the swap would throw away.
+// maintenance database, so a failed restore leaves the database as it was. Before the swap the loaded
+// copy is vacuumed and analysed, so the first reports after a restore are as quick as before it. From
+// its start until the swap is done or undone the database takes no new connection, so no station can
+// store work in it that the swap would throw away.
 
 #include "BackupDigest.h"
 #include "BackupFiles.h"
@@ -73,6 +74,10 @@ ToolRun runTool(const QString &name, const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("Marqueta backup"));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // What a tool writes is on the disk when it ends, whatever the server's own setting: a restore is
+    // done only once its load is durable, and only rows whose commit is on the disk can be marked visible
+    // to all by the vacuum that follows the load.
+    env.insert(QStringLiteral("PGOPTIONS"), (env.value(QStringLiteral("PGOPTIONS")) + QStringLiteral(" -c synchronous_commit=on")).trimmed());
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
@@ -314,6 +319,14 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
         loaded.open(ConnectionString::withCatalog(params, incoming), QStringLiteral("Marqueta restore"));
         if (!loaded.dialect().tableExists(loaded.handle(), QStringLiteral("System")))
             throw DbError(QLatin1String(BackupChecks::NoSystemTable));
+        // A fresh load has no planner statistics and no visibility map: until autovacuum came by, the
+        // first reports would read whole tables where an index answers them. The restore is done only
+        // when the database is as quick as the one backed up.
+        try {
+            loaded.execDirect(QStringLiteral("VACUUM (ANALYZE)"));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("The restored database could not be analysed for its reports: ") + e.message());
+        }
     }
 
     // Both renames or neither. No station can have connected since the start; one that is connected all

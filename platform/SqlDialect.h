@@ -235,8 +235,8 @@ public:
     // refusing in the same words (so there is no need to call checkBackup first, which reads the whole
     // file once more). The program's own connection must be closed (and reopened after, whatever the
     // outcome); any other connection makes it fail, naming what holds it, and on a server no station is
-    // let in from its start until the swap is done or undone. A failure leaves the database as it was.
-    // Throws DbError.
+    // let in from its start until the swap is done or undone. A restored server database has its planner
+    // statistics when this returns. A failure leaves the database as it was. Throws DbError.
     // withoutDigest as for checkBackup.
     virtual void restoreDatabase(const ConnectionParams &params, const QString &file, bool withoutDigest = false) const = 0;
 

@@ -821,4 +821,35 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
     EXPECT_NO_THROW(till.open(params, QStringLiteral("TILL2")));
     testDb.open();
 }
+// A fresh load has no planner statistics and no visibility map; until autovacuum came by, the first
+// reports after a restore read whole tables where an index answers them. The restored database has both.
+TEST_F(BackupTest, aRestoredDatabaseHasThePlannersStatisticsOfItsTables)
+{
+    if (TestDatabase::onPostgres())
+        db().exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) SELECT g, 'bulk ' || g FROM generate_series(51, 20000) g"));
+    else
+        addRows(51, 20000);
+    db().execDirect(QStringLiteral("ANALYZE"));
+    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+    dialect().backupDatabase(testDb.params(), target);
+    restore(target);
+    if (!TestDatabase::onPostgres()) {
+        // The statistics are a table of the file, and go with it.
+        EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'SysLog'")).toInt(), 0);
+        return;
+    }
+    for (const char *table : {"syslog", "system"}) {
+        SCOPED_TRACE(table);
+        const QString name = QLatin1String(table);
+        QSqlQuery c = db().exec(QStringLiteral("SELECT reltuples, relallvisible, relpages FROM pg_class WHERE relname = ?"), {name});
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.value(0).toLongLong(), db().scalar(QStringLiteral("SELECT count(*) FROM ") + name).toLongLong());
+        EXPECT_EQ(c.value(1).toInt(), c.value(2).toInt()) << "every page visible to all";
+        QSqlQuery t = db().exec(QStringLiteral("SELECT last_analyze IS NOT NULL OR last_autoanalyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = ?"), {name});
+        ASSERT_TRUE(t.next());
+        EXPECT_TRUE(t.value(0).toBool());
+    }
+    EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = 'syslog'")).toInt(), 0);
+}
+
 } // namespace
