@@ -202,6 +202,8 @@ QString refusal(const QString &file, const QString &madeAs)
 
 bool copyWith(const QString &backup, const QString &target, QString *error)
 {
+    // What a killed copy into this folder left (of this station, its process gone) goes first.
+    BackupFiles::clearLeftovers(QFileInfo(target).absolutePath());
     QList<QByteArray> vouched;
     const QString unvouched = vouchedFor(backup, &vouched);
     if (!unvouched.isEmpty()) {

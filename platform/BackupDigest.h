@@ -47,7 +47,8 @@ QString mismatch(const QByteArray &actual, const QList<QByteArray> &vouched, con
 QByteArray copyDigesting(const QString &file, const QString &fresh, QString *error);
 // Copies a backup with its digest to target, each whole, reading the backup once: the copy is checked
 // against the backup's digest before it takes target's name, so a backup copied into another folder can
-// be restored from there. error says why on failure.
+// be restored from there. What a killed copy (or backup) of this station left in target's folder goes
+// first (BackupFiles::clearLeftovers). error says why on failure.
 bool copyWith(const QString &backup, const QString &target, QString *error);
 
 } // namespace BackupDigest

@@ -1,17 +1,17 @@
 #include "BackupFiles.h"
 
 #include "HostInfo.h"
+#include "ProcessInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,9 +41,36 @@ QString stationTag()
     return tag.isEmpty() ? QStringLiteral("station") : tag;
 }
 
-bool processRuns(qint64 pid)
+// This process's instance: six hex digits drawn once.
+const QString &instance()
 {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    static const QString drawn = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1u << 24), 6, 16, QLatin1Char('0'));
+    return drawn;
+}
+
+QString randomHex(int digits)
+{
+    QString hex;
+    while (hex.size() < digits)
+        hex += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return hex.left(digits);
+}
+
+// A temporary file's name: the target's name, ".part-", its work, and the side file SQLite may keep.
+const QRegularExpression &temporaryName()
+{
+    static const QRegularExpression name(QStringLiteral("^(.*)\\.part-([A-Za-z0-9_-]+\\.\\d+\\.[0-9a-f]{12})(?:-wal|-shm|-journal)?$"));
+    return name;
+}
+
+void clearMatching(const QString &folder, const QString &target)
+{
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = temporaryName().match(entry);
+        if (m.hasMatch() && (target.isNull() || m.captured(1) == target) && isLeftover(m.captured(2)))
+            QFile::remove(dir.filePath(entry));
+    }
 }
 
 } // namespace
@@ -53,27 +80,43 @@ QString workMark(qint64 process)
     return stationTag() + QLatin1Char('.') + QString::number(process > 0 ? process : qint64(::getpid()));
 }
 
-bool isLeftover(const QString &mark)
+QString uniquePart(int digits, qint64 process)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9_-]+)\\.(\\d+)$"));
-    const QRegularExpressionMatch m = form.match(mark);
-    return m.hasMatch() && m.captured(1) == stationTag() && !processRuns(m.captured(2).toLongLong());
+    const bool own = process <= 0 || process == qint64(::getpid());
+    return own ? instance() + randomHex(qMax(0, digits - 6)) : randomHex(digits);
+}
+
+QString ownWork()
+{
+    return workMark() + QLatin1Char('.') + instance();
+}
+
+bool isLeftover(const QString &work)
+{
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9_-]+)\\.(\\d+)(?:\\.(.+))?$"));
+    const QRegularExpressionMatch m = form.match(work);
+    if (!m.hasMatch() || m.captured(1) != stationTag())
+        return false;
+    const qint64 pid = m.captured(2).toLongLong();
+    if (pid == qint64(::getpid()))
+        return !m.captured(3).startsWith(instance());
+    return !ProcessInfo::runs(pid);
 }
 
 QString temporaryBeside(const QString &target, qint64 process)
 {
-    return target + QStringLiteral(".part-") + workMark(process) + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return target + QStringLiteral(".part-") + workMark(process) + QLatin1Char('.') + uniquePart(12, process);
 }
 
 void clearLeftovers(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("\\.part-([A-Za-z0-9_-]+\\.\\d+)\\.[0-9a-f]{12}(-wal|-shm|-journal)?$"));
-    const QDir dir(folder);
-    for (const QString &entry : dir.entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = name.match(entry);
-        if (m.hasMatch() && isLeftover(m.captured(1)))
-            QFile::remove(dir.filePath(entry));
-    }
+    clearMatching(folder, QString());
+}
+
+void clearLeftoversOf(const QString &target)
+{
+    const QFileInfo info(target);
+    clearMatching(info.absolutePath(), info.fileName());
 }
 
 bool syncToDisk(const QString &path)

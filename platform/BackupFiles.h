@@ -11,18 +11,32 @@
 
 namespace BackupFiles {
 
-// The mark of the work of a station's process (this process by default): "<station>.<pid>". A backup
-// or restore marks what it leaves until it is done with it (temporary files, a database being loaded),
-// so that what a killed one left can be told from what another one is doing now.
+// The one rule by which killed work is told from work under way, for every temporary the system makes
+// (the files written whole, the backups, their copies and digests, the copy a restore swaps in, scratch
+// folders, the databases a PostgreSQL restore works in): each is named, in the step that creates it,
+// with its work mark and a unique part, "<station>.<pid>.<unique>". The next run of the same work
+// clears what is this station's and was left: its process no longer runs (or has ended and waits to be
+// reaped), or it has this process's number but not its instance (an earlier process that the system gave
+// the same number, after a restart). Another station's, and a live process's, are never touched.
+
+// The mark of the work of a station's process (this process by default): "<station>.<pid>".
 QString workMark(qint64 process = 0);
-// True when mark is this station's and its process no longer runs: what it marked was left behind.
-bool isLeftover(const QString &mark);
-// A name beside target that nothing else uses: "<target>.part-<work mark>.<random>".
+// The hex digits that follow the mark in a name, `digits` of them (at least 6): for this process its
+// instance (six digits drawn once, at its start) and then random ones; for another process random ones.
+QString uniquePart(int digits, qint64 process = 0);
+// This process's mark with its instance, "<station>.<pid>.<instance>": what marks work named by no file
+// or database of its own (the comment a restore puts on the database it keeps the stations out of).
+QString ownWork();
+// True when work ("<station>.<pid>", or followed by "." and its unique part) is this station's and was
+// left behind, by the rule above.
+bool isLeftover(const QString &work);
+// A name beside target that nothing else uses: "<target>.part-<work mark>.<unique part>".
 QString temporaryBeside(const QString &target, qint64 process = 0);
-// Removes from folder the temporary files (and their SQLite side files) that a backup or restore of this
-// station left when it was killed: those whose process no longer runs. Another station's, and those of
-// a process still at work, stay.
+// Removes from folder the temporary files (and their SQLite side files) that killed work of this station
+// left there, by the rule above: a backup's, a restore's, a copy's, a file written whole.
 void clearLeftovers(const QString &folder);
+// The same for the temporaries of one target alone (WholeFile's, before it writes the target again).
+void clearLeftoversOf(const QString &target);
 // Flushes the file's content to the disk. False when it cannot be opened or synced.
 bool syncToDisk(const QString &path);
 // Renames temporary over target in one step (an existing target is replaced) and makes the rename

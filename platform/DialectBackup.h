@@ -16,8 +16,9 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
 namespace PostgresBackup {
 // A name quoted as a PostgreSQL identifier, its case kept.
 QString quoteIdentifier(const QString &name);
-// The comment on a database that a restore is loading or has just replaced, naming the work it belongs
-// to (BackupFiles::workMark), so that when that restore is killed the next one of its station drops it.
+// The comment on a database that a restore keeps the stations out of, is loading or has just replaced,
+// naming the work it belongs to (BackupFiles::ownWork), so that when that restore is killed the next one
+// of its station (or the next connection, afterRefusal) undoes it.
 QString workComment(const QString &mark);
 void backup(const ConnectionParams &params, const QString &target);
 QString check(const QString &file, bool withoutDigest = false);

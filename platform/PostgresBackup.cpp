@@ -106,7 +106,7 @@ void markAsWork(const Database &admin, const QString &database)
 {
     // COMMENT takes no bound value: the mark is made of letters, digits, "-", "_" and ".".
     admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(database) + QStringLiteral(" IS '") +
-                     PostgresBackup::workComment(BackupFiles::workMark()) + QLatin1Char('\''));
+                     PostgresBackup::workComment(BackupFiles::ownWork()) + QLatin1Char('\''));
 }
 
 // Lets stations into the database again after a restore kept them out, and clears its mark.
@@ -363,10 +363,10 @@ KeptOut afterRefusal(const ConnectionParams &params, QString *station)
         const QString comment = q.value(1).toString();
         if (!comment.startsWith(WorkComment))
             return KeptOut::Closed;
-        const QString mark = comment.mid(WorkComment.size());
-        if (!BackupFiles::isLeftover(mark)) {
+        const QString work = comment.mid(WorkComment.size());
+        if (!BackupFiles::isLeftover(work)) {
             if (station)
-                *station = mark.section(QLatin1Char('.'), 0, -2);
+                *station = work.section(QLatin1Char('.'), 0, 0);
             return KeptOut::Restoring;
         }
         // The restore that closed it was killed: nothing will open it again but this.

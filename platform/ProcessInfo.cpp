@@ -155,6 +155,13 @@ QStringList runningExecutableNames()
     return names;
 }
 
+bool runs(qint64 pid)
+{
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    return !isZombie(QByteArray("/proc/") + QByteArray::number(pid));
+}
+
 QString executableName(qint64 pid)
 {
     return executableNameOf(QByteArray("/proc/") + QByteArray::number(pid));

@@ -23,6 +23,9 @@ bool sameExecutableName(const QString &processName, const QString &wanted);
 // True when a process with that executable name is running.
 bool isRunning(const QString &exeName);
 
+// True while process pid runs (of any user): one that has ended, reaped or not, does not.
+bool runs(qint64 pid);
+
 // The executable file name of process pid (as runningExecutableNames() names it); empty when it has ended.
 QString executableName(qint64 pid);
 

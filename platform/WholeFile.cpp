@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "BackupFiles.h"
@@ -22,29 +21,6 @@ std::atomic<void (*)(const QString &)> writtenHookForTests{nullptr};
 QByteArray nameOf(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-// A name beside target that nothing else uses, marked with this station and process.
-QString temporaryBeside(const QString &target)
-{
-    const QString random = QStringLiteral("%1").arg(QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull, 12, 16, QLatin1Char('0'));
-    return target + QStringLiteral(".part-") + BackupFiles::workMark() + QLatin1Char('.') + random;
-}
-
-// The temporaries beside target that a killed write of this station left.
-void clearLeftoversOf(const QString &target)
-{
-    const QFileInfo info(target);
-    const QDir dir = info.absoluteDir();
-    const QString stem = info.fileName() + QStringLiteral(".part-");
-    static const QRegularExpression tail(QStringLiteral("^([A-Za-z0-9_-]+\\.\\d+)\\.[0-9a-f]{12}$"));
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!entry.startsWith(stem))
-            continue;
-        const QRegularExpressionMatch m = tail.match(entry.mid(stem.size()));
-        if (m.hasMatch() && BackupFiles::isLeftover(m.captured(1)))
-            ::unlink(nameOf(dir.filePath(entry)).constData());
-    }
 }
 
 void syncFolder(const QString &folder)
@@ -95,9 +71,10 @@ bool WholeFile::open()
     }
     m_device = false;
     m_earlierExists = exists;
-    clearLeftoversOf(target);
+    // The temporaries of this target that a killed write of this station left go first.
+    BackupFiles::clearLeftoversOf(target);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        m_temporary = temporaryBeside(target);
+        m_temporary = BackupFiles::temporaryBeside(target);
         // The mode a new file gets (after the umask), or the earlier file's own.
         m_fd = ::open(nameOf(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0 || errno != EEXIST)
@@ -281,7 +258,8 @@ QString writeWholeFile(const QString &path, const QByteArray &bytes)
 
 QString scratchFolderTemplate(const QString &folder, const QString &prefix)
 {
-    static const QRegularExpression tail(QStringLiteral("^([A-Za-z0-9_-]+\\.\\d+)-[^/]+$"));
+    // "<prefix>-<station>.<pid>-<unique>": the unique part begins with this process's instance.
+    static const QRegularExpression tail(QStringLiteral("^([A-Za-z0-9_-]+\\.\\d+)-(.+)$"));
     const QDir dir(folder);
     const QString stem = prefix + QLatin1Char('-');
     // A link is never followed: only a real folder of this user goes.
@@ -289,8 +267,8 @@ QString scratchFolderTemplate(const QString &folder, const QString &prefix)
         if (!entry.startsWith(stem) || QFileInfo(dir.filePath(entry)).ownerId() != ::geteuid())
             continue;
         const QRegularExpressionMatch m = tail.match(entry.mid(stem.size()));
-        if (m.hasMatch() && BackupFiles::isLeftover(m.captured(1)))
+        if (m.hasMatch() && BackupFiles::isLeftover(m.captured(1) + QLatin1Char('.') + m.captured(2)))
             QDir(dir.filePath(entry)).removeRecursively();
     }
-    return dir.filePath(stem + BackupFiles::workMark() + QStringLiteral("-XXXXXX"));
+    return dir.filePath(stem + BackupFiles::workMark() + QLatin1Char('-') + BackupFiles::uniquePart(6) + QStringLiteral("XXXXXX"));
 }

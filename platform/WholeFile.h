@@ -9,9 +9,10 @@
 // A device under the target's name (a printer port, /dev/null) is written in place, never replaced by a
 // file; a folder under the name is refused.
 //
-// The temporary is named "<target>.part-<station>.<process>.<random>". A write that is killed leaves it
-// behind; the next write of the same target removes those of this station whose process no longer runs.
-// One of a process still at work, or of another station (a shared folder), is never touched.
+// The temporary is named "<target>.part-<station>.<process>.<unique>" (BackupFiles::temporaryBeside). A
+// write that is killed leaves it behind; the next write of the same target removes those that killed
+// work of this station left, by the one rule of BackupFiles.h. One of a process still at work, or of
+// another station (a shared folder), is never touched.
 //
 //     WholeFile file(path);
 //     if (!file.open() || !file.write(bytes) || !file.commit())
@@ -90,6 +91,7 @@ private:
 QString writeWholeFile(const QString &path, const QByteArray &bytes);
 
 // The template for a scratch folder of this process in folder (for QTemporaryDir):
-// "<folder>/<prefix>-<station>.<process>-XXXXXX". The scratch folders of prefix there that a killed
-// process of this station left are removed first; another station's and a live process's stay.
+// "<folder>/<prefix>-<station>.<process>-<unique>XXXXXX". The scratch folders of prefix there that killed
+// work of this station left are removed first (the rule of BackupFiles.h); another station's and a live
+// process's stay.
 QString scratchFolderTemplate(const QString &folder, const QString &prefix);

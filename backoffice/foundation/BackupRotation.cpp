@@ -3,7 +3,6 @@
 #include "DModule.h"
 #include "platform/BackgroundWork.h"
 #include "platform/BackupDigest.h"
-#include "platform/BackupFiles.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -80,8 +79,8 @@ BackupOutcome BackupRotation::make(const BackupPlan &plan)
         for (const QString &other : {plan.folder2, plan.folder3}) {
             if (other.isEmpty())
                 continue;
+            // The copy clears first what a killed copy into that folder left.
             QString error;
-            BackupFiles::clearLeftovers(other);
             if (!BackupDigest::copyWith(outcome.file, QDir(other).filePath(fileName), &error))
                 outcome.copyErrors << error;
         }

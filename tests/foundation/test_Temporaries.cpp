@@ -1,6 +1,7 @@
 // What a killed write leaves beside its target (and in the temporary folder) is cleared by the next write
 // of the same target, for every file the system writes whole: only what a dead process of this station
-// left goes; a live process's write and another station's (a shared folder) stay.
+// left goes (one whose number this process was given again included); a live process's write and another
+// station's (a shared folder) stay.
 #include "backoffice/cashup/dashboard/DashboardSlips.h"
 #include "backoffice/exports/ExportFile.h"
 #include "backoffice/exports/ScaleExport.h"
@@ -8,6 +9,7 @@
 #include "backoffice/reports/engine/ReportEngine.h"
 #include "backoffice/reports/engine/ReportRender.h"
 #include "backoffice/reports/engine/ReportXlsx.h"
+#include "platform/BackupFiles.h"
 #include "platform/HostInfo.h"
 #include "platform/MachineSettings.h"
 #include "platform/WholeFile.h"
@@ -104,9 +106,9 @@ QString station()
     return tag;
 }
 
-QString temporaryName(const QString &fileName, const QString &station, qint64 process)
+QString temporaryName(const QString &fileName, const QString &station, qint64 process, const QString &unique = QStringLiteral("0123456789ab"))
 {
-    return QStringLiteral("%1.part-%2.%3.0123456789ab").arg(fileName, station).arg(process);
+    return QStringLiteral("%1.part-%2.%3.%4").arg(fileName, station).arg(process).arg(unique);
 }
 
 void putBytes(const QString &path, const QByteArray &bytes)
@@ -149,22 +151,27 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
     for (const Place &place : places()) {
         QTemporaryDir dir;
         OwnTemporaryFolder temp;
-        const QString deadOne = temporaryName(place.fileName, me, dead);
+        const QStringList deadOnes{
+            temporaryName(place.fileName, me, dead),
+            // an earlier process that had this process's number (after a restart): not this one's instance
+            temporaryName(place.fileName, me, ::getpid(), QStringLiteral("0123456789ab")),
+        };
         const QStringList kept{
-            temporaryName(place.fileName, me, ::getpid()),            // this process, at another write
+            temporaryName(place.fileName, me, ::getpid(), BackupFiles::uniquePart(12)), // this process, at another write
             temporaryName(place.fileName, me, running.processId()),   // another program of this station, at work
             temporaryName(place.fileName, QStringLiteral("TILL-07"), dead), // another station's, on a shared folder
             temporaryName(QStringLiteral("Other.PDF"), me, dead),     // another target's
             place.fileName + QStringLiteral(".part-0123456789ab"),   // an unmarked one: whose it is cannot be told
         };
-        const QStringList planted = QStringList(kept) << deadOne;
+        const QStringList planted = kept + deadOnes;
         for (const QString &name : planted)
             putBytes(dir.filePath(name), "half a file");
-        const QStringList scratchKept{QStringLiteral("Marqueta-settings-%1.%2-Ab12Cd").arg(me).arg(::getpid()),
+        const QStringList scratchKept{QStringLiteral("Marqueta-settings-%1.%2-%3Ab12Cd").arg(me).arg(::getpid()).arg(BackupFiles::uniquePart(6)),
                                       QStringLiteral("Marqueta-settings-TILL-07.%1-Ab12Cd").arg(dead),
                                       QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(running.processId())};
         const QStringList scratchDead{QStringLiteral("Marqueta-settings-%1.%2-Ab12Cd").arg(me).arg(dead),
-                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(dead)};
+                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(dead),
+                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(::getpid())};
         const QStringList scratchPlanted = scratchKept + scratchDead;
         for (const QString &name : scratchPlanted) {
             ASSERT_TRUE(QDir(temp.path()).mkdir(name));

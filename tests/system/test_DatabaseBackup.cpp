@@ -428,7 +428,8 @@ TEST_F(BackupTest, aRestoreIsRefusedWhileAnotherProgramHasTheEmbeddedDatabaseOpe
 
 // A backup or restore killed half-way leaves its temporary files beside the target and, on the server,
 // the database it was loading or had just replaced. The next backup or restore of this station clears
-// what a killed one of this station left; another station's, and a running one's, stay.
+// what a killed one of this station left, one whose number this process was given again included;
+// another station's, and a running one's, stay.
 TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNextOne)
 {
     const qint64 killed = endedProcess();
@@ -440,7 +441,11 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         BackupFiles::temporaryBeside(target), // this process's: at work
         target + QStringLiteral(".part-OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789ab"),
     };
-    for (const QString &path : {killedBackup, killedBackup + QStringLiteral("-journal"), BackupFiles::temporaryBeside(BackupDigest::fileOf(target), killed)})
+    // The instance of an earlier process that had this process's number.
+    QString earlier = BackupFiles::uniquePart(12);
+    earlier[0] = earlier[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const QString earlierBackup = target + QStringLiteral(".part-") + BackupFiles::workMark() + QLatin1Char('.') + earlier;
+    for (const QString &path : {killedBackup, killedBackup + QStringLiteral("-journal"), BackupFiles::temporaryBeside(BackupDigest::fileOf(target), killed), earlierBackup})
         write(path, "half a backup");
     for (const QString &path : kept)
         write(path, "someone else's");
@@ -510,7 +515,6 @@ TEST(BackupInItsOwnProcess, makesTheBackupAndItsCopies)
     db.dialect().backupDatabase(db.params(), target);
     for (const QString &other : qEnvironmentVariable("MARQUETA_KILL_COPIES").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         QString error;
-        BackupFiles::clearLeftovers(other);
         EXPECT_TRUE(BackupDigest::copyWith(target, QDir(other).filePath(QFileInfo(target).fileName()), &error)) << error.toStdString();
     }
 }
@@ -536,6 +540,21 @@ TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnder
     QList<std::pair<QString, QByteArray>> before;
     for (const QString &place : places)
         before << std::pair{place, read(place)} << std::pair{BackupDigest::fileOf(place), read(BackupDigest::fileOf(place))};
+    // In each folder, a temporary of a program of this station still at work and one of another station.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(running.waitForStarted());
+    const auto stopRunning = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    QStringList others;
+    for (const QString &place : places) {
+        others << QFileInfo(BackupFiles::temporaryBeside(place, running.processId())).fileName()
+               << QFileInfo(place).fileName() + QStringLiteral(".part-OTHERSTATION.") + QString::number(running.processId()) + QStringLiteral(".0123456789ab");
+        for (const QString &name : others.mid(others.size() - 2))
+            before << std::pair{QFileInfo(place).dir().filePath(name), QByteArray("someone else's")};
+    }
     const auto putBack = [&] {
         for (const QString &place : places) {
             QDir dir = QFileInfo(place).dir();
@@ -579,18 +598,29 @@ TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnder
         EXPECT_NE(read(place), before[0].second);
     }
 
-    QStringList unrestorable;
+    QStringList unrestorable, leftBehind;
     for (int point = 1; point <= points.size(); ++point) {
         putBack();
         runKilledAt(point);
+        const QString killedAt = QString(points[point - 1]).replace(base + QLatin1Char('/'), QString());
         for (const QString &place : places) {
             const QString why = QFileInfo::exists(place) ? dialect().checkBackup(place) : QStringLiteral("nothing under the name");
             if (!why.isEmpty())
-                unrestorable << QStringLiteral("killed at %1: %2: %3").arg(QString(points[point - 1]).replace(base + QLatin1Char('/'), QString()),
-                                                                           QDir(base).relativeFilePath(place), why);
+                unrestorable << QStringLiteral("killed at %1: %2: %3").arg(killedAt, QDir(base).relativeFilePath(place), why);
+        }
+        // The next run of the same work.
+        runKilledAt(0);
+        for (int i = 0; i < places.size(); ++i) {
+            const QString name = QFileInfo(places[i]).fileName();
+            QStringList expected{name, name + QStringLiteral(".sha256"), others[2 * i], others[2 * i + 1]};
+            expected.sort();
+            const QStringList found = QFileInfo(places[i]).dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            if (found != expected)
+                leftBehind << QStringLiteral("killed at %1, then run again: %2 holds %3").arg(killedAt, QFileInfo(places[i]).path(), found.join(QStringLiteral(", ")));
         }
     }
     EXPECT_TRUE(unrestorable.isEmpty()) << unrestorable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(leftBehind.isEmpty()) << leftBehind.join(QLatin1Char('\n')).toStdString();
 }
 
 // Stations that connect while a PostgreSQL restore loads the backup, at several moments from the start of
@@ -720,7 +750,9 @@ TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgai
         QString words;   // empty: opened
     } cases[] = {
         {"this station's restore, killed", PostgresBackup::workComment(thisStation() + QLatin1Char('.') + ended), QString()},
-        {"this station's restore, at work", PostgresBackup::workComment(BackupFiles::workMark()), restoringWords(thisStation())},
+        {"this station's restore, at work", PostgresBackup::workComment(BackupFiles::ownWork()), restoringWords(thisStation())},
+        // An earlier process that had this process's number (a restart gave it again), killed.
+        {"this station's restore under this number, of an earlier process", PostgresBackup::workComment(BackupFiles::workMark()), QString()},
         {"another station's restore", PostgresBackup::workComment(QStringLiteral("OTHERSTATION.") + ended), restoringWords(QStringLiteral("OTHERSTATION"))},
         {"closed by no restore", QString(), QStringLiteral("-")},
     };
