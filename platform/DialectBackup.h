@@ -16,10 +16,18 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
 namespace PostgresBackup {
 // A name quoted as a PostgreSQL identifier, its case kept.
 QString quoteIdentifier(const QString &name);
-// The comment on a database that a restore keeps the stations out of, is loading or has just replaced,
-// naming the work it belongs to (BackupFiles::ownWork), so that when that restore is killed the next one
-// of its station (or the next connection, afterRefusal) undoes it.
+// The comment on the database that a restore keeps the stations out of, naming the work it belongs to
+// (BackupFiles::ownWork), so that when that restore is killed the next one of its station (or the next
+// connection, afterRefusal) lets them in again. An earlier version marked its work databases so as well.
 QString workComment(const QString &mark);
+// The name of a database that a restore of catalog works in, in role "restore" (the copy it loads) or
+// "replaced" (the database it has just swapped out): "<catalog>_<role>_<work>", work being the restore's
+// work mark and unique part (BackupFiles.h), the catalog cut so that the whole fits the server's 63
+// bytes. The work is in the name from the moment the database exists, so a restore killed at any point
+// leaves nothing that the next one of its station cannot tell as its leftover.
+QString workDatabase(const QString &catalog, const QString &role, const QString &work);
+// The work in name when it is such a database of catalog; empty otherwise.
+QString workOf(const QString &name, const QString &catalog);
 void backup(const ConnectionParams &params, const QString &target);
 QString check(const QString &file, bool withoutDigest = false);
 void restore(const ConnectionParams &params, const QString &file, bool withoutDigest = false);

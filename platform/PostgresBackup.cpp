@@ -5,7 +5,8 @@
 // maintenance database, so a failed restore leaves the database as it was. Before the swap the loaded
 // copy is vacuumed and analysed, so the first reports after a restore are as quick as before it. From
 // its start until the swap is done or undone the database takes no new connection, so no station can
-// store work in it that the swap would throw away.
+// store work in it that the swap would throw away. The databases it works in are named with its work
+// (BackupFiles.h) as they are created, so the next restore of the station drops what a killed one left.
 
 #include "BackupDigest.h"
 #include "BackupFiles.h"
@@ -21,10 +22,12 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +82,14 @@ ToolRun runTool(const QString &name, const QStringList &arguments)
     // to all by the vacuum that follows the load.
     env.insert(QStringLiteral("PGOPTIONS"), (env.value(QStringLiteral("PGOPTIONS")) + QStringLiteral(" -c synchronous_commit=on")).trimmed());
     process.setProcessEnvironment(env);
+    // The tool ends with the program: one killed mid-restore leaves no tool loading a database that no
+    // one will swap in (and that its connection would keep the next restore from dropping).
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         run.error = QStringLiteral("%1 could not be started: %2").arg(name, process.errorString());
@@ -168,20 +179,32 @@ void refuseWhileConnected(const Database &admin, const QString &database)
                       QStringLiteral("\rClose the programs on them and try again."));
 }
 
+// The work of the restore whose database name is (the copy it was loading, or the one it had just
+// replaced), by the name itself or, for one an earlier version left, by its comment; the work marked on
+// catalog itself when a restore closed it. Empty when name is none of these.
+QString restoreWorkOf(const QString &name, const QString &comment, const QString &catalog)
+{
+    const QString named = PostgresBackup::workOf(name, catalog);
+    if (!named.isEmpty())
+        return named;
+    const QString stem = catalog.left(40);
+    if ((name == catalog || name.startsWith(stem + QStringLiteral("_restore_")) || name.startsWith(stem + QStringLiteral("_replaced_"))) &&
+        comment.startsWith(WorkComment))
+        return comment.mid(WorkComment.size());
+    return QString();
+}
+
 // Drops the databases that a restore of this station left when it was killed (the copy it was loading,
-// or the one it had just replaced), named after catalog, and lets stations into catalog again when such
-// a restore was keeping them out. One still in use stays.
+// or the one it had just replaced), and lets stations into catalog again when such a restore was keeping
+// them out. One still in use stays; another station's, and one of a restore still at work, are never
+// touched.
 void dropLeftovers(const Database &admin, const QString &catalog)
 {
     QStringList left;
-    const QString stem = catalog.left(40);
-    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
-                                                 "WHERE shobj_description(oid, 'pg_database') IS NOT NULL"));
-         q.next();) {
+    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database")); q.next();) {
         const QString name = q.value(0).toString();
-        const QString comment = q.value(1).toString();
-        if ((name == catalog || name.startsWith(stem + QStringLiteral("_restore_")) || name.startsWith(stem + QStringLiteral("_replaced_"))) &&
-            comment.startsWith(WorkComment) && BackupFiles::isLeftover(comment.mid(WorkComment.size())))
+        const QString work = restoreWorkOf(name, q.value(1).toString(), catalog);
+        if (!work.isEmpty() && BackupFiles::isLeftover(work))
             left << name;
     }
     if (left.removeAll(catalog) > 0)
@@ -212,6 +235,42 @@ void clearLeftovers(const ConnectionParams &params, const QString &folder)
 } // namespace
 
 namespace PostgresBackup {
+
+namespace {
+
+// The longest start of text whose UTF-8 takes at most bytes, never half a character.
+QString fitted(const QString &text, qsizetype bytes)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (QStringView(text).left(end).toUtf8().size() > bytes || text.at(end - 1).isHighSurrogate()))
+        --end;
+    return text.left(end);
+}
+
+// A PostgreSQL name holds at most 63 bytes; a longer one is cut by the server.
+constexpr qsizetype NameBytes = 63;
+
+} // namespace
+
+QString workDatabase(const QString &catalog, const QString &role, const QString &work)
+{
+    const QString tail = QLatin1Char('_') + role + QLatin1Char('_') + work;
+    return fitted(catalog, NameBytes - tail.toUtf8().size()) + tail;
+}
+
+QString workOf(const QString &name, const QString &catalog)
+{
+    static const QRegularExpression tail(QStringLiteral("^_(?:restore|replaced)_([A-Za-z0-9_-]+\\.\\d+\\.[0-9a-f]{10})$"));
+    for (const QString &role : {QStringLiteral("_restore_"), QStringLiteral("_replaced_")}) {
+        for (qsizetype at = name.indexOf(role); at >= 0; at = name.indexOf(role, at + 1)) {
+            const QString end = name.mid(at);
+            const QRegularExpressionMatch m = tail.match(end);
+            if (m.hasMatch() && name.left(at) == fitted(catalog, NameBytes - end.toUtf8().size()))
+                return m.captured(1);
+        }
+    }
+    return QString();
+}
 
 QString workComment(const QString &mark)
 {
@@ -291,9 +350,11 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     // A station that connected before the door closed is named, and nothing is done.
     refuseWhileConnected(admin, params.catalog);
 
-    const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QString incoming = params.catalog.left(40) + QStringLiteral("_restore_") + unique;
-    const QString outgoing = params.catalog.left(40) + QStringLiteral("_replaced_") + unique;
+    // The copy is loaded into a database whose name carries this station's work mark from the moment it
+    // exists, so that when this program is killed at any point the next restore of this station drops it.
+    const QString work = BackupFiles::workMark() + QLatin1Char('.') + BackupFiles::uniquePart(10);
+    const QString incoming = workDatabase(params.catalog, QStringLiteral("restore"), work);
+    const QString outgoing = workDatabase(params.catalog, QStringLiteral("replaced"), work);
     admin.execDirect(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(incoming));
     auto dropIncoming = qScopeGuard([&] {
         if (swapped)
@@ -304,10 +365,6 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
             // The failure already being reported matters more than the leftover.
         }
     });
-    // Marked as this station's work, so that when this program is killed the next backup or restore of
-    // this station drops it.
-    markAsWork(admin, incoming);
-
     const ToolRun load = runTool(QStringLiteral("pg_restore"),
                                  serverArguments(params) << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
                                                          << QStringLiteral("--single-transaction") << QStringLiteral("--dbname=") + incoming
@@ -337,7 +394,6 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" RENAME TO ") + quoteIdentifier(outgoing));
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(incoming) + QStringLiteral(" RENAME TO ") + quoteIdentifier(params.catalog));
         admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" IS NULL"));
-        markAsWork(admin, outgoing);
         swap.commit();
     }
     swapped = true;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <csignal>
 #include <mutex>
@@ -110,6 +111,36 @@ struct BackupTest : ::testing::Test {
         const QString target = file(QStringLiteral("nosystem.bak"));
         dialect().backupDatabase(other.params(), target);
         return target;
+    }
+    // A backup with enough rows that its load takes a while, and rows written after it.
+    QString backupThatTakesAWhileToLoad()
+    {
+        db().exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) SELECT g, 'bulk ' || g FROM generate_series(51, 200000) g"));
+        const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
+        dialect().backupDatabase(testDb.params(), target);
+        addRows(200001, 200010);
+        return target;
+    }
+    // Starts the restore from backup in a process of its own (RestoreInItsOwnProcess) and kills it
+    // (SIGKILL) as soon as `reached` says of its process number, or when it ends first.
+    void killRestoreWhen(const QString &backup, const std::function<bool(qint64 process)> &reached, qint64 *killed)
+    {
+        QProcess restore;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MARQUETA_KILL_CONNECTION"), testDb.connectionString());
+        env.insert(QStringLiteral("MARQUETA_KILL_BACKUP"), backup);
+        restore.setProcessEnvironment(env);
+        restore.setProcessChannelMode(QProcess::MergedChannels);
+        restore.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreInItsOwnProcess.*")});
+        ASSERT_TRUE(restore.waitForStarted());
+        *killed = restore.processId();
+        QElapsedTimer waited;
+        waited.start();
+        while (!reached(*killed) && restore.state() == QProcess::Running && waited.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::kill(pid_t(*killed), SIGKILL);
+        ASSERT_TRUE(restore.waitForFinished(10000));
+        ASSERT_EQ(restore.exitStatus(), QProcess::CrashExit) << restore.readAll().toStdString();
     }
 };
 
@@ -427,9 +458,10 @@ TEST_F(BackupTest, aRestoreIsRefusedWhileAnotherProgramHasTheEmbeddedDatabaseOpe
 }
 
 // A backup or restore killed half-way leaves its temporary files beside the target and, on the server,
-// the database it was loading or had just replaced. The next backup or restore of this station clears
-// what a killed one of this station left, one whose number this process was given again included;
-// another station's, and a running one's, stay.
+// the database it was loading or had just replaced (by its name alone when it was killed the moment it
+// had made it; by its comment when an earlier version left it). The next backup or restore of this
+// station clears what a killed one of this station left, one whose number this process was given again
+// included; another station's, and a running one's, stay.
 TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNextOne)
 {
     const qint64 killed = endedProcess();
@@ -464,8 +496,20 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
                 names << q.value(0).toString().mid(stem.size());
         return names;
     };
+    const auto workDatabase = [&](const QString &role, const QString &work) { return PostgresBackup::workDatabase(testDb.params().catalog, role, work); };
+    const QStringList keptOnServer{
+        workDatabase(QStringLiteral("restore"), BackupFiles::workMark() + QLatin1Char('.') + BackupFiles::uniquePart(10)), // this process's: at work
+        workDatabase(QStringLiteral("restore"), QStringLiteral("OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789")),
+    };
     if (TestDatabase::onPostgres()) {
         admin.open(ConnectionString::withCatalog(testDb.params(), QStringLiteral("postgres")));
+        // Killed the moment it had made them: named, nothing else.
+        for (const QString &name : {workDatabase(QStringLiteral("restore"), BackupFiles::workMark(killed) + QLatin1Char('.') + BackupFiles::uniquePart(10, killed)),
+                                    workDatabase(QStringLiteral("replaced"), BackupFiles::workMark() + QLatin1Char('.') + earlier.left(10))})
+            admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(name));
+        for (const QString &name : keptOnServer)
+            admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(name));
+        // What an earlier version left, marked by its comment.
         leftOnServer(stem + QStringLiteral("_restore_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_replaced_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_restore_other001"), QStringLiteral("OTHERSTATION.") + QString::number(killed));
@@ -481,8 +525,12 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         expected << QFileInfo(path).fileName();
     expected.sort();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    QStringList keptNames{QStringLiteral("_restore_other001")};
+    for (const QString &name : keptOnServer)
+        keptNames << name.mid(stem.size());
+    keptNames.sort();
     if (TestDatabase::onPostgres()) {
-        EXPECT_EQ(onServer(), QStringList{QStringLiteral("_restore_other001")});
+        EXPECT_EQ(onServer(), keptNames);
         EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).toBool());
         EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).isNull());
     }
@@ -495,8 +543,9 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
     restore(target);
     EXPECT_FALSE(QFileInfo::exists(killedRestore));
     if (TestDatabase::onPostgres()) {
-        EXPECT_EQ(onServer(), QStringList{QStringLiteral("_restore_other001")});
-        admin.execDirect(QStringLiteral("DROP DATABASE ") + PostgresBackup::quoteIdentifier(stem + QStringLiteral("_restore_other001")));
+        EXPECT_EQ(onServer(), keptNames);
+        for (const QString &name : keptNames)
+            admin.execDirect(QStringLiteral("DROP DATABASE ") + PostgresBackup::quoteIdentifier(stem + name));
     }
     EXPECT_EQ(rows(), 50);
 }
@@ -805,11 +854,7 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
 {
     if (!TestDatabase::onPostgres())
         GTEST_SKIP() << "the embedded database's restore holds its lock file, which goes with the process";
-    // Enough rows that the load takes a while.
-    db().exec(QStringLiteral("INSERT INTO SysLog (LogID, LogMsg) SELECT g, 'bulk ' || g FROM generate_series(51, 200000) g"));
-    const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
-    dialect().backupDatabase(testDb.params(), target);
-    addRows(200001, 200010);
+    const QString target = backupThatTakesAWhileToLoad();
     const int before = rows();
     const ConnectionParams params = testDb.params();
     db().close();
@@ -819,21 +864,8 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
     const auto takesConnections = [&] {
         return admin.scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"), {params.catalog}).toBool();
     };
-    QProcess restore;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MARQUETA_KILL_CONNECTION"), testDb.connectionString());
-    env.insert(QStringLiteral("MARQUETA_KILL_BACKUP"), target);
-    restore.setProcessEnvironment(env);
-    restore.setProcessChannelMode(QProcess::MergedChannels);
-    restore.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreInItsOwnProcess.*")});
-    ASSERT_TRUE(restore.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (takesConnections() && restore.state() == QProcess::Running && waited.elapsed() < 60000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ::kill(pid_t(restore.processId()), SIGKILL);
-    ASSERT_TRUE(restore.waitForFinished(10000));
-    ASSERT_EQ(restore.exitStatus(), QProcess::CrashExit) << restore.readAll().toStdString();
+    qint64 killed = 0;
+    killRestoreWhen(target, [&](qint64) { return !takesConnections(); }, &killed);
     ASSERT_FALSE(takesConnections()) << "the restore was not killed while it kept the stations out";
 
     // The tool it started may still be loading the copy it will never swap in: that goes.
@@ -853,6 +885,51 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
     EXPECT_NO_THROW(till.open(params, QStringLiteral("TILL2")));
     testDb.open();
 }
+
+// A PostgreSQL restore killed once it has made the database it loads into (and while its tool loads it):
+// the database carries the restore's work in its name from the moment it exists, the tool dies with the
+// program, and the next restore of this station drops it, lets the stations in again, and restores. A
+// database of work that a live program of this station is doing stays.
+TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothingAfterTheNextRestore)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "a server matter";
+    const QString target = backupThatTakesAWhileToLoad();
+    const ConnectionParams params = testDb.params();
+    db().close();
+    Database admin;
+    admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("WATCHER"));
+    // The databases of restore work of a process.
+    const auto workOf = [&](qint64 process) {
+        QStringList names;
+        for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database ORDER BY datname")); q.next();)
+            if (PostgresBackup::workOf(q.value(0).toString(), params.catalog).startsWith(BackupFiles::workMark(process) + QLatin1Char('.')))
+                names << q.value(0).toString();
+        return names;
+    };
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString live = PostgresBackup::workDatabase(params.catalog, QStringLiteral("restore"),
+                                                      BackupFiles::workMark(running.processId()) + QStringLiteral(".0123456789"));
+    admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(live));
+    const auto cleanup = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+        admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(live) + QStringLiteral(" WITH (FORCE)"));
+    });
+
+    qint64 child = 0;
+    killRestoreWhen(target, [&](qint64 process) { return !workOf(process).isEmpty(); }, &child);
+    ASSERT_EQ(workOf(child).size(), 1) << "the restore was not killed once it had made its load database";
+
+    testDb.open();
+    restore(target);
+    EXPECT_EQ(workOf(child), QStringList());
+    EXPECT_EQ(workOf(running.processId()), QStringList{live});
+    EXPECT_EQ(rows(), 200000);
+}
+
 // A fresh load has no planner statistics and no visibility map; until autovacuum came by, the first
 // reports after a restore read whole tables where an index answers them. The restored database has both.
 TEST_F(BackupTest, aRestoredDatabaseHasThePlannersStatisticsOfItsTables)
@@ -884,4 +961,37 @@ TEST_F(BackupTest, aRestoredDatabaseHasThePlannersStatisticsOfItsTables)
     EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = 'syslog'")).toInt(), 0);
 }
 
+// The databases a restore works in are named "<catalog>_<role>_<work>" within the server's 63 bytes (a
+// longer name the server cuts without a word, and then the next restore would not know it): the catalog
+// gives way, never half a character, and the work is found back only for the catalog it was made for.
+TEST(RestoreWorkNames, fitTheServersNamesAndAreFoundOnlyForTheirCatalog)
+{
+    const QString work = QStringLiteral("STATION-TWENTY-CHARS.4194303.abcdef0123");
+    const QString longName = QString(60, QLatin1Char('S'));
+    const QString accented = QStringLiteral("Boucherie_du_Marché_Saint-Étienne_") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("_é");
+    const struct {
+        const char *what;
+        QString catalog, work, role;
+        QString expected; // empty: only checked to fit and to be found back
+    } cases[] = {
+        {"a short catalog", QStringLiteral("Kelvoran"), work, QStringLiteral("restore"), QStringLiteral("Kelvoran_restore_") + work},
+        {"a long catalog", longName, work, QStringLiteral("replaced"), QString(63 - 10 - work.size(), QLatin1Char('S')) + QStringLiteral("_replaced_") + work},
+        {"letters of several bytes", accented, work, QStringLiteral("restore"), QString()},
+        {"the role's word in the catalog", QStringLiteral("Shop_restore_2"), work, QStringLiteral("restore"), QString()},
+        {"the role's word in the station", QStringLiteral("Shop"), QStringLiteral("a_restore_b.12.abcdef0123"), QStringLiteral("restore"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = PostgresBackup::workDatabase(c.catalog, c.role, c.work);
+        EXPECT_LE(name.toUtf8().size(), 63);
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "a character cut in half";
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(name, c.expected);
+        }
+        EXPECT_EQ(PostgresBackup::workOf(name, c.catalog), c.work);
+        EXPECT_EQ(PostgresBackup::workOf(name, QStringLiteral("X") + c.catalog.mid(1)), QString());
+        EXPECT_EQ(PostgresBackup::workOf(c.catalog, c.catalog), QString());
+    }
+    EXPECT_EQ(PostgresBackup::workOf(PostgresBackup::workDatabase(QStringLiteral("ShopTwo"), QStringLiteral("restore"), work), QStringLiteral("Shop")), QString());
+}
 } // namespace
