@@ -3,18 +3,15 @@
 // fresh process of the shipped Marqueta_BackOffice, timed through the login probe preloaded into it
 // (LoginProbe.cpp), which closes the login as its Exit button does. The same main routine run in this
 // program (which links much more) is timed beside it.
+#include "BackOfficeStart.h"
 #include "BenchSupport.h"
 #include "backoffice/app/MainRoutine.h"
-#include "common/ConnectionSettings.h"
-#include "common/GlobVars.h"
 #include "common/UnitLogin.h"
 #include "common/formNotify.h"
-#include "platform/InvertBits.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -25,44 +22,19 @@ namespace {
 // How a start is run: the shipped program with the probe, or the main routine in this program.
 enum class Starter { BackOffice, ThisProgram };
 
-// The probe is built beside this program (bench/CMakeLists.txt).
-QString loginProbe()
-{
-    return TestPaths::programDir() + QStringLiteral("/libbench_loginprobe.so");
-}
-
 // One start of the back office in the station folder; the time until it reports the login shown (ms), or -1.
 // The probe also tells how many shared libraries were loaded by then (into libraries, when given).
 double startToLogin(Starter starter, const QString &station, int *libraries = nullptr)
 {
     QProcess child;
-    child.setWorkingDirectory(station);
     if (starter == Starter::BackOffice) {
-        child.setProgram(TestPaths::binDir() + QStringLiteral("/Marqueta_BackOffice"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), loginProbe());
-        child.setProcessEnvironment(env);
+        bench::shippedBackOffice(child, station);
     } else {
+        child.setWorkingDirectory(station);
         child.setProgram(QCoreApplication::applicationFilePath());
         child.setArguments({QStringLiteral("--child"), station});
     }
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    child.start();
-    QByteArray out;
-    double elapsed = -1;
-    while (child.waitForReadyRead(20000)) {
-        out += child.readAllStandardOutput();
-        if (out.contains("login shown") && out.endsWith('\n')) {
-            elapsed = timer.nsecsElapsed() / 1e6;
-            if (libraries)
-                *libraries = out.mid(out.indexOf("login shown") + 11).trimmed().toInt();
-            break;
-        }
-    }
-    child.waitForFinished(20000);
-    return elapsed;
+    return bench::timeToLogin(child, libraries);
 }
 
 int runChild(int argc, char **argv)
@@ -80,25 +52,6 @@ int runChild(int argc, char **argv)
         login.padButton(27)->click();
     });
     return runBackOffice(app);
-}
-
-// Makes dir a station of engine's database, as the server dialog leaves one: the schema script, the
-// required file, the database name file and the stored connection.
-bool prepareStation(const bench::Engine &engine, const QDir &dir)
-{
-    QFile::copy(TestPaths::binDir() + QStringLiteral("/POS-Schema.txt"), dir.filePath(QStringLiteral("POS-Schema.txt")));
-    QFile::copy(TestPaths::binDir() + QStringLiteral("/inpout32.dll"), dir.filePath(QStringLiteral("inpout32.dll")));
-    QFile names(dir.filePath(QStringLiteral("CnctDbx.txt")));
-    if (!names.open(QIODevice::WriteOnly))
-        return false;
-    names.write(InvertBits(engine.params.catalog.toLatin1()) + "\r\n");
-    names.close();
-    GlobVars::DBName = engine.params.catalog;
-    ConnectionParams server = engine.params;
-    server.catalog.clear();
-    Utils::ConnectionString = ConnectionString::build(server);
-    Utils::WriteConnectionSettings();
-    return true;
 }
 
 } // namespace
@@ -130,10 +83,10 @@ int main(int argc, char **argv)
         if (argc == 3)
             engine.params.dataSource = dir.filePath(QStringLiteral("data"));
         engine.params.catalog = QStringLiteral("bench_station");
-        if (!dir.mkpath(QStringLiteral("data")) || !prepareStation(engine, dir) || startToLogin(Starter::BackOffice, dir.path()) < 0)
+        if (!dir.mkpath(QStringLiteral("data")) || !bench::prepareStation(engine, dir) || startToLogin(Starter::BackOffice, dir.path()) < 0)
             return 1;
         std::printf("cd %s && MARQUETA_MACHINE_DIR=%s QT_QPA_PLATFORM=offscreen LD_PRELOAD=%s %s\n", qPrintable(dir.path()),
-                    qPrintable(dir.filePath(QStringLiteral("machine"))), qPrintable(loginProbe()), qPrintable(TestPaths::binDir() + QStringLiteral("/Marqueta_BackOffice")));
+                    qPrintable(dir.filePath(QStringLiteral("machine"))), qPrintable(bench::loginProbe()), qPrintable(TestPaths::binDir() + QStringLiteral("/Marqueta_BackOffice")));
         return 0;
     }
 
@@ -144,7 +97,7 @@ int main(int argc, char **argv)
     for (bench::Engine engine : bench::engines(sqliteFolder)) {
         QTemporaryDir station;
         engine.params.catalog = bench::uniqueCatalog(QStringLiteral("bench_"));
-        if (!prepareStation(engine, QDir(station.path())))
+        if (!bench::prepareStation(engine, QDir(station.path())))
             return 1;
 
         bench::report("first start to the login (empty database)", engine.name, startToLogin(Starter::BackOffice, station.path()));
