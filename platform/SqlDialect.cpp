@@ -52,7 +52,7 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     }
     return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase || index.key == schema::IndexKey::Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
-           QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')');
+           QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')') + schema::whereClause(index);
 }
 
 QString SqlDialect::addColumnSql(const QString &table, const QString &column, const QString &type) const

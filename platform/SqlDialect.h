@@ -38,7 +38,7 @@ public:
     // DDL
     virtual QString columnTypeSql(const schema::ColumnDef &column) const = 0;
     QString createTableSql(const schema::TableDef &table) const;
-    // "CREATE [UNIQUE] INDEX [CONCURRENTLY] [IF NOT EXISTS] ..." of one index of the schema; CONCURRENTLY
+    // "CREATE [UNIQUE] INDEX [CONCURRENTLY] [IF NOT EXISTS] ... [WHERE ...]" of one index of the schema; CONCURRENTLY
     // only where the engine has it (see schema::createIndexSql). Empty for an index the engine does
     // not need (a case-free twin where the plain index compares without case already).
     QString createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently = false) const;

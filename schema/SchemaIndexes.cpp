@@ -99,7 +99,12 @@ const std::vector<IndexDef> &allIndexes()
 QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently)
 {
     return QStringLiteral("CREATE INDEX ") + (concurrently ? QStringLiteral("CONCURRENTLY ") : QString()) + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) +
-           QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')');
+           QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')') + whereClause(index);
+}
+
+QString whereClause(const IndexDef &index)
+{
+    return index.where ? QStringLiteral(" WHERE ") + QLatin1String(index.where) : QString();
 }
 
 } // namespace schema

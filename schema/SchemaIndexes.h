@@ -26,12 +26,17 @@ struct IndexDef {
     const char *table;
     const char *columns;
     IndexKey key = IndexKey::Plain;
+    // A partial index: only the rows this condition keeps (a few among years of them), so that a statement
+    // asking the same condition, written exactly so, finds them without reading the table. Null: every row.
+    const char *where = nullptr;
 };
 
 const std::vector<IndexDef> &allIndexes();
 
-// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns)" of a plain index. CONCURRENTLY (PostgreSQL only,
-// outside a transaction) builds it without holding up the tills' writes to the table.
+// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns) [WHERE condition]" of a plain index.
+// CONCURRENTLY (PostgreSQL only, outside a transaction) builds it without holding up the tills' writes to the table.
 QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently = false);
+// " WHERE condition" of a partial index; empty for one of every row.
+QString whereClause(const IndexDef &index);
 
 } // namespace schema
