@@ -26,6 +26,9 @@ const std::vector<IndexDef> &allIndexes()
         // The turnover reports of a day or a period read the lines by their time stamp.
         {"IX_InvDetails_Stamp", "InvDetails", "InvDateTimeStamp"},
         {"IX_InvTender_PayWaiter", "InvTender", "PayWaiter, PayCsU"},
+        // The tenders not yet cashed up, by waiter: the day's few among years of them, for the cash-up's
+        // waiter list, the day end, the trading date and the card slips of a full cash-up.
+        {"IX_InvTender_Open", "InvTender", "PayWaiter, PayId, PayCsu", IndexKey::Plain, OpenTenderCondition},
         {"IX_KDSHead_Open", "KDSHead", "KdsComplete, KDSStation"},
         {"IX_KDSHead_Poll", "KDSHead", "KDSStation, KDSSTat, KDSID"},
         {"IX_KDSDets_KDSOrdNo", "KDSDets", "KDSOrdNo"},

@@ -31,6 +31,12 @@ struct IndexDef {
     const char *where = nullptr;
 };
 
+// Conditions that a daily statement asks and a partial index answers, written once for both: an engine
+// uses a partial index only for a condition it reads in the statement as the index states it, so these
+// hold constants, never bound values.
+// The tenders no cash-up has taken yet: the tills leave PayCsu null or 0, the day end sets it to 1.
+inline constexpr const char *OpenTenderCondition = "(PayCsu IS NULL OR PayCsu = 0)";
+
 const std::vector<IndexDef> &allIndexes();
 
 // "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns) [WHERE condition]" of a plain index.

@@ -2,14 +2,17 @@
 // The tenders not yet cashed up and their waiters: what the cash-up, the day end and the trading date
 // each ask before they close anything.
 
+#include "schema/SchemaIndexes.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 class Database;
 
-// The InvTender condition that keeps the tenders no cash-up has taken yet.
-inline constexpr const char *OpenTender = "(PayCsu IS NULL OR PayCsu = 0)";
+// The InvTender condition that keeps the tenders no cash-up has taken yet, as the partial index that finds
+// them states it (IX_InvTender_Open): written so, a statement reads the day's open tenders alone.
+inline constexpr const char *OpenTender = schema::OpenTenderCondition;
 
 // Waiter names compare without regard to case: "Bob" and "BOB" are one waiter on every engine.
 inline QString waiterKey(const QString &name) { return name.toCaseFolded(); }

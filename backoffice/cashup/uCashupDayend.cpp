@@ -107,23 +107,25 @@ struct DayEndRead {
 void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QDate &day, const QString *waiter, DayEndRead *read = nullptr)
 {
     const SqlDialect &dialect = db.dialect();
-    QVariantList values = dayRange(day);
-    QString where = QStringLiteral("PayDate >= ? AND PayDate < ?");
     // One waiter's rows are picked here, not by the server: SQLite folds only A to Z and PostgreSQL as
     // its locale says, so only the program's own folding matches the waiter list on every engine.
     const QString wanted = waiter ? waiterKey(*waiter) : QString();
-    QString onTheDay = QStringLiteral("1");
+    // The day's tenders through the date index; the last column says the row is of the day.
+    const QString columns = QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange, PayId, PayCsu, ");
+    QString sql = columns + QStringLiteral("1 FROM InvTender WHERE PayDate >= ? AND PayDate < ?");
+    QVariantList values = dayRange(day);
     if (read) {
-        where = QLatin1Char('(') + where + QStringLiteral(") OR ") + QLatin1String(OpenTender);
-        onTheDay = QStringLiteral("CASE WHEN PayDate >= ? AND PayDate < ? THEN 1 ELSE 0 END");
-        values = dayRange(day) + values;
+        // And the open tenders of any other day (a date before, or none) through the open tenders' own
+        // index: the two as one condition ("on the day OR open") no index serves, and it read every tender
+        // ever written. Together exactly the rows of that condition, each once.
+        sql += QStringLiteral(" UNION ALL ") + columns + QStringLiteral("0 FROM InvTender WHERE ") + QLatin1String(OpenTender) +
+               QStringLiteral(" AND (PayDate IS NULL OR PayDate < ? OR PayDate >= ?)");
+        values += dayRange(day);
     }
 
     // The per-mode sums are made here rather than by the server, so that a mode matches by its exact
     // spelling on every engine, whatever the column's collation.
-    QSqlQuery tenders = db.exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange, PayId, PayCsu, ") + onTheDay +
-                                    QStringLiteral(" FROM InvTender WHERE ") + where + QStringLiteral(" ORDER BY PayInvNo, PayMode, PayId"),
-                                values);
+    QSqlQuery tenders = db.exec(sql + QStringLiteral(" ORDER BY PayInvNo, PayMode, PayId"), values);
     while (tenders.next()) {
         const QString name = tenders.value(0).toString();
         if (waiter && waiterKey(name) != wanted)

@@ -194,6 +194,20 @@ TEST_F(CaptureTest, theFullCardListHoldsTheWaitersOpenCardTendersAndCountsUnderT
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CapWork")), 2);
 }
 
+TEST_F(CaptureTest, theCardSlipsComeInTheOrderTheTillsWroteThem)
+{
+    // Written in another order than their numbers: the slips follow the tills' order.
+    for (int invNo : {5003, 5001, 5002})
+        cardTender(invNo, "Anna", "Card", 10, 0);
+    cardTender(5004, "Anna", "Card", 10, 1); // cashed up: not a slip
+    cardTender(5005, "Anna", "Cash", 10, 0);
+    CaptureWork(db()).loadCardTenders(QStringLiteral("anna"));
+    QStringList invoices;
+    for (const CapSlip &slip : CaptureWork(db()).slips(QStringLiteral("Anna"), QStringLiteral("C")))
+        invoices << QString::number(slip.invoice);
+    EXPECT_EQ(invoices, (QStringList{"5003", "5001", "5002"}));
+}
+
 // Ok pressed while an amount is still being typed (its editor open, the focus in it) takes the typed
 // amount, in the slip list and in the petty-cash list.
 TEST_F(CaptureTest, anAmountStillBeingTypedWhenOkIsPressedIsTheAmountTaken)

@@ -87,6 +87,31 @@ struct CashupDayendTest : CashupFixture {
                 count(QStringLiteral("SELECT COUNT(*) FROM CUReport")),
                 count(QStringLiteral("SELECT COUNT(*) FROM DOPrint"))};
     }
+    // A tender of the given trading date (none: no date), mark and time, its sale on the till.
+    void tender(int invNo, const char *waiter, const QDate &date, const QVariant &csu, const QTime &at = QTime(12, 0), const char *mode = "Cash")
+    {
+        TillSimulator till(db(), quint32(invNo));
+        auto s = sale(invNo, waiter, "TILL1", {item("1001", "Beef Burger", 1, 10)}, {{QLatin1String(mode), 10.0 + invNo % 7, 0}});
+        s.tradingDate = date.isValid() ? date : Day;
+        s.when = QDateTime(s.tradingDate, at);
+        if (at < QTime(6, 0))
+            s.when = s.when.addDays(1); // rung after midnight, on the trading day before
+        till.writeSale(s);
+        db().exec(QStringLiteral("UPDATE InvTender SET PayCsu = ?, PayDate = ? WHERE PayInvNo = ?"),
+                  {csu, date.isValid() ? QVariant(date.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime)), invNo});
+    }
+    // The invoice numbers of the tender details of the waiter's stored cash-up slip, as printed.
+    QStringList slipTenders(const QString &waiter)
+    {
+        const QVariant serial = db().scalar(QStringLiteral("SELECT MIN(CUSerial) FROM CUReport WHERE CUUser = ?"), {waiter});
+        const QStringList slip =
+            db().scalar(QStringLiteral("SELECT PrMemo FROM DOPrint WHERE PrType = 'C' AND PrSerial = ?"), {serial}).toString().split(QStringLiteral("\r\n"));
+        QStringList out;
+        const qsizetype header = slip.indexOf(QStringLiteral("Invoice#  Type      Tendered   Chng/Tip"));
+        for (qsizetype i = header + 2; header >= 0 && i < slip.size() && !slip[i].startsWith(QLatin1String("-----")); ++i)
+            out << slip[i].section(QLatin1Char(' '), 0, 0);
+        return out;
+    }
 };
 
 } // namespace
@@ -625,4 +650,72 @@ TEST_F(CashupDayendTest, aWaitersCashupOfADayClosedMeanwhileStoresNoSecondSlip)
     writeDay(db());
     GlobVars::CashupWaiter = QStringLiteral("Anna");
     closeTheDayMeanwhile([&] { return !cashup->PrintWaiterCashup(); }, QStringLiteral("Waiter cash-up not done\r\r") + ClosedMeanwhile);
+}
+
+TEST_F(CashupDayendTest, theDayEndTakesTheTendersTheOneConditionTook)
+{
+    // Tenders of the day and open ones of other days, as the tills leave them: the mark null or 0, or
+    // set by an earlier cash-up (1) or by something else (2).
+    struct Case {
+        int invNo;
+        const char *waiter;
+        int dayOffset; // from the trading date; 99: no date
+        QVariant csu;
+        QTime at;
+    };
+    const QVariant none(QMetaType(QMetaType::Int));
+    const Case cases[] = {
+        {4001, "Anna", 0, none, QTime(11, 0)}, // open, of the day
+        {4002, "Anna", 0, 0, QTime(12, 0)},
+        {4003, "Anna", 0, none, QTime(0, 30)}, // rung after midnight, of the day before the calendar's
+        {4004, "Anna", 0, 1, QTime(13, 0)},    // of the day, cashed up already
+        {4005, "Anna", 0, 2, QTime(13, 30)},
+        {4006, "Ben", -1, none, QTime(20, 0)}, // open from the day before
+        {4007, "BEN", -1, 0, QTime(21, 0)},
+        {4008, "Ben", -1, 1, QTime(22, 0)}, // closed: not read
+        {4009, "Cara", 99, none, QTime(9, 0)}, // open without a date
+        {4010, "Dora", 1, 0, QTime(1, 0)},   // open, dated the day after
+        {4011, "Eve", -3, 2, QTime(10, 0)},  // neither: not read
+        {4012, "Eve", -400, 1, QTime(10, 0)},
+    };
+    for (const Case &c : cases)
+        tender(c.invNo, c.waiter, c.dayOffset == 99 ? QDate() : Day.addDays(c.dayOffset), c.csu, c.at);
+
+    // What the day end read when the day's tenders and the open ones were one condition.
+    QVariantList values{Day.startOfDay(), Day.addDays(1).startOfDay()};
+    QSqlQuery old = db().exec(QStringLiteral("SELECT PayWaiter, PayInvNo, PayId, PayCsu, CASE WHEN PayDate >= ? AND PayDate < ? THEN 1 ELSE 0 END FROM InvTender "
+                                             "WHERE (PayDate >= ? AND PayDate < ?) OR (PayCsu IS NULL OR PayCsu = 0) ORDER BY PayInvNo, PayMode, PayId"),
+                              values + values);
+    QMap<QString, QStringList> dayTenders; // by the waiter as first spelt
+    QMap<QString, QString> spelling;
+    QStringList marked, untouched;
+    while (old.next()) {
+        const QString key = old.value(0).toString().toCaseFolded();
+        if (!spelling.contains(key))
+            spelling[key] = old.value(0).toString();
+        if (old.value(3).isNull() || old.value(3).toInt() == 0)
+            marked << old.value(1).toString();
+        if (old.value(4).toInt() == 1)
+            dayTenders[key] << old.value(1).toString();
+        else
+            dayTenders[key]; // a waiter with open tenders of other days only
+    }
+    for (const Case &c : cases)
+        if (!marked.contains(QString::number(c.invNo)))
+            untouched << QString::number(c.invNo);
+
+    ASSERT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT CUUser FROM CUReport ORDER BY CUUser")), QStringList(spelling.values()));
+    for (auto it = dayTenders.cbegin(); it != dayTenders.cend(); ++it)
+        EXPECT_EQ(slipTenders(spelling[it.key()]), it.value()) << spelling[it.key()].toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT PayInvNo FROM InvTender WHERE PayCsu = 1 ORDER BY PayInvNo")),
+              (QStringList{"4001", "4002", "4003", "4004", "4006", "4007", "4008", "4009", "4010", "4012"}));
+    QStringList stillAsTheyWere;
+    for (const Case &c : cases)
+        if (untouched.contains(QString::number(c.invNo)) &&
+            db().scalar(QStringLiteral("SELECT PayCsu FROM InvTender WHERE PayInvNo = ?"), {c.invNo}).toInt() == c.csu.toInt())
+            stillAsTheyWere << QString::number(c.invNo);
+    EXPECT_EQ(stillAsTheyWere, untouched);
+    EXPECT_EQ(marked, (QStringList{"4001", "4002", "4003", "4006", "4007", "4009", "4010"}));
 }

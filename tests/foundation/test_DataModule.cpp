@@ -464,14 +464,25 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
     startUp();
     const QString name = QStringLiteral("IX_InvDetails_Stamp");
     const SqlDialect &dialect = dm.DBConnect.dialect();
-    ASSERT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
-    dm.DBConnect.execDirect(QStringLiteral("DROP INDEX ") + name);
-    ASSERT_FALSE(dialect.indexExists(dm.DBConnect.handle(), name));
-    dm.CreateModFields();
-    EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), name));
+    const bool postgres = dialect.engine() == SqlDialect::Engine::PostgreSQL;
+    // A plain index, and a partial one that must come back with its condition.
+    for (const char *index : {"IX_InvDetails_Stamp", "IX_InvTender_Open"}) {
+        const QString added = QLatin1String(index);
+        ASSERT_TRUE(dialect.indexExists(dm.DBConnect.handle(), added));
+        dm.DBConnect.execDirect(QStringLiteral("DROP INDEX ") + added);
+        ASSERT_FALSE(dialect.indexExists(dm.DBConnect.handle(), added));
+        dm.CreateModFields();
+        EXPECT_TRUE(dialect.indexExists(dm.DBConnect.handle(), added)) << index;
+        const QString made = dm.DBConnect
+                                 .scalar(postgres ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = lower(?)")
+                                                  : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                         {added})
+                                 .toString();
+        EXPECT_EQ(made.contains(QLatin1String("WHERE"), Qt::CaseInsensitive), added.endsWith(QLatin1String("_Open"))) << made.toStdString();
+    }
     EXPECT_TRUE(messages.isEmpty());
 
-    if (dialect.engine() == SqlDialect::Engine::PostgreSQL) {
+    if (postgres) {
         // What a concurrent build that failed half-way leaves behind: the name taken by an invalid index.
         dm.DBConnect.execDirect(QStringLiteral("UPDATE pg_index SET indisvalid = false WHERE indexrelid = 'ix_invdetails_stamp'::regclass"));
         ASSERT_FALSE(dialect.indexExists(dm.DBConnect.handle(), name));

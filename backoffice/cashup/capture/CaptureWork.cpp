@@ -1,5 +1,6 @@
 #include "CaptureWork.h"
 
+#include "backoffice/cashup/OpenTenders.h"
 #include "common/NumberFormat.h"
 #include "common/Utils.h"
 #include "platform/Database.h"
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace CaptureVars {
 void reset()
@@ -140,14 +142,20 @@ void CaptureWork::loadCardTenders(const QString &waiter)
     Transaction transaction(m_db);
     clearSlips(waiter, QStringLiteral("C"));
     // A tender whose mark is null is not cashed up, exactly as one marked 0. The mode is the tills'
-    // exact spelling, the waiter any spelling of the name, as the cash-up reads them.
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PayAmount, PayWaiter, PayInvNo, PayMode FROM InvTender "
-                                           "WHERE (PayCsu IS NULL OR PayCsu = 0) ORDER BY PayId"));
+    // exact spelling, the waiter any spelling of the name, as the cash-up reads them. The open tenders
+    // come from their own index (the day's few among years of tenders) and are put in the order the till
+    // wrote them here: asked of the engine, that order would have it read every tender ever written.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PayId, PayAmount, PayWaiter, PayInvNo, PayMode FROM InvTender WHERE ") + QLatin1String(OpenTender));
     const QVariant station = stationIn(QStringLiteral("CapWork"));
-    QVector<QVariantList> rows;
+    QVector<std::pair<qint64, QVariantList>> found;
     while (q.next())
-        if (q.value(3).toString() == QLatin1String("Card") && sameWaiter(q.value(1).toString(), waiter))
-            rows.push_back({station, q.value(0).toDouble(), waiter, QStringLiteral("C"), q.value(2).toLongLong()});
+        if (q.value(4).toString() == QLatin1String("Card") && sameWaiter(q.value(2).toString(), waiter))
+            found.push_back({q.value(0).toLongLong(), {station, q.value(1).toDouble(), waiter, QStringLiteral("C"), q.value(3).toLongLong()}});
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QVector<QVariantList> rows;
+    rows.reserve(found.size());
+    for (auto &[id, row] : found)
+        rows.push_back(std::move(row));
     if (!rows.isEmpty())
         m_db.insertRows(QStringLiteral("CapWork"),
                         {QStringLiteral("WkStation"), QStringLiteral("WkAmt"), QStringLiteral("WkWtr"), QStringLiteral("WkType"), QStringLiteral("WkInvoice")}, rows);
