@@ -57,6 +57,8 @@ const std::vector<IndexDef> &allIndexes()
         // The month graph sums two years of invoice totals from the index alone.
         {"IX_InvHead_DateTotal", "InvHead", "InvDate, InvTotal"},
         {"IX_Clockings_ClkIn", "Clockings", "ClkIn"},
+        // The day end's cancelled orders of the day.
+        {"IX_OrderAudit_OrdDate", "OrderAudit", "OrdDate"},
         {"IX_SuAudit_SuDate", "SuAudit", "SuDate"},
         {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},
         {"IX_CUReport_CUSerial", "CUReport", "CUSerial"},

@@ -33,6 +33,17 @@ QVariantList dayRange(const QDate &day)
     return {day.startOfDay(), day.addDays(1).startOfDay()};
 }
 
+// "column >= ? AND column < ?" of the day's bounds, the engine told that a day is a small share of the
+// rows where it cannot know how the dates spread (SQLite keeps no statistics): a statement that lists the
+// day's invoices in invoice order would otherwise read every invoice ever written in that order, to spare
+// itself the sort of the day's few. The same rows either way.
+QString dayCondition(const SqlDialect &dialect, const QString &column)
+{
+    constexpr double ShareOfEachBound = 0.01; // the planner multiplies the two
+    return dialect.withShare(column + QStringLiteral(" >= ?"), ShareOfEachBound) + QStringLiteral(" AND ") +
+           dialect.withShare(column + QStringLiteral(" < ?"), ShareOfEachBound);
+}
+
 // Collects a slip's printed lines and its stored rows side by side.
 struct SlipBuilder {
     ComposedSlip slip;
@@ -164,7 +175,8 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     QSqlQuery credits = db.exec(QStringLiteral("SELECT H.InvCashier, H.InvNo, D.InvDetTrnType, D.InvDetQty, D.InvDetTotal "
                                                "FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
                                                "WHERE NOT (") + dialect.equalsIgnoringCase(QStringLiteral("D.InvDetTrnType")) +
-                                    QStringLiteral(") AND H.InvDate >= ? AND H.InvDate < ? ORDER BY H.InvNo, D.InvDetTrnType, D.InvDetID"),
+                                    QStringLiteral(") AND ") + dayCondition(dialect, QStringLiteral("H.InvDate")) +
+                                    QStringLiteral(" ORDER BY H.InvNo, D.InvDetTrnType, D.InvDetID"),
                                 lineValues);
     while (credits.next()) {
         const QString name = credits.value(0).toString();
@@ -515,8 +527,8 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         values << day;
         QSqlQuery rows = db.exec(QStringLiteral("SELECT I.InvTotal, I.InvNo, I.InvDisc, D.DbtCompany FROM InvHead I JOIN Debtors D ON ") +
                                      db.dialect().sameIgnoringCase(QStringLiteral("D.DbtAcc"), QStringLiteral("I.InvDebtor")) + QStringLiteral(" WHERE NOT (") +
-                                     db.dialect().equalsIgnoringCase(QStringLiteral("I.InvDebtor")) +
-                                     QStringLiteral(") AND I.InvDate >= ? AND I.InvDate < ? ORDER BY I.InvNo"),
+                                     db.dialect().equalsIgnoringCase(QStringLiteral("I.InvDebtor")) + QStringLiteral(") AND ") +
+                                     dayCondition(db.dialect(), QStringLiteral("I.InvDate")) + QStringLiteral(" ORDER BY I.InvNo"),
                                  values);
         while (rows.next()) {
             const QString company = rows.value(3).toString().left(35);

@@ -1,11 +1,14 @@
 // The waiter cash-up and the day end on the rows a till writes: the slips line for line, what is stored
-// for the reprint, the serials, the log, and that a day end commits all of its work or none of it.
+// for the reprint, the serials, the log, that a day end commits all of its work or none of it, and that
+// the day's work finds its rows through indexes, whatever the years of sales behind them.
 #include "CashupDay.h"
 #include "CashupFixture.h"
+#include "backoffice/cashup/capture/CaptureWork.h"
 #include "backoffice/cashup/uCashupDayend.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramEnd.h"
 #include "tests/support/OtherStation.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TillSimulator.h"
 
 namespace {
@@ -718,4 +721,31 @@ TEST_F(CashupDayendTest, theDayEndTakesTheTendersTheOneConditionTook)
             stillAsTheyWere << QString::number(c.invNo);
     EXPECT_EQ(stillAsTheyWere, untouched);
     EXPECT_EQ(marked, (QStringList{"4001", "4002", "4003", "4006", "4007", "4009", "4010"}));
+}
+
+TEST_F(CashupDayendTest, theDaysWorkFindsItsRowsThroughIndexes)
+{
+    writeDay(db());
+    tender(900, "Cara", Day.addDays(-1), 0); // open from the day before
+    tender(800, "Dora", Day.addDays(-30), 1);
+    struct Path {
+        const char *name;
+        std::function<void()> work;
+    };
+    const Path paths[] = {
+        {"the cash-up picker", [&] { EXPECT_EQ(cashup->WaitersToCashUp().size(), 3); }},
+        {"a waiter's cash-up", [&] {
+             GlobVars::CashupWaiter = QStringLiteral("Anna");
+             EXPECT_TRUE(cashup->PrintWaiterCashup());
+         }},
+        {"the card slips of a cash-up", [&] { CaptureWork(db()).loadCardTenders(QStringLiteral("Anna")); }},
+        {"the day end", [&] { EXPECT_EQ(cashup->DoDayEnd(), CashupDayend::DayEndResult::Completed); }},
+    };
+    for (const Path &path : paths) {
+        queryplans::StatementLog log(db());
+        path.work();
+        const QStringList statements = log.statements();
+        EXPECT_FALSE(statements.isEmpty()) << path.name;
+        EXPECT_EQ(queryplans::wholeReads(db(), statements), QStringList()) << path.name;
+    }
 }
