@@ -59,6 +59,11 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_Clockings_ClkIn", "Clockings", "ClkIn"},
         // The day end's cancelled orders of the day.
         {"IX_OrderAudit_OrdDate", "OrderAudit", "OrdDate"},
+        // The start-up's checks for what older tills left (a stored slip without its till, the old till
+        // name): none in a shop whose tills never had them, found without reading years of rows.
+        {"IX_DOPrint_NoTill", "DOPrint", "PrTill", IndexKey::Plain, SlipWithoutTillCondition},
+        {"IX_InvHead_OldTill", "InvHead", "InvTill", IndexKey::Plain, OldTillInvoiceCondition},
+        {"IX_InvTender_OldTill", "InvTender", "PayStation", IndexKey::Plain, OldTillTenderCondition},
         {"IX_SuAudit_SuDate", "SuAudit", "SuDate"},
         {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},
         {"IX_CUReport_CUSerial", "CUReport", "CUSerial"},

@@ -514,9 +514,12 @@ void TDM::DBDefaultValues()
          QStringLiteral("NOT EXISTS (SELECT 1 FROM Areas)"), QStringLiteral("NOT EXISTS (SELECT 1 FROM Binaries)"),
          QStringLiteral("(SELECT UOMIdx FROM (") + each + QStringLiteral(") e) IS NULL"),
          QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkUOM IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkAvail IS NULL)"),
-         QStringLiteral("EXISTS (SELECT 1 FROM DOPrint WHERE PrTill IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE InvTill = ?)"),
-         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE PayStation = ?)")},
-        {QStringLiteral("Each"), QStringLiteral("TILL01"), QStringLiteral("TILL01")});
+         // What older tills left finds no row in most shops, and an EXISTS that finds none reads all it
+         // could have found: these three ask exactly what their partial indexes hold.
+         QStringLiteral("EXISTS (SELECT 1 FROM DOPrint WHERE %1)").arg(QLatin1String(schema::SlipWithoutTillCondition)),
+         QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE %1)").arg(QLatin1String(schema::OldTillInvoiceCondition)),
+         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE %1)").arg(QLatin1String(schema::OldTillTenderCondition))},
+        {QStringLiteral("Each")});
 
     // 1. The first user, at every station: without one the Users page refuses to store the user's new PIN.
     if (work[NoUser] && rowCount(db, QStringLiteral("Users")) == 0)
@@ -661,9 +664,9 @@ void TDM::DBDefaultValues()
     if (work[ItemsWithoutDays])
         db.exec(QStringLiteral("UPDATE Stock SET StkAvail = ? WHERE StkAvail IS NULL"), {QStringLiteral("1111111")});
     if (work[PrintsWithoutTill])
-        db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE PrTill IS NULL"), {QStringLiteral("TILL1")});
+        db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE %1").arg(QLatin1String(schema::SlipWithoutTillCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillInvoices])
-        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE InvTill = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE %1").arg(QLatin1String(schema::OldTillInvoiceCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillTenders])
-        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE PayStation = ?"), {QStringLiteral("TILL1"), QStringLiteral("TILL01")});
+        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE %1").arg(QLatin1String(schema::OldTillTenderCondition)), {QStringLiteral("TILL1")});
 }

@@ -8,6 +8,8 @@
 #include "platform/MachineSettings.h"
 #include "platform/SchemaScript.h"
 #include "tests/support/BackOfficeFixture.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -232,6 +234,25 @@ TEST_F(DataModuleTest, aLaterStartSeedsAndFillsWhatWasEmptiedSinceTheFirst)
             EXPECT_EQ(dm.DBConnect.scalar(QLatin1String(c.check)).toString(), c.expected.toString()) << c.damage << (refused ? " (asked step by step)" : "");
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// What a later start asks of the tables the tills fill every day, it finds through indexes: the checks
+// for what older tills left find nothing in most shops, and must not read years of rows to learn it.
+TEST_F(DataModuleTest, aLaterStartFindsWhatItChecksInTheTillsTablesThroughIndexes)
+{
+    startUp();
+    for (const char *row : {"INSERT INTO DOPrint (PrType, PrTill) VALUES ('C', 'TILL1')", "INSERT INTO InvHead (InvTill) VALUES ('TILL1')",
+                            "INSERT INTO InvTender (PayStation, PayCsu) VALUES ('TILL1', 1)", "INSERT INTO Clockings (ClkWtr) VALUES ('Anna')"})
+        dm.DBConnect.exec(QLatin1String(row));
+    dm.DBConnect.close();
+    QStringList statements;
+    {
+        queryplans::StatementLog log(dm.DBConnect);
+        startUp();
+        statements = log.statements();
+    }
+    EXPECT_FALSE(statements.isEmpty());
+    EXPECT_EQ(queryplans::wholeReads(dm.DBConnect, statements), QStringList());
 }
 
 // The station's own connection finds a database that is there: it is the one the start-up goes on with, and
