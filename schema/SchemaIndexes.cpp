@@ -57,6 +57,8 @@ const std::vector<IndexDef> &allIndexes()
         // The month graph sums two years of invoice totals from the index alone.
         {"IX_InvHead_DateTotal", "InvHead", "InvDate, InvTotal"},
         {"IX_Clockings_ClkIn", "Clockings", "ClkIn"},
+        // Who is clocked in now: the few clockings without a clock-out.
+        {"IX_Clockings_In", "Clockings", "ClkIn", IndexKey::Plain, ClockedInCondition},
         // The day end's cancelled orders of the day.
         {"IX_OrderAudit_OrdDate", "OrderAudit", "OrdDate"},
         // The start-up's checks for what older tills left (a stored slip without its till, the old till

@@ -36,6 +36,8 @@ struct IndexDef {
 // hold constants, never bound values.
 // The tenders no cash-up has taken yet: the tills leave PayCsu null or 0, the day end sets it to 1.
 inline constexpr const char *OpenTenderCondition = "(PayCsu IS NULL OR PayCsu = 0)";
+// Who is clocked in now: a clocking without its clock-out.
+inline constexpr const char *ClockedInCondition = "ClkOut IS NULL";
 // What older tills left, which the start-up puts right: stored slips without their till, and sales and
 // tenders under the till name "TILL01" (now "TILL1").
 inline constexpr const char *SlipWithoutTillCondition = "PrTill IS NULL";

@@ -4,6 +4,7 @@
 #include "backoffice/cashup/dashboard/DashboardFigures.h"
 #include "common/NumberFormat.h"
 #include "tests/cashup/CashupFixture.h"
+#include "tests/support/QueryPlans.h"
 
 using namespace dashboardday;
 
@@ -216,4 +217,14 @@ TEST_F(DashboardFiguresTest, clockingsOverAYearEndWithTheirWorkedTime)
     EXPECT_EQ(in[0].name, QStringLiteral("Dave"));
     EXPECT_EQ(in[0].inTime(), QStringLiteral("10:00:00"));
     EXPECT_EQ(in[0].inDate(), QStringLiteral("03/01/2026"));
+}
+
+TEST_F(DashboardFiguresTest, theDaysFiguresAndWhoIsClockedInAreFoundThroughIndexes)
+{
+    writeDay(db());
+    queryplans::StatementLog log(db());
+    DashboardFigures f = figures();
+    f.DoQuery();
+    EXPECT_EQ(f.clockedIn().size(), 1);
+    EXPECT_EQ(queryplans::wholeReads(db(), log.statements()), QStringList());
 }

@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "platform/Database.h"
+#include "schema/SchemaIndexes.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -399,5 +400,6 @@ QVector<Clocking> DashboardFigures::ClockQuery(const QDate &from, const QDate &t
 
 QVector<Clocking> DashboardFigures::clockedIn() const
 {
-    return readClockings(exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ClkOut IS NULL")));
+    // Through the partial index of the clockings without a clock-out: the few of now, not years of them.
+    return readClockings(exec(QStringLiteral("SELECT ClkID, ClkWtr, ClkName, ClkIn, ClkOut FROM Clockings WHERE ") + QLatin1String(schema::ClockedInCondition)));
 }
