@@ -22,6 +22,9 @@ const std::vector<IndexDef> &allIndexes()
         // invoices), and an account's history in the order it was written.
         {"IX_InvHead_InvDebtor", "InvHead", "InvDebtor, InvDate, InvNo, InvID, InvTotal, InvPaid"},
         {"IX_DbtHistory_Account", "DbtHistory", "DbtHistAccNo, DbtHistId"},
+        // A statement's balance brought forward: the account's movements before a date, summed from the
+        // index alone; its rows from the date on.
+        {"IX_DbtHistory_AccountDate", "DbtHistory", "DbtHistAccNo, DbtHistDate, DbtHistAmount"},
         {"IX_InvDetails_InvDetInvNo", "InvDetails", "InvDetInvNo"},
         // The turnover reports of a day or a period read the lines by their time stamp.
         {"IX_InvDetails_Stamp", "InvDetails", "InvDateTimeStamp"},
@@ -82,6 +85,9 @@ const std::vector<IndexDef> &allIndexes()
         {"IX_PayHistory_PayHistSupplierCase", "PayHistory", "PayHistSupplier", IndexKey::IgnoringCaseTwin},
         {"IX_InvHead_InvDebtorCase", "InvHead", "InvDebtor, InvDate, InvNo", IndexKey::IgnoringCaseTwin},
         {"IX_DbtHistory_AccountCase", "DbtHistory", "DbtHistAccNo, DbtHistId", IndexKey::IgnoringCaseTwin},
+        // The account itself as well: PostgreSQL sums a balance from the index alone only when the index
+        // holds every column the statement names.
+        {"IX_DbtHistory_AccountDateCase", "DbtHistory", "DbtHistAccNo, DbtHistDate, DbtHistAmount, DbtHistAccNo", IndexKey::IgnoringCaseTwin},
         {"IX_RMComps_RMStockCase", "RMComps", "RMStock", IndexKey::IgnoringCaseTwin},
         {"IX_RMComps_RMRawItemCase", "RMComps", "RMRawItem", IndexKey::IgnoringCaseTwin},
         {"IX_StockSlave_MasterCase", "StockSlave", "StkSlvMaster, StkSlvCode", IndexKey::IgnoringCaseTwin},

@@ -9,7 +9,9 @@
 #include "backoffice/reports/accounts/AccountLists.h"
 #include "backoffice/reports/accounts/AccountReports.h"
 #include "backoffice/reports/accounts/DbStatement.h"
+#include "common/NumberFormat.h"
 #include "tests/support/BackOfficeFixture.h"
+#include "tests/support/QueryPlans.h"
 #include "tests/support/TillSimulator.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -150,6 +152,93 @@ TEST_F(AccountReportsTest, aStatementWithoutHistoryShowsANilBalanceAndAmountsCom
     EXPECT_EQ(s.totalDue, 0.0);
     EXPECT_EQ(s.rows.last().balance, 0.0);
     EXPECT_EQ(s.buckets[0], 0.0);
+}
+
+TEST_F(AccountReportsTest, theBalanceBroughtForwardAcrossYearsIsWhatReadingEveryMovementGave)
+{
+    // Years of movements, some of them amounts the server and the program could round apart (halves of
+    // a cent, a binary near-half, an amount too large for a cent's test), one without a date, one under
+    // the account spelt in lower case and another account's.
+    struct Movement {
+        QDateTime when; // null: no date
+        double amount;
+        const char *acc;
+    };
+    const QDateTime none;
+    const Movement movements[] = {
+        {QDateTime(QDate(2021, 7, 2), QTime(9, 0)), 1200.00, "ACC01"},  {QDateTime(QDate(2021, 12, 31), QTime(23, 59)), -0.125, "ACC01"},
+        {QDateTime(QDate(2022, 3, 14), QTime(23, 59)), 0.125, "ACC01"}, {QDateTime(QDate(2022, 3, 15), QTime(0, 0)), 1.005, "ACC01"},
+        {QDateTime(QDate(2023, 5, 5), QTime(12, 0)), 2.675, "acc01"},   {QDateTime(QDate(2024, 1, 1), QTime(8, 0)), 0.1 + 0.2, "ACC01"},
+        {QDateTime(QDate(2024, 6, 1), QTime(8, 0)), -0.005, "ACC01"},   {QDateTime(QDate(2025, 2, 3), QTime(8, 0)), 12345678901.235, "ACC01"},
+        {QDateTime(QDate(2025, 2, 4), QTime(8, 0)), -12345678901.235, "ACC01"}, {none, 45.50, "ACC01"},
+        {QDateTime(Today.addDays(-121), QTime(10, 0)), 19.99, "ACC01"}, {QDateTime(Today.addDays(-120), QTime(10, 0)), -0.015, "ACC01"},
+        {QDateTime(Today.addDays(-61), QTime(10, 0)), 330.10, "ACC01"}, {QDateTime(Today.addDays(-31), QTime(23, 59)), -99.995, "ACC01"},
+        {QDateTime(Today.addDays(-30), QTime(0, 0)), 7.77, "ACC01"},    {QDateTime(Today, QTime(15, 0)), -500.00, "ACC01"},
+        {QDateTime(Today.addDays(3), QTime(9, 0)), 12.345, "ACC01"},    {QDateTime(QDate(2022, 1, 1), QTime(9, 0)), 999.99, "ACC02"},
+    };
+    for (const Movement &m : movements)
+        db().insert(QStringLiteral("DbtHistory"), {{QStringLiteral("DbtHistDate"), m.when.isValid() ? QVariant(m.when) : QVariant(QMetaType(QMetaType::QDateTime))},
+                                                   {QStringLiteral("DbtHistAccNo"), QLatin1String(m.acc)},
+                                                   {QStringLiteral("DbtHistAmount"), m.amount},
+                                                   {QStringLiteral("DbtType"), m.amount < 0 ? QStringLiteral("P") : QStringLiteral("I")}});
+
+    // The statement as it was made by reading every movement of the account into the program.
+    const auto everyMovement = [&](const QDate &asAt) {
+        Statement old;
+        std::array<qint64, 5> buckets{};
+        qint64 broughtForward = 0;
+        QVector<std::pair<QDate, qint64>> later;
+        const SqlDialect::Condition all = DbStatementRules::historySql(db().dialect(), QStringLiteral("ACC01"));
+        QSqlQuery q = db().exec(all.sql, all.values);
+        while (q.next()) {
+            const QDate date = SqlDates::toDate(q.value(1));
+            const qint64 cents = roundCents(q.value(2).toDouble());
+            buckets[size_t(DbStatementRules::bucketOf(date, Today))] += cents;
+            if (date < asAt)
+                broughtForward += cents;
+            else
+                later.push_back({date, cents});
+        }
+        qint64 running = broughtForward;
+        for (const auto &[date, cents] : later) {
+            running += cents;
+            StatementRow row;
+            row.date = date;
+            row.balance = double(running) / 100;
+            old.rows.push_back(row);
+        }
+        old.broughtForward = double(broughtForward) / 100;
+        for (size_t i = 0; i < buckets.size(); ++i)
+            old.buckets[i] = double(buckets[i]) / 100;
+        old.totalDue = double(running) / 100;
+        return old;
+    };
+
+    for (const QDate &asAt : {QDate(), QDate(2020, 1, 1), QDate(2022, 3, 15), QDate(2024, 6, 1), Today.addDays(-121), Today.addDays(-120), Today.addDays(-61),
+                              Today.addDays(-30), Today, Today.addDays(5)}) {
+        const Statement s = DbStatementRules(db()).compute(QStringLiteral("acc01"), asAt, Today);
+        const Statement old = everyMovement(asAt);
+        const std::string at = asAt.isValid() ? asAt.toString(Qt::ISODate).toStdString() : "no date";
+        EXPECT_EQ(roundCents(s.broughtForward), roundCents(old.broughtForward)) << at;
+        EXPECT_EQ(roundCents(s.totalDue), roundCents(old.totalDue)) << at;
+        for (size_t i = 0; i < s.buckets.size(); ++i)
+            EXPECT_EQ(roundCents(s.buckets[i]), roundCents(old.buckets[i])) << at << " bucket " << i;
+        ASSERT_EQ(s.rows.size(), old.rows.size()) << at;
+        for (qsizetype i = 0; i < s.rows.size(); ++i) {
+            EXPECT_EQ(s.rows[i].date, old.rows[i].date) << at << " row " << i;
+            EXPECT_EQ(roundCents(s.rows[i].balance), roundCents(old.rows[i].balance)) << at << " row " << i;
+        }
+    }
+}
+
+TEST_F(AccountReportsTest, aStatementFindsTheAccountsMovementsThroughAnIndex)
+{
+    history("ACC01", Today.addDays(-800), 300, "I", 0, "90");
+    history("ACC01", Today.addDays(-10), -40, "P", 7);
+    queryplans::StatementLog log(db());
+    const Statement s = DbStatementRules(db()).compute(QStringLiteral("ACC01"), Today.addDays(-30), Today);
+    EXPECT_DOUBLE_EQ(s.broughtForward, 300);
+    EXPECT_EQ(queryplans::wholeReads(db(), log.statements()), QStringList());
 }
 
 TEST_F(AccountReportsTest, theDebtorAndCreditorListsShowEveryAccount)

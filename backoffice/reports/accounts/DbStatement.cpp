@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -34,12 +35,75 @@ int DbStatementRules::bucketOf(const QDate &date, const QDate &today)
     return 4;
 }
 
-SqlDialect::Condition DbStatementRules::historySql(const SqlDialect &dialect, const QString &account)
+SqlDialect::Condition DbStatementRules::historySql(const SqlDialect &dialect, const QString &account, const QDate &from)
 {
     SqlDialect::Condition history = dialect.equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), account);
-    history.sql = QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory WHERE ") + history.sql +
-                  QStringLiteral(" ORDER BY DbtHistId");
+    history.sql = QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory WHERE ") + history.sql;
+    if (from.isValid()) {
+        history.sql += QStringLiteral(" AND DbtHistDate >= ?");
+        history.values << from.startOfDay();
+    }
+    history.sql += QStringLiteral(" ORDER BY DbtHistId");
     return history;
+}
+
+qint64 DbStatementRules::broughtForwardCents(const QString &account, const QDate &asAt, const QDate &today, std::array<qint64, 5> &buckets) const
+{
+    // Without a date nothing comes before it: every movement is a row of the statement.
+    if (!asAt.isValid())
+        return 0;
+    // Each amount counts in whole cents, rounded as roundCents rounds it, and the server adds them up as
+    // whole numbers. Its rounding to the nearest cent is the same but for an amount within a millionth of
+    // a cent of a half (0.125, say) or too large for that test: such amounts are counted, and read one by
+    // one to be rounded here instead of as the server did.
+    const QString counted = QStringLiteral("CASE WHEN ABS(DbtHistAmount) >= 10000000000 THEN 0 ELSE CAST(ROUND(DbtHistAmount * 100) AS BIGINT) END");
+    const QString nearHalf = QStringLiteral("(ABS(DbtHistAmount) >= 10000000000 OR ABS(DbtHistAmount * 100 - ROUND(DbtHistAmount * 100)) > 0.499999)");
+    const QString sums = QStringLiteral(", SUM(%1), SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM DbtHistory WHERE ").arg(counted, nearHalf);
+    const SqlDialect::Condition ofAccount = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), account);
+
+    // One range of the account's index for each age: "Current" from today - 30 on, then a bucket for
+    // each 30 days before, "Overdue" beyond 120; each cut at the date. A movement without a date counts
+    // as current, as its age cannot be told. Only the overdue range grows with the years, and the server
+    // adds it up without a row leaving it.
+    QStringList arms;
+    QVariantList values;
+    const QDateTime until = asAt.startOfDay();
+    for (int age = 0; age < 5; ++age) {
+        const QDateTime from = age < 4 ? today.addDays(-30 * (age + 1)).startOfDay() : QDateTime();
+        const QDateTime to = age == 0 ? until : std::min(until, today.addDays(-30 * age).startOfDay());
+        if (from.isValid() && to <= from)
+            continue;
+        QString arm = QStringLiteral("SELECT %1").arg(age) + sums + ofAccount.sql + QStringLiteral(" AND DbtHistDate < ?");
+        values << ofAccount.values << to;
+        if (from.isValid()) {
+            arm += QStringLiteral(" AND DbtHistDate >= ?");
+            values << from;
+        }
+        arms << arm;
+    }
+    arms << QStringLiteral("SELECT 0") + sums + ofAccount.sql + QStringLiteral(" AND DbtHistDate IS NULL");
+    values << ofAccount.values;
+
+    qint64 total = 0;
+    qint64 nearHalves = 0;
+    QSqlQuery q = m_db.exec(arms.join(QStringLiteral(" UNION ALL ")), values);
+    while (q.next()) {
+        const qint64 sum = q.value(1).toLongLong();
+        buckets[size_t(std::clamp(q.value(0).toInt(), 0, 4))] += sum;
+        total += sum;
+        nearHalves += q.value(2).toLongLong();
+    }
+    if (nearHalves > 0) {
+        QSqlQuery rest = m_db.exec(QStringLiteral("SELECT DbtHistDate, DbtHistAmount, ") + counted + QStringLiteral(" FROM DbtHistory WHERE ") + ofAccount.sql +
+                                       QStringLiteral(" AND (DbtHistDate < ? OR DbtHistDate IS NULL) AND ") + nearHalf,
+                                   ofAccount.values + QVariantList{until});
+        while (rest.next()) {
+            const qint64 change = roundCents(rest.value(1).toDouble()) - rest.value(2).toLongLong();
+            buckets[size_t(bucketOf(SqlDates::toDate(rest.value(0)), today))] += change;
+            total += change;
+        }
+    }
+    return total;
 }
 
 Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const QDate &today) const
@@ -71,19 +135,16 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
     }
 
     std::array<qint64, 5> buckets{};
-    qint64 broughtForward = 0;
-    qint64 running = 0;
+    // The movements before the date come to the balance brought forward: summed by the server by age,
+    // from the account's index, whatever the years of history behind it.
+    const qint64 broughtForward = broughtForwardCents(account, asAt, today, buckets);
     QVector<std::pair<StatementRow, qint64>> later;
-    const SqlDialect::Condition history = historySql(m_db.dialect(), account);
+    const SqlDialect::Condition history = historySql(m_db.dialect(), account, asAt);
     QSqlQuery q = m_db.exec(history.sql, history.values);
     while (q.next()) {
         const QDate date = SqlDates::toDate(q.value(1));
         const qint64 cents = roundCents(q.value(2).toDouble());
         buckets[size_t(bucketOf(date, today))] += cents;
-        if (date < asAt) {
-            broughtForward += cents;
-            continue;
-        }
         StatementRow row;
         row.date = date;
         const QString type = q.value(3).toString().trimmed().toUpper();
@@ -108,7 +169,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
         row.printed = roundCents(row.debit) != 0 || roundCents(row.credit) != 0;
         later.push_back({row, cents});
     }
-    running = broughtForward;
+    qint64 running = broughtForward;
     s.rows.reserve(later.size());
     for (auto &[row, cents] : later) {
         running += cents;

@@ -42,10 +42,14 @@ public:
     Statement compute(const QString &acc, const QDate &asAt, const QDate &today) const;
     // The age bucket of an amount dated `date`, counted to today (0 Current ... 4 Overdue).
     static int bucketOf(const QDate &date, const QDate &today);
-    // The statement the history is read with, for the benchmark's bare run.
-    static SqlDialect::Condition historySql(const SqlDialect &dialect, const QString &account);
+    // The account's movements dated from `from` on (every one when it is invalid), in the order they were
+    // written: the rows of a statement as at that date, and the benchmark's bare run.
+    static SqlDialect::Condition historySql(const SqlDialect &dialect, const QString &account, const QDate &from = QDate());
 
 private:
+    // The balance brought forward of acc as at asAt in cents, its amounts added into buckets by age.
+    qint64 broughtForwardCents(const QString &account, const QDate &asAt, const QDate &today, std::array<qint64, 5> &buckets) const;
+
     const Database &m_db;
 };
 
