@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -69,12 +70,12 @@ public:
     // The columns read and derived.
     const QStringList &fields() const { return m_fields; }
 
-    bool readMore(QVector<QVariantList> &into, int rows) override
+    bool readMore(ReportRowBlocks &into, int rows) override
     {
         if (!m_failure.isEmpty())
             throw DbError(m_failure);
         QSqlQuery &query = results();
-        const int width = int(m_fields.size());
+        into.widen(int(m_fields.size()));
         for (int made = 0; made < rows; ++made) {
             if (!query.next()) {
                 m_failure = rowsCutShort(query);
@@ -82,38 +83,40 @@ public:
                     throw DbError(m_failure);
                 return false;
             }
-            QVariantList row;
-            row.reserve(width);
+            // The values moved into their places in the row.
+            QVariant *out = into.appendRow();
             for (int i = 0; i < m_read; ++i) {
                 QVariant value = query.value(i);
                 if (m_kinds[i] == Kind::Plain) {
-                    row << std::move(value);
+                    out[i] = std::move(value);
                     continue;
                 }
                 // A list's rows repeat their neighbours' dates (an invoice's on each of its lines): a stored
                 // date the same as the row before's shares the day or date-time made of it.
                 if (sameText(value, m_previousRead[i])) {
-                    row << m_previousKept[i];
+                    out[i] = m_previousKept[i];
                     continue;
                 }
                 QVariant kept = m_kinds[i] == Kind::Day ? QVariant(SqlDates::toDate(value)) : QVariant(SqlDates::toWallClock(value));
                 m_previousRead[i] = std::move(value);
                 m_previousKept[i] = kept;
-                row << std::move(kept);
+                out[i] = std::move(kept);
             }
-            const RowValues values(m_lookup, row);
-            for (const DerivedColumn &c : m_derived)
-                row.append(c.value(values)); // the derived columns see only the columns read
-            into.append(std::move(row));
+            // The derived columns see only the columns read: their names are not in the lookup.
+            const RowValues values(m_lookup, out, m_read);
+            for (int d = 0; d < int(m_derived.size()); ++d)
+                out[m_read + d] = m_derived[d].value(values);
         }
         return true;
     }
 
 private:
     enum class Kind : quint8 { Plain, Day, Stamp };
+    // Two texts that are the same in every way, neither of them NULL (a QString variant is null by its flag).
     static bool sameText(const QVariant &a, const QVariant &b)
     {
-        if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString || a.isNull() || b.isNull())
+        if (reportTypeOf(a) != QMetaType::QString || reportTypeOf(b) != QMetaType::QString || a.data_ptr().is_null
+            || b.data_ptr().is_null)
             return false;
         const QString &x = *static_cast<const QString *>(a.constData());
         const QString &y = *static_cast<const QString *>(b.constData());
@@ -149,21 +152,22 @@ ReportData readReportRows(const Database &db, const QString &sql, const QVariant
     observeStatement(sql, values);
     if (stagedReadings > 0) {
         auto reader = std::make_unique<ReportRowReader>(db.execHeld(sql, values), QSqlQuery(), shape);
-        QVector<QVariantList> first;
+        ReportRowBlocks first(int(reader->fields().size()));
         const QStringList fields = reader->fields();
         if (reader->readMore(first, FirstStagedRows))
             return ReportData::staged(fields, std::move(first), std::move(reader));
         return ReportData(fields, std::move(first));
     }
     ReportRowReader reader(nullptr, db.exec(sql, values), shape);
-    QVector<QVariantList> rows;
+    ReportRowBlocks rows(int(reader.fields().size()));
     reader.readMore(rows, std::numeric_limits<int>::max());
     return ReportData(reader.fields(), std::move(rows));
 }
 
 double ratio(double a, double b)
 {
-    return roundTo(b, 9) == 0.0 ? 0.0 : a / b;
+    // A divisor of 1e-9 or more is no zero to 9 decimals, without rounding it to see.
+    return !(std::fabs(b) >= 1e-9) && roundTo(b, 9) == 0.0 ? 0.0 : a / b;
 }
 
 ReportGroup &groupWithHeader(StandardReport &report, const QString &key, ReportExpression header, const QString &footerCaption)

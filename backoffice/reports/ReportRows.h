@@ -16,14 +16,25 @@ class Database;
 class RowValues
 {
 public:
-    RowValues(const FieldLookup &fields, const QVariantList &values) : m_fields(fields), m_values(values) {}
-    QVariant value(const QString &field) const { return m_values.value(m_fields.index(field)); }
-    double number(const QString &field) const { return reportNumber(value(field)); }
+    // The row's first `count` values.
+    RowValues(const FieldLookup &fields, const QVariant *values, int count) : m_fields(fields), m_values(values), m_count(count) {}
+    QVariant value(const QString &field) const
+    {
+        const int index = m_fields.index(field);
+        return index >= 0 && index < m_count ? m_values[index] : QVariant();
+    }
+    // Read where the value is kept, without a copy of it.
+    double number(const QString &field) const
+    {
+        const int index = m_fields.index(field);
+        return index >= 0 && index < m_count ? reportNumber(m_values[index]) : 0.0;
+    }
     QString text(const QString &field) const { return value(field).toString(); }
 
 private:
     const FieldLookup &m_fields;
-    const QVariantList &m_values;
+    const QVariant *m_values;
+    int m_count;
 };
 
 struct DerivedColumn {

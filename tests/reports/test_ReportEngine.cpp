@@ -313,6 +313,56 @@ TEST(ReportLayout, aValueReadWithoutItsTextIsTheValueBehindThePrintedText)
     }
 }
 
+// A writer reads row after row into one LaidValues: each read is the printed row's, whatever was read
+// into it before (another band, another document), with its cells in reading order even where the band's
+// items were added in another order.
+TEST(ReportLayout, valuesReadRowAfterRowIntoOneHolderAreEachPrintedRows)
+{
+    // A figure's cell holds a number, nothing, a null number or a text from one row to the next.
+    const ReportData rows({QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Total")},
+                          {{QStringLiteral("Bakery"), QStringLiteral("Bread"), 2, 30.0},
+                           {QStringLiteral("Bakery"), QStringLiteral("Rolls"), 0, QVariant()},
+                           {QStringLiteral("Bakery"), QStringLiteral("Buns"), 1, QVariant(QMetaType::fromType<double>())},
+                           {QStringLiteral("Deli"), QStringLiteral("Ham"), 3, QStringLiteral("12.5")},
+                           {QStringLiteral("Deli"), QStringLiteral("Brie"), QVariant(), QStringLiteral("n/a")},
+                           {QStringLiteral("Deli"), QStringLiteral("Olives"), 2, 7.25},
+                           {QStringLiteral("Drinks"), QStringLiteral("Water"), 5, 0.004}});
+    const auto made = [&rows](const QString &title, double totalLeft) {
+        Report report(title);
+        report.setData(rows);
+        report.group(QStringLiteral("Dept")).header(5).field({0, 0, 30, 5}, "Dept");
+        Band &detail = report.detail(8);
+        detail.field({totalLeft, 0, 20, 4}, "Total").mask("### ##0.00");
+        detail.field({0, 4, 30, 4}, "Qty").mask("#");
+        detail.field({0, 0, 30, 4}, "Item");
+        detail.text({30, 0, 30, 4}, title);
+        return report.layout(PrintedAt);
+    };
+    const ReportDocument first = made(QStringLiteral("First"), 60), second = made(QStringLiteral("Second"), 80);
+    LaidValues values;
+    for (qsizetype r = 0; r < first.rows.size(); ++r)
+        for (const ReportDocument *document : {&first, &second, &second, &first}) {
+            SCOPED_TRACE(r);
+            const LaidRow printed = document->rows.row(r);
+            LaidValues alone;
+            document->rows.values(r, alone);
+            document->rows.values(r, values);
+            ASSERT_EQ(qsizetype(values.cells.size()), printed.cells.size());
+            ASSERT_EQ(values.cells.size(), alone.cells.size());
+            for (qsizetype i = 0; i < printed.cells.size(); ++i) {
+                const LaidValues::Cell &read = values.cells[size_t(i)], &first = alone.cells[size_t(i)];
+                EXPECT_EQ(read.value, printed.cells[i].value) << i;
+                EXPECT_EQ(read.value.typeId(), first.value.typeId()) << i;
+                EXPECT_EQ(read.value.isNull(), first.value.isNull()) << i;
+                EXPECT_EQ(read.text, first.text) << i;
+                EXPECT_EQ(read.dateFormat, first.dateFormat) << i;
+                EXPECT_EQ(read.rect, printed.cells[i].rect) << i;
+                EXPECT_EQ(*read.mask, printed.cells[i].mask) << i;
+                EXPECT_EQ(read.printed, !printed.cells[i].text.trimmed().isEmpty()) << i;
+            }
+        }
+}
+
 TEST(ReportLayout, imagesLinesAndShapesLandOnThePageInMillimetres)
 {
     Report report;

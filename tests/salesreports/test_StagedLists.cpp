@@ -145,7 +145,7 @@ class FailingFeed : public ReportRowFeed
 {
 public:
     explicit FailingFeed(int good) : m_good(good) {}
-    bool readMore(QVector<QVariantList> &into, int rows) override
+    bool readMore(ReportRowBlocks &into, int rows) override
     {
         for (int i = 0; i < rows; ++i, ++m_made) {
             if (m_made >= m_good)
@@ -173,7 +173,7 @@ TEST_F(StagedLists, rowsThatStopComingPartWayAreAFailureNeverAShorterReport)
     const QStringList fields = {QStringLiteral("Item"), QStringLiteral("Total")};
     // Whoever reads the rows, the layout or a report's own code, hears of the failure, every time.
     {
-        ReportData data = ReportData::staged(fields, {{QStringLiteral("Item 0"), 0.0}}, std::make_unique<FailingFeed>(300));
+        ReportData data = ReportData::staged(fields, ReportRowBlocks::of({{QStringLiteral("Item 0"), 0.0}}), std::make_unique<FailingFeed>(300));
         EXPECT_THROW(data.rowCount(), DbError);
         EXPECT_THROW(data.value(5000, 0), DbError);
         EXPECT_THROW(listOver(data)->layout(PrintedAt), DbError);

@@ -4,6 +4,8 @@
 #include "ReportLayoutStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 
 // ---------------------------------------------------------------------------------------------- store
 
@@ -17,8 +19,9 @@ bool ReportLayoutStore::isShown(const LaidBand &band, const BandPrint &print, in
     return !band.conditional || !band.items[size_t(item)].conditional || shown[size_t(print.shown + item)];
 }
 
-QVariant ReportLayoutStore::valueOf(const LaidItem &item, const BandPrint &print, int &kept) const
+const QVariant &ReportLayoutStore::valueOf(const LaidItem &item, const BandPrint &print, int &kept) const
 {
+    static const QVariant none;
     switch (item.source) {
     case BandItem::Source::Literal:
         return item.literal;
@@ -28,16 +31,16 @@ QVariant ReportLayoutStore::valueOf(const LaidItem &item, const BandPrint &print
             const ReportData &sub = subData[size_t(print.subData)];
             const int index = sub.fieldIndex(item.field);
             if (index >= 0)
-                return sub.value(print.subRow, index);
+                return sub.cell(print.subRow, index);
         }
-        return data.value(print.row, item.fieldIndex);
+        return data.cell(print.row, item.fieldIndex);
     case BandItem::Source::Expression:
     case BandItem::Source::Sum:
         return values[size_t(kept++)];
     case BandItem::Source::PageText:
         break;
     }
-    return {};
+    return none;
 }
 
 // The page texts ("Page n of N") need the page count: until the layout is complete they print empty.
@@ -142,17 +145,21 @@ const std::vector<QString> &ReportLayoutStore::searchTexts() const
 }
 
 // A row's cells left to right, then top to bottom.
+// Cells left to right, and top to bottom in one place.
+template <typename Cell>
+static bool readBefore(const Cell &a, const Cell &b)
+{
+    if (qAbs(a.rect.left() - b.rect.left()) > 0.01)
+        return a.rect.left() < b.rect.left();
+    return a.rect.top() < b.rect.top();
+}
+
 template <typename Cells>
 static void inReadingOrder(Cells &cells)
 {
     using Cell = typename Cells::value_type;
-    const auto before = [](const Cell &a, const Cell &b) {
-        if (qAbs(a.rect.left() - b.rect.left()) > 0.01)
-            return a.rect.left() < b.rect.left();
-        return a.rect.top() < b.rect.top();
-    };
-    if (!std::is_sorted(cells.begin(), cells.end(), before))
-        std::stable_sort(cells.begin(), cells.end(), before);
+    if (!std::is_sorted(cells.begin(), cells.end(), readBefore<Cell>))
+        std::stable_sort(cells.begin(), cells.end(), readBefore<Cell>);
 }
 
 template <typename PageText, typename Value>
@@ -175,7 +182,7 @@ void ReportLayoutStore::forEachExportedText(const BandPrint &print, PageText pag
             continue;
         }
         // Read even when not exported: it walks the print's kept values.
-        const QVariant read = valueOf(item, print, kept);
+        const QVariant &read = valueOf(item, print, kept);
         if (item.exported)
             value(item, read);
     }
@@ -209,29 +216,79 @@ LaidRow ReportLayoutStore::row(int index) const
     return row;
 }
 
+quint64 ReportLayoutStore::nextSerial()
+{
+    static std::atomic<quint64> made{0};
+    return ++made;
+}
+
 void ReportLayoutStore::rowValues(int index, LaidValues &row) const
 {
-    row.cells.clear();
-    if (index < 0 || index >= int(prints.size()))
+    if (index < 0 || index >= int(prints.size())) {
+        row.cells.clear();
+        row.cellsOfBand = -1;
         return;
+    }
     const BandPrint &print = prints[size_t(index)];
-    row.band = bands[size_t(print.band)].kind;
+    const LaidBand &band = bands[size_t(print.band)];
+    row.band = band.kind;
     row.repeated = print.repeated;
+    row.layoutBand = band.conditional ? -1 : print.band;
+    const auto setPageText = [&](LaidValues::Cell &cell, const LaidItem &item) {
+        cell.text = pageTextOf(*this, item, print);
+        cell.value = cell.text;
+        cell.printed = !cell.text.trimmed().isEmpty();
+        cell.dateFormat = QString();
+    };
+    const auto setValue = [](LaidValues::Cell &cell, const LaidItem &item, const QVariant &value) {
+        readReportCellValue(value, item.mask, item.dateFormat, cell.value, cell.text, cell.dateFormat, cell.printed);
+    };
+
+    // A band whose items show on every print exports the same items each time, into the same cells: the
+    // next print of the band the cells are of reads only the values.
+    if (!band.conditional && row.cellsOfStore == serial && row.cellsOfBand == print.band) {
+        size_t item = 0;
+        forEachExportedText(
+            print, [&](const LaidItem &laid) { setPageText(row.cells[size_t(row.cellOfItem[item++])], laid); },
+            [&](const LaidItem &laid, const QVariant &value) { setValue(row.cells[size_t(row.cellOfItem[item++])], laid, value); });
+        return;
+    }
+
+    row.cells.clear();
     forEachExportedText(
         print,
         [&](const LaidItem &item) {
             LaidValues::Cell &cell = row.cells.emplace_back();
-            cell.text = pageTextOf(*this, item, print);
-            cell.value = cell.text;
-            cell.printed = !cell.text.trimmed().isEmpty();
+            setPageText(cell, item);
             cell.rect = item.rect;
             cell.mask = &item.mask;
         },
         [&](const LaidItem &item, const QVariant &value) {
-            ReportCellValue read = reportCellValue(value, item.mask, item.dateFormat);
-            row.cells.push_back({std::move(read.value), std::move(read.text), read.printed, item.rect, &item.mask, std::move(read.dateFormat)});
+            LaidValues::Cell &cell = row.cells.emplace_back();
+            setValue(cell, item, value);
+            cell.rect = item.rect;
+            cell.mask = &item.mask;
         });
-    inReadingOrder(row.cells);
+    // In reading order, as LaidRow has them.
+    std::vector<int> &order = row.cellOfItem;
+    order.resize(row.cells.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto before = [&row](int a, int b) { return readBefore(row.cells[size_t(a)], row.cells[size_t(b)]); };
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<LaidValues::Cell> sorted;
+        sorted.reserve(order.size());
+        for (const int item : order)
+            sorted.push_back(std::move(row.cells[size_t(item)]));
+        row.cells = std::move(sorted);
+        // order[place] is the item in that place; each item's place is wanted.
+        std::vector<int> placeOf(order.size());
+        for (size_t place = 0; place < order.size(); ++place)
+            placeOf[size_t(order[place])] = int(place);
+        order = std::move(placeOf);
+    }
+    row.cellsOfStore = serial;
+    row.cellsOfBand = band.conditional ? -1 : print.band;
 }
 
 // ---------------------------------------------------------------------------------------------- lists

@@ -100,7 +100,16 @@ struct LaidValues {
     };
     BandKind band = BandKind::Detail;
     bool repeated = false;
+    // Which band of the layout printed it, when its items show on every print: every print of that band
+    // has its cells in the same places (-1 for a band whose items show on some prints only).
+    int layoutBand = -1;
     std::vector<Cell> cells; // left to right, as in LaidRow
+
+    // The document's own: which document's band the cells are of (when its items show on every print),
+    // and each exported item's cell, so that the next print of that band only reads its values anew.
+    quint64 cellsOfStore = 0;
+    int cellsOfBand = -1;
+    std::vector<int> cellOfItem;
 };
 
 class ReportLayoutStore;

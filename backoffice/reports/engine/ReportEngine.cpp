@@ -22,15 +22,99 @@ FieldLookup::FieldLookup(const QStringList &fields)
     }
 }
 
-int FieldLookup::fold(const QString &field) const
+int FieldLookup::byName(const QString &field) const
 {
+    const auto asked = m_asked.constFind(field);
+    if (asked != m_asked.constEnd())
+        return asked.value();
+    // A name is folded once, the first time it is asked for.
     const int index = m_folded.value(field.toLower(), -1);
     m_asked.insert(field, index);
     return index;
 }
 
+int FieldLookup::firstAsked(const QString &field, size_t freeSlot) const
+{
+    const int index = byName(field);
+    // Three quarters full at most, so that a look along finds a free slot soon; names made afresh at each
+    // ask (never the same place twice) fill it once and are found by name after that.
+    if (m_placesFilled < PlaceSlots * 3 / 4) {
+        m_places[freeSlot] = {field, index, true};
+        ++m_placesFilled;
+    }
+    return index;
+}
+
+ReportRowBlocks ReportRowBlocks::of(QVector<QVariantList> rows, int width)
+{
+    for (const QVariantList &row : std::as_const(rows))
+        width = qMax(width, int(row.size()));
+    ReportRowBlocks blocks(width);
+    if (rows.isEmpty())
+        return blocks;
+    // Each list is a block of one row: the lists are kept, only a shorter one made as wide as the rest.
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (rows.at(r).size() < width)
+            rows[r].resize(width);
+    blocks.m_blockShift = 0;
+    blocks.m_size = rows.size();
+    blocks.m_blocks = std::move(rows);
+    return blocks;
+}
+
+void ReportRowBlocks::newBlock()
+{
+    m_blocks.append(QVector<QVariant>());
+    // The first block grows with its rows, so that a short report takes what it needs; a long one's
+    // later blocks are made whole.
+    if (m_blocks.size() > 1)
+        m_blocks.last().reserve((blockMask() + 1) * m_width);
+}
+
+void ReportRowBlocks::append(const QVariantList &row)
+{
+    append(QVariantList(row));
+}
+
+void ReportRowBlocks::append(QVariantList &&row)
+{
+    widen(int(row.size()));
+    if (m_blockShift == 0 && row.size() == m_width) {
+        m_blocks.append(std::move(row));
+        ++m_size;
+        return;
+    }
+    QVariant *out = appendRow();
+    if (row.isDetached())
+        std::move(row.begin(), row.end(), out);
+    else
+        std::copy(row.cbegin(), row.cend(), out);
+}
+
+void ReportRowBlocks::widen(int width)
+{
+    if (width <= m_width)
+        return;
+    if (m_size == 0) {
+        m_width = width;
+        m_blocks.clear();
+        return;
+    }
+    ReportRowBlocks wider(width);
+    wider.m_blockShift = m_blockShift;
+    for (qsizetype r = 0; r < m_size; ++r) {
+        const QVariant *from = row(r);
+        std::copy(from, from + m_width, wider.appendRow());
+    }
+    *this = std::move(wider);
+}
+
 ReportData::ReportData(const QStringList &fields, QVector<QVariantList> rows)
-    : m_fields(fields), m_lookup(fields), m_rows(std::move(rows))
+    : m_fields(fields), m_lookup(fields), m_rows(ReportRowBlocks::of(std::move(rows), int(fields.size())))
+{
+}
+
+ReportData::ReportData(const QStringList &fields, ReportRowBlocks rows) : m_fields(fields), m_lookup(fields), m_rows(std::move(rows))
 {
 }
 
@@ -49,11 +133,9 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
         fields << record.fieldName(i);
     ReportData data(fields);
     while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
+        QVariant *row = data.m_rows.appendRow();
         for (int i = 0; i < fields.size(); ++i)
-            row << query.value(i);
-        data.m_rows.append(std::move(row));
+            row[i] = query.value(i);
     }
     if (const QString failure = rowsCutShort(query); !failure.isEmpty())
         throw DbError(failure);
@@ -66,7 +148,7 @@ ReportData ReportData::fromQuery(const Database &db, const QString &sql, const Q
     return fromQuery(query);
 }
 
-ReportData ReportData::staged(const QStringList &fields, QVector<QVariantList> firstRows, std::unique_ptr<ReportRowFeed> feed)
+ReportData ReportData::staged(const QStringList &fields, ReportRowBlocks firstRows, std::unique_ptr<ReportRowFeed> feed)
 {
     ReportData data(fields);
     data.m_staged = std::make_shared<Staged>();
@@ -94,16 +176,22 @@ void ReportData::ownRows()
     m_staged.reset();
 }
 
-QVariant ReportData::value(int row, int field) const
+const QVariant &ReportData::absent()
 {
+    static const QVariant none;
+    return none;
+}
+
+const QVariant &ReportData::readOnTo(int row, int field) const
+{
+    const QVariant &none = absent();
     if (row >= rows().size() && !isComplete())
         while (row >= rows().size() && readMore(qMax(256, int(row - rows().size() + 1)))) {
         }
-    const QVector<QVariantList> &all = rows();
-    if (row < 0 || row >= all.size() || field < 0)
-        return {};
-    const QVariantList &values = all.at(row);
-    return field < values.size() ? values.at(field) : QVariant();
+    const ReportRowBlocks &all = rows();
+    if (row < 0 || row >= all.size() || field < 0 || field >= all.width())
+        return none;
+    return all.row(row)[field];
 }
 
 // ---------------------------------------------------------------------------------------------- bands
@@ -269,7 +357,9 @@ Band &Report::subDetail(double h, std::function<ReportData(const ReportContext &
 
 ReportGroup &Report::group(const QString &field)
 {
-    return group([field](const ReportContext &context) { return context.value(field); });
+    ReportGroup &made = group([field](const ReportContext &context) { return context.value(field); });
+    made.m_keyField = field;
+    return made;
 }
 
 ReportGroup &Report::group(ReportExpression key)
@@ -282,11 +372,12 @@ ReportGroup &Report::group(ReportExpression key)
 void Report::runningSum(const QString &name, const QString &field, bool overSubDetail)
 {
     runningSum(name, [field](const ReportContext &context) { return context.number(field); }, overSubDetail);
+    m_sums.back().field = field;
 }
 
 void Report::runningSum(const QString &name, std::function<double(const ReportContext &)> value, bool overSubDetail)
 {
-    m_sums.push_back({name, std::move(value), overSubDetail});
+    m_sums.push_back({name, std::move(value), overSubDetail, QString()});
 }
 
 double Report::contentWidth() const
@@ -311,7 +402,53 @@ double Report::columnWidth() const
 namespace {
 // Rows still being read are asked for at least this many at a time.
 constexpr int RowsReadAtOnce = 256;
+
+// What the layout keeps for each band, found by the band's address: a report has only a handful of bands,
+// so a look along them is quicker than a hash at every print.
+template <typename Value>
+class BandMap
+{
+public:
+    const Value *find(const Band *band) const
+    {
+        for (const auto &entry : m_entries)
+            if (entry.first == band)
+                return &entry.second;
+        return nullptr;
+    }
+    Value &operator[](const Band *band)
+    {
+        for (auto &entry : m_entries)
+            if (entry.first == band)
+                return entry.second;
+        m_entries.emplace_back(band, Value{});
+        return m_entries.back().second;
+    }
+
+private:
+    std::vector<std::pair<const Band *, Value>> m_entries;
+};
+
+// Whether two group keys are the same, as QVariant's == says: numbers and texts of one type compared
+// straight, anything else through QVariant.
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    // For these types QVariant::isNull is the value's own null mark.
+    const int type = reportTypeOf(a);
+    if (type == reportTypeOf(b) && !a.data_ptr().is_null && !b.data_ptr().is_null) {
+        switch (type) {
+        case QMetaType::Int: return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+        case QMetaType::LongLong: return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        case QMetaType::QString: return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        default: break;
+        }
+    }
+    return a == b;
 }
+
+// A sum or group key that is not read straight from a field of the row.
+constexpr int Computed = -2;
+} // namespace
 
 class ReportLayouter
 {
@@ -332,7 +469,9 @@ public:
         return rows == 0 ? 0 : int(qint64(m_nextRow) * 100 / rows);
     }
 
-    double sumValue(const QString &name, int scope) const;
+    double sumValue(const QString &name, int scope) const { return sumAt(m_sumLookup.index(name), scope); }
+    // The sum of that place in the sums (none, 0, for -1) in the scope.
+    double sumAt(int index, int scope) const;
     int countValue(int scope) const;
 
 private:
@@ -373,14 +512,17 @@ private:
     Phase m_phase = Phase::Start;
     int m_nextRow = 0;
     QVariantList m_keys, m_rowKeys;
+    std::vector<int> m_keyFields; // each group's key field in the rows, -1 for none, or Computed
     std::vector<Report::Sum> m_sums;
-    QHash<QString, int> m_sumIndex; // by the name folded to lower case
-    mutable QHash<QString, int> m_sumAsked; // by the name as asked
+    FieldLookup m_sumLookup; // the sums by name, without regard to case
+    std::vector<int> m_sumFields; // the field each detail sum adds up, -1 for none, or Computed
     std::vector<Accumulator> m_accumulators;
     Accumulator m_counts;
-    QHash<const Band *, QRgb> m_shadeState;
+    BandMap<QRgb> m_shadeState;
     QHash<const void *, int> m_imageIndex;
-    QHash<const Band *, int> m_bandIndex;
+    BandMap<int> m_bandIndex; // one more than the band's place in the store, 0 before its first print
+    const Band *m_lastBand = nullptr;
+    int m_lastBandIndex = -1;
 
     QSizeF m_pageSize;
     double m_left = 0, m_top = 0, m_contentBottom = 0, m_footerTop = 0, m_contentWidth = 0;
@@ -400,14 +542,15 @@ private:
     int m_openGroups = 0;
 };
 
-QVariant ReportContext::value(const QString &field) const
+const QVariant &ReportContext::cell(const QString &field) const
 {
+    static const QVariant none;
     if (m_subData && m_subRow >= 0) {
         const int index = m_subData->fieldIndex(field);
         if (index >= 0)
-            return m_subData->value(m_subRow, index);
+            return m_subData->cell(m_subRow, index);
     }
-    return m_data ? m_data->value(m_row, field) : QVariant();
+    return m_data ? m_data->cell(m_row, m_data->fieldIndex(field)) : none;
 }
 
 double ReportContext::sum(const QString &name) const
@@ -428,13 +571,13 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt,
         if (!band)
             return;
         for (const BandItem &item : band->items()) {
-            if (item.source() == BandItem::Source::Sum && !m_sumIndex.contains(item.fieldName().toLower())) {
+            if (item.source() == BandItem::Source::Sum) {
                 bool declared = false;
                 for (const Report::Sum &sum : m_sums)
                     declared = declared || sum.name.compare(item.fieldName(), Qt::CaseInsensitive) == 0;
                 if (!declared) {
                     const QString field = item.fieldName();
-                    m_sums.push_back({field, [field](const ReportContext &c) { return c.number(field); }, false});
+                    m_sums.push_back({field, [field](const ReportContext &c) { return c.number(field); }, false, field});
                 }
             }
         }
@@ -447,8 +590,10 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt,
         collect(group.m_header.get());
         collect(group.m_footer.get());
     }
-    for (int i = 0; i < int(m_sums.size()); ++i)
-        m_sumIndex.insert(m_sums[i].name.toLower(), i);
+    QStringList sumNames;
+    for (const Report::Sum &sum : m_sums)
+        sumNames << sum.name;
+    m_sumLookup = FieldLookup(sumNames);
     const size_t levels = report.m_groups.size();
     m_accumulators.resize(m_sums.size());
     for (Accumulator &accumulator : m_accumulators)
@@ -457,6 +602,11 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt,
 
     m_store.complete = false;
     m_store.data = report.m_data; // shared, not copied: the rows stay readable after the report is gone
+    // Sums and keys of a field find its column once, and read it from each row without asking by name.
+    for (const Report::Sum &sum : m_sums)
+        m_sumFields.push_back(sum.field.isEmpty() || sum.overSubDetail ? Computed : m_store.data.fieldIndex(sum.field));
+    for (const ReportGroup &group : report.m_groups)
+        m_keyFields.push_back(group.m_keyField.isEmpty() ? Computed : m_store.data.fieldIndex(group.m_keyField));
     m_doc.title = report.m_title;
     m_doc.orientation = report.m_orientation;
     m_doc.preview = report.m_preview;
@@ -470,13 +620,8 @@ ReportLayouter::ReportLayouter(const Report &report, const QDateTime &printedAt,
     m_contentBottom = m_footerTop;
 }
 
-double ReportLayouter::sumValue(const QString &name, int scope) const
+double ReportLayouter::sumAt(int index, int scope) const
 {
-    // Footers ask for their sums by name on every print: each name is folded once.
-    auto asked = m_sumAsked.constFind(name);
-    if (asked == m_sumAsked.constEnd())
-        asked = m_sumAsked.insert(name, m_sumIndex.value(name.toLower(), -1));
-    const int index = asked.value();
     if (index < 0)
         return 0.0;
     const Accumulator &accumulator = m_accumulators[index];
@@ -494,6 +639,35 @@ int ReportLayouter::countValue(int scope) const
     if (scope >= 0 && scope < int(m_counts.groups.size()))
         return int(m_counts.groups[scope]);
     return int(m_counts.report);
+}
+
+namespace {
+// A whole number's digits, as QString::number writes them.
+QString wholeNumberText(qlonglong number)
+{
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits), *at = end;
+    qulonglong left = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
+    do {
+        *--at = char16_t(u'0' + left % 10);
+        left /= 10;
+    } while (left);
+    if (number < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
+}
+} // namespace
+
+QString ReportContext::text(const QString &field) const
+{
+    // QVariant::toString gives these as they are kept, a null value's too (an empty text, a 0).
+    const QVariant &read = cell(field);
+    switch (reportTypeOf(read)) {
+    case QMetaType::QString: return *static_cast<const QString *>(read.constData());
+    case QMetaType::Int: return wholeNumberText(*static_cast<const int *>(read.constData()));
+    case QMetaType::LongLong: return wholeNumberText(*static_cast<const qlonglong *>(read.constData()));
+    default: return read.toString();
+    }
 }
 
 ReportContext ReportLayouter::context(BandKind band, int scope) const
@@ -516,7 +690,9 @@ void ReportLayouter::addDetailToSums(const ReportContext &rowContext, bool subDe
     for (size_t i = 0; i < m_sums.size(); ++i) {
         if (m_sums[i].overSubDetail != subDetail)
             continue;
-        const double value = m_sums[i].value(rowContext);
+        // A detail row's field, as ReportContext::number reads it (no sub-detail row is current then).
+        const int field = m_sumFields[i];
+        const double value = field != Computed ? reportNumber(m_store.data.cell(rowContext.row(), field)) : m_sums[i].value(rowContext);
         Accumulator &accumulator = m_accumulators[i];
         accumulator.report += value;
         accumulator.page += value;
@@ -701,9 +877,13 @@ int ReportLayouter::imageIndex(const Band &band, const BandItem &item)
 
 int ReportLayouter::laidBand(const Band &band)
 {
-    const auto found = m_bandIndex.constFind(&band);
-    if (found != m_bandIndex.constEnd())
-        return found.value();
+    // A list prints the same band row after row.
+    if (&band == m_lastBand)
+        return m_lastBandIndex;
+    m_lastBand = &band;
+    int &known = m_bandIndex[&band];
+    if (known > 0)
+        return m_lastBandIndex = known - 1;
     LaidBand laid;
     laid.kind = band.kind();
     laid.items.reserve(band.m_items.size());
@@ -733,16 +913,19 @@ int ReportLayouter::laidBand(const Band &band)
         li.field = item.m_field;
         if (item.m_source == BandItem::Source::Field)
             li.fieldIndex = m_store.data.fieldIndex(item.m_field);
+        if (item.m_source == BandItem::Source::Sum && item.m_kind == BandItem::Kind::Text)
+            li.sumIndex = m_sumLookup.index(item.m_field);
         li.mask = item.m_mask;
         li.dateFormat = item.m_dateFormat;
         li.pageText = item.m_pageText;
         laid.conditional = laid.conditional || li.conditional;
+        laid.eager = laid.eager || li.eager;
         laid.items.push_back(std::move(li));
     }
     m_store.bands.push_back(std::move(laid));
     const int index = int(m_store.bands.size() - 1);
-    m_bandIndex.insert(&band, index);
-    return index;
+    known = index + 1;
+    return m_lastBandIndex = index;
 }
 
 void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext, int groupLevel, bool repeated)
@@ -782,7 +965,13 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
     };
 
     // What depends on the moment (conditions, expressions, sums, row images) is settled now; fields
-    // and fixed texts are read and formatted when a page or row is read.
+    // and fixed texts are read and formatted when a page or row is read. A band with nothing of the
+    // moment is looked at item by item only on its first print, which gives its items their fonts and
+    // images.
+    if (laid.settled) {
+        m_store.prints.push_back(print);
+        return;
+    }
     size_t k = 0;
     for (const BandItem &item : band.m_items) {
         LaidItem &li = laid.items[k++];
@@ -809,9 +998,10 @@ void ReportLayouter::emitBand(const Band &band, const ReportContext &bandContext
             if (item.m_source == BandItem::Source::Expression)
                 keep(item.m_expression(bandContext));
             else if (item.m_source == BandItem::Source::Sum)
-                keep(bandContext.sum(item.m_field));
+                keep(sumAt(li.sumIndex, bandContext.m_scope));
         }
     }
+    laid.settled = !laid.conditional && !laid.eager;
     m_store.prints.push_back(print);
 }
 
@@ -823,8 +1013,15 @@ void ReportLayouter::layoutRow(int i)
     const ReportContext rowContext = context(BandKind::Detail, -1);
     int changed = levels;
     for (int level = 0; level < levels; ++level) {
+        // A key that is a field is compared where the rows keep it, with the row before's.
+        const int field = m_keyFields[size_t(level)];
+        if (field != Computed) {
+            if (changed == levels && (i == 0 || !sameKey(m_store.data.cell(i, field), m_store.data.cell(i - 1, field))))
+                changed = level;
+            continue;
+        }
         m_rowKeys[level] = m_report.m_groups[level].m_key(rowContext);
-        if (changed == levels && (i == 0 || m_rowKeys[level] != m_keys[level]))
+        if (changed == levels && (i == 0 || !sameKey(m_rowKeys[level], m_keys[level])))
             changed = level;
     }
     if (i > 0 && changed < levels) {
@@ -905,8 +1102,10 @@ bool ReportLayouter::advance(qint64 rowBudget)
         const int levels = int(m_report.m_groups.size());
         m_keys = QVariantList(levels);
         m_rowKeys = QVariantList(levels);
-        // A band print or more for every row: room for them at once instead of growing by copies.
-        m_store.prints.reserve(size_t(m_store.data.rowsAtHand()) + 64);
+        // A band print or more for every row, and a header and footer for the groups it opens: room for
+        // them at once instead of growing by copies (room not used is never touched), as much as a list
+        // of invoices of a line or two takes.
+        m_store.prints.reserve(size_t(m_store.data.rowsAtHand()) * (levels > 0 ? 3 : 1) + 64);
         startPage();
         m_phase = Phase::Rows;
     }

@@ -38,11 +38,18 @@
 class Database;
 class QSqlQuery;
 
+// A value's type, read where the value keeps it instead of through a call into Qt (a long list asks for
+// several on each of its rows); the same as QVariant::typeId.
+inline int reportTypeOf(const QVariant &value)
+{
+    return value.data_ptr().typeId();
+}
+
 // A value as a number, as QVariant::toDouble gives it; the number types the engines hand back are read
 // straight, without the general conversion (a long list reads several for each of its rows).
 inline double reportNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
+    switch (reportTypeOf(value)) {
     case QMetaType::Double: return *static_cast<const double *>(value.constData());
     case QMetaType::LongLong: return double(*static_cast<const qlonglong *>(value.constData()));
     case QMetaType::Int: return double(*static_cast<const int *>(value.constData()));
@@ -60,35 +67,85 @@ public:
     // -1 for a name that is no column.
     int index(const QString &field) const
     {
-        // The names a report asks for are the same few texts row after row: a text met lately is known
-        // by where its characters are, which the kept copy holds on to, so no other text can be there.
-        for (const Recent &recent : m_recent)
-            if (recent.filled && recent.name.constData() == field.constData() && recent.name.size() == field.size())
-                return recent.index;
-        const auto asked = m_asked.constFind(field);
-        const int found = asked != m_asked.constEnd() ? asked.value() : fold(field);
-        m_recent[m_nextRecent] = {field, found, true};
-        m_nextRecent = (m_nextRecent + 1) % RecentSlots;
-        return found;
+        // The names a report asks for are the same few texts row after row: a text asked for before is
+        // known by where its characters are, which the kept copy holds on to, so no other text can be
+        // there. The places are kept in a small table of their own, looked up without reading the text.
+        const quintptr at = quintptr(field.constData());
+        for (size_t slot = ((at >> 3) ^ (at >> 11)) % PlaceSlots, probe = 0; probe < PlaceSlots; ++probe, slot = (slot + 1) % PlaceSlots) {
+            const Place &place = m_places[slot];
+            if (!place.filled)
+                return firstAsked(field, slot);
+            if (place.name.constData() == field.constData() && place.name.size() == field.size())
+                return place.index;
+        }
+        return byName(field);
     }
 
 private:
-    int fold(const QString &field) const;
-    struct Recent {
+    // The index of a name not known by its place, kept in that free slot while the table has room.
+    int firstAsked(const QString &field, size_t freeSlot) const;
+    int byName(const QString &field) const;
+    struct Place {
         QString name;
         int index = -1;
         bool filled = false;
     };
-    static constexpr int RecentSlots = 16;
+    static constexpr size_t PlaceSlots = 64;
     QHash<QString, int> m_folded;
     mutable QHash<QString, int> m_asked;
-    mutable std::array<Recent, RecentSlots> m_recent;
-    mutable int m_nextRecent = 0;
+    mutable std::array<Place, PlaceSlots> m_places;
+    mutable size_t m_placesFilled = 0;
 };
 
 // After a statement's last row: why its rows ended early when it failed part-way (which is a failure,
 // never a shorter report), else an empty text.
 QString rowsCutShort(const QSqlQuery &query);
+
+// A report's rows as they are kept: each as wide as the widest (a shorter row ends in invalid values).
+// The rows read from a statement are kept a few hundred to a block, so that a long list's rows are made
+// and freed a block at a time rather than a list each; rows made as lists are kept as they were made,
+// a block each. The first block grows with its rows, so a value may move when rows are added after it.
+class ReportRowBlocks
+{
+public:
+    ReportRowBlocks() = default;
+    explicit ReportRowBlocks(int width) : m_width(qMax(0, width)) {}
+    // Rows made as lists, kept as they are: at least `width` wide, or as wide as the widest of them.
+    static ReportRowBlocks of(QVector<QVariantList> rows, int width = 0);
+
+    int width() const { return m_width; }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // The row's first value, width() of them; the row must be one of size().
+    const QVariant *row(qsizetype row) const
+    {
+        return m_blocks.at(row >> m_blockShift).constData() + (row & blockMask()) * m_width;
+    }
+    // A new last row, its values invalid until set.
+    QVariant *appendRow()
+    {
+        const qsizetype at = m_size & blockMask();
+        if (at == 0)
+            newBlock();
+        QVector<QVariant> &block = m_blocks.last();
+        block.resize(block.size() + m_width);
+        ++m_size;
+        return block.data() + at * m_width;
+    }
+    void append(const QVariantList &row);
+    void append(QVariantList &&row);
+    // Every row made at least `width` values wide.
+    void widen(int width);
+
+private:
+    qsizetype blockMask() const { return (qsizetype(1) << m_blockShift) - 1; }
+    void newBlock();
+
+    int m_width = 0;
+    int m_blockShift = 8; // 256 rows to a block; 0 for rows kept as made
+    qsizetype m_size = 0;
+    QVector<QVector<QVariant>> m_blocks;
+};
 
 // Rows still coming from a statement being read (a preview's long list): each call hands over the next
 // few.
@@ -98,7 +155,7 @@ public:
     virtual ~ReportRowFeed() = default;
     // Appends up to `rows` more rows; false when the statement came to its end (the rows before it
     // appended). Throws DbError, again at every call after a failure.
-    virtual bool readMore(QVector<QVariantList> &into, int rows) = 0;
+    virtual bool readMore(ReportRowBlocks &into, int rows) = 0;
 };
 
 // The rows a report prints: field names (found without regard to case) and their values.
@@ -111,8 +168,9 @@ class ReportData
 public:
     ReportData() = default;
     explicit ReportData(const QStringList &fields, QVector<QVariantList> rows = {});
+    ReportData(const QStringList &fields, ReportRowBlocks rows);
     // The first rows at hand and the feed that gives the rest.
-    static ReportData staged(const QStringList &fields, QVector<QVariantList> firstRows, std::unique_ptr<ReportRowFeed> feed);
+    static ReportData staged(const QStringList &fields, ReportRowBlocks firstRows, std::unique_ptr<ReportRowFeed> feed);
 
     // Reads every row of an executed query.
     static ReportData fromQuery(QSqlQuery &query);
@@ -127,8 +185,18 @@ public:
         return int(rows().size());
     }
     bool isEmpty() const { return rows().isEmpty(); }
-    QVariant value(int row, int field) const;
+    QVariant value(int row, int field) const { return cell(row, field); }
     QVariant value(int row, const QString &name) const { return value(row, fieldIndex(name)); }
+    // The value where it is kept, for a reader that only looks at it (an invalid value when absent); good
+    // until more rows are added.
+    const QVariant &cell(int row, int field) const
+    {
+        // The layout asks for several values of each row it lays out: rows at hand are read straight.
+        const ReportRowBlocks &all = rows();
+        if (row >= 0 && row < all.size() && field >= 0)
+            return field < all.width() ? all.row(row)[field] : absent();
+        return readOnTo(row, field);
+    }
     void append(const QVariantList &row)
     {
         ownRows();
@@ -148,10 +216,10 @@ public:
 
 private:
     struct Staged {
-        QVector<QVariantList> rows;
+        ReportRowBlocks rows;
         std::unique_ptr<ReportRowFeed> feed; // none once the statement is read to the end
     };
-    const QVector<QVariantList> &rows() const { return m_staged ? m_staged->rows : m_rows; }
+    const ReportRowBlocks &rows() const { return m_staged ? m_staged->rows : m_rows; }
     void readAll() const
     {
         if (!isComplete())
@@ -160,10 +228,13 @@ private:
     }
     // The rows this copy's own, before it changes them.
     void ownRows();
+    // cell() of a row not read yet: the statement read on that far first.
+    const QVariant &readOnTo(int row, int field) const;
+    static const QVariant &absent();
 
     QStringList m_fields;
     FieldLookup m_lookup;
-    QVector<QVariantList> m_rows;
+    ReportRowBlocks m_rows;
     std::shared_ptr<Staged> m_staged;
 };
 
@@ -172,9 +243,13 @@ class ReportContext
 {
 public:
     // The current row's value: the sub-detail row first, then the master row. Invalid when absent.
-    QVariant value(const QString &field) const;
-    double number(const QString &field) const { return reportNumber(value(field)); }
-    QString text(const QString &field) const { return value(field).toString(); }
+    QVariant value(const QString &field) const { return cell(field); }
+    // The same value where it is kept, for a reader that only looks at it during the call.
+    const QVariant &cell(const QString &field) const;
+    double number(const QString &field) const { return reportNumber(cell(field)); }
+    // As QVariant::toString gives it; a text or a whole number is taken as it is kept, without the
+    // general conversion (a group header reads several for each of its prints).
+    QString text(const QString &field) const;
     // A running sum in the scope of the band being printed: its group in a group footer, the page in
     // the page footer, the whole report elsewhere. Undeclared names sum the field of that name.
     double sum(const QString &name) const;
@@ -349,6 +424,7 @@ private:
     friend class Report;
     friend class ReportLayouter;
     ReportExpression m_key;
+    QString m_keyField; // the field the key is, when it is one: read straight from the row
     std::unique_ptr<Band> m_header;
     std::unique_ptr<Band> m_footer;
     bool m_restartShading = false;
@@ -411,6 +487,7 @@ private:
         QString name;
         std::function<double(const ReportContext &)> value;
         bool overSubDetail = false;
+        QString field; // the field it adds up, when it is one: read straight from the row
     };
     Band &makeBand(std::unique_ptr<Band> &slot, BandKind kind, double heightMm);
 

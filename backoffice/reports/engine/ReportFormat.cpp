@@ -1,5 +1,7 @@
 #include "ReportFormat.h"
 
+#include "ReportEngine.h"
+
 #include "common/NumberFormat.h"
 
 #include <QDate>
@@ -9,12 +11,14 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
 bool isNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
+    switch (reportTypeOf(value)) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -65,8 +69,26 @@ QTime timeFromText(const QString &text, const QString &format)
 // once (per thread, so that pages can be made on any) and looked up after that.
 QString reportDayText(const QDate &date, const QString &format)
 {
-    thread_local QHash<QString, QHash<qint64, QString>> made;
-    QHash<qint64, QString> &texts = made[format];
+    // The formats are the same one or two texts call after call: the last one is known by where its
+    // characters are (the kept copy holds them, so no other text can be there), the others by a look along.
+    struct Made {
+        QString format;
+        QHash<qint64, QString> texts;
+    };
+    thread_local std::vector<std::unique_ptr<Made>> made;
+    thread_local Made *last = nullptr;
+    if (!last || last->format.constData() != format.constData() || last->format.size() != format.size()) {
+        last = nullptr;
+        for (const std::unique_ptr<Made> &m : made)
+            if (m->format == format)
+                last = m.get();
+        if (!last) {
+            made.push_back(std::make_unique<Made>());
+            last = made.back().get();
+            last->format = format;
+        }
+    }
+    QHash<qint64, QString> &texts = last->texts;
     const auto found = texts.constFind(date.toJulianDay());
     if (found != texts.constEnd())
         return found.value();
@@ -136,36 +158,56 @@ bool showsSomething(const QString &text)
     return false;
 }
 
+// What a mask says about the figures it prints, read from it once.
+struct MaskTraits {
+    int decimals = 0;
+    bool quoted = false;      // holds quoted text
+    bool zero = false;        // pads with a 0
+    bool placeholder = false; // has a 0 or a #
+};
+
+// The traits of the masks asked for lately: a writer asks for one item's mask figure after figure, and
+// that mask is known by where its characters are (the kept copy holds them, so no other text can be there).
+const MaskTraits &traitsOf(const QString &mask)
+{
+    constexpr int Slots = 8;
+    thread_local QString masks[Slots];
+    thread_local MaskTraits traits[Slots];
+    thread_local int next = 0;
+    for (int i = 0; i < Slots; ++i)
+        if (masks[i].constData() == mask.constData() && masks[i].size() == mask.size() && !masks[i].isNull())
+            return traits[i];
+    MaskTraits &made = traits[next];
+    made = MaskTraits();
+    made.decimals = maskDecimals(mask);
+    for (const QChar c : mask) {
+        made.quoted = made.quoted || c == QLatin1Char('\'') || c == QLatin1Char('"');
+        made.zero = made.zero || c == QLatin1Char('0');
+        made.placeholder = made.placeholder || c == QLatin1Char('0') || c == QLatin1Char('#');
+    }
+    masks[next] = mask;
+    next = (next + 1) % Slots;
+    return made;
+}
+
 // Whether FormatFloat prints anything but blanks, without formatting where the mask tells: a mask that
 // pads with a 0 always prints a digit, and so does any number of 1 or more. Only a mask of #s alone
 // (which prints nothing for a zero) or one with quoted text is formatted to see.
-bool numberShows(const QString &mask, double number)
+bool numberShows(const QString &mask, const MaskTraits &traits, double number)
 {
     if (mask.isEmpty() || !std::isfinite(number))
         return true;
-    bool placeholder = false, zero = false;
-    for (const QChar c : mask) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            return showsSomething(FormatFloat(mask, number));
-        zero = zero || c == QLatin1Char('0');
-        placeholder = placeholder || zero || c == QLatin1Char('#');
-    }
-    if (placeholder && (zero || std::fabs(number) >= 1))
+    if (!traits.quoted && traits.placeholder && (traits.zero || std::fabs(number) >= 1))
         return true;
     return showsSomething(FormatFloat(mask, number));
 }
 
-} // namespace
-
-ReportCellValue reportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat)
+// A cell value other than a figure: a date or time, a text, or nothing.
+ReportCellValue otherCellValue(const QVariant &value, const QString &mask, const QString &dateFormat)
 {
     static const QString DayAndTime = DateText::DayFormat + QStringLiteral(" HH:mm");
     if (!value.isValid() || value.isNull())
         return {QString(), QString(), QString(), false};
-    if (isNumber(value)) {
-        const double number = value.toDouble();
-        return {mask.isEmpty() ? number : roundTo(number, maskDecimals(mask)), QString(), QString(), numberShows(mask, number)};
-    }
     switch (value.typeId()) {
     case QMetaType::QDate: {
         const QString &format = dateFormat.isEmpty() ? DateText::DayFormat : dateFormat;
@@ -193,6 +235,40 @@ ReportCellValue reportCellValue(const QVariant &value, const QString &mask, cons
     const bool shows = showsSomething(formatted.text);
     return {std::move(formatted.value), std::move(formatted.text), std::move(formatted.dateFormat), shows};
 }
+
+} // namespace
+
+ReportCellValue reportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat)
+{
+    ReportCellValue read;
+    readReportCellValue(value, mask, dateFormat, read.value, read.text, read.dateFormat, read.printed);
+    return read;
+}
+
+void readReportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat, QVariant &into, QString &text,
+                         QString &format, bool &printed)
+{
+    // A figure, most of a list's cells, is read first: a number variant is null by its flag alone.
+    if (isNumber(value) && !value.data_ptr().is_null) {
+        const double number = reportNumber(value);
+        const MaskTraits *traits = mask.isEmpty() ? nullptr : &traitsOf(mask);
+        const double kept = traits ? roundTo(number, traits->decimals) : number;
+        if (reportTypeOf(into) == QMetaType::Double && !into.data_ptr().is_null && into.isDetached())
+            *static_cast<double *>(into.data()) = kept;
+        else
+            into = kept;
+        text.clear();
+        format.clear();
+        printed = !traits || numberShows(mask, *traits, number);
+        return;
+    }
+    ReportCellValue read = otherCellValue(value, mask, dateFormat);
+    into = std::move(read.value);
+    text = std::move(read.text);
+    format = std::move(read.dateFormat);
+    printed = read.printed;
+}
+
 
 int maskDecimals(const QString &mask)
 {

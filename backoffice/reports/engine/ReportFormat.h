@@ -30,6 +30,10 @@ struct ReportCellValue {
     bool printed = false;
 };
 ReportCellValue reportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat = QString());
+// The same into a holder's own members, which keep their room from the value before (a workbook reads the
+// cells of one band print after print).
+void readReportCellValue(const QVariant &value, const QString &mask, const QString &dateFormat, QVariant &into, QString &text,
+                         QString &format, bool &printed);
 
 // The day as a Qt date format prints it (the same text QDate::toString gives), made once per day and format.
 QString reportDayText(const QDate &date, const QString &format);

@@ -31,6 +31,7 @@ struct LaidItem {
     QVariant literal;
     QString field;
     int fieldIndex = -1; // in the report's rows
+    int sumIndex = -1;   // a running sum's place in the layout's sums
     QString mask;
     QString dateFormat;
     std::function<QString(int page, int pages)> pageText;
@@ -40,6 +41,8 @@ struct LaidBand {
     BandKind kind = BandKind::Detail;
     std::vector<LaidItem> items;
     bool conditional = false;
+    bool eager = false;   // some item keeps a value per print
+    bool settled = false; // printed once and nothing of it changes from print to print
 };
 
 // One print of a band.
@@ -69,6 +72,8 @@ public:
     ReportData data;
     std::deque<ReportData> subData;
     bool complete = false;
+    // This store among all made: a reader's kept row names the store its cells are of.
+    const quint64 serial = nextSerial();
 
     int laidPages() const { return int(pageStarts.size()); }
     // The pages a reader sees: all once complete, else those already closed.
@@ -90,10 +95,11 @@ public:
     mutable std::unordered_map<int, LaidRow> rowCache;
 
 private:
+    static quint64 nextSerial();
     mutable std::vector<QString> m_searchTexts;
     int printsEnd(int page) const;
     // The value an item prints for a print; `kept` walks the print's kept values.
-    QVariant valueOf(const LaidItem &item, const BandPrint &print, int &kept) const;
+    const QVariant &valueOf(const LaidItem &item, const BandPrint &print, int &kept) const;
     bool isShown(const LaidBand &band, const BandPrint &print, int item) const;
     // The exported texts of a print, in band order: pageText(item) for a page text, value(item, value)
     // for every other one. Made in ReportDocument.cpp, for the two row readers.

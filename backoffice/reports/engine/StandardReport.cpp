@@ -77,7 +77,17 @@ Band &StandardReport::standardPageFooter()
     Band &footer = pageFooter(6);
     footer.line(0, 0.5, width, 0.5, 0.2);
     footer.expr({0, 1, width / 2, 5}, [](const ReportContext &context) {
-        return QStringLiteral("Printed: ") + DateText::format(context.printedAt(), QStringLiteral("dd/MM/yyyy  HH:mm"));
+        // Every page of a layout prints the one moment: its text is made once, not on each page.
+        thread_local QDate madeDate;
+        thread_local QTime madeTime;
+        thread_local QString made;
+        const QDateTime &at = context.printedAt();
+        if (made.isNull() || at.date() != madeDate || at.time() != madeTime) {
+            made = QStringLiteral("Printed: ") + DateText::format(at, QStringLiteral("dd/MM/yyyy  HH:mm"));
+            madeDate = at.date();
+            madeTime = at.time();
+        }
+        return made;
     }).size(8);
     footer.pageNumbers({width / 2, 1, width / 2, 5}).right().size(8);
     return footer;

@@ -3,6 +3,8 @@
 #include "backoffice/reports/engine/ReportFormat.h"
 #include "common/NumberFormat.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 
@@ -44,13 +46,12 @@ void TfrmItmTurnInv::build(StandardReport &report)
                     money("Profit", "Profit", 27).totalled()});
     groupWithHeader(report, QStringLiteral("InvDetInvNo"),
                     [](const ReportContext &c) {
-                        // Made once per invoice of a long list: one text, grown in place.
-                        QString header;
-                        header.reserve(80);
-                        header.append(u"Invoice: ").append(c.text(QStringLiteral("InvDetInvNo"))).append(u"   ");
-                        header.append(reportDayText(c.value(QStringLiteral("InvDate")).toDate(), DateText::DayFormat)).append(u"   ");
-                        header.append(c.text(QStringLiteral("InvTime"))).append(u"   Waitron: ").append(c.text(QStringLiteral("InvCashier")));
-                        return header;
+                        // Made once per invoice of a long list: its parts joined into one text of their size.
+                        const QString invoice = c.text(QStringLiteral("InvDetInvNo"));
+                        const QString day = reportDayText(c.cell(QStringLiteral("InvDate")).toDate(), DateText::DayFormat);
+                        const QString time = c.text(QStringLiteral("InvTime"));
+                        const QString waitron = c.text(QStringLiteral("InvCashier"));
+                        return QString(u"Invoice: " % invoice % u"   " % day % u"   " % time % u"   Waitron: " % waitron);
                     },
                     QStringLiteral("SUB-TOTAL"));
     report.totals(QStringLiteral("TOTAL FOR PERIOD"));
