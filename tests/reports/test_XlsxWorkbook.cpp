@@ -10,10 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,13 @@ for row in book.worksheets[0].iter_rows(values_only=True):
     if rows in (77777, 120000):
         picked[str(rows)] = list(row)
 print(json.dumps({"bad": bad, "rows": rows, "picked": picked}, default=str))
+)";
+
+// The texts of the first sheet's values, in the order written.
+const char ReadValueTexts[] = R"(
+import json, re, sys, zipfile
+xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()
+print(json.dumps({"values": re.findall(r'<v>([^<]*)</v>', xml)}))
 )";
 
 QJsonObject runPython(const char *script, const QString &path)
@@ -186,6 +197,30 @@ TEST_F(XlsxWorkbookTest, aBigSheetIsAWholeZipThatReadsBackRowByRow)
     EXPECT_EQ(row.at(3).toString().left(10), QStringLiteral("2023-04-15"));
     EXPECT_EQ(row.at(4).toDouble(), -77776.0);
     EXPECT_EQ(picked["120000"].toArray().at(0).toString(), QStringLiteral("Invoice 119999"));
+}
+
+TEST_F(XlsxWorkbookTest, aNumberIsWrittenAsTheShortestTextThatReadsBackAsIt)
+{
+    // As std::to_chars writes a double: fixed or scientific, whichever is shorter, fixed on a tie.
+    std::vector<double> numbers = {0.0, -0.0, 1, -1, 0.5, 12.34, -0.05, 0.001, 0.0005, 0.00012, 1234.5, 100, 1000, 10000, 100000,
+                                   1200000, -3e6, 123456789012345.0, 999999999999999.0, 1e15, 1e16, 1234567.891, 0.1 + 0.2, 1.0 / 3,
+                                   2.675, 1e-7, 5e-324, 1e300, 45351.5625, 0.285, -999.995, 4503599627370497.0};
+    QRandomGenerator random(41);
+    for (int i = 0; i < 4000; ++i) {
+        const int decimals = int(random.bounded(8));
+        const qint64 whole = qint64(random.bounded(quint64(1) << 50)) >> random.bounded(50);
+        numbers.push_back((i % 2 ? -1.0 : 1.0) * double(whole) / std::pow(10.0, decimals));
+    }
+    XlsxWorkbook book(QStringLiteral("Numbers"));
+    for (size_t row = 0; row < numbers.size(); ++row)
+        ASSERT_TRUE(book.writeNumber(int(row), 0, numbers[row]));
+    const QJsonArray texts = runPython(ReadValueTexts, written(book, QStringLiteral("numbers.xlsx")))["values"].toArray();
+    ASSERT_EQ(texts.size(), qsizetype(numbers.size()));
+    for (size_t row = 0; row < numbers.size(); ++row) {
+        char expected[32];
+        const char *end = std::to_chars(expected, expected + sizeof expected, numbers[row]).ptr;
+        EXPECT_EQ(texts.at(qsizetype(row)).toString().toStdString(), std::string(expected, size_t(end - expected))) << "row " << row + 1;
+    }
 }
 
 TEST_F(XlsxWorkbookTest, aCellOutsideTheSheetOrBehindTheRowBeingWrittenMakesNoWorkbook)

@@ -5,6 +5,8 @@
 #include "platform/WholeFile.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -172,6 +174,84 @@ private:
     std::vector<Known> m_known;
 };
 
+// Where a printed band's cells go in the sheet: line after line (a band with several lines of text, a page
+// header, gives a sheet row per line), each cell in its column.
+struct Placement {
+    struct Place {
+        int cell;
+        int column;
+    };
+    std::vector<Place> places;  // in the order they are written
+    std::vector<size_t> lineEnds; // where each sheet row's places end
+};
+
+Placement placementOf(const std::vector<LaidValues::Cell> &cells, const QVector<Column> &columns)
+{
+    Placement placement;
+    const auto above = [&cells](int a, int b) { return cells[size_t(a)].rect.top() < cells[size_t(b)].rect.top(); };
+    const auto leftOf = [&cells](int a, int b) { return cells[size_t(a)].rect.left() < cells[size_t(b)].rect.left(); };
+    std::vector<int> order;
+    for (int i = 0; i < int(cells.size()); ++i)
+        if (cells[size_t(i)].printed)
+            order.push_back(i);
+    if (!std::is_sorted(order.begin(), order.end(), above))
+        std::stable_sort(order.begin(), order.end(), above);
+    std::vector<int> line;
+    std::vector<bool> used;
+    size_t start = 0;
+    while (start < order.size()) {
+        size_t end = start + 1;
+        while (end < order.size() && cells[size_t(order[end])].rect.top() < cells[size_t(order[start])].rect.top() + 1.0)
+            ++end;
+        line.assign(order.begin() + qsizetype(start), order.begin() + qsizetype(end));
+        if (!std::is_sorted(line.begin(), line.end(), leftOf))
+            std::stable_sort(line.begin(), line.end(), leftOf);
+        used.assign(size_t(columns.size()) + line.size(), false);
+        for (size_t place = 0; place < line.size(); ++place) {
+            size_t column = columns.isEmpty() ? place : size_t(columnFor(columns, cells[size_t(line[place])].rect));
+            while (column < used.size() && used[column])
+                ++column;
+            if (column >= used.size())
+                used.resize(column + 1);
+            used[column] = true;
+            placement.places.push_back({line[place], int(column)});
+        }
+        placement.lineEnds.push_back(placement.places.size());
+        start = end;
+    }
+    return placement;
+}
+
+// The placements of the bands printed again and again (a long list's detail rows), each made once for
+// the cells it prints; a band whose items show on some prints only is placed afresh each time.
+class Placements
+{
+public:
+    explicit Placements(const QVector<Column> &columns) : m_columns(columns) {}
+
+    const Placement &of(const LaidValues &row)
+    {
+        if (row.layoutBand < 0 || row.cells.size() > 64) {
+            m_fresh = placementOf(row.cells, m_columns);
+            return m_fresh;
+        }
+        quint64 printed = 0;
+        for (size_t i = 0; i < row.cells.size(); ++i)
+            if (row.cells[i].printed)
+                printed |= quint64(1) << i;
+        const auto key = std::make_tuple(row.layoutBand, row.cells.size(), printed);
+        auto found = m_known.find(key);
+        if (found == m_known.end())
+            found = m_known.emplace(key, placementOf(row.cells, m_columns)).first;
+        return found->second;
+    }
+
+private:
+    const QVector<Column> &m_columns;
+    std::map<std::tuple<int, size_t, quint64>, Placement> m_known;
+    Placement m_fresh;
+};
+
 } // namespace
 
 XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
@@ -189,8 +269,7 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
     bool pageHeaderDone = false, columnHeaderDone = false;
     int sheetRow = 0;
     LaidValues row;
-    std::vector<int> order, line;
-    std::vector<bool> used;
+    Placements placements(columns);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         // Bands that are never written are passed over before their values are read.
         const BandKind band = rows.bandOf(r);
@@ -201,48 +280,27 @@ XlsxResult writeReportXlsx(const ReportDocument &document, const QString &path)
         if (!exported(row, pageHeaderDone, columnHeaderDone))
             continue;
         const bool isBold = row.band != BandKind::Detail && row.band != BandKind::SubDetail;
-        const auto &cells = row.cells;
-        const auto above = [&cells](int a, int b) { return cells[size_t(a)].rect.top() < cells[size_t(b)].rect.top(); };
-        const auto leftOf = [&cells](int a, int b) { return cells[size_t(a)].rect.left() < cells[size_t(b)].rect.left(); };
-        // A band with several lines of text (a page header) gives a sheet row per line.
-        order.clear();
-        for (int i = 0; i < int(cells.size()); ++i)
-            if (cells[size_t(i)].printed)
-                order.push_back(i);
-        if (!std::is_sorted(order.begin(), order.end(), above))
-            std::stable_sort(order.begin(), order.end(), above);
-        size_t start = 0;
-        while (start < order.size()) {
-            size_t end = start + 1;
-            while (end < order.size() && cells[size_t(order[end])].rect.top() < cells[size_t(order[start])].rect.top() + 1.0)
-                ++end;
-            line.assign(order.begin() + qsizetype(start), order.begin() + qsizetype(end));
-            if (!std::is_sorted(line.begin(), line.end(), leftOf))
-                std::stable_sort(line.begin(), line.end(), leftOf);
-            used.assign(size_t(columns.size()) + line.size(), false);
-            for (size_t place = 0; place < line.size(); ++place) {
-                const LaidValues::Cell &cell = cells[size_t(line[place])];
-                size_t column = columns.isEmpty() ? place : size_t(columnFor(columns, cell.rect));
-                while (column < used.size() && used[column])
-                    ++column;
-                if (column >= used.size())
-                    used.resize(column + 1);
-                used[column] = true;
+        const Placement &placement = placements.of(row);
+        size_t at = 0;
+        for (const size_t lineEnd : placement.lineEnds) {
+            for (; at < lineEnd; ++at) {
+                const LaidValues::Cell &cell = row.cells[size_t(placement.places[at].cell)];
+                const int column = placement.places[at].column;
                 bool written;
                 if (cell.value.typeId() == QMetaType::Double)
-                    written = book.writeNumber(sheetRow, int(column), cell.value.toDouble(), formats.of(*cell.mask, false, isBold));
+                    written = book.writeNumber(sheetRow, column, *static_cast<const double *>(cell.value.constData()),
+                                               formats.of(*cell.mask, false, isBold));
                 else if (const std::optional<double> serial = excelSerial(cell.value))
-                    written = book.writeNumber(sheetRow, int(column), *serial, formats.of(cell.dateFormat, true, isBold));
+                    written = book.writeNumber(sheetRow, column, *serial, formats.of(cell.dateFormat, true, isBold));
                 else if (cell.text.isEmpty()) // a date before Excel's calendar goes as printed
-                    written = book.writeString(sheetRow, int(column), formatReportValue(cell.value, *cell.mask, cell.dateFormat).text,
+                    written = book.writeString(sheetRow, column, formatReportValue(cell.value, *cell.mask, cell.dateFormat).text,
                                                isBold ? bold : 0);
                 else
-                    written = book.writeString(sheetRow, int(column), cell.text, isBold ? bold : 0);
+                    written = book.writeString(sheetRow, column, cell.text, isBold ? bold : 0);
                 if (!written)
                     return failed(book.error());
             }
             ++sheetRow;
-            start = end;
         }
     }
     const QByteArray bytes = book.close();

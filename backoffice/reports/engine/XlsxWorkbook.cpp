@@ -62,6 +62,66 @@ char *putNumber(char *out, long long n)
     return std::to_chars(out, out + 24, n).ptr;
 }
 
+// A number as std::to_chars writes it (the shortest text that reads back as the same double, fixed or
+// scientific, whichever is shorter, fixed on a tie). A report's figures are mostly amounts of a few
+// decimals, whose shortest text is their digits: those are written straight, the rest by to_chars.
+char *putShortest(char *out, double value)
+{
+    static constexpr double Powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (value == 0 && !std::signbit(value)) {
+        *out = '0';
+        return out + 1;
+    }
+    // The fewest decimals d with a whole k of at most 15 digits whose k / 10^d rounds to this double: any
+    // other text of 15 digits or fewer reads back as another double, so k's digits are the shortest.
+    long long k = 0;
+    int decimals = -1;
+    for (int d = 0; d < int(std::size(Powers)); ++d) {
+        const double scaled = value * Powers[d];
+        if (!(std::fabs(scaled) < 1e15))
+            break;
+        // The whole nearest to it: no other can be k, for k / 10^d rounding to the value puts scaled within
+        // a few units in its last place of k.
+        const long long whole = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (double(whole) / Powers[d] == value) {
+            k = whole;
+            decimals = d;
+            break;
+        }
+    }
+    if (decimals < 0 || k == 0 || (decimals > 0 && k % 10 == 0))
+        return std::to_chars(out, out + 32, value).ptr;
+    char digits[24];
+    const int count = int(std::to_chars(digits, digits + sizeof digits, k < 0 ? -k : k).ptr - digits);
+    int significant = count;
+    while (significant > 1 && digits[significant - 1] == '0')
+        --significant;
+    const int exponent = count - 1 - decimals;
+    const int scientific = significant + (significant > 1 ? 1 : 0) + 2 + (std::abs(exponent) >= 100 ? 3 : 2);
+    const int fixed = decimals == 0 ? count : (count > decimals ? count + 1 : 2 + decimals);
+    if (scientific < fixed)
+        return std::to_chars(out, out + 32, value).ptr;
+    if (k < 0)
+        *out++ = '-';
+    if (decimals == 0) {
+        std::memcpy(out, digits, size_t(count));
+        return out + count;
+    }
+    if (count > decimals) {
+        std::memcpy(out, digits, size_t(count - decimals));
+        out += count - decimals;
+        *out++ = '.';
+        std::memcpy(out, digits + count - decimals, size_t(decimals));
+        return out + decimals;
+    }
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', size_t(decimals - count));
+    out += decimals - count;
+    std::memcpy(out, digits, size_t(count));
+    return out + count;
+}
+
 char *put(char *out, QByteArrayView text)
 {
     std::memcpy(out, text.data(), size_t(text.size()));
@@ -291,13 +351,15 @@ void XlsxWorkbook::appendText(Bytes &xml, QStringView text, bool attribute)
     xml.size = out - xml.data.data();
 }
 
-const QByteArray &XlsxWorkbook::columnName(int column)
+const XlsxWorkbook::ColumnName &XlsxWorkbook::columnName(int column)
 {
     while (m_columnNames.size() <= size_t(column)) {
         QByteArray name;
         for (int n = int(m_columnNames.size()) + 1; n > 0; n = (n - 1) / 26)
             name.prepend(char('A' + (n - 1) % 26));
-        m_columnNames.push_back(name);
+        ColumnName made{{0, 0, 0, 0}, int(name.size())};
+        std::memcpy(made.letters, name.constData(), size_t(name.size()));
+        m_columnNames.push_back(made);
     }
     return m_columnNames[size_t(column)];
 }
@@ -310,21 +372,28 @@ void XlsxWorkbook::flushRow()
     const auto byColumn = [](const Cell &a, const Cell &b) { return a.column < b.column; };
     if (!std::is_sorted(m_row.begin(), m_row.end(), byColumn))
         std::stable_sort(m_row.begin(), m_row.end(), byColumn);
-    char rowNumber[24];
+    // The row's number (at most 7 digits) and a column's letters are copied as 8 and 4 bytes whole, each
+    // cell's room being more than it takes: what runs past their end is written over next.
+    char rowNumber[24] = {};
     const qsizetype rowDigits = putNumber(rowNumber, m_rowIndex + 1) - rowNumber;
-    const QByteArrayView rowText(rowNumber, rowDigits);
+    static_assert(MaxRows < 10000000 && MaxColumns <= 18278);
+    const auto putRow = [&rowNumber, rowDigits](char *at) {
+        std::memcpy(at, rowNumber, 8);
+        return at + rowDigits;
+    };
 
     char *out = m_sheetData.room(32 + qsizetype(m_row.size()) * (96 + rowDigits));
     out = put(out, "<row r=\"");
-    out = put(out, rowText);
+    out = putRow(out);
     out = put(out, "\">");
     for (size_t i = 0; i < m_row.size(); ++i) {
         const Cell &cell = m_row[i];
         if (i + 1 < m_row.size() && m_row[i + 1].column == cell.column)
             continue;
         out = put(out, "<c r=\"");
-        out = put(out, columnName(cell.column));
-        out = put(out, rowText);
+        const ColumnName &name = columnName(cell.column);
+        std::memcpy(out, name.letters, 4);
+        out = putRow(out + name.size);
         if (cell.format != 0) {
             out = put(out, "\" s=\"");
             out = putNumber(out, cell.format);
@@ -334,7 +403,7 @@ void XlsxWorkbook::flushRow()
             out = putNumber(out, cell.string);
         } else if (cell.isFinite) {
             out = put(out, "\"><v>");
-            out = std::to_chars(out, out + 32, cell.number).ptr;
+            out = putShortest(out, cell.number);
         } else {
             out = put(out, "\" t=\"e\"><v>#NUM!");
         }

@@ -77,7 +77,12 @@ private:
     QByteArray workbookXml() const;
     QByteArray stylesXml() const;
     QByteArray sheetHead() const;
-    const QByteArray &columnName(int column);
+    // A column's letters (at most three, "XFD"), in four bytes that are copied whole.
+    struct ColumnName {
+        char letters[4];
+        int size;
+    };
+    const ColumnName &columnName(int column);
 
     QString m_sheetName;
     QString m_error;
@@ -92,5 +97,5 @@ private:
     Bytes m_strings;
     QHash<QString, int> m_stringIndex;
     qint64 m_stringCount = 0;
-    std::vector<QByteArray> m_columnNames;
+    std::vector<ColumnName> m_columnNames;
 };
