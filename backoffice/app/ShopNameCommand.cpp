@@ -1,6 +1,7 @@
 #include "ShopNameCommand.h"
 
 #include "backoffice/foundation/DModule.h"
+#include "backoffice/foundation/FPTemplateStore.h"
 #include "backoffice/foundation/ShopIdentity.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
@@ -13,12 +14,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ShopNameCommand {
@@ -50,7 +54,7 @@ QString readPin()
     if (!isatty(STDIN_FILENO)) {
         std::getline(std::cin, line);
     } else {
-        std::fputs("PIN of a user with the rights \"System Menu\" and \"Supervisor\": ", stderr);
+        std::fputs(QStringLiteral("PIN of a user with the rights %1: ").arg(QLatin1String(ShopIdentity::NeededRights)).toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         const bool quiet = tcgetattr(STDIN_FILENO, &echoing) == 0;
         if (quiet) {
@@ -119,7 +123,7 @@ bool wanted(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        if (std::strncmp(arg, "--set-", 6) == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)
+        if (std::strncmp(arg, "--", 2) == 0 || std::strcmp(arg, "-h") == 0)
             return true;
     }
     return false;
@@ -136,6 +140,8 @@ int run(int argc, char **argv)
     });
 
     QCommandLineParser parser;
+    // "-TraceOn" is one word, as the window reads it, not seven letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "The back office of Marqueta POS. Without options it opens its window in the\n"
         "current folder, the station folder.\n"
@@ -143,12 +149,15 @@ int run(int argc, char **argv)
         "The options set the shop's name and its reseller's details on the station's\n"
         "database, without a window. The command runs in the station folder, connects\n"
         "with the station's stored connection and asks for the PIN of a user whose\n"
-        "profile has the rights \"System Menu\" and \"Supervisor\": typed without echo on\n"
-        "a terminal, else one line of standard input. A back office or report mailer\n"
-        "that is running shows the new values after its next start.\n"
+        "profile has the rights \"Back Office login\", \"System Menu\" and \"Supervisor\":\n"
+        "typed without echo on a terminal, else one line of standard input. Each refused\n"
+        "PIN is written to the log, and every answer waits as long as the station's\n"
+        "refused tries of the day since the last right PIN call for: 1, 2, 4 seconds and\n"
+        "so on, at most 30. A back office or report mailer that is running shows the new\n"
+        "values after its next start.\n"
         "\n"
         "Exit status: 0 when stored; 1 when a value, the PIN or the database is refused\n"
-        "(nothing is changed); 2 for a wrong option."));
+        "(nothing is changed); 2 for a wrong or unknown option."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     parser.addOption(help);
     struct Option {
@@ -175,7 +184,22 @@ int run(int argc, char **argv)
     for (const Option &o : options)
         parser.addOption(o.option);
 
-    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+    // The window's trace switch changes nothing here.
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.erase(std::remove_if(arguments.begin() + 1, arguments.end(), [](const QString &a) { return FPTemplateStore::traceSwitchGiven({QString(), a}); }),
+                    arguments.end());
+    const bool parsed = parser.parse(arguments);
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        // Named as typed: the parser gives the name without its dashes.
+        const QString name = arguments.contains(QStringLiteral("--") + unknown.constFirst()) ||
+                                     std::any_of(arguments.cbegin(), arguments.cend(),
+                                                 [&](const QString &a) { return a.startsWith(QStringLiteral("--") + unknown.constFirst() + QLatin1Char('=')); })
+                                 ? QStringLiteral("--") + unknown.constFirst()
+                                 : QStringLiteral("-") + unknown.constFirst();
+        print(stderr, QStringLiteral("Unknown option %1, try --help").arg(name));
+        return 2;
+    }
+    if (!parsed || !parser.positionalArguments().isEmpty()) {
         const QString why = parser.errorText().isEmpty()
                                 ? QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().join(QLatin1Char(' ')))
                                 : parser.errorText();
@@ -214,7 +238,8 @@ int run(int argc, char **argv)
         return 1;
     }
     const QString pin = readPin();
-    const ShopIdentity::Outcome outcome = ShopIdentity::store(dm, changes, pin);
+    const ShopIdentity::Outcome outcome =
+        ShopIdentity::store(dm, changes, pin, [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); });
     dm.DBConnect.close();
     if (!outcome.stored) {
         print(stderr, outcome.failure);

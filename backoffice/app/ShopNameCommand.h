@@ -6,13 +6,17 @@
 //
 // It runs in the station folder and connects as the back office does (CnctDbx.txt there, the connection in
 // the machine settings), creating nothing: no database name file, no database. It asks for the PIN of a user
-// whose profile has "System Menu" and "Supervisor", without echo on a terminal, else as one line of standard
-// input. It prints what it stored and exits with 0; a refused value, a wrong PIN or no database is said on
-// standard error with exit code 1 and nothing changed; a wrong option gives 2. The rules are ShopIdentity's.
+// whose profile has "Back Office login", "System Menu" and "Supervisor", without echo on a terminal, else as
+// one line of standard input, and answers only after the pause that the station's refused tries call for.
+// It prints what it stored and exits with 0; a refused value, a wrong PIN or no database is said on
+// standard error with exit code 1 and nothing changed; a wrong option gives 2, and so does an unknown one
+// ("Unknown option --shop-name, try --help"), before any window. The rules are ShopIdentity's.
 
 namespace ShopNameCommand {
 
-// True when the arguments ask for the command line instead of the window: a --set- option or -h/--help.
+// True when the arguments ask for the command line instead of the window: any argument that begins with
+// "--" (ours, or one mistyped, which must not start a window) or -h. The window's own switches take one
+// dash or a slash ("-TraceOn", "/TraceOn").
 bool wanted(int argc, char **argv);
 // Runs the command line; returns the program's exit code.
 int run(int argc, char **argv);

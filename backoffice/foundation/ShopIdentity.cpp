@@ -8,6 +8,7 @@
 #include "schema/SchemaTables.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace ShopIdentity {
 
@@ -96,7 +97,32 @@ QString refusalOf(const QVector<Change> &changes)
     return lines.join(QLatin1Char('\n'));
 }
 
-Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin)
+int pauseAfter(int refused)
+{
+    if (refused <= 0)
+        return 0;
+    // 1 << 5 is already past the bound; larger shifts are never taken.
+    return refused > 5 ? MaxPauseSeconds : std::min(1 << (refused - 1), MaxPauseSeconds);
+}
+
+int refusedTries(TDM &dm)
+{
+    const Database &db = dm.DBConnect;
+    const QDate today = dm.Now().date();
+    // The newest rows of the day are enough: past the bound more refusals change nothing. A station without
+    // a name is logged without one.
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT LogType FROM SysLog WHERE LogDate >= ? AND LogDate < ? AND COALESCE(LogTerm, '') = COALESCE(?, '') AND LogFunc = ? "
+                                            "AND LogType IN (?, ?) ORDER BY LogID DESC") +
+                                 db.dialect().limitClause(8),
+                             {today.startOfDay(), today.addDays(1).startOfDay(), db.fitValue(QStringLiteral("SysLog"), QStringLiteral("LogTerm"), dm.TerminalName()).toString(),
+                              QLatin1String(LogFunction), LogStored, LogRefused});
+    int refused = 0;
+    while (rows.next() && rows.value(0).toInt() == LogRefused)
+        ++refused;
+    return refused;
+}
+
+Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin, const Sleeper &sleep)
 {
     Outcome outcome;
     const QString nothing = QStringLiteral("Nothing was changed.");
@@ -109,21 +135,29 @@ Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin)
         return outcome;
     }
     Database &db = dm.DBConnect;
+    bool refusedPin = false;
     try {
         const LoginOutcome login = LoginCheck::check(db, pin, false);
+        QString refusal;
         if (login.result != LoginOutcome::LoggedIn) {
-            outcome.failure = login.message().replace(QStringLiteral("\r\r"), QStringLiteral(" ")) + QStringLiteral(". ") + nothing;
+            refusal = login.message().replace(QStringLiteral("\r\r"), QStringLiteral(" "));
+        } else {
+            const bool supervisor = sqlFlag(db.scalar(QStringLiteral("SELECT Super FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
+                                                          QStringLiteral(" ORDER BY UId") + db.dialect().limitClause(1),
+                                                      {login.profileName}));
+            if (!login.rights.MSystem || !supervisor)
+                refusal = QStringLiteral("Only a user whose profile has the rights %1 may set the shop's name and the reseller's details; %2 may not")
+                              .arg(QLatin1String(NeededRights), login.userName);
+        }
+        if (!refusal.isEmpty()) {
+            refusedPin = true;
+            // Logged before the pause, so that a try cut short still counts.
+            dm.AddLogEntry(LogRefused, QStringLiteral("PIN refused on the command line: ") + refusal, login.userName, QString(), QLatin1String(LogFunction));
+            sleep(pauseAfter(refusedTries(dm)));
+            outcome.failure = refusal + QStringLiteral(". ") + nothing;
             return outcome;
         }
-        const bool supervisor = sqlFlag(db.scalar(QStringLiteral("SELECT Super FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
-                                                      QStringLiteral(" ORDER BY UId") + db.dialect().limitClause(1),
-                                                  {login.profileName}));
-        if (!login.rights.MSystem || !supervisor) {
-            outcome.failure = QStringLiteral("Only a user whose profile has the rights \"System Menu\" and \"Supervisor\" may set the shop's name "
-                                             "and the reseller's details; %1 may not. %2")
-                                  .arg(login.userName, nothing);
-            return outcome;
-        }
+        sleep(pauseAfter(refusedTries(dm)));
 
         Transaction transaction(db);
         QSqlQuery current = db.exec(QStringLiteral("SELECT Company, VARName, VARContact FROM System") + db.dialect().limitClause(1) +
@@ -146,11 +180,14 @@ Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin)
         db.update(QStringLiteral("System"), values, QString());
         QString message = logged.join(QStringLiteral("; "));
         message[0] = message[0].toUpper();
-        dm.AddLogEntry(1, message, login.userName, login.userName, QStringLiteral("Shop Name"));
+        dm.AddLogEntry(LogStored, message, login.userName, login.userName, QLatin1String(LogFunction));
         transaction.commit();
         outcome.done = done;
         outcome.stored = true;
     } catch (const DbError &e) {
+        // A refusal whose row could not be written is not answered sooner than one that was.
+        if (refusedPin)
+            sleep(MaxPauseSeconds);
         outcome.failure = QStringLiteral("The database refused the change. ") + nothing + QLatin1Char('\n') + e.message();
     }
     return outcome;

@@ -3,20 +3,28 @@
 // slip, PDF and mail subject carries, and VARName and VARContact, which the About box shows. All three are
 // kept through InvertBits. No page writes them. A new database takes them from the machine settings
 // (Marqueta\Setup\Company, VARName and VARContact under [Software]); the back office's command line sets
-// them on a database that exists, for a user whose profile has "System Menu" and "Supervisor":
+// them on a database that exists, for a user whose profile has "Back Office login", "System Menu" and
+// "Supervisor":
 //
 //     QVector<ShopIdentity::Change> changes{{ShopIdentity::Company, QStringLiteral("Café Müller")}};
 //     if (QString refusal = ShopIdentity::refusalOf(changes); !refusal.isEmpty())
 //         return refuse(refusal);
-//     const ShopIdentity::Outcome outcome = ShopIdentity::store(dm, changes, pin);
+//     const ShopIdentity::Outcome outcome = ShopIdentity::store(dm, changes, pin, sleepSeconds);
 //
 // A value is stored whole or refused with its reason, never cut to its column or stored with letters lost.
 // store() checks the PIN as the login does, then writes every value and its log line in one transaction:
 // all of them or, on any refusal or failure, nothing.
+//
+// A PIN read from a terminal or a script is not typed on a pad in the shop: every refused try leaves a
+// SysLog row (the station and the time; the user only when the PIN named one), and no answer comes before
+// a pause that grows with the station's refused tries of the day since its last accepted one (1, 2, 4 ...
+// seconds, at most MaxPauseSeconds). The pause comes before the answer to a right PIN too, so a script
+// that stops waiting early learns nothing.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class TDM;
 
@@ -66,8 +74,25 @@ struct Outcome {
     QString failure;   // when not stored: why, in the shop's words, with the server's text after them
     QStringList done;  // when stored: one line per value, what it was and what it is now
 };
+// The rights a user's profile needs to set these values, as the Users page names them.
+inline constexpr const char *NeededRights = "\"Back Office login\", \"System Menu\" and \"Supervisor\"";
+
+// Waits the given seconds; the program sleeps, a test records.
+using Sleeper = std::function<void(int seconds)>;
+// The pause before the answer after refused refused tries in a row: none for 0, then 1, 2, 4 ... seconds,
+// never more than MaxPauseSeconds.
+inline constexpr int MaxPauseSeconds = 30;
+int pauseAfter(int refused);
+// The station's refused tries of the day since its last accepted one, as SysLog holds them.
+int refusedTries(TDM &dm);
+// What the SysLog rows of the command carry: LogFunc, and LogType of a change and of a refused try.
+inline constexpr const char *LogFunction = "Shop Name";
+inline constexpr int LogStored = 1;
+inline constexpr int LogRefused = 2;
+
 // Checks the PIN (typed digits, as on the login's pad) as the login does and that its user's profile has
-// "System Menu" and "Supervisor", then stores the changes and one SysLog line in one transaction.
-Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin);
+// the NeededRights, then stores the changes and one SysLog line in one transaction. A refused PIN is
+// logged at once, before the pause; sleep is given the pause before the answer, whatever it is.
+Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin, const Sleeper &sleep);
 
 } // namespace ShopIdentity

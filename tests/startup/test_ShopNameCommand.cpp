@@ -1,5 +1,7 @@
 // The back office's command line that sets the shop's name, run as a shop owner runs it over ssh: the built
 // program in the station folder, without a display, the PIN on its standard input.
+#include "backoffice/app/ShopNameCommand.h"
+#include "backoffice/foundation/ShopIdentity.h"
 #include "platform/InvertBits.h"
 #include "tests/support/BackOfficeFixture.h"
 #include "tests/support/TestPaths.h"
@@ -7,7 +9,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <climits>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -78,12 +82,9 @@ TEST_F(ShopNameOnTheCommandLine, onlyTheRightPinAndValuesThatFitSetTheShopsNameA
         int exitCode;
         QString err;
     };
+    // A refused PIN is answered after a pause, which a test does not wait for: those cases are below, on the
+    // rules the command calls with a sleeper of the test's own.
     const Case refused[] = {
-        {"wrongPin", all, "1234\n", 1, QStringLiteral("Invalid User PIN entered. ") + nothing},
-        {"noPin", all, "", 1, QStringLiteral("Invalid User PIN entered. ") + nothing},
-        {"userWithoutTheRights", all, "1111\n", 1,
-         QStringLiteral("Only a user whose profile has the rights \"System Menu\" and \"Supervisor\" may set the shop's name and the reseller's "
-                        "details; Clerk may not. ") + nothing},
         {"givenTwice", all + QStringList{QStringLiteral("--set-reseller-contact"), QString(61, QLatin1Char('c'))}, "749\n", 2,
          QStringLiteral("--set-reseller-contact is given 2 times; give it once.\n")},
         {"tooLongContact", {QStringLiteral("--set-shop-name"), QStringLiteral("Fine"), QStringLiteral("--set-reseller-contact"), QString(61, QLatin1Char('c'))},
@@ -105,7 +106,8 @@ TEST_F(ShopNameOnTheCommandLine, onlyTheRightPinAndValuesThatFitSetTheShopsNameA
         EXPECT_EQ(stored(), before);
     }
 
-    const CommandRun result = run(all, "749\n");
+    // The window's trace switch is no option of the command's, and changes nothing.
+    const CommandRun result = run(QStringList{QStringLiteral("-TraceOn")} + all, "749\n");
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.err, QString());
     EXPECT_EQ(result.out, QStringLiteral("The shop's name is now \"Café Müller, Bar; Grill\" (it was \"My Shop\").\n"
@@ -123,6 +125,32 @@ TEST_F(ShopNameOnTheCommandLine, onlyTheRightPinAndValuesThatFitSetTheShopsNameA
     EXPECT_EQ(log.value(2).toString(), QStringLiteral("Super"));
     EXPECT_EQ(log.value(3).toString(), QStringLiteral("Super"));
     EXPECT_EQ(log.value(4).toString(), QStringLiteral("Shop Name"));
+}
+
+TEST_F(ShopNameOnTheCommandLine, anOptionItDoesNotKnowIsRefusedBeforeAnyWindow)
+{
+    // Without a display a window would abort the program: a clean exit 2 shows that none was started.
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        QString err;
+    };
+    const Case cases[] = {
+        {"mistyped", {QStringLiteral("--shop-name"), QStringLiteral("Corner Deli")}, QStringLiteral("Unknown option --shop-name, try --help\n")},
+        {"withItsValue", {QStringLiteral("--shop-name=Corner Deli")}, QStringLiteral("Unknown option --shop-name, try --help\n")},
+        {"besideAKnownOne", {QStringLiteral("--set-shop-name"), QStringLiteral("Corner Deli"), QStringLiteral("--colour"), QStringLiteral("red")},
+         QStringLiteral("Unknown option --colour, try --help\n")},
+        {"theTraceSwitchWithTwoDashes", {QStringLiteral("--TraceOn")}, QStringLiteral("Unknown option --TraceOn, try --help\n")},
+    };
+    const QStringList before = stored();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun result = run(c.arguments, "749\n");
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, QString());
+    }
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(ShopNameOnTheCommandLine, withoutTheStationsDatabaseNothingIsMadeOrChanged)
@@ -157,8 +185,134 @@ TEST_F(ShopNameOnTheCommandLine, withoutTheStationsDatabaseNothingIsMadeOrChange
     // The help lists the options.
     result = run({QStringLiteral("--help")}, QByteArray());
     EXPECT_EQ(result.exitCode, 0);
-    for (const char *option : {"--set-shop-name <name>", "--set-reseller-name <name>", "--set-reseller-contact <text>"})
-        EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option;
+    for (const char *option : {"--set-shop-name <name>", "--set-reseller-name <name>", "--set-reseller-contact <text>",
+                               "the rights \"Back Office login\", \"System Menu\" and \"Supervisor\""})
+        EXPECT_TRUE(result.out.simplified().contains(QLatin1String(option))) << option;
+}
+
+TEST(ShopNameCommandWanted, everyArgumentWithTwoDashesGoesToTheCommandAndTheWindowsSwitchesToTheWindow)
+{
+    struct Case {
+        std::vector<const char *> arguments;
+        bool command;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"-TraceOn"}, false},
+        {{"/traceon"}, false},
+        {{"-platform", "offscreen"}, false},
+        {{"--set-shop-name", "Corner Deli"}, true},
+        {{"--shop-name", "Corner Deli"}, true},
+        {{"-TraceOn", "--colour"}, true},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"--"}, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<char *> argv{const_cast<char *>("Marqueta_BackOffice")};
+        for (const char *a : c.arguments)
+            argv.push_back(const_cast<char *>(a));
+        EXPECT_EQ(ShopNameCommand::wanted(int(argv.size()), argv.data()), c.command) << (c.arguments.empty() ? "" : c.arguments.front());
+    }
+}
+
+// The PIN check of the command, with the pause handed to a sleeper that records it.
+struct ShopNamePinTries : ShopNameOnTheCommandLine {
+    QVector<int> pauses;
+    ShopIdentity::Outcome tryPin(const QString &pin)
+    {
+        return ShopIdentity::store(dm, {{ShopIdentity::Company, QStringLiteral("Corner Deli")}}, pin, [this](int seconds) { pauses << seconds; });
+    }
+    QString company()
+    {
+        return InvertBits(db().scalar(QStringLiteral("SELECT Company FROM System")).toString());
+    }
+    struct Row {
+        int type;
+        QString msg, term, user, auth, func;
+        bool operator==(const Row &) const = default;
+    };
+    QVector<Row> logRows()
+    {
+        QVector<Row> rows;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT LogType, LogMsg, LogTerm, LogUser, LogAuth, LogFunc FROM SysLog WHERE LogFunc = ? ORDER BY LogID"),
+                                {QStringLiteral("Shop Name")});
+        while (q.next())
+            rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                            q.value(5).toString()});
+        return rows;
+    }
+};
+
+TEST(ShopNamePause, growsByDoublingToItsBound)
+{
+    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 30}, {7, 30}, {40, 30}, {INT_MAX, 30}};
+    for (const auto &[refused, seconds] : cases)
+        EXPECT_EQ(ShopIdentity::pauseAfter(refused), seconds) << refused;
+}
+
+TEST_F(ShopNamePinTries, everyRefusedTryIsLoggedAndAnsweredAfterAPauseThatGrowsUntilARightPin)
+{
+    db().insert(QStringLiteral("UserProfile"), {{QStringLiteral("Name"), QStringLiteral("Office")}, {QStringLiteral("RLogin"), false},
+                                                {QStringLiteral("MSystem"), true}, {QStringLiteral("Super"), true}});
+    db().insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("Owner")}, {QStringLiteral("Pin"), QStringLiteral("2222")},
+                                          {QStringLiteral("uProfile"), QStringLiteral("Office")}});
+    dm.StationName = QStringLiteral("Office PC");
+    const QString station = dm.TerminalName();
+    const QString nothing = QStringLiteral(". Nothing was changed.");
+    const QString rights = QStringLiteral("Only a user whose profile has the rights \"Back Office login\", \"System Menu\" and \"Supervisor\" may set "
+                                          "the shop's name and the reseller's details; Clerk may not");
+    struct Case {
+        const char *name;
+        QString pin;
+        QString refusal;
+        QString user; // who tried, when the PIN names a user
+    };
+    const Case refused[] = {
+        {"wrongPin", QStringLiteral("1234"), QStringLiteral("Invalid User PIN entered"), QString()},
+        {"noPin", QString(), QStringLiteral("Invalid User PIN entered"), QString()},
+        {"withoutBackOfficeLogin", QStringLiteral("2222"), QStringLiteral("You are not authorised for BackOffice access"), QString()},
+        {"withoutSupervisor", QStringLiteral("1111"), rights, QStringLiteral("Clerk")},
+        {"wrongAgain", QStringLiteral("0000"), QStringLiteral("Invalid User PIN entered"), QString()},
+        {"andAgain", QStringLiteral("0001"), QStringLiteral("Invalid User PIN entered"), QString()},
+        {"pastTheBound", QStringLiteral("0002"), QStringLiteral("Invalid User PIN entered"), QString()},
+    };
+    QVector<Row> expected;
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const ShopIdentity::Outcome outcome = tryPin(c.pin);
+        EXPECT_FALSE(outcome.stored);
+        EXPECT_EQ(outcome.failure, c.refusal + nothing);
+        expected.push_back({2, QStringLiteral("PIN refused on the command line: ") + c.refusal, station, c.user, QString(), QStringLiteral("Shop Name")});
+    }
+    EXPECT_EQ(pauses, (QVector<int>{1, 2, 4, 8, 16, 30, 30}));
+    EXPECT_EQ(logRows(), expected);
+    EXPECT_EQ(company(), QStringLiteral("My Shop"));
+
+    // Another station's tries and yesterday's are theirs: they add nothing to this station's pause today.
+    db().insert(QStringLiteral("SysLog"), {{QStringLiteral("LogType"), 2}, {QStringLiteral("LogTerm"), QStringLiteral("Bar")},
+                                           {QStringLiteral("LogFunc"), QStringLiteral("Shop Name")}, {QStringLiteral("LogDate"), dm.Now().date().startOfDay()}});
+    EXPECT_EQ(ShopIdentity::refusedTries(dm), 7);
+    dm.Now = [] { return QDateTime(QDate(2031, 5, 6), QTime(9, 0)); };
+    EXPECT_EQ(ShopIdentity::refusedTries(dm), 0);
+    dm.Now = [] { return QDateTime::currentDateTime(); };
+
+    // The right PIN waits the pause the last refusal set, then stores; it starts the count again.
+    pauses.clear();
+    ShopIdentity::Outcome outcome = tryPin(QStringLiteral("749"));
+    EXPECT_TRUE(outcome.stored) << outcome.failure.toStdString();
+    EXPECT_EQ(company(), QStringLiteral("Corner Deli"));
+    outcome = tryPin(QStringLiteral("1234"));
+    EXPECT_FALSE(outcome.stored);
+    outcome = tryPin(QStringLiteral("749"));
+    EXPECT_TRUE(outcome.stored);
+    outcome = tryPin(QStringLiteral("749"));
+    EXPECT_TRUE(outcome.stored);
+    EXPECT_EQ(pauses, (QVector<int>{30, 1, 1, 0}));
+    const QVector<Row> rows = logRows();
+    ASSERT_EQ(rows.size(), expected.size() + 5);
+    EXPECT_EQ(rows[expected.size() + 1].type, 1);
+    EXPECT_EQ(rows[expected.size() + 2].type, 2);
 }
 
 } // namespace
