@@ -44,8 +44,9 @@ for entry in marqueta-backoffice marqueta-kds marqueta-auto; do
         fail "$entry.desktop names no icon that is in usr/share/icons/hicolor"
 done
 
-# Depends is the list's run packages, and they cover every library the programs link or open and the
-# Qt plugins they load.
+# Depends is the list's run packages, and they cover every library the programs link or open, the
+# Qt plugins they load, and the certificate store mail and SMS check their servers against (a station
+# installed without recommended packages has none otherwise).
 expected="$(awk '!/^#/ && $1 == "run" { printf "%s%s", sep, $2; sep = ", " }' "$package_list")"
 [ "$(dpkg-deb -f "$deb" Depends)" = "$expected" ] || fail "Depends is not the list's run packages: $(dpkg-deb -f "$deb" Depends)"
 run_packages=" $(awk '!/^#/ && $1 == "run" { print $2 }' "$package_list" | tr '\n' ' ') "
@@ -61,6 +62,11 @@ plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
 for plugin in platforms/libqxcb.so sqldrivers/libqsqlite.so sqldrivers/libqsqlpsql.so tls/libqopensslbackend.so; do
     used+=("plugin:$plugin $plugins/$plugin")
 done
+# The store is the folder mail and SMS give libcurl (SystemCaPath); its certificates are links that
+# update-ca-certificates makes to the package's files.
+certificate="$(find /etc/ssl/certs -maxdepth 1 -name '*.pem' -print -quit)"
+[ -n "$certificate" ] || fail "there is no certificate in /etc/ssl/certs"
+used+=("certificates:/etc/ssl/certs $(readlink -f "$certificate")")
 # One question to dpkg for all of them (it reads its whole database each time); it knows some files by
 # their path from before /usr was merged.
 paths=()
