@@ -1,5 +1,6 @@
 #include "TextRules.h"
 
+#include <QDir>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -192,13 +193,14 @@ QString nameList(const QStringList &names, int listed)
     return lines.join(QLatin1Char('\r'));
 }
 
-QString notWrittenExactly(const QString &fileName, const QStringList &names)
+QString notWrittenExactly(const QString &fileName, const QStringList &names, const QString &folder)
 {
     if (names.isEmpty())
         return QString();
-    return QStringLiteral("%1 was written whole, but these names hold letters that its code page (Windows-1252, which the "
+    const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in the folder ") + QDir::toNativeSeparators(folder);
+    return QStringLiteral("%1 was written whole%2, but these names hold letters that its code page (Windows-1252, which the "
                           "programs reading it take) does not have; each such letter stands as \"?\" in the file:\r\r")
-               .arg(fileName) +
+               .arg(fileName, where) +
            nameList(names);
 }
 

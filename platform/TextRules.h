@@ -58,7 +58,8 @@ QString nameList(const QStringList &names, int listed = 8);
 
 // The notice after a file in Windows-1252 was written whole while some of its names hold letters the code
 // page lacks (written as "?"): what happened and which names, bounded in length; empty when names is
-// empty. fileName as the user knows it ("ClockingExport.txt").
-QString notWrittenExactly(const QString &fileName, const QStringList &names);
+// empty. fileName as the user knows it ("ClockingExport.txt"); folder, where the message around it does
+// not say already, is named so the user can find the file.
+QString notWrittenExactly(const QString &fileName, const QStringList &names, const QString &folder = QString());
 
 } // namespace TextRules

@@ -131,7 +131,8 @@ TEST(NameList, namesEachOnceCutToFortyAndNoMoreThanItsLimit)
     for (int i = 0; i < 500; ++i)
         longest << QStringLiteral("\u0141").repeated(60) + QString::number(i);
     TfrmNotify box(NotifyFlavour::BackOffice);
-    box.prepare(TextRules::notWrittenExactly(QStringLiteral("ClockingExport.txt"), longest), 2, 1, true);
+    box.prepare(TextRules::notWrittenExactly(QStringLiteral("ClockingExport.txt"), longest, QStringLiteral("/home/manager/.local/share/marqueta/station")), 2,
+                1, true);
     box.adjustSize();
     EXPECT_LE(box.height(), 768) << box.messageLines() << " lines";
 }

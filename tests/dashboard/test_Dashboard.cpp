@@ -314,9 +314,10 @@ TEST_F(DashboardTest, namesTheClockingsExportCannotHoldExactlyAreListedAfterItIs
                                          "\x8At?p\xE1n,03/02/2026 12:00:00,03/02/2026 11:00:00,1,0,0\r\n"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].text.toStdString(),
-              QStringLiteral("ClockingExport.txt was written whole, but these names hold letters that its code page (Windows-1252, which "
-                             "the programs reading it take) does not have; each such letter stands as \"?\" in the file:\r\r"
+              QStringLiteral("ClockingExport.txt was written whole in the folder %1, but these names hold letters that its code page "
+                             "(Windows-1252, which the programs reading it take) does not have; each such letter stands as \"?\" in the file:\r\r"
                              "\u0141\u00F3d\u017A Nowak\r\u0160t\u011Bp\u00E1n")
+                  .arg(station.path())
                   .toStdString());
     EXPECT_EQ(notices[0].kind, 2);
     EXPECT_TRUE(notices[0].wait);

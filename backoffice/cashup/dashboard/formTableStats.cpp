@@ -644,7 +644,7 @@ bool TfrmTableStats::btnExportClockingClick()
         // The file keeps the code page its readers expect; names it could not hold exactly are named.
         const QStringList notExact = ClockingNamesNotExact(clockOut);
         if (!notExact.isEmpty())
-            ShowNotify(TextRules::notWrittenExactly(QLatin1String(ClockingExportFile), notExact), 2, 1, true);
+            ShowNotify(TextRules::notWrittenExactly(QLatin1String(ClockingExportFile), notExact, folder), 2, 1, true);
         return true;
     }
     ShowNotify(QStringLiteral("The clockings were not exported\r\r") + failure, 1, 1, true);
