@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -190,12 +191,13 @@ int run(int argc, char **argv)
                     arguments.end());
     const bool parsed = parser.parse(arguments);
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
-        // Named as typed: the parser gives the name without its dashes.
-        const QString name = arguments.contains(QStringLiteral("--") + unknown.constFirst()) ||
-                                     std::any_of(arguments.cbegin(), arguments.cend(),
-                                                 [&](const QString &a) { return a.startsWith(QStringLiteral("--") + unknown.constFirst() + QLatin1Char('=')); })
-                                 ? QStringLiteral("--") + unknown.constFirst()
-                                 : QStringLiteral("-") + unknown.constFirst();
+        // Named as typed, with its dashes and without a value after "=": the parser gives the bare name.
+        QString name = unknown.constFirst();
+        for (const QString &a : arguments)
+            if (a.startsWith(QLatin1Char('-')) && a.section(QLatin1Char('='), 0, 0).remove(QRegularExpression(QStringLiteral("^-+"))) == name) {
+                name = a.section(QLatin1Char('='), 0, 0);
+                break;
+            }
         print(stderr, QStringLiteral("Unknown option %1, try --help").arg(name));
         return 2;
     }

@@ -109,13 +109,12 @@ int refusedTries(TDM &dm)
 {
     const Database &db = dm.DBConnect;
     const QDate today = dm.Now().date();
-    // The newest rows of the day are enough: past the bound more refusals change nothing. A station without
-    // a name is logged without one.
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT LogType FROM SysLog WHERE LogDate >= ? AND LogDate < ? AND COALESCE(LogTerm, '') = COALESCE(?, '') AND LogFunc = ? "
-                                            "AND LogType IN (?, ?) ORDER BY LogID DESC") +
-                                 db.dialect().limitClause(8),
-                             {today.startOfDay(), today.addDays(1).startOfDay(), db.fitValue(QStringLiteral("SysLog"), QStringLiteral("LogTerm"), dm.TerminalName()).toString(),
-                              QLatin1String(LogFunction), LogStored, LogRefused});
+    // The newest rows of the day are enough: past the bound more refusals change nothing.
+    const QString station = db.fitValue(QStringLiteral("SysLog"), QStringLiteral("LogTerm"), dm.TerminalName()).toString();
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT LogType FROM SysLog WHERE LogDate >= ? AND LogDate < ? AND ") + db.dialect().equalsIgnoringCase(QStringLiteral("LogTerm")) +
+                                 QStringLiteral(" AND ") + db.dialect().equalsIgnoringCase(QStringLiteral("LogFunc")) +
+                                 QStringLiteral(" AND LogType IN (?, ?) ORDER BY LogID DESC") + db.dialect().limitClause(8),
+                             {today.startOfDay(), today.addDays(1).startOfDay(), station, QLatin1String(LogFunction), LogStored, LogRefused});
     int refused = 0;
     while (rows.next() && rows.value(0).toInt() == LogRefused)
         ++refused;
@@ -152,7 +151,8 @@ Outcome store(TDM &dm, const QVector<Change> &changes, const QString &pin, const
         if (!refusal.isEmpty()) {
             refusedPin = true;
             // Logged before the pause, so that a try cut short still counts.
-            dm.AddLogEntry(LogRefused, QStringLiteral("PIN refused on the command line: ") + refusal, login.userName, QString(), QLatin1String(LogFunction));
+            dm.AddLogEntry(LogRefused, QStringLiteral("PIN refused on the command line: ") + refusal, login.userName, QString(),
+                           QLatin1String(LogFunction));
             sleep(pauseAfter(refusedTries(dm)));
             outcome.failure = refusal + QStringLiteral(". ") + nothing;
             return outcome;
