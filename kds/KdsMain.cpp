@@ -465,7 +465,10 @@ PollDecision TfrmMain::LoadData(bool force, bool soundCheck)
         m_total = completed.total;
         page = completed.orders;
     }
-    PollDecision decision = m_poll.look(page, m_total, allIds, force || m_force, soundCheck && m_viewMode == ViewMode::Current);
+    // The poll takes over what it saw only once the screen shows it: a read that fails before then leaves
+    // the next poll to redraw, and to sound for the orders that are new.
+    PollState seen = m_poll;
+    PollDecision decision = seen.look(page, m_total, allIds, force || m_force, soundCheck && m_viewMode == ViewMode::Current);
     if (decision.redraw) {
         const qint64 selectedId = m_selectedCell > 0 && cellOrder(m_selectedCell) ? cellOrder(m_selectedCell)->kdsId : 0;
         store.loadLines(m_cfg.routing, page);
@@ -473,6 +476,7 @@ PollDecision TfrmMain::LoadData(bool force, bool soundCheck)
         drawOrders(page);
         reselect(selectedId);
     }
+    m_poll = seen;
     return decision;
 }
 
