@@ -583,6 +583,9 @@ void TfrmMain::paintAges()
 
 void TfrmMain::setTimerEnabled(bool on)
 {
+    // A copy that has disconnected to end polls no more, whatever dialog closes after it.
+    if (m_closed)
+        on = false;
     m_timerEnabled = on;
     if (!m_env.runTimer)
         return;
@@ -622,6 +625,8 @@ void TfrmMain::showFailure(const QString &text)
 
 void TfrmMain::OrderTimerTimer()
 {
+    if (m_closed)
+        return;
     lblTimeNow->setText(now().toString(QStringLiteral("HH:mm")));
     setTimerEnabled(false);
     // Whatever happens below, the poll comes back.
@@ -865,6 +870,9 @@ void TfrmMain::CancelOrderClick()
 
 void TfrmMain::afterOptionsSaved()
 {
+    // The dialog that saved may have restarted the program: this copy has disconnected and reads nothing.
+    if (m_closed)
+        return;
     MainHeading->setText(m_cfg.routing + QStringLiteral(" Section"));
     setBackground(OrderPanel, m_cfg.backColour);
     readOrders(false);
@@ -873,7 +881,8 @@ void TfrmMain::afterOptionsSaved()
 void TfrmMain::CloseOff()
 {
     EnableTasks();
-    m_timer.stop();
+    m_closed = true;
+    setTimerEnabled(false);
     m_db.close();
 }
 
