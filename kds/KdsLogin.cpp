@@ -19,14 +19,18 @@ PinResult checkKdsPin(const Database &db, const QString &pin)
     if (pin.size() <= 2)
         return PinResult::InvalidPin;
     QSqlQuery user = db.exec(QStringLiteral("SELECT uProfile FROM Users WHERE Pin = ? ORDER BY UId"), {pin});
-    if (!user.next())
+    if (!user.next()) {
+        db.throwIfReadFailed(user);
         return PinResult::InvalidPin;
+    }
     const QString profile = user.value(0).toString();
     QSqlQuery rights = db.exec(QStringLiteral("SELECT KdsSetup FROM UserProfile WHERE ") + db.dialect().equalsIgnoringCase(QStringLiteral("Name")) +
                                    QStringLiteral(" ORDER BY UId"),
                                {profile});
-    if (!rights.next())
+    if (!rights.next()) {
+        db.throwIfReadFailed(rights);
         return PinResult::NoProfile;
+    }
     return sqlFlag(rights.value(0)) ? PinResult::Accepted : PinResult::NotAuthorised;
 }
 
@@ -129,7 +133,15 @@ void TLogin::ZeroBtnClick(int tag)
 
 bool TLogin::CheckLogin()
 {
-    const PinResult result = checkKdsPin(m_db, m_pin);
+    PinResult result = PinResult::InvalidPin;
+    try {
+        result = checkKdsPin(m_db, m_pin);
+    } catch (const DbError &e) {
+        // The server cannot be asked now: the user is told so, and may try again.
+        ShowNotify(e.message(), 1, 1, false);
+        clearPin();
+        return false;
+    }
     if (result != PinResult::Accepted) {
         ShowNotify(pinMessage(result), 1, 1, false);
         clearPin();

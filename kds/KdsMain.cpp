@@ -465,7 +465,10 @@ PollDecision TfrmMain::LoadData(bool force, bool soundCheck)
         m_total = completed.total;
         page = completed.orders;
     }
-    PollDecision decision = m_poll.look(page, m_total, allIds, force || m_force, soundCheck && m_viewMode == ViewMode::Current);
+    // The poll takes over what it saw only once the screen shows it: a read that fails before then leaves
+    // the next poll to redraw, and to sound for the orders that are new.
+    PollState seen = m_poll;
+    PollDecision decision = seen.look(page, m_total, allIds, force || m_force, soundCheck && m_viewMode == ViewMode::Current);
     if (decision.redraw) {
         const qint64 selectedId = m_selectedCell > 0 && cellOrder(m_selectedCell) ? cellOrder(m_selectedCell)->kdsId : 0;
         store.loadLines(m_cfg.routing, page);
@@ -473,6 +476,7 @@ PollDecision TfrmMain::LoadData(bool force, bool soundCheck)
         drawOrders(page);
         reselect(selectedId);
     }
+    m_poll = seen;
     return decision;
 }
 
@@ -579,6 +583,9 @@ void TfrmMain::paintAges()
 
 void TfrmMain::setTimerEnabled(bool on)
 {
+    // A copy that has disconnected to end polls no more, whatever dialog closes after it.
+    if (m_closed)
+        on = false;
     m_timerEnabled = on;
     if (!m_env.runTimer)
         return;
@@ -618,6 +625,8 @@ void TfrmMain::showFailure(const QString &text)
 
 void TfrmMain::OrderTimerTimer()
 {
+    if (m_closed)
+        return;
     lblTimeNow->setText(now().toString(QStringLiteral("HH:mm")));
     setTimerEnabled(false);
     // Whatever happens below, the poll comes back.
@@ -861,6 +870,9 @@ void TfrmMain::CancelOrderClick()
 
 void TfrmMain::afterOptionsSaved()
 {
+    // The dialog that saved may have restarted the program: this copy has disconnected and reads nothing.
+    if (m_closed)
+        return;
     MainHeading->setText(m_cfg.routing + QStringLiteral(" Section"));
     setBackground(OrderPanel, m_cfg.backColour);
     readOrders(false);
@@ -869,7 +881,8 @@ void TfrmMain::afterOptionsSaved()
 void TfrmMain::CloseOff()
 {
     EnableTasks();
-    m_timer.stop();
+    m_closed = true;
+    setTimerEnabled(false);
     m_db.close();
 }
 

@@ -76,6 +76,7 @@ public:
     // Selects cell (1-based) or, for 0 or the selected cell, clears the selection.
     void RichEditClick(int cell);
     void CancelOrderClick();
+    // Disconnects for good: the poll stops and no dialog that closes afterwards reads again.
     void CloseOff();
     void EnableTasks() {}
     void DisableTasks() {}
@@ -175,6 +176,7 @@ private:
 
     KdsEnvironment m_env;
     bool m_restartRequested = false;
+    bool m_closed = false; // CloseOff ran: the copy is ending
     Database m_db;
     QString m_connectionString;
     QString m_stationName;

@@ -79,6 +79,7 @@ QVector<Order> KdsOrderStore::openOrders(const QString &routing, const QDateTime
         if (isDue(o, now))
             orders << o;
     }
+    m_db.throwIfReadFailed(q);
     return orders;
 }
 
@@ -94,6 +95,7 @@ OrderPage KdsOrderStore::completedOrders(const QString &routing, int offset, int
                             completed.values);
     while (q.next())
         page.orders << readHead(q);
+    m_db.throwIfReadFailed(q);
     return page;
 }
 
@@ -124,6 +126,7 @@ void KdsOrderStore::loadLines(const QString &routing, QVector<Order> &orders) co
         for (int i : byNumber.value(q.value(0).toString().trimmed()))
             orders[i].lines << line;
     }
+    m_db.throwIfReadFailed(q);
 }
 
 int KdsOrderStore::bump(const QString &routing, const QString &orderNo, const QDateTime &now) const

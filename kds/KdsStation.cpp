@@ -71,8 +71,10 @@ QString ofName(const Database &db)
 StationConfig loadStation(const Database &db, const QString &name)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE ") + ofName(db) + QStringLiteral(" ORDER BY KDSID"), {name});
-    if (!q.next())
+    if (!q.next()) {
+        db.throwIfReadFailed(q);
         throw DbError(QStringLiteral("No configuration row for station %1").arg(name));
+    }
     return readConfig(q);
 }
 
@@ -92,6 +94,8 @@ StationConfig claimStation(const Database &db, const QString &name)
             QSqlQuery q = db.exec(QStringLiteral("SELECT ") + CfgColumns + QStringLiteral(" FROM KdsCfg WHERE ") + ofName(db) + QStringLiteral(" ORDER BY KDSID"), {name});
             if (q.next())
                 return readConfig(q);
+            // A read cut short is no missing row: claiming one then would give the station a second.
+            db.throwIfReadFailed(q);
         }
         const QVariant freeId = db.scalar(QStringLiteral("SELECT MIN(KDSID) FROM KdsCfg WHERE ") + FreeRow);
         if (freeId.isNull()) {
@@ -109,8 +113,10 @@ SystemSettings readSystemSettings(const Database &db)
     SystemSettings s;
     QSqlQuery q = db.exec(QStringLiteral("SELECT KitchenPrinter, BarPrinter, Printer3, Printer4, Printer5, Printer6, "
                                          "Slot1, Slot2, Slot3, Color1, Color2, Color3, Color4 FROM System"));
-    if (!q.next())
+    if (!q.next()) {
+        db.throwIfReadFailed(q);
         return s;
+    }
     for (int i = 0; i < 6; ++i) {
         const QString printer = q.value(i).toString().trimmed();
         if (!printer.isEmpty())

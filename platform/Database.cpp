@@ -585,11 +585,18 @@ Database::SharedReading Database::readSharesOnThreads(const Statement &listing, 
     return read;
 }
 
+void Database::throwIfReadFailed(const QSqlQuery &query) const
+{
+    if (query.lastError().isValid())
+        throw failed(query.lastError());
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query = exec(sql, values);
     if (query.next())
         return query.value(0);
+    throwIfReadFailed(query);
     return {};
 }
 
@@ -601,6 +608,8 @@ QVariantMap Database::firstRow(const QString &sql, const QVariantList &values) c
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             row.insert(record.fieldName(i).toLower(), query.value(i));
+    } else {
+        throwIfReadFailed(query);
     }
     return row;
 }

@@ -116,6 +116,10 @@ public:
     // is read at the very moment the shares read.
     using SharesOf = std::function<QVector<Statement>(const QVector<QVariantList> &listed)>;
     SharedReading readSharesAtOnce(const Statement &listing, const SharesOf &sharesOf) const;
+    // Throws DbError when the rows of a query run here stopped because reading them failed, not because
+    // there were no more: on PostgreSQL the rows come one at a time, and a session the server ends part-way
+    // only stops them. Called after the last next().
+    void throwIfReadFailed(const QSqlQuery &query) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     // The first row by column name in lower case; empty when there is no row.

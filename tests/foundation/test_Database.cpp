@@ -320,6 +320,44 @@ TEST_F(DatabaseTest, aStatementThatFindsItsConnectionLostRunsAgainOnANewOneOrSay
     EXPECT_FALSE(db->isOpen());
 }
 
+// A read that fails after its first rows (the server ends the session, a row's value cannot be worked
+// out) only stops the rows where the rows come one at a time: the reader asks, and gets the failure, not
+// a shorter list. A read that reached its end, with rows or none, is no failure.
+TEST_F(DatabaseTest, aReadThatFailsPartWayIsAFailureNotTheEndOfTheRows)
+{
+    db->insertRows(QStringLiteral("DEReport"), columns, rows(3));
+    // The third row's value overflows on both engines, when that row is read and not before (unsorted, so
+    // that the rows before it go out first).
+    const QString failsAtThird = QStringLiteral("SELECT CASE WHEN DEID >= ? THEN ABS(DEID - DEID - 9223372036854775807 - 1) ELSE DEID END FROM DEReport");
+    const qint64 third = db->scalar(QStringLiteral("SELECT MAX(DEID) FROM DEReport")).toLongLong();
+    QSqlQuery cut;
+    int read = 0;
+    try {
+        cut = db->exec(failsAtThird, {third});
+        while (cut.next())
+            ++read;
+        EXPECT_THROW(db->throwIfReadFailed(cut), DbError) << read << " rows read";
+    } catch (const DbError &) {
+        // An engine that works the rows out before sending any fails the statement itself.
+    }
+    EXPECT_LT(read, 3);
+
+    const struct {
+        const char *name;
+        qint64 from;
+        int rows;
+    } whole[] = {{"every row", third + 1, 3}, {"no row", -1, 0}};
+    for (const auto &c : whole) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT DEID FROM DEReport WHERE DEID < ? ORDER BY DEID"), {c.from < 0 ? 0 : c.from});
+        int n = 0;
+        while (q.next())
+            ++n;
+        EXPECT_EQ(n, c.rows) << c.name;
+        EXPECT_NO_THROW(db->throwIfReadFailed(q)) << c.name;
+    }
+    EXPECT_EQ(count(), 3);
+}
+
 // No engine keeps a NUL character in a text column (PostgreSQL ends the text there and reports an
 // unterminated quoted string): every way of binding a value refuses it by name, before anything is sent.
 TEST_F(DatabaseTest, aTextHoldingANulCharacterIsRefusedBeforeAnythingIsSent)

@@ -338,6 +338,54 @@ TEST_F(KdsScreenTest, aFailedPollShowsWithoutABoxAndTheNextOneRecovers)
     EXPECT_TRUE(display->timerEnabled());
 }
 
+// A poll that fails at any of its statements (the heads read, the lines not) says so, and the next one
+// shows what the kitchen has then, sounding for the order that is new: the failed poll took over nothing.
+TEST_F(KdsScreenTest, aPollThatFailsAtAnyOfItsStatementsSaysSoAndTheNextOneShowsEveryOrder)
+{
+    const struct {
+        const char *name;
+        bool bumpElsewhere;
+        int failing; // the statement of the poll that fails, from 1
+    } cases[] = {
+        {"a new order, the heads' read failing", false, 1},
+        {"a new order, the lines' read failing", false, 2},
+        {"a new order and one bumped elsewhere, the heads' read failing", true, 1},
+        {"a new order and one bumped elsewhere, the lines' read failing", true, 2},
+    };
+    const qint64 first = till.write(burger());
+    auto display = startDisplay();
+    display->OrderTimerTimer();
+    QVector<qint64> open{first};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bumpElsewhere) {
+            KdsOrderStore(db()).bump(QStringLiteral("Printer 1"), display->cellOrder(1)->orderNo, clock);
+            open.removeFirst();
+        }
+        open << till.write(burger());
+        const qsizetype soundsBefore = sound->played.size();
+        int seen = 0;
+        display->database().beforeStatement = [&](const QString &) {
+            if (++seen == c.failing)
+                throw DbError(QStringLiteral("server closed the connection unexpectedly"));
+        };
+        display->OrderTimerTimer();
+        display->database().beforeStatement = nullptr;
+        EXPECT_EQ(display->errorText(), QStringLiteral("Cannot read the orders: server closed the connection unexpectedly"));
+
+        display->OrderTimerTimer();
+        EXPECT_TRUE(display->errorText().isEmpty()) << display->errorText().toStdString();
+        QVector<qint64> shown;
+        for (int cell = 1; cell <= display->cellCount(); ++cell)
+            if (const Order *order = display->cellOrder(cell)) {
+                shown << order->kdsId;
+                EXPECT_EQ(display->bodyLineCount(cell), 5) << cell;
+            }
+        EXPECT_EQ(shown, open);
+        EXPECT_EQ(sound->played.size(), soundsBefore + 1);
+    }
+}
+
 TEST_F(KdsScreenTest, anOrderNumberWithQuotesIsOnlyAValue)
 {
     KitchenOrder odd = burger();

@@ -8,11 +8,19 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTimer>
 #include <thread>
 
 using namespace Kds;
 
 namespace {
+// What Qt writes on standard error while a test runs.
+QStringList qtMessages;
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    qtMessages << text;
+}
+
 struct KdsStationTest : KdsFixture {
     int cfgRows() { return count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg")); }
     int rowsNamed(const QString &name) { return count(QStringLiteral("SELECT COUNT(*) FROM KdsCfg WHERE KdsName = ?"), {name}); }
@@ -298,4 +306,42 @@ TEST_F(KdsStationTest, aRestartClosesThisCopyAndLeavesTheNewOneToMainOnceTheLock
     EXPECT_TRUE(display.restartRequested());
     EXPECT_EQ(quits, QVector<int>{0}) << "this copy leaves its event loop; main starts the next one";
     EXPECT_FALSE(display.database().isOpen());
+}
+
+// A new station's first start: it claims a free row, which names no routing, shows its orders, and the
+// cook chooses the routing under Options > Config, which restarts the program. This copy has disconnected
+// by then, and nothing after the dialog reads through the closed connection ("QSqlQuery::prepare: database
+// not open" on standard error, and a failure on the screen as it ends) or starts the poll again.
+TEST_F(KdsStationTest, theFirstStartAndItsRoutingChoiceReadNothingThroughTheClosedConnection)
+{
+    qtMessages.clear();
+    qInstallMessageHandler(keepQtMessage);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    Kds::KdsEnvironment env = environment();
+    env.restart = nullptr; // the program's own way
+    TfrmMain display(env);
+    ASSERT_TRUE(display.FormShow());
+    EXPECT_EQ(display.config().routing, QString());
+    display.OrderTimerTimer();
+
+    TfrmOptionsMenu menu(display);
+    QTimer::singleShot(0, &menu, [&menu] {
+        auto *config = menu.findChild<TfrmConfig *>();
+        ASSERT_TRUE(config);
+        config->cmbRouting->setCurrentIndex(0);
+        config->btnSaveClick();
+    });
+    menu.btnSettingsClick();
+    EXPECT_TRUE(display.restartRequested());
+    EXPECT_EQ(quits, QVector<int>{0});
+    EXPECT_FALSE(display.database().isOpen());
+    EXPECT_TRUE(display.errorText().isEmpty()) << display.errorText().toStdString();
+    EXPECT_FALSE(display.timerEnabled());
+    display.OrderTimerTimer(); // a tick already queued
+    EXPECT_FALSE(display.database().isOpen());
+    EXPECT_EQ(texts(), QStringList{QString::fromLatin1(RestartMessage)});
+    for (const QString &message : std::as_const(qtMessages))
+        EXPECT_FALSE(message.contains(QLatin1String("QSql")) || message.contains(QLatin1String("database"), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KdsRouting FROM KdsCfg WHERE KdsName = ?"), {QStringLiteral("KDS-GRILL")}).toString(),
+              QStringLiteral("Printer 1"));
 }
