@@ -415,14 +415,17 @@ void writeValue(Hive hive, const QString &keyPath, const QString &valueName, con
         added.text = name.toUtf8() + '=' + text;
         added.end = eol;
         const qsizetype opened = file.sectionNames.lastIndexOf(section);
-        if (!file.lines.isEmpty() && file.lines.last().end.isEmpty())
-            file.lines.last().end = eol;
+        qsizetype at = file.lines.size();
         if (opened >= 0) {
             // At the end of that section, before the blank lines that part it from the next.
-            const qsizetype next = opened + 1 < file.sections.size() ? file.sections[opened + 1] : file.lines.size();
-            qsizetype at = next;
+            at = opened + 1 < file.sections.size() ? file.sections[opened + 1] : file.lines.size();
             while (at > file.sections[opened] + 1 && trimmed(file.lines[at - 1].text).isEmpty())
                 --at;
+        }
+        // A last line without its line end gets one where a line follows it.
+        if (at == file.lines.size() && !file.lines.isEmpty() && file.lines.last().end.isEmpty())
+            file.lines.last().end = eol;
+        if (opened >= 0) {
             file.lines.insert(at, added);
         } else {
             if (!file.lines.isEmpty() && !trimmed(file.lines.last().text).isEmpty())
