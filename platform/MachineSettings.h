@@ -5,10 +5,11 @@
 // (HKEY_CURRENT_USER) live in the user's config folder.
 //
 // The file is one an installer or a shop owner may write by hand, so it is read line by line as typed:
-// - "[Software]" opens a section; "Marqueta\Setup\Company=Café Müller" under it is the value Company of
-//   the key "Software\Marqueta\Setup" ("[Software\Marqueta\Setup]" and "Company=..." under it is the same).
+// - The line [Software] opens a section; the line Marqueta\Setup\Company=Café Müller under it gives the
+//   value Company of the key Software\Marqueta\Setup (as does Company=Café Müller under [Software\Marqueta\Setup]).
 // - A comment is a line of its own whose first character is ";" or "#". After "=" the whole rest of the
-//   line is the value, ";", "#", "," and a closing "\" included; no value goes on over the next line.
+//   line is the value (the blanks at its ends dropped), ";", "#", "," and a closing "\" included; no value
+//   goes on over the next line.
 // - A value in double quotes is the text between them, with the escapes QSettings writes (\" \\ \xNN ...).
 // - "@ByteArray(...)" is a value kept as bytes, as writeValue writes every value, so a scrambled value
 //   reads back as exactly its bytes. QSettings, and so the earlier versions of the programs, read the lines
