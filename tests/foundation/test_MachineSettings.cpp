@@ -177,7 +177,7 @@ TEST_F(HandWrittenSettings, everyByteReadsBackAndQSettingsReadsTheFileAlike)
 }
 
 // A scrambled value reads as its scrambled bytes whether it is kept as bytes or as text, typed or written
-// through QSettings: the connection of the issue and ones whose letters scramble to escapes (é to \x16,
+// through QSettings: a plain ODBC connection and ones whose letters scramble to escapes (é to \x16,
 // £ to a backslash).
 TEST_F(HandWrittenSettings, aScrambledValueReadsAsItsBytesInEveryForm)
 {
