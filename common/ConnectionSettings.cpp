@@ -17,10 +17,13 @@ void ReadConnectionSettings()
     using namespace MachineSettings;
     ConnectionString.clear();
     const QString key = connectionKeyPath(GlobVars::DBName);
-    if (const auto connection = readValue(Hive::LocalMachine, key, QStringLiteral("Connection")))
-        ConnectionString = QString::fromLatin1(InvertBits(*connection));
-    if (const auto startMode = readValue(Hive::LocalMachine, key, QStringLiteral("StartMode")))
-        StartModeValue = QString::fromLatin1(InvertBits(*startMode));
+    // A stored connection that cannot be read is none: the server dialog asks for one and stores it over it.
+    if (const Reading connection = readScrambledValue(Hive::LocalMachine, key, QStringLiteral("Connection")); connection.value)
+        ConnectionString = QString::fromLatin1(InvertBits(*connection.value));
+    if (const Reading startMode = readScrambledValue(Hive::LocalMachine, key, QStringLiteral("StartMode")); startMode.value)
+        StartModeValue = QString::fromLatin1(InvertBits(*startMode.value));
+    else if (!startMode.problem.isEmpty())
+        StartModeValue = QStringLiteral("1");
 }
 
 void WriteConnectionSettings()

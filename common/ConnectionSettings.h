@@ -13,8 +13,9 @@ inline QString StartModeValue;   // kept and written back; no other meaning
 
 QString connectionKeyPath(const QString &databaseName);
 
-// Fills ConnectionString and StartModeValue from the key of GlobVars::DBName. A missing key or value
-// leaves ConnectionString empty (StartModeValue as it was).
+// Fills ConnectionString and StartModeValue from the key of GlobVars::DBName, each kept as bytes or as text
+// (MachineSettings::readScrambledValue). A missing key or value, or one that cannot be read, leaves
+// ConnectionString empty; a missing StartMode leaves StartModeValue as it was, one that cannot be read makes it "1".
 void ReadConnectionSettings();
 // Stores both, then reads them back. A write error is thrown (std::runtime_error) after the read-back.
 void WriteConnectionSettings();

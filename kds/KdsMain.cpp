@@ -250,11 +250,14 @@ void TfrmMain::FormResize()
 
 bool TfrmMain::ConnectToDB()
 {
-    const auto stored = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Kelvoran"),
-                                                   QStringLiteral("Connection"));
-    m_connectionString = stored ? QString::fromLatin1(InvertBits(*stored)) : QString();
+    const MachineSettings::Reading stored = MachineSettings::readScrambledValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Kelvoran"),
+                                                                                QStringLiteral("Connection"));
+    m_connectionString = stored.value ? QString::fromLatin1(InvertBits(*stored.value)) : QString();
     if (m_connectionString.trimmed().isEmpty()) {
-        ShowNotify(QStringLiteral("CFG Error: System not configured"), 1, 1, true);
+        QString message = QStringLiteral("CFG Error: System not configured");
+        if (!stored.problem.isEmpty())
+            message += QStringLiteral("\r\rThe stored connection (Kelvoran\\Connection under [Software]) ") + stored.problem + QLatin1Char('.');
+        ShowNotify(message, 1, 1, true);
         return false;
     }
     try {

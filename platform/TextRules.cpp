@@ -128,6 +128,21 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
+qsizetype firstByteNotUtf8(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        if ((unsigned char)bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8LetterAt(bytes, i);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
 DecodedFile decodeTextFile(QByteArrayView bytes)
 {
     DecodedFile file;

@@ -51,6 +51,8 @@ struct DecodedFile {
     bool damaged() const { return badLine > 0; }
 };
 DecodedFile decodeTextFile(QByteArrayView bytes);
+// Where the first byte of bytes stands that is not part of a well-formed UTF-8 letter; -1 when all are.
+qsizetype firstByteNotUtf8(QByteArrayView bytes);
 
 // Names for a message that says which ones something could not keep: each once, in the order given, each
 // as shown() has it, one a line, at most `listed` of them and then "... and N more".

@@ -486,15 +486,26 @@ void TDM::CreateModFields()
                     {fills[i].value});
 }
 
-QString TDM::InitialPin()
+QString TDM::InitialPin(QString *refusal)
 {
-    const auto value = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QStringLiteral("\\Software\\Marqueta\\Setup"),
-                                                  QStringLiteral("InitialPin"));
+    const QString standard = QStringLiteral("749");
+    const MachineSettings::Reading stored = MachineSettings::readSetting(MachineSettings::Hive::LocalMachine,
+                                                                         QStringLiteral("\\Software\\Marqueta\\Setup"), QStringLiteral("InitialPin"));
     // Only a PIN the pad can type (1 to 10 digits): any other value would leave the new shop's only user
     // unable to log in.
     static const QRegularExpression typeable(QStringLiteral("^[0-9]{1,10}$"));
-    const QString pin = value ? QString::fromLatin1(*value).trimmed() : QString();
-    return typeable.match(pin).hasMatch() ? pin : QStringLiteral("749");
+    const QString pin = stored.value ? QString::fromUtf8(*stored.value).trimmed() : QString();
+    if (stored.problem.isEmpty() && typeable.match(pin).hasMatch())
+        return pin;
+    // An installer who set a PIN believes the station has it, not the one every manual prints: say so. The
+    // value itself is not shown, as a PIN is not.
+    if (refusal && (!stored.problem.isEmpty() || !pin.isEmpty()))
+        *refusal = ShopIdentity::refusedSetting(QStringLiteral("The first user's PIN"), QStringLiteral("InitialPin"),
+                                                !stored.problem.isEmpty() ? stored.problem
+                                                                          : ShopIdentity::withCommentHint(QStringLiteral("is not 1 to 10 digits"), pin),
+                                                QStringLiteral("the PIN %1 for Super").arg(standard),
+                                                QStringLiteral("Change it under Users once you are in."));
+    return standard;
 }
 
 void TDM::DBDefaultValues()
@@ -522,11 +533,15 @@ void TDM::DBDefaultValues()
         {QStringLiteral("Each")});
 
     // 1. The first user, at every station: without one the Users page refuses to store the user's new PIN.
-    if (work[NoUser] && rowCount(db, QStringLiteral("Users")) == 0)
+    if (work[NoUser] && rowCount(db, QStringLiteral("Users")) == 0) {
+        QString refusedPin;
         db.insert(QStringLiteral("Users"), {{QStringLiteral("Name"), QStringLiteral("Super")},
                                             {QStringLiteral("uProfile"), QStringLiteral("Manager")},
-                                            {QStringLiteral("Pin"), InitialPin()},
+                                            {QStringLiteral("Pin"), InitialPin(&refusedPin)},
                                             {QStringLiteral("Station"), QStringLiteral("All")}});
+        if (!refusedPin.isEmpty())
+            ShowNotify(refusedPin, 1, 1, true);
+    }
     letMessagesRun();
 
     // 2. The manager's profile with every right of the profile (GrvQty, which the tills read, among them);

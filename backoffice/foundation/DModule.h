@@ -56,8 +56,10 @@ public:
     // stored is shown, and the row takes the default instead.
     void DBDefaultValues();
 
-    // The PIN the first user is seeded with: a machine setting whose shipped value is "749".
-    static QString InitialPin();
+    // The PIN the first user is seeded with: the machine setting Marqueta\Setup\InitialPin, else "749". A
+    // setting that is made but cannot be used (not 1 to 10 digits, or not readable) gives "749", and refusal,
+    // when given, says so in the words of the first start; it is left empty otherwise.
+    static QString InitialPin(QString *refusal = nullptr);
 
     // ---- Document counters, the event log and the stored slips (DModuleCounters.cpp) ----
 

@@ -65,25 +65,41 @@ QString problemOf(Field field, const QString &value)
     return QString();
 }
 
+QString refusedSetting(const QString &what, const QString &setting, const QString &why, const QString &instead, const QString &remedy)
+{
+    return QStringLiteral("%1 set in the machine settings (Marqueta\\Setup\\%2 under [Software]) %3.\r"
+                          "The new database was given %4. %5")
+        .arg(what, setting, why, instead, remedy);
+}
+
+QString withCommentHint(const QString &why, const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('#')))
+        return why;
+    return why + QStringLiteral(" (a comment after a value is read as part of it: put it on a line of its own that starts with \";\")");
+}
+
 Seeds fromMachineSettings()
 {
     Seeds seeds;
     for (const FieldInfo &f : fields()) {
-        const auto stored = MachineSettings::readValue(MachineSettings::Hive::LocalMachine, QLatin1String(SetupKey), QLatin1String(f.setting));
-        const QString value = stored ? QString::fromUtf8(*stored) : QString();
+        const MachineSettings::Reading stored =
+            MachineSettings::readSetting(MachineSettings::Hive::LocalMachine, QLatin1String(SetupKey), QLatin1String(f.setting));
+        const QString value = stored.value ? QString::fromUtf8(*stored.value) : QString();
+        QString problem = stored.problem;
         // A setting left blank is a setting not made.
-        if (value.trimmed().isEmpty())
+        if (problem.isEmpty() && value.trimmed().isEmpty())
             continue;
-        const QString problem = problemOf(f.field, value);
+        if (problem.isEmpty())
+            problem = problemOf(f.field, value);
         if (problem.isEmpty()) {
             (f.field == Company ? seeds.company : f.field == VARName ? seeds.varName : seeds.varContact) = value;
             continue;
         }
         const QString instead = f.field == Company ? QStringLiteral("the name \"%1\"").arg(QLatin1String(DefaultCompany))
                                                    : QStringLiteral("no %1").arg(QLatin1String(f.caption));
-        seeds.refusals << QStringLiteral("%1 set in the machine settings (Marqueta\\Setup\\%2 under [Software]) %3.\r"
-                                         "The new database was given %4. Set it with: Marqueta_BackOffice %5 \"...\"")
-                              .arg(theCaption(f), QLatin1String(f.setting), problem, instead, QLatin1String(f.option));
+        seeds.refusals << refusedSetting(theCaption(f), QLatin1String(f.setting), withCommentHint(problem, value), instead,
+                                         QStringLiteral("Set it with: Marqueta_BackOffice %1 \"...\"").arg(QLatin1String(f.option)));
     }
     return seeds;
 }

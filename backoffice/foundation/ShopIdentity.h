@@ -62,6 +62,14 @@ struct Seeds {
 };
 Seeds fromMachineSettings();
 
+// What a new database says of a machine setting (of key Marqueta\Setup) that it could not take: what the
+// value is for ("The shop's name"), the setting, why (the end of a sentence), what the database got
+// instead ("the name \"My Shop\"") and how to set it later.
+QString refusedSetting(const QString &what, const QString &setting, const QString &why, const QString &instead, const QString &remedy);
+// Why a value read from the machine settings cannot be used, as problemOf has it, with a word on comments
+// where the value holds ";" or "#": a comment after a value is read as part of it.
+QString withCommentHint(const QString &why, const QString &value);
+
 struct Change {
     Field field;
     QString value;

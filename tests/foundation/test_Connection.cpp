@@ -6,6 +6,7 @@
 #include "common/formNotify.h"
 #include "platform/ConnectionString.h"
 #include "platform/MachineSettings.h"
+#include "tests/support/ScrambledSettings.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAccessible>
@@ -109,6 +110,31 @@ TEST_F(ConnectionTest, settingsAreStoredScrambledUnderTheDatabaseKeyAndReadBack)
     GlobVars::DBName = QStringLiteral("Other");
     Utils::ReadConnectionSettings();
     EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+}
+
+// The connection and StartMode read right in each form they may be kept in: as bytes (as the programs write
+// them), as text through QSettings or typed into the file (as the registry kept them, one character a byte).
+TEST_F(ConnectionTest, theStoredConnectionAndStartModeReadRightAsBytesAndAsText)
+{
+    const QString connection = QStringLiteral("Provider=MSDASQL;Data Source=/srv/pg;Initial Catalog=Caf\u00e9 \u00a35;User ID=till");
+    for (const ScrambledForm form : {ScrambledForm::Bytes, ScrambledForm::QSettingsText, ScrambledForm::TypedText}) {
+        SCOPED_TRACE(formName(form));
+        QFile::remove(MachineSettings::machineFile());
+        storeScrambled(form, QStringLiteral("\\Software\\Kelvoran"), QStringLiteral("Connection"), connection);
+        storeScrambled(form, QStringLiteral("\\Software\\Kelvoran"), QStringLiteral("StartMode"), QStringLiteral("2"));
+        Utils::StartModeValue.clear();
+        Utils::ReadConnectionSettings();
+        EXPECT_EQ(Utils::ConnectionString, connection);
+        EXPECT_EQ(Utils::StartModeValue, QStringLiteral("2"));
+    }
+    // A value that cannot be read: no stored connection, so the server dialog asks for one; StartMode "1".
+    QFile file(MachineSettings::machineFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Software]\nKelvoran\\Connection=\"" + InvertBits(connection.toLatin1()) + "\"\nKelvoran\\StartMode=\xc5\x81\n");
+    file.close();
+    Utils::ReadConnectionSettings();
+    EXPECT_TRUE(Utils::ConnectionString.isEmpty());
+    EXPECT_EQ(Utils::StartModeValue, QStringLiteral("1"));
 }
 
 TEST_F(ConnectionTest, okWithAnEmptyServerAsksForOneAndStaysOpen)

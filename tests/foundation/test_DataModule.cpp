@@ -113,14 +113,33 @@ TEST_F(DataModuleTest, aNewDatabaseTakesTheShopsNameFromTheMachineSettingsAndRef
         QByteArray settings; // the lines under [Software]
         QString company, varName, varContact;
         QStringList messages;
+        QString pin = QStringLiteral("749");
     };
     const QString refused = QStringLiteral("The %1 set in the machine settings (Marqueta\\Setup\\%2 under [Software]) %3.\r"
                                            "The new database was given %4. Set it with: Marqueta_BackOffice %5 \"...\"");
+    const QString refusedPin = QStringLiteral("The first user's PIN set in the machine settings (Marqueta\\Setup\\InitialPin under [Software]) %1.\r"
+                                              "The new database was given the PIN 749 for Super. Change it under Users once you are in.");
+    const QString commentHint = QStringLiteral(" (a comment after a value is read as part of it: put it on a line of its own that starts with \";\")");
+    const QString notUtf8 = QStringLiteral("cannot be read: line %1 of %2 is not UTF-8 (the byte %3, at character %4 of the line); save the file in UTF-8");
     const Case cases[] = {
         {"unset", "", QStringLiteral("My Shop"), QString(), QString(), {}},
         {"set", "Marqueta\\Setup\\Company=Caf\xc3\xa9 M\xc3\xbcller, Bar; Grill\nMarqueta\\Setup\\VARName=Till Masters\n"
-                "Marqueta\\Setup\\VARContact=021 555 0100, help@tills.example\n",
-         QStringLiteral("Café Müller, Bar; Grill"), QStringLiteral("Till Masters"), QStringLiteral("021 555 0100, help@tills.example"), {}},
+                "Marqueta\\Setup\\VARContact=021 555 0100, help@tills.example\nMarqueta\\Setup\\InitialPin=1234\n",
+         QStringLiteral("Café Müller, Bar; Grill"), QStringLiteral("Till Masters"), QStringLiteral("021 555 0100, help@tills.example"), {},
+         QStringLiteral("1234")},
+        // A closing backslash is the name's own letter; the reseller's line is read on its own.
+        {"backslashAtTheEnd", "Marqueta\\Setup\\Company=Deli\\\nMarqueta\\Setup\\VARName=Reseller\n", QStringLiteral("Deli\\"),
+         QStringLiteral("Reseller"), QString(), {}},
+        {"pinWithAComment", "Marqueta\\Setup\\InitialPin=1234 ; set by the installer\nMarqueta\\Setup\\Company=Fish # Chips\n",
+         QStringLiteral("Fish # Chips"), QString(), QString(), {refusedPin.arg(QStringLiteral("is not 1 to 10 digits") + commentHint)}},
+        {"notAPin", "Marqueta\\Setup\\InitialPin=12-34\n", QStringLiteral("My Shop"), QString(), QString(),
+         {refusedPin.arg(QStringLiteral("is not 1 to 10 digits"))}},
+        {"savedInLatin1", "Marqueta\\Setup\\Company=Caf\xe9 M\xfcller\nMarqueta\\Setup\\InitialPin=\xb9\xb2\n", QStringLiteral("My Shop"),
+         QString(), QString(),
+         {refusedPin.arg(notUtf8.arg(QStringLiteral("3"), MachineSettings::machineFile(), QStringLiteral("B9"), QStringLiteral("27"))),
+          refused.arg(QStringLiteral("shop's name"), QStringLiteral("Company"),
+                      notUtf8.arg(QStringLiteral("2"), MachineSettings::machineFile(), QStringLiteral("E9"), QStringLiteral("27")),
+                      QStringLiteral("the name \"My Shop\""), QStringLiteral("--set-shop-name"))}},
         {"tooLongOrNotKept", "Marqueta\\Setup\\Company=" + QByteArray(41, 'n') + "\nMarqueta\\Setup\\VARName=\xc5\x81\xc3\xb3\x64\xc5\xba Tills\n"
                              "Marqueta\\Setup\\VARContact=" + QByteArray(61, 'c') + "\n",
          QStringLiteral("My Shop"), QString(), QString(),
@@ -153,12 +172,16 @@ TEST_F(DataModuleTest, aNewDatabaseTakesTheShopsNameFromTheMachineSettingsAndRef
             return InvertBits(module.DBConnect.scalar(QStringLiteral("SELECT %1 FROM System").arg(QLatin1String(column))).toString());
         };
         setTo(c.settings);
+        // The first start stores its connection before it seeds the database: the lines typed stay as typed.
+        Utils::ConnectionString = fresh.connectionString();
+        Utils::WriteConnectionSettings();
         messages.clear();
         startBackOffice(module, fresh, folder.path());
         EXPECT_EQ(stored("Company"), c.company);
         EXPECT_EQ(stored("VARName"), c.varName);
         EXPECT_EQ(stored("VARContact"), c.varContact);
         EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(module.DBConnect.scalar(QStringLiteral("SELECT Pin FROM Users WHERE Name = 'Super'")).toString(), c.pin);
         EXPECT_EQ(module.DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM PosCfg")).toInt(), 1); // the start went on
         // The settings seed a new database only: a later start leaves the row as it is.
         setTo("Marqueta\\Setup\\Company=Another Name\nMarqueta\\Setup\\VARName=Another Reseller\n");

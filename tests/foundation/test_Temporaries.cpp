@@ -130,8 +130,8 @@ std::string listed(QStringList names)
     return names.join(QLatin1Char('\n')).toStdString();
 }
 
-// The scratch folders the settings write and the e-mailed PDF make go into the temporary folder: a
-// test's own, so what they leave can be told.
+// The scratch folders the e-mailed PDF makes go into the temporary folder: a test's own, so what they
+// leave can be told. The settings write composes the file in memory and makes none.
 struct OwnTemporaryFolder {
     QTemporaryDir folder;
     QByteArray before = qgetenv("TMPDIR");
@@ -181,11 +181,11 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
         EXPECT_EQ(place.write(dir.path()), QString()) << place.what;
         EXPECT_EQ(entries(dir.path()), listed(QStringList(kept) << place.fileName)) << place.what;
         EXPECT_FALSE(QFileInfo(QDir(dir.path()).filePath(place.fileName)).size() == 0) << place.what;
-        // Only the settings write and the e-mailed PDF make scratch folders; each clears its own dead ones.
+        // Only the e-mailed PDF makes scratch folders, and it clears its own dead ones; no other write touches
+        // a scratch folder that is not its own.
         const QString fileName = place.fileName;
         for (const QString &name : scratchDead) {
-            const bool cleared = (fileName == QLatin1String("registry.ini") && name.startsWith(QLatin1String("Marqueta-settings-"))) ||
-                                 (fileName == QLatin1String("Mailed.PDF") && name.startsWith(QLatin1String("Marqueta-mail-")));
+            const bool cleared = fileName == QLatin1String("Mailed.PDF") && name.startsWith(QLatin1String("Marqueta-mail-"));
             EXPECT_EQ(QFileInfo(QDir(temp.path()).filePath(name)).exists(), !cleared) << place.what << ": " << name.toStdString();
         }
         for (const QString &name : scratchKept)
@@ -239,13 +239,13 @@ TEST(Temporaries, aWriteKilledHalfWayLeavesNothingAfterTheNextWrite)
                     {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=Temporaries.DISABLED_writeKilledHalfWay")});
         ASSERT_TRUE(child.waitForFinished(60000)) << place.what;
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << place.what << ": " << child.readAllStandardOutput().toStdString();
-        // The kill left the temporary (and the settings write its scratch folder), the earlier file whole.
+        // The kill left the temporary (and the e-mailed PDF its scratch folder), the earlier file whole.
         QFile earlier(dir.filePath(place.fileName));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), earlierBytes) << place.what;
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(left.size(), 2) << place.what << ":\n" << entries(dir.path());
-        const bool scratch = place.fileName == QLatin1String("registry.ini") || place.fileName == QLatin1String("Mailed.PDF");
+        const bool scratch = place.fileName == QLatin1String("Mailed.PDF");
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), scratch ? 1 : 0) << place.what << ":\n"
                                                                                                              << entries(temp.path());
 

@@ -3,6 +3,7 @@
 #include "KdsFixture.h"
 #include "kds/KdsGeometry.h"
 #include "kds/KdsOrders.h"
+#include "tests/support/ScrambledSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPushButton>
@@ -51,6 +52,32 @@ TEST_F(KdsScreenTest, withoutAStoredConnectionTheDisplayTellsAndEnds)
     TfrmMain display(environment());
     EXPECT_FALSE(display.FormShow());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("CFG Error: System not configured")});
+}
+
+// The connection kept as bytes (as the back office writes it) or as text (as the registry kept it, through
+// QSettings or typed into the file) connects alike; one that cannot be read is said, with its line.
+TEST_F(KdsScreenTest, theDisplayConnectsWithItsConnectionKeptAsBytesOrAsText)
+{
+    for (const ScrambledForm form : {ScrambledForm::Bytes, ScrambledForm::QSettingsText, ScrambledForm::TypedText}) {
+        SCOPED_TRACE(formName(form));
+        storeConnection(QString());
+        storeScrambled(form, QStringLiteral("\\Software\\Kelvoran"), QStringLiteral("Connection"), testDb.connectionString());
+        notices.clear();
+        TfrmMain display(environment());
+        EXPECT_TRUE(display.FormShow()) << texts().join(QLatin1Char('|')).toStdString();
+    }
+    QFile file(MachineSettings::machineFile());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n[Software]\nKelvoran\\Connection=" + InvertBits(testDb.connectionString().toLatin1()) + "\n");
+    file.close();
+    notices.clear();
+    TfrmMain display(environment());
+    EXPECT_FALSE(display.FormShow());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("CFG Error: System not configured\r\rThe stored connection (Kelvoran\\Connection under "
+                                                     "[Software]) cannot be read: line ")))
+        << texts()[0].toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral(" is not UTF-8 (the byte "))) << texts()[0].toStdString();
 }
 
 TEST_F(KdsScreenTest, theCellsShowThisRoutingsDueOrdersOldestFirst)
