@@ -146,6 +146,9 @@ public:
 private:
     // The values of a unique index's column held more than once, as one message; empty when none is.
     QString heldMoreThanOnce(const schema::IndexDef &index) const;
+    // The indexes of the schema (and the item search's) that usable, the database's usable ones, lacks:
+    // built by one station at a time, the others going on without them.
+    void CreateIndexes(const QSet<QString> &usable);
     // The catalogue CreateDatabase read on a database it left as it was, until CreateModFields takes it.
     std::optional<SqlDialect::Catalogue> m_catalogue;
     // The settings and station of the connection CreateDBOnly opened, until Connect takes it.
