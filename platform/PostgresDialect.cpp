@@ -527,6 +527,7 @@ public:
     }
     // A plain DROP INDEX waits for the whole table and holds every till's write behind it meanwhile.
     QString dropAbandonedIndexSql(const QString &index) const override { return QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + index; }
+    QString lockSchemaChangeSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('marqueta start schema'))"); }
 
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString daysSince(const QString &column) const override

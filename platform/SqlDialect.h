@@ -237,6 +237,11 @@ public:
     }
     // Removes such an index without holding up the writes to its table.
     virtual QString dropAbandonedIndexSql(const QString &index) const { return QStringLiteral("DROP INDEX IF EXISTS ") + index; }
+    // The first statement of a transaction in which a start adds a table or column or widens one, when it
+    // is still missing once this statement returns: a second station starting at the same moment waits
+    // here until the first commits, and its check then finds the change made. Empty where the transaction
+    // takes the write lock of the whole database as it begins (SQLite).
+    virtual QString lockSchemaChangeSql() const { return {}; }
 
     // Backup and restore. The station itself writes and reads the file, never the server.
     // Writes a copy of the database of params to target. The copy is made beside it under a temporary

@@ -254,12 +254,24 @@ void TDM::CreateDatabase(const QDir &folder)
     }
 }
 
+void TDM::changeSchemaOnce(const std::function<bool()> &stillNeeded, const QString &sql)
+{
+    Transaction transaction(DBConnect);
+    const QString lock = DBConnect.dialect().lockSchemaChangeSql();
+    if (!lock.isEmpty())
+        DBConnect.exec(lock);
+    if (stillNeeded())
+        DBConnect.execDirect(sql);
+    transaction.commit();
+}
+
 void TDM::CreateColumn(const QString &tableName, const QString &columnName, const QString &columnType)
 {
     try {
         const SqlDialect &dialect = DBConnect.dialect();
-        if (!dialect.columnExists(DBConnect.handle(), tableName, columnName))
-            DBConnect.execDirect(dialect.addColumnSql(tableName, columnName, dialect.translateType(columnType)));
+        const auto missing = [&] { return !dialect.columnExists(DBConnect.handle(), tableName, columnName); };
+        if (missing())
+            changeSchemaOnce(missing, dialect.addColumnSql(tableName, columnName, dialect.translateType(columnType)));
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Field CREATE Error: ") + e.message(), 1, 1, true);
     }
@@ -277,11 +289,12 @@ void TDM::ModifyColumn(const QString &tableName, const QString &columnName, cons
             if (wanted && knownWidths->value(QStringLiteral("%1.%2").arg(tableName, columnName).toLower(), -1) >= *wanted)
                 return;
         }
-        if (dialect.columnHasType(DBConnect.handle(), tableName, columnName, type))
+        const auto narrower = [&] { return !dialect.columnHasType(DBConnect.handle(), tableName, columnName, type); };
+        if (!narrower())
             return;
         const QString sql = dialect.alterColumnTypeSql(tableName, columnName, type);
         if (!sql.isEmpty())
-            DBConnect.execDirect(sql);
+            changeSchemaOnce(narrower, sql);
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Field MODIFY Error: ") + e.message(), 1, 1, true);
     }
@@ -468,9 +481,9 @@ void TDM::CreateModFields()
             if (!table)
                 continue;
             const QString firstColumn = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(table->columns.front().name)).toLower();
-            const bool present = columns.isEmpty() ? DBConnect.dialect().tableExists(DBConnect.handle(), QLatin1String(name)) : columns.contains(firstColumn);
-            if (!present)
-                DBConnect.execDirect(DBConnect.dialect().createTableSql(*table));
+            const auto missing = [&] { return !DBConnect.dialect().tableExists(DBConnect.handle(), QLatin1String(name)); };
+            if (columns.isEmpty() ? missing() : !columns.contains(firstColumn))
+                changeSchemaOnce(missing, DBConnect.dialect().createTableSql(*table));
         } catch (const DbError &e) {
             ShowNotify(QStringLiteral("Table CREATE Error: ") + e.message(), 1, 1, true);
         }
