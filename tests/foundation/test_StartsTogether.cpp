@@ -201,3 +201,26 @@ TEST_F(StartsTogetherTest, aStartCutOffInItsBuildNeitherHoldsUpNorLosesTheOthers
 
     expectStartedQuietly(startTogether({QStringLiteral("OFFICE3"), QStringLiteral("OFFICE4"), QStringLiteral("OFFICE5")}));
 }
+
+// The same morning on a database that lacks columns and a table the start adds: each is added once,
+// and no station is told it was there already.
+TEST_F(StartsTogetherTest, threeOfficesStartingAtOnceAddTheMissingColumnsAndTablesWithoutAMessage)
+{
+    const SqlDialect &dialect = db().dialect();
+    db().execDirect(QStringLiteral("DROP TABLE StationWork"));
+    const char *const dropped[][2] = {{"Stock", "StkLabel"}, {"UserProfile", "GrvQty"}, {"CapWork", "WkStation"}, {"KdsCfg", "ItmSize"}};
+    for (const auto &column : dropped)
+        db().execDirect(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(column[0]), QLatin1String(column[1])));
+    if (postgres())
+        db().execDirect(QStringLiteral("ALTER TABLE OrderDets ALTER COLUMN OrdDesc TYPE varchar(30)"));
+
+    const Starts starts = startTogether({QStringLiteral("OFFICE1"), QStringLiteral("OFFICE2"), QStringLiteral("OFFICE3")});
+    expectStartedQuietly(starts);
+    for (const auto &column : dropped)
+        EXPECT_TRUE(dialect.columnExists(db().handle(), QLatin1String(column[0]), QLatin1String(column[1]))) << column[1];
+    EXPECT_TRUE(dialect.tableExists(db().handle(), QStringLiteral("StationWork")));
+    EXPECT_TRUE(dialect.indexExists(db().handle(), QStringLiteral("UX_StationWork_Key")));
+    if (postgres()) {
+        EXPECT_TRUE(dialect.columnHasType(db().handle(), QStringLiteral("OrderDets"), QStringLiteral("OrdDesc"), QStringLiteral("varchar(50)")));
+    }
+}
