@@ -535,9 +535,11 @@ void TDM::CreateModFields()
     try {
         const QStringList statements = DBConnect.dialect().itemSearchIndexSql(true);
         if (!statements.isEmpty() && !DBConnect.dialect().hasItemSearchIndex(DBConnect.handle())) {
+            // Asked again under the write lock: a station starting at the same moment may have made it.
             Transaction transaction(DBConnect);
-            for (const QString &statement : statements)
-                DBConnect.execDirect(statement);
+            if (!DBConnect.dialect().hasItemSearchIndex(DBConnect.handle()))
+                for (const QString &statement : statements)
+                    DBConnect.execDirect(statement);
             transaction.commit();
         }
     } catch (const DbError &e) {

@@ -39,6 +39,10 @@ struct StartsTogetherTest : BackOfficeFixture {
             till.simulateDay(QDate(2026, 3, day));
         for (const QString &name : startIndexes())
             db().execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + name);
+        // The item searches' own index where the engine has one (SQLite).
+        for (const QString &statement : db().dialect().itemSearchIndexSql(true))
+            if (statement.startsWith(QLatin1String("DROP ")))
+                db().execDirect(statement);
         ASSERT_TRUE(missingIndexes().size() == startIndexes().size());
     }
 
@@ -132,6 +136,7 @@ struct StartsTogetherTest : BackOfficeFixture {
         }
         EXPECT_EQ(missingIndexes(), QStringList());
         EXPECT_EQ(invalidIndexes(), 0);
+        EXPECT_EQ(db().dialect().hasItemSearchIndex(db().handle()), !db().dialect().itemSearchIndexSql(true).isEmpty());
     }
 };
 
