@@ -512,6 +512,23 @@ public:
         return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('marqueta keys ") + table.toLower() + QStringLiteral("'))");
     }
 
+    // The start's index builds: a session-level advisory lock, which the server lets go with the session.
+    QString tryLockForSessionSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"); }
+    QString unlockForSessionSql() const override { return QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"); }
+    // An invalid index is abandoned when no build of its table is under way: a session of another login
+    // shows its build without the index or the table, and counts as building this one.
+    QSet<QString> abandonedIndexNames(const QSqlDatabase &db) const override
+    {
+        return firstColumnLowered(db, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+                                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                     "WHERE n.nspname = current_schema() AND NOT i.indisvalid AND NOT EXISTS "
+                                                     "(SELECT 1 FROM pg_stat_progress_create_index p WHERE p.datname = current_database() AND p.pid <> pg_backend_pid() "
+                                                     "AND (p.relid IS NULL OR p.relid = i.indrelid OR p.index_relid = i.indexrelid))"));
+    }
+    // A plain DROP INDEX waits for the whole table and holds every till's write behind it meanwhile.
+    QString dropAbandonedIndexSql(const QString &index) const override { return QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + index; }
+    QString lockSchemaChangeSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('marqueta start schema'))"); }
+
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString daysSince(const QString &column) const override
     {

@@ -220,6 +220,29 @@ public:
     // or empty when the engine has no such notion (one embedded file).
     virtual QString otherStationsSql() const = 0;
 
+    // The start's index builds, which several stations may begin at the same moment. The station that
+    // builds holds a lock of its session that the server keeps until it is let go or the session ends (a
+    // killed program, a power failure): the server, not a station, knows whether a build is under way.
+    // Empty where the engine lets one station at a time change the schema anyway (SQLite).
+    // One row, true when this session holds the lock named by the bound text now; never waits for it.
+    virtual QString tryLockForSessionSql() const { return {}; }
+    // Lets this session's lock named by the bound text go.
+    virtual QString unlockForSessionSql() const { return {}; }
+    // The indexes (lower case) that a build which failed or was killed left under their names, unusable,
+    // and that no session is building now; none where a build never leaves one. Throws DbError.
+    virtual QSet<QString> abandonedIndexNames(const QSqlDatabase &db) const
+    {
+        Q_UNUSED(db);
+        return {};
+    }
+    // Removes such an index without holding up the writes to its table.
+    virtual QString dropAbandonedIndexSql(const QString &index) const { return QStringLiteral("DROP INDEX IF EXISTS ") + index; }
+    // The first statement of a transaction in which a start adds a table or column or widens one, when it
+    // is still missing once this statement returns: a second station starting at the same moment waits
+    // here until the first commits, and its check then finds the change made. Empty where the transaction
+    // takes the write lock of the whole database as it begins (SQLite).
+    virtual QString lockSchemaChangeSql() const { return {}; }
+
     // Backup and restore. The station itself writes and reads the file, never the server.
     // Writes a copy of the database of params to target. The copy is made beside it under a temporary
     // name, checked, its digest written beside target (BackupDigest), and only then renamed over target:

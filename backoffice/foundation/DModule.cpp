@@ -254,12 +254,24 @@ void TDM::CreateDatabase(const QDir &folder)
     }
 }
 
+void TDM::changeSchemaOnce(const std::function<bool()> &stillNeeded, const QString &sql)
+{
+    Transaction transaction(DBConnect);
+    const QString lock = DBConnect.dialect().lockSchemaChangeSql();
+    if (!lock.isEmpty())
+        DBConnect.exec(lock);
+    if (stillNeeded())
+        DBConnect.execDirect(sql);
+    transaction.commit();
+}
+
 void TDM::CreateColumn(const QString &tableName, const QString &columnName, const QString &columnType)
 {
     try {
         const SqlDialect &dialect = DBConnect.dialect();
-        if (!dialect.columnExists(DBConnect.handle(), tableName, columnName))
-            DBConnect.execDirect(dialect.addColumnSql(tableName, columnName, dialect.translateType(columnType)));
+        const auto missing = [&] { return !dialect.columnExists(DBConnect.handle(), tableName, columnName); };
+        if (missing())
+            changeSchemaOnce(missing, dialect.addColumnSql(tableName, columnName, dialect.translateType(columnType)));
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Field CREATE Error: ") + e.message(), 1, 1, true);
     }
@@ -277,11 +289,12 @@ void TDM::ModifyColumn(const QString &tableName, const QString &columnName, cons
             if (wanted && knownWidths->value(QStringLiteral("%1.%2").arg(tableName, columnName).toLower(), -1) >= *wanted)
                 return;
         }
-        if (dialect.columnHasType(DBConnect.handle(), tableName, columnName, type))
+        const auto narrower = [&] { return !dialect.columnHasType(DBConnect.handle(), tableName, columnName, type); };
+        if (!narrower())
             return;
         const QString sql = dialect.alterColumnTypeSql(tableName, columnName, type);
         if (!sql.isEmpty())
-            DBConnect.execDirect(sql);
+            changeSchemaOnce(narrower, sql);
     } catch (const DbError &e) {
         ShowNotify(QStringLiteral("Field MODIFY Error: ") + e.message(), 1, 1, true);
     }
@@ -310,6 +323,115 @@ QString TDM::heldMoreThanOnce(const schema::IndexDef &index) const
     return QStringLiteral("%1 not made: %2.%3 holds values more than once (case ignored): %4.\rEvery row is kept; the index is made at the first start after "
                           "each value is held once.")
         .arg(QLatin1String(index.name), QLatin1String(index.table), column, held.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// The lock of the station that builds the start's indexes, held by this session from a successful try
+// until it goes; where the engine needs none, always held.
+class IndexBuildLock
+{
+public:
+    explicit IndexBuildLock(const Database &db) : m_db(db)
+    {
+        const QString sql = db.dialect().tryLockForSessionSql();
+        m_needed = !sql.isEmpty();
+        m_held = !m_needed || sqlFlag(db.scalar(sql, {Key}));
+    }
+    ~IndexBuildLock()
+    {
+        if (!m_needed || !m_held)
+            return;
+        try {
+            m_db.scalar(m_db.dialect().unlockForSessionSql(), {Key});
+        } catch (const DbError &) {
+            // The session is gone, and the lock went with it.
+        }
+    }
+    IndexBuildLock(const IndexBuildLock &) = delete;
+    IndexBuildLock &operator=(const IndexBuildLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    static inline const QString Key = QStringLiteral("marqueta start indexes");
+    const Database &m_db;
+    bool m_needed = false;
+    bool m_held = false;
+};
+
+} // namespace
+
+void TDM::CreateIndexes(const QSet<QString> &usable)
+{
+    const SqlDialect &dialect = DBConnect.dialect();
+    const bool postgres = dialect.engine() == SqlDialect::Engine::PostgreSQL;
+    // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
+    // trigram index answers them without reading every item; where the server lacks the extension the
+    // searches still work, only slower, so a failure there is not reported.
+    const QString search = QStringLiteral("ix_stock_search");
+    std::vector<const schema::IndexDef *> missing;
+    for (const schema::IndexDef &index : schema::allIndexes())
+        if (!usable.contains(QString::fromLatin1(index.name).toLower()) && !dialect.createIndexSql(index, true).isEmpty())
+            missing.push_back(&index);
+    // Once all exist nothing runs: the statements would print a notice at every start, and a station's
+    // login may lack the right to run them.
+    const bool searchMissing = postgres && !usable.contains(search);
+    if (missing.empty() && !searchMissing)
+        return;
+
+    // Several stations may start at the same moment. One of them builds what is missing while the others go
+    // on without it: two builds at once wait for each other on the server until one of them fails. An index
+    // that cannot be made is reported and the start-up goes on, as with a column. On PostgreSQL each is built
+    // concurrently, so tills trading meanwhile are not held up while a large table is indexed; a build that
+    // was cut off leaves an invalid index under its name, which the builder removes first, once no session
+    // is building it.
+    std::optional<IndexBuildLock> lock;
+    QSet<QString> abandoned;
+    QSet<QString> made;
+    try {
+        lock.emplace(DBConnect);
+        if (!lock->held())
+            return;
+        // Read again under the lock: what a station built meanwhile is not built twice.
+        made = dialect.indexNames(DBConnect.handle());
+        abandoned = dialect.abandonedIndexNames(DBConnect.handle());
+    } catch (const DbError &e) {
+        ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+        return;
+    }
+    auto clearAbandoned = [&](const QString &name) {
+        if (abandoned.contains(name.toLower()))
+            DBConnect.execDirect(dialect.dropAbandonedIndexSql(name));
+    };
+    for (const schema::IndexDef *index : missing) {
+        const QString name = QString::fromLatin1(index->name);
+        if (made.contains(name.toLower()))
+            continue;
+        try {
+            // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
+            if (index->key == schema::IndexKey::UniqueIgnoringCase) {
+                const QString held = heldMoreThanOnce(*index);
+                if (!held.isEmpty()) {
+                    ShowNotify(QStringLiteral("Index CREATE Error: ") + held, 1, 1, true);
+                    continue;
+                }
+            }
+            clearAbandoned(name);
+            DBConnect.execDirect(dialect.createIndexSql(*index, true, postgres));
+        } catch (const DbError &e) {
+            ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+        }
+    }
+    if (searchMissing && !made.contains(search)) {
+        try {
+            if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() == 0)
+                DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            clearAbandoned(search);
+            DBConnect.execDirect(QStringLiteral("CREATE INDEX CONCURRENTLY IF NOT EXISTS IX_Stock_Search ON Stock USING gin "
+                                                "(StkDesc gin_trgm_ops, StkCode gin_trgm_ops, StkDept gin_trgm_ops) WITH (fastupdate = off)"));
+        } catch (const DbError &) {
+        }
+    }
 }
 
 void TDM::CreateModFields()
@@ -359,9 +481,9 @@ void TDM::CreateModFields()
             if (!table)
                 continue;
             const QString firstColumn = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(table->columns.front().name)).toLower();
-            const bool present = columns.isEmpty() ? DBConnect.dialect().tableExists(DBConnect.handle(), QLatin1String(name)) : columns.contains(firstColumn);
-            if (!present)
-                DBConnect.execDirect(DBConnect.dialect().createTableSql(*table));
+            const auto missing = [&] { return !DBConnect.dialect().tableExists(DBConnect.handle(), QLatin1String(name)); };
+            if (columns.isEmpty() ? missing() : !columns.contains(firstColumn))
+                changeSchemaOnce(missing, DBConnect.dialect().createTableSql(*table));
         } catch (const DbError &e) {
             ShowNotify(QStringLiteral("Table CREATE Error: ") + e.message(), 1, 1, true);
         }
@@ -397,10 +519,6 @@ void TDM::CreateModFields()
     ModifyColumn(QStringLiteral("System"), QStringLiteral("SMSPassword"), QStringLiteral("varchar(40)"), &widths);
     ModifyColumn(QStringLiteral("System"), QStringLiteral("CompLine5"), QStringLiteral("varchar(50)"), &widths);
     // A database made by an earlier version gets the indexes added since; a new one has them all already.
-    // An index that cannot be made is reported and the start-up goes on, as with a column. On PostgreSQL
-    // it is built concurrently, so tills trading meanwhile are not held up while a large table is indexed;
-    // a build that failed earlier leaves an invalid index under the name, which goes first.
-    const bool postgres = DBConnect.dialect().engine() == SqlDialect::Engine::PostgreSQL;
     std::optional<QSet<QString>> indexes;
     try {
         indexes = catalogue ? catalogue->indexes : DBConnect.dialect().indexNames(DBConnect.handle());
@@ -408,42 +526,8 @@ void TDM::CreateModFields()
         ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
     }
     // Without the catalogue nothing is built: an index the read missed would be dropped and built again.
-    if (indexes) {
-        for (const schema::IndexDef &index : schema::allIndexes()) {
-            try {
-                const QString sql = DBConnect.dialect().createIndexSql(index, true, postgres);
-                if (sql.isEmpty() || indexes->contains(QString::fromLatin1(index.name).toLower()))
-                    continue;
-                // A unique index waits for the rows to allow it: the duplicates are named, every row is kept.
-                if (index.key == schema::IndexKey::UniqueIgnoringCase) {
-                    const QString held = heldMoreThanOnce(index);
-                    if (!held.isEmpty()) {
-                        ShowNotify(QStringLiteral("Index CREATE Error: ") + held, 1, 1, true);
-                        continue;
-                    }
-                }
-                if (postgres)
-                    DBConnect.execDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name));
-                DBConnect.execDirect(sql);
-            } catch (const DbError &e) {
-                ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
-            }
-        }
-    }
-    // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
-    // trigram index answers them without reading every item; where the server lacks the extension the
-    // searches still work, only slower, so a failure here is not reported.
-    // Once both exist nothing runs: the statements would print a notice at every start, and a station's
-    // login may lack the right to run them.
-    if (postgres && indexes && !indexes->contains(QStringLiteral("ix_stock_search"))) {
-        try {
-            if (DBConnect.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() == 0)
-                DBConnect.execDirect(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-            DBConnect.execDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Stock_Search ON Stock USING gin "
-                                                "(StkDesc gin_trgm_ops, StkCode gin_trgm_ops, StkDept gin_trgm_ops) WITH (fastupdate = off)"));
-        } catch (const DbError &) {
-        }
-    }
+    if (indexes)
+        CreateIndexes(*indexes);
     // On SQLite the searches have a full-text index of their own, kept by triggers on Stock. A database made
     // before it gets it once, filled from its items in the same transaction, so no till's write falls between
     // the fill and the triggers; once it is whole nothing runs. A failure is reported: the searches go on
@@ -451,9 +535,11 @@ void TDM::CreateModFields()
     try {
         const QStringList statements = DBConnect.dialect().itemSearchIndexSql(true);
         if (!statements.isEmpty() && !DBConnect.dialect().hasItemSearchIndex(DBConnect.handle())) {
+            // Asked again under the write lock: a station starting at the same moment may have made it.
             Transaction transaction(DBConnect);
-            for (const QString &statement : statements)
-                DBConnect.execDirect(statement);
+            if (!DBConnect.dialect().hasItemSearchIndex(DBConnect.handle()))
+                for (const QString &statement : statements)
+                    DBConnect.execDirect(statement);
             transaction.commit();
         }
     } catch (const DbError &e) {

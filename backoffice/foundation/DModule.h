@@ -148,6 +148,13 @@ public:
 private:
     // The values of a unique index's column held more than once, as one message; empty when none is.
     QString heldMoreThanOnce(const schema::IndexDef &index) const;
+    // Runs sql, a change of the schema that several starting stations may make at the same moment, when
+    // stillNeeded says so inside a transaction that holds the start's schema lock: the second station
+    // finds it made and changes nothing. Throws DbError.
+    void changeSchemaOnce(const std::function<bool()> &stillNeeded, const QString &sql);
+    // The indexes of the schema (and the item search's) that usable, the database's usable ones, lacks:
+    // built by one station at a time, the others going on without them.
+    void CreateIndexes(const QSet<QString> &usable);
     // The catalogue CreateDatabase read on a database it left as it was, until CreateModFields takes it.
     std::optional<SqlDialect::Catalogue> m_catalogue;
     // The settings and station of the connection CreateDBOnly opened, until Connect takes it.

@@ -3,13 +3,13 @@
 
 #include <QProcessEnvironment>
 
-OtherStationProcess::OtherStationProcess(const QString &connectionString, const QString &station)
+OtherStationProcess::OtherStationProcess(const QString &connectionString, const QString &station, const QString &program)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MARQUETA_STATION_NAME"), station);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TestPaths::otherStation(), {connectionString});
+    m_process.start(program.isEmpty() ? TestPaths::otherStation() : program, {connectionString});
 }
 
 OtherStationProcess::~OtherStationProcess()
@@ -28,9 +28,21 @@ bool OtherStationProcess::started()
 
 QString OtherStationProcess::ask(const QString &command)
 {
+    send(command);
+    return nextLine();
+}
+
+void OtherStationProcess::send(const QString &command)
+{
     m_process.write(command.toUtf8() + '\n');
     m_process.waitForBytesWritten(30000);
-    return nextLine();
+}
+
+QString OtherStationProcess::lineIfAny()
+{
+    if (!m_process.canReadLine())
+        m_process.waitForReadyRead(0);
+    return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed() : QString();
 }
 
 QString OtherStationProcess::nextLine()

@@ -14,7 +14,8 @@
 class OtherStationProcess
 {
 public:
-    OtherStationProcess(const QString &connectionString, const QString &station);
+    // program: the station program to run (the second station's, or another of station/ that answers a line at a time).
+    OtherStationProcess(const QString &connectionString, const QString &station, const QString &program = QString());
     ~OtherStationProcess();
     OtherStationProcess(const OtherStationProcess &) = delete;
     OtherStationProcess &operator=(const OtherStationProcess &) = delete;
@@ -23,8 +24,13 @@ public:
     bool started();
     // Sends a command and gives its answer.
     QString ask(const QString &command);
+    // Sends a command without waiting for its answer.
+    void send(const QString &command);
     // The next line it writes (an empty text when none comes within a generous time).
     QString nextLine();
+    // The next line it has written by now, without waiting for one; an empty text when there is none.
+    QString lineIfAny();
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
     // Ends it as a crash would, holding whatever it holds.
     void kill();
     qint64 processId() const { return m_process.processId(); }

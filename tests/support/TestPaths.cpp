@@ -61,4 +61,11 @@ QString otherStation()
     return program;
 }
 
+QString officeStart()
+{
+    static const QString program =
+        fromEnvironment("MARQUETA_TEST_OFFICE_START", buildDir() + QStringLiteral("/tests/marqueta_office_start"));
+    return program;
+}
+
 } // namespace TestPaths

@@ -14,4 +14,6 @@ QString binDir();
 QString programDir();
 // The second-station program (MARQUETA_TEST_OTHER_STATION, else beside the test programs).
 QString otherStation();
+// The program that runs a back office's start (MARQUETA_TEST_OFFICE_START, else beside the test programs).
+QString officeStart();
 } // namespace TestPaths
