@@ -167,6 +167,28 @@ QString executableName(qint64 pid)
     return executableNameOf(QByteArray("/proc/") + QByteArray::number(pid));
 }
 
+QString startOf(qint64 pid)
+{
+    static const QString boot = [] {
+        QFile id(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return id.open(QIODevice::ReadOnly) ? QString::fromLatin1(id.readAll()).trimmed() : QString();
+    }();
+    if (!runs(pid))
+        return QString();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray line = stat.read(4096);
+    // After the name in parentheses (which may hold blanks): the state, field 3, ... the start, field 22.
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0)
+        return QString();
+    const QList<QByteArray> fields = line.mid(end + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return QString();
+    return boot + QLatin1Char('/') + QString::fromLatin1(fields.at(19));
+}
+
 QList<OpenFile> openFilesOf(const QStringList &paths)
 {
     QSet<QByteArray> wanted;

@@ -29,6 +29,12 @@ bool runs(qint64 pid);
 // The executable file name of process pid (as runningExecutableNames() names it); empty when it has ended.
 QString executableName(qint64 pid);
 
+// What tells process pid from every other that had or will have its number, on this computer: the boot
+// it runs in and the moment it started in that boot, "<boot id>/<start time in clock ticks>". A number
+// given again, after a restart or once the numbers wrapped, comes with another start. Empty when the
+// process does not run (runs()).
+QString startOf(qint64 pid);
+
 // A file a process has open: the process and its descriptor.
 struct OpenFile {
     qint64 pid;
