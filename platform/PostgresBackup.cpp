@@ -14,6 +14,7 @@
 #include "BackupFiles.h"
 #include "Database.h"
 #include "DialectBackup.h"
+#include "ProcessInfo.h"
 
 #include <QCollator>
 #include <QDir>
@@ -67,7 +68,8 @@ struct ToolRun {
     QString error;
 };
 
-ToolRun runTool(const QString &name, const QStringList &arguments)
+// doing ("reading it") says what the tool was at, for a failure without words of its own.
+ToolRun runTool(const QString &name, const QStringList &arguments, const QString &doing = QString())
 {
     ToolRun run;
     const QString program = pgTool(name);
@@ -101,9 +103,13 @@ ToolRun runTool(const QString &name, const QStringList &arguments)
     process.waitForFinished(-1);
     run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!run.ok)
-        run.error = errors.isEmpty() ? QStringLiteral("%1 failed (exit code %2)").arg(name).arg(process.exitCode()) : errors;
+    const QString failure = ProcessInfo::failureOf(name, process, doing);
+    run.ok = failure.isEmpty();
+    // A crash is said as such, whatever the tool wrote before it.
+    if (process.exitStatus() == QProcess::CrashExit)
+        run.error = errors.isEmpty() ? failure : failure + QLatin1Char('\n') + errors;
+    else if (!run.ok)
+        run.error = errors.isEmpty() ? failure : errors;
     return run;
 }
 
@@ -342,7 +348,7 @@ void backup(const ConnectionParams &params, const QString &target)
     if (!dump.ok)
         throw DbError(firstLines(dump.error));
     // Read back whole, every data block unpacked: an archive cut short or damaged fails here.
-    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), temporary});
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), temporary}, QStringLiteral("reading it"));
     if (!list.ok || BackupChecks::kindOf(temporary) != BackupChecks::Kind::PostgresArchive)
         throw DbError(QStringLiteral("The backup failed its check: ") + firstLines(list.error));
     QString error;
@@ -361,7 +367,8 @@ QString check(const QString &file, bool withoutDigest)
     const QString digest = withoutDigest && BackupDigest::isMissing(file) ? QString() : BackupDigest::refusal(file);
     if (!digest.isEmpty())
         return digest;
-    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    // A tool that crashes on the file is no less a sign of its damage: said as a crash, with the signal.
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, QStringLiteral("reading it"));
     if (!list.ok)
         return QStringLiteral("The backup file is damaged: ") + firstLines(list.error);
     static const QRegularExpression systemTable(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ system "),
@@ -420,7 +427,8 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     const ToolRun load = runTool(QStringLiteral("pg_restore"),
                                  serverArguments(params) << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
                                                          << QStringLiteral("--single-transaction") << QStringLiteral("--dbname=") + incoming
-                                                         << file);
+                                                         << file,
+                                 QStringLiteral("loading the backup"));
     if (!load.ok)
         throw DbError(firstLines(load.error));
     {

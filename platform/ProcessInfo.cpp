@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -187,6 +188,22 @@ QString startOf(qint64 pid)
     if (fields.size() < 20)
         return QString();
     return boot + QLatin1Char('/') + QString::fromLatin1(fields.at(19));
+}
+
+QString failureOf(const QString &name, const QProcess &process, const QString &doing)
+{
+    if (process.exitStatus() == QProcess::CrashExit) {
+        const int signal = process.exitCode();
+        const QString crashed = doing.isEmpty() ? name + QStringLiteral(" crashed") : name + QStringLiteral(" crashed ") + doing;
+        if (signal <= 0)
+            return crashed;
+        return QStringLiteral("%1 (signal %2, %3)").arg(crashed).arg(signal).arg(QString::fromLocal8Bit(::strsignal(signal)));
+    }
+    if (process.exitCode() != 0) {
+        const QString failed = doing.isEmpty() ? name + QStringLiteral(" failed") : name + QStringLiteral(" failed ") + doing;
+        return QStringLiteral("%1 (exit code %2)").arg(failed).arg(process.exitCode());
+    }
+    return QString();
 }
 
 QList<OpenFile> openFilesOf(const QStringList &paths)
