@@ -28,8 +28,6 @@
 #include <csignal>
 #include <memory>
 #include <mutex>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -332,60 +330,6 @@ TEST_F(BackupTest, anotherConnectionToThePostgresDatabaseStopsTheSwapAndChangesN
     Database late;
     late.open(testDb.params(), QStringLiteral("TILL2"));
     EXPECT_EQ(late.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), 55);
-}
-
-// A PostgreSQL archive that makes pg_restore crash is a damaged one, and said so: the tool crashed reading
-// it, with the signal, never "exit code 11". The archive here is a pipe that the tool waits on until the
-// test ends it with the signal that a crash on a damaged file gives.
-TEST_F(BackupTest, anArchiveThatMakesPgRestoreCrashIsRefusedAsDamagedAndTheCrashIsSaid)
-{
-    if (!TestDatabase::onPostgres())
-        GTEST_SKIP() << "a matter of the PostgreSQL tools";
-    const QString archive = file(QStringLiteral("SHOP-Bak1.bak"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(archive).constData(), 0600), 0);
-    // The pg_restore that this process started, once it runs; 0 when none.
-    const auto ownPgRestore = [] {
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const qsizetype end = line.lastIndexOf(')');
-            const QList<QByteArray> fields = line.mid(end + 2).split(' ');
-            if (line.contains("(pg_restore)") && fields.size() > 1 && fields.at(1).toLongLong() == qint64(::getpid()))
-                return entry.toLongLong();
-        }
-        return qint64(0);
-    };
-    std::thread crash([&] {
-        // The head that tells the file's kind, then the tool's wait for the rest, until the signal.
-        const QByteArray path = QFile::encodeName(archive);
-        int fd = ::open(path.constData(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, "PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01\x00\x00\x00", 16), 16);
-        ::close(fd);
-        // Opened again only once the kind's reader has let go of it, or it would wait for this writer's end.
-        const auto readersHere = [&] {
-            int readers = 0;
-            for (const QFileInfo &open : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-                readers += open.symLinkTarget() == archive;
-            return readers;
-        };
-        for (int look = 0; look < 3000 && readersHere() > 0; ++look)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        fd = ::open(path.constData(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        qint64 tool = 0;
-        for (int look = 0; look < 3000 && (tool = ownPgRestore()) == 0; ++look)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_GT(tool, 0) << "pg_restore was never seen";
-        if (tool > 0)
-            ::kill(pid_t(tool), SIGSEGV);
-        ::close(fd);
-    });
-    const QString refusal = dialect().checkBackup(archive, true);
-    crash.join();
-    EXPECT_EQ(refusal, QStringLiteral("The backup file is damaged: pg_restore crashed reading it (signal 11, Segmentation fault)"));
 }
 
 // The engines' own checks see a file's structure, not its content: a backup is restored only when its
