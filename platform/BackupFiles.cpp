@@ -3,6 +3,7 @@
 #include "HostInfo.h"
 #include "ProcessInfo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,11 +42,30 @@ QString stationTag()
     return tag.isEmpty() ? QStringLiteral("station") : tag;
 }
 
-// This process's instance: six hex digits drawn once.
+// The instance of a running process: six hex digits of a digest of its boot and start, which no process
+// that had its number before, or gets it after, shares but by a chance of one in sixteen million. Empty
+// when it does not run.
+QString instanceFrom(const QString &start)
+{
+    if (start.isEmpty())
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(start.toUtf8(), QCryptographicHash::Sha256).toHex().left(6));
+}
+
+// This process's instance, worked out once; drawn at random where /proc cannot tell its start.
 const QString &instance()
 {
-    static const QString drawn = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1u << 24), 6, 16, QLatin1Char('0'));
-    return drawn;
+    static const QString own = [] {
+        const QString fromStart = instanceFrom(ProcessInfo::startOf(::getpid()));
+        return fromStart.isEmpty() ? QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1u << 24), 6, 16, QLatin1Char('0')) : fromStart;
+    }();
+    return own;
+}
+
+// The instance of process, this one's or another's; empty when it does not run.
+QString instanceOf(qint64 process)
+{
+    return process == qint64(::getpid()) ? instance() : instanceFrom(ProcessInfo::startOf(process));
 }
 
 QString randomHex(int digits)
@@ -82,8 +102,8 @@ QString workMark(qint64 process)
 
 QString uniquePart(int digits, qint64 process)
 {
-    const bool own = process <= 0 || process == qint64(::getpid());
-    return own ? instance() + randomHex(qMax(0, digits - 6)) : randomHex(digits);
+    const QString running = instanceOf(process > 0 ? process : qint64(::getpid()));
+    return (running.isEmpty() ? randomHex(6) : running) + randomHex(qMax(0, digits - 6));
 }
 
 QString ownWork()
@@ -97,10 +117,17 @@ bool isLeftover(const QString &work)
     const QRegularExpressionMatch m = form.match(work);
     if (!m.hasMatch() || m.captured(1) != stationTag())
         return false;
+    // The number alone says nothing: another program may have it now. The instance says whether the
+    // process that runs under it is the one that did the work.
     const qint64 pid = m.captured(2).toLongLong();
-    if (pid == qint64(::getpid()))
-        return !m.captured(3).startsWith(instance());
-    return !ProcessInfo::runs(pid);
+    const QString running = instanceOf(pid);
+    if (running.isEmpty())
+        return true;
+    const QString unique = m.captured(3);
+    // A mark without an instance is not this process's; another's is kept while its number runs.
+    if (unique.size() < 6)
+        return pid == qint64(::getpid());
+    return !unique.startsWith(running);
 }
 
 QString temporaryBeside(const QString &target, qint64 process)

@@ -14,15 +14,18 @@ namespace BackupFiles {
 // The one rule by which killed work is told from work under way, for every temporary the system makes
 // (the files written whole, the backups, their copies and digests, the copy a restore swaps in, scratch
 // folders, the databases a PostgreSQL restore works in): each is named, in the step that creates it,
-// with its work mark and a unique part, "<station>.<pid>.<unique>". The next run of the same work
-// clears what is this station's and was left: its process no longer runs (or has ended and waits to be
-// reaped), or it has this process's number but not its instance (an earlier process that the system gave
-// the same number, after a restart). Another station's, and a live process's, are never touched.
+// with its work mark and a unique part, "<station>.<pid>.<unique>", the unique part beginning with the
+// process's instance (six hex digits of its boot and start, ProcessInfo::startOf). The next run of the
+// same work clears what is this station's and was left: no process runs under its number (or one has
+// ended there and waits to be reaped), or the one that runs there now is another, of another instance
+// (the system gave the number again, after a restart or to a service started at boot). Another
+// station's, and a live process's, are never touched. The server is the witness of a PostgreSQL
+// restore's work (PostgresBackup::workRuns), known so from every station.
 
 // The mark of the work of a station's process (this process by default): "<station>.<pid>".
 QString workMark(qint64 process = 0);
-// The hex digits that follow the mark in a name, `digits` of them (at least 6): for this process its
-// instance (six digits drawn once, at its start) and then random ones; for another process random ones.
+// The hex digits that follow the mark in a name, `digits` of them (at least 6): the process's instance
+// (this process's by default) and then random ones; random ones alone for a process that does not run.
 QString uniquePart(int digits, qint64 process = 0);
 // This process's mark with its instance, "<station>.<pid>.<instance>": what marks work named by no file
 // or database of its own (the comment a restore puts on the database it keeps the stations out of).

@@ -6,12 +6,15 @@
 // copy is vacuumed and analysed, so the first reports after a restore are as quick as before it. From
 // its start until the swap is done or undone the database takes no new connection, so no station can
 // store work in it that the swap would throw away. The databases it works in are named with its work
-// (BackupFiles.h) as they are created, so the next restore of the station drops what a killed one left.
+// (BackupFiles.h) as they are created, and the restoring connection holds its work's lock on the server
+// from before the first of them until its end: the server, the one witness every station shares, tells
+// a killed restore's leftovers from live work, and the next restore of any station drops them whole.
 
 #include "BackupDigest.h"
 #include "BackupFiles.h"
 #include "Database.h"
 #include "DialectBackup.h"
+#include "ProcessInfo.h"
 
 #include <QCollator>
 #include <QDir>
@@ -65,7 +68,8 @@ struct ToolRun {
     QString error;
 };
 
-ToolRun runTool(const QString &name, const QStringList &arguments)
+// doing ("reading it") says what the tool was at, for a failure without words of its own.
+ToolRun runTool(const QString &name, const QStringList &arguments, const QString &doing = QString())
 {
     ToolRun run;
     const QString program = pgTool(name);
@@ -99,9 +103,13 @@ ToolRun runTool(const QString &name, const QStringList &arguments)
     process.waitForFinished(-1);
     run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!run.ok)
-        run.error = errors.isEmpty() ? QStringLiteral("%1 failed (exit code %2)").arg(name).arg(process.exitCode()) : errors;
+    const QString failure = ProcessInfo::failureOf(name, process, doing);
+    run.ok = failure.isEmpty();
+    // A crash is said as such, whatever the tool wrote before it.
+    if (process.exitStatus() == QProcess::CrashExit)
+        run.error = errors.isEmpty() ? failure : failure + QLatin1Char('\n') + errors;
+    else if (!run.ok)
+        run.error = errors.isEmpty() ? failure : errors;
     return run;
 }
 
@@ -158,6 +166,30 @@ private:
     const QString m_key;
 };
 
+// The restore work a mark or a work database's name carries, as its restore's lock names it:
+// "<station>.<pid>.<instance>" (the unique part of a name begins with the instance).
+QString lockedWork(const QString &work)
+{
+    const QString mark = work.section(QLatin1Char('.'), 0, 1);
+    const QString unique = work.section(QLatin1Char('.'), 2);
+    return unique.isEmpty() ? mark : mark + QLatin1Char('.') + unique.left(6);
+}
+
+QString workLockKey(const QString &work)
+{
+    return QStringLiteral("marqueta restore work ") + lockedWork(work);
+}
+
+// The server ends the session of a station switched off mid-restore (and lets go of its work's lock)
+// within a minute, where the system's default would keep it for hours. A Unix socket takes no keepalives,
+// and needs none: its station is the server's own.
+void endWithItsStation(const Database &admin)
+{
+    admin.execDirect(QStringLiteral("SET tcp_keepalives_idle = 30"));
+    admin.execDirect(QStringLiteral("SET tcp_keepalives_interval = 10"));
+    admin.execDirect(QStringLiteral("SET tcp_keepalives_count = 3"));
+}
+
 // The stations (their application names, else the server's process) connected to database besides
 // this connection. The server's own workers are not stations.
 QStringList stationsOn(const Database &admin, const QString &database)
@@ -194,31 +226,37 @@ QString restoreWorkOf(const QString &name, const QString &comment, const QString
     return QString();
 }
 
-// Drops the databases that a restore of this station left when it was killed (the copy it was loading,
-// or the one it had just replaced), and lets stations into catalog again when such a restore was keeping
-// them out. One still in use stays; another station's, and one of a restore still at work, are never
-// touched.
+// Drops whole the databases that a restore left when it was killed, of this station or another (the copy
+// it was loading, or the one it had just replaced), ending what the server still runs in them (a tool's
+// load, a vacuum that goes on after its program was killed), and lets stations into catalog again when
+// such a restore was keeping them out. A restore at work, of any station, is never touched: the server
+// holds its lock.
 void dropLeftovers(const Database &admin, const QString &catalog)
 {
-    QStringList left;
+    QList<std::pair<QString, QString>> marked;
     for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database")); q.next();) {
         const QString name = q.value(0).toString();
         const QString work = restoreWorkOf(name, q.value(1).toString(), catalog);
-        if (!work.isEmpty() && BackupFiles::isLeftover(work))
-            left << name;
+        if (!work.isEmpty())
+            marked << std::pair{name, work};
     }
+    // Asked once the list is read: the connection runs one statement at a time.
+    QStringList left;
+    for (const auto &[name, work] : marked)
+        if (!PostgresBackup::workRuns(admin, work))
+            left << name;
     if (left.removeAll(catalog) > 0)
         openAgain(admin, catalog);
     for (const QString &name : left) {
         try {
-            admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(name));
+            admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(name) + QStringLiteral(" WITH (FORCE)"));
         } catch (const DbError &) {
-            // Still in use (a tool of the killed program still loading it): the next one tries again.
+            // The server refused (a role that may not end another's session): the next one tries again.
         }
     }
 }
 
-// What a backup or restore of this station left behind beside the files it writes and on the server.
+// What a backup or restore left behind beside the files it writes (this station's) and on the server.
 void clearLeftovers(const ConnectionParams &params, const QString &folder)
 {
     BackupFiles::clearLeftovers(folder);
@@ -277,6 +315,21 @@ QString workComment(const QString &mark)
     return WorkComment + mark;
 }
 
+bool holdWork(const Database &admin, const QString &work)
+{
+    return admin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtextextended(?, 0))"), {workLockKey(work)}).toBool();
+}
+
+bool workRuns(const Database &admin, const QString &work)
+{
+    // A lock of a bigint key shows its high half as classid and its low half as objid.
+    return admin
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 1 "
+                               "AND ((classid::bigint << 32) | objid::bigint) = hashtextextended(?, 0))"),
+                {workLockKey(work)})
+        .toBool();
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString quoted = name;
@@ -295,7 +348,7 @@ void backup(const ConnectionParams &params, const QString &target)
     if (!dump.ok)
         throw DbError(firstLines(dump.error));
     // Read back whole, every data block unpacked: an archive cut short or damaged fails here.
-    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), temporary});
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), temporary}, QStringLiteral("reading it"));
     if (!list.ok || BackupChecks::kindOf(temporary) != BackupChecks::Kind::PostgresArchive)
         throw DbError(QStringLiteral("The backup failed its check: ") + firstLines(list.error));
     QString error;
@@ -314,7 +367,8 @@ QString check(const QString &file, bool withoutDigest)
     const QString digest = withoutDigest && BackupDigest::isMissing(file) ? QString() : BackupDigest::refusal(file);
     if (!digest.isEmpty())
         return digest;
-    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    // A tool that crashes on the file is no less a sign of its damage: said as a crash, with the signal.
+    const ToolRun list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, QStringLiteral("reading it"));
     if (!list.ok)
         return QStringLiteral("The backup file is damaged: ") + firstLines(list.error);
     static const QRegularExpression systemTable(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ system "),
@@ -332,13 +386,18 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
 
     Database admin;
     admin.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+    // Held by this session until the restore ends, before anything carries its work: its marks are then
+    // the leftovers of a dead restore as soon as the session is gone, to every station.
+    endWithItsStation(admin);
+    if (!holdWork(admin, BackupFiles::ownWork()))
+        throw DbError(QStringLiteral("A restore of this program is already at work; try again when it is done."));
     std::optional<DoorLock> door(std::in_place, admin, params.catalog);
     dropLeftovers(admin, params.catalog);
     BackupFiles::clearLeftovers(QFileInfo(file).absolutePath());
 
     // From here until the swap is done or undone the server refuses every new connection to the database,
-    // so no station can store work there that the swap would then throw away. Marked as this station's
-    // work, so that a restore killed meanwhile is undone by the next backup or restore of this station.
+    // so no station can store work there that the swap would then throw away. Marked as this restore's
+    // work, so that when it is killed meanwhile the next connection, backup or restore undoes it.
     bool swapped = false;
     auto reopen = qScopeGuard([&] {
         if (!swapped)
@@ -350,8 +409,8 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     // A station that connected before the door closed is named, and nothing is done.
     refuseWhileConnected(admin, params.catalog);
 
-    // The copy is loaded into a database whose name carries this station's work mark from the moment it
-    // exists, so that when this program is killed at any point the next restore of this station drops it.
+    // The copy is loaded into a database whose name carries this restore's work from the moment it
+    // exists, so that when this program is killed at any point the next restore drops it.
     const QString work = BackupFiles::workMark() + QLatin1Char('.') + BackupFiles::uniquePart(10);
     const QString incoming = workDatabase(params.catalog, QStringLiteral("restore"), work);
     const QString outgoing = workDatabase(params.catalog, QStringLiteral("replaced"), work);
@@ -368,7 +427,8 @@ void restore(const ConnectionParams &params, const QString &file, bool withoutDi
     const ToolRun load = runTool(QStringLiteral("pg_restore"),
                                  serverArguments(params) << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
                                                          << QStringLiteral("--single-transaction") << QStringLiteral("--dbname=") + incoming
-                                                         << file);
+                                                         << file,
+                                 QStringLiteral("loading the backup"));
     if (!load.ok)
         throw DbError(firstLines(load.error));
     {
@@ -420,12 +480,12 @@ KeptOut afterRefusal(const ConnectionParams &params, QString *station)
         if (!comment.startsWith(WorkComment))
             return KeptOut::Closed;
         const QString work = comment.mid(WorkComment.size());
-        if (!BackupFiles::isLeftover(work)) {
+        if (workRuns(admin, work)) {
             if (station)
                 *station = work.section(QLatin1Char('.'), 0, 0);
             return KeptOut::Restoring;
         }
-        // The restore that closed it was killed: nothing will open it again but this.
+        // The restore that closed it is gone, on whichever station it ran: nothing will open it again but this.
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
         try {
             admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + quoteIdentifier(params.catalog) + QStringLiteral(" IS NULL"));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -165,6 +166,44 @@ bool runs(qint64 pid)
 QString executableName(qint64 pid)
 {
     return executableNameOf(QByteArray("/proc/") + QByteArray::number(pid));
+}
+
+QString startOf(qint64 pid)
+{
+    static const QString boot = [] {
+        QFile id(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return id.open(QIODevice::ReadOnly) ? QString::fromLatin1(id.readAll()).trimmed() : QString();
+    }();
+    if (!runs(pid))
+        return QString();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray line = stat.read(4096);
+    // After the name in parentheses (which may hold blanks): the state, field 3, ... the start, field 22.
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0)
+        return QString();
+    const QList<QByteArray> fields = line.mid(end + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return QString();
+    return boot + QLatin1Char('/') + QString::fromLatin1(fields.at(19));
+}
+
+QString failureOf(const QString &name, const QProcess &process, const QString &doing)
+{
+    if (process.exitStatus() == QProcess::CrashExit) {
+        const int signal = process.exitCode();
+        const QString crashed = doing.isEmpty() ? name + QStringLiteral(" crashed") : name + QStringLiteral(" crashed ") + doing;
+        if (signal <= 0)
+            return crashed;
+        return QStringLiteral("%1 (signal %2, %3)").arg(crashed).arg(signal).arg(QString::fromLocal8Bit(::strsignal(signal)));
+    }
+    if (process.exitCode() != 0) {
+        const QString failed = doing.isEmpty() ? name + QStringLiteral(" failed") : name + QStringLiteral(" failed ") + doing;
+        return QStringLiteral("%1 (exit code %2)").arg(failed).arg(process.exitCode());
+    }
+    return QString();
 }
 
 QList<OpenFile> openFilesOf(const QStringList &paths)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace ProcessInfo {
 
 // The executable file name of every process we can see (the name of /proc/<pid>/exe, else the name
@@ -28,6 +30,18 @@ bool runs(qint64 pid);
 
 // The executable file name of process pid (as runningExecutableNames() names it); empty when it has ended.
 QString executableName(qint64 pid);
+
+// What tells process pid from every other that had or will have its number, on this computer: the boot
+// it runs in and the moment it started in that boot, "<boot id>/<start time in clock ticks>". A number
+// given again, after a restart or once the numbers wrapped, comes with another start. Empty when the
+// process does not run (runs()).
+QString startOf(qint64 pid);
+
+// How a finished process ended, in words for a message: empty when it exited with status 0; "<name>
+// failed <doing> (exit code N)" for another status; "<name> crashed <doing> (signal N, <what the signal
+// is>)" when a signal ended it (Qt then gives the signal's number as its exit code). doing ("reading
+// it") may be empty.
+QString failureOf(const QString &name, const QProcess &process, const QString &doing = QString());
 
 // A file a process has open: the process and its descriptor.
 struct OpenFile {

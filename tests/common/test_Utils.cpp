@@ -327,6 +327,51 @@ TEST(ProcessInfo, theCopiesOfAProgramAreFoundWhenReplacedLeftOutWhenEndedAndEnde
     waitpid(ended, nullptr, 0);
 }
 
+// What tells a process from another that had its number: set while it runs, the same each time asked,
+// its own; nothing once it has ended.
+TEST(ProcessInfo, aProcessStartIsItsOwnWhileItRunsAndNoneOnceItEnded)
+{
+    QProcess first, second;
+    for (QProcess *p : {&first, &second}) {
+        p->start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    const QString start = ProcessInfo::startOf(first.processId());
+    EXPECT_FALSE(start.isEmpty());
+    EXPECT_EQ(ProcessInfo::startOf(first.processId()), start);
+    EXPECT_NE(ProcessInfo::startOf(::getpid()), start);
+    const qint64 ended = first.processId();
+    first.kill();
+    first.waitForFinished();
+    EXPECT_EQ(ProcessInfo::startOf(ended), QString());
+    second.kill();
+    second.waitForFinished();
+}
+
+// How a tool ended, in the words a message gives: a signal that ended it is said as a crash, never as
+// an exit code of the same number.
+TEST(ProcessInfo, aProcessThatASignalEndedIsSaidToHaveCrashed)
+{
+    const struct {
+        const char *script;
+        const char *doing;
+        QString words;
+    } cases[] = {
+        {"exit 0", "", QString()},
+        {"exit 11", "", QStringLiteral("tool failed (exit code 11)")},
+        {"exit 3", "reading it", QStringLiteral("tool failed reading it (exit code 3)")},
+        {"kill -SEGV $$", "reading it", QStringLiteral("tool crashed reading it (signal 11, Segmentation fault)")},
+        {"kill -KILL $$", "", QStringLiteral("tool crashed (signal 9, Killed)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        QProcess tool;
+        tool.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QLatin1String(c.script)});
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(ProcessInfo::failureOf(QStringLiteral("tool"), tool, QLatin1String(c.doing)), c.words);
+    }
+}
+
 TEST(WaitProcessingMessages, keepsTimersRunningForTheTimeAsked)
 {
     // A timer due early in the wait arms a second one due near its end. Both fire inside the wait only

@@ -106,6 +106,14 @@ QString station()
     return tag;
 }
 
+// A unique part that does not begin with the instance of process: another process's with its number.
+QString notTheInstanceOf(qint64 process)
+{
+    QString unique = BackupFiles::uniquePart(12, process);
+    unique[0] = unique[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    return unique;
+}
+
 QString temporaryName(const QString &fileName, const QString &station, qint64 process, const QString &unique = QStringLiteral("0123456789ab"))
 {
     return QStringLiteral("%1.part-%2.%3.%4").arg(fileName, station).arg(process).arg(unique);
@@ -155,10 +163,12 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
             temporaryName(place.fileName, me, dead),
             // an earlier process that had this process's number (after a restart): not this one's instance
             temporaryName(place.fileName, me, ::getpid(), QStringLiteral("0123456789ab")),
+            // a killed process whose number another program has now: not that program's instance
+            temporaryName(place.fileName, me, running.processId(), notTheInstanceOf(running.processId())),
         };
         const QStringList kept{
             temporaryName(place.fileName, me, ::getpid(), BackupFiles::uniquePart(12)), // this process, at another write
-            temporaryName(place.fileName, me, running.processId()),   // another program of this station, at work
+            temporaryName(place.fileName, me, running.processId(), BackupFiles::uniquePart(12, running.processId())), // another program of this station, at work
             temporaryName(place.fileName, QStringLiteral("TILL-07"), dead), // another station's, on a shared folder
             temporaryName(QStringLiteral("Other.PDF"), me, dead),     // another target's
             place.fileName + QStringLiteral(".part-0123456789ab"),   // an unmarked one: whose it is cannot be told
@@ -168,10 +178,11 @@ TEST(Temporaries, theNextWriteClearsOnlyWhatADeadProcessOfThisStationLeft)
             putBytes(dir.filePath(name), "half a file");
         const QStringList scratchKept{QStringLiteral("Marqueta-settings-%1.%2-%3Ab12Cd").arg(me).arg(::getpid()).arg(BackupFiles::uniquePart(6)),
                                       QStringLiteral("Marqueta-settings-TILL-07.%1-Ab12Cd").arg(dead),
-                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(running.processId())};
+                                      QStringLiteral("Marqueta-mail-%1.%2-%3Ab12Cd").arg(me).arg(running.processId()).arg(BackupFiles::uniquePart(6, running.processId()))};
         const QStringList scratchDead{QStringLiteral("Marqueta-settings-%1.%2-Ab12Cd").arg(me).arg(dead),
                                       QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(dead),
-                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(::getpid())};
+                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(::getpid()),
+                                      QStringLiteral("Marqueta-mail-%1.%2-Ab12Cd").arg(me).arg(running.processId())};
         const QStringList scratchPlanted = scratchKept + scratchDead;
         for (const QString &name : scratchPlanted) {
             ASSERT_TRUE(QDir(temp.path()).mkdir(name));

@@ -26,8 +26,10 @@
 #include <functional>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +42,36 @@ QString restoringWords(const QString &station)
 QString thisStation()
 {
     return BackupFiles::workMark().section(QLatin1Char('.'), 0, -2);
+}
+
+// A unique part that does not begin with the instance of process: of another process with its number.
+QString notTheInstanceOf(qint64 process)
+{
+    QString unique = BackupFiles::uniquePart(12, process);
+    unique[0] = unique[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    return unique;
+}
+
+// A program that runs under the number of a process that has ended, as after a restart, or a service
+// started at boot, has it: the kernel's last given number is set just below it (root only), a few tries
+// in case another program took it first. Null when it could not be had.
+std::unique_ptr<QProcess> programWithNumber(qint64 pid)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        if (!last.open(QIODevice::WriteOnly) || last.write(QByteArray::number(pid - 1)) <= 0)
+            return nullptr;
+        last.close();
+        auto program = std::make_unique<QProcess>();
+        program->start(QStringLiteral("sleep"), {QStringLiteral("120")});
+        if (!program->waitForStarted())
+            return nullptr;
+        if (program->processId() == pid)
+            return program;
+        program->kill();
+        program->waitForFinished();
+    }
+    return nullptr;
 }
 
 struct BackupTest : ::testing::Test {
@@ -459,25 +491,41 @@ TEST_F(BackupTest, aRestoreIsRefusedWhileAnotherProgramHasTheEmbeddedDatabaseOpe
 
 // A backup or restore killed half-way leaves its temporary files beside the target and, on the server,
 // the database it was loading or had just replaced (by its name alone when it was killed the moment it
-// had made it; by its comment when an earlier version left it). The next backup or restore of this
-// station clears what a killed one of this station left, one whose number this process was given again
-// included; another station's, and a running one's, stay.
-TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNextOne)
+// had made it; by its comment when an earlier version left it), which the server may still be at work in
+// (a vacuum goes on after its program was killed). The next backup or restore clears them: beside its
+// files what a killed one of this station left, also when another program or this process has its number
+// now; on the server, whole, what a killed restore of any station left, whatever now runs under its
+// number. A running one's stay (on the server: one whose session holds its work's lock), and another
+// station's files.
+TEST_F(BackupTest, whatAKilledBackupOrRestoreLeftIsClearedByTheNextOne)
 {
     const qint64 killed = endedProcess();
+    // Another program of this station: at work, and the holder of a killed one's number.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(running.waitForStarted());
+    const auto stopRunning = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const qint64 other = running.processId();
     const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
     const QString database = SqliteBackup::databaseFile(testDb.params());
     const QString killedBackup = BackupFiles::temporaryBeside(target, killed);
     const QString killedRestore = BackupFiles::temporaryBeside(database, killed);
+    // The copy of a killed restore whose number the other program has now.
+    const QString renumberedRestore = database + QStringLiteral(".part-") + BackupFiles::workMark(other) + QLatin1Char('.') + notTheInstanceOf(other);
     const QString kept[] = {
-        BackupFiles::temporaryBeside(target), // this process's: at work
+        BackupFiles::temporaryBeside(target),        // this process's: at work
+        BackupFiles::temporaryBeside(target, other), // the other program's: at work
         target + QStringLiteral(".part-OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789ab"),
     };
     // The instance of an earlier process that had this process's number.
-    QString earlier = BackupFiles::uniquePart(12);
-    earlier[0] = earlier[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const QString earlier = notTheInstanceOf(::getpid());
     const QString earlierBackup = target + QStringLiteral(".part-") + BackupFiles::workMark() + QLatin1Char('.') + earlier;
-    for (const QString &path : {killedBackup, killedBackup + QStringLiteral("-journal"), BackupFiles::temporaryBeside(BackupDigest::fileOf(target), killed), earlierBackup})
+    const QString renumberedBackup = target + QStringLiteral(".part-") + BackupFiles::workMark(other) + QLatin1Char('.') + notTheInstanceOf(other);
+    for (const QString &path : {killedBackup, killedBackup + QStringLiteral("-journal"), BackupFiles::temporaryBeside(BackupDigest::fileOf(target), killed),
+                                earlierBackup, renumberedBackup})
         write(path, "half a backup");
     for (const QString &path : kept)
         write(path, "someone else's");
@@ -497,19 +545,29 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         return names;
     };
     const auto workDatabase = [&](const QString &role, const QString &work) { return PostgresBackup::workDatabase(testDb.params().catalog, role, work); };
-    const QStringList keptOnServer{
-        workDatabase(QStringLiteral("restore"), BackupFiles::workMark() + QLatin1Char('.') + BackupFiles::uniquePart(10)), // this process's: at work
-        workDatabase(QStringLiteral("restore"), QStringLiteral("OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789")),
-    };
+    // The restores at work, whose sessions hold their work's locks: one in the other program, one on
+    // another station.
+    const QStringList atWork{BackupFiles::workMark(other) + QLatin1Char('.') + BackupFiles::uniquePart(10, other),
+                             QStringLiteral("OTHERSTATION.") + QString::number(killed) + QStringLiteral(".0123456789")};
+    QStringList keptOnServer;
+    for (const QString &work : atWork)
+        keptOnServer << workDatabase(QStringLiteral("restore"), work);
+    Database witness, stillVacuuming;
     if (TestDatabase::onPostgres()) {
         admin.open(ConnectionString::withCatalog(testDb.params(), QStringLiteral("postgres")));
-        // Killed the moment it had made them: named, nothing else.
-        for (const QString &name : {workDatabase(QStringLiteral("restore"), BackupFiles::workMark(killed) + QLatin1Char('.') + BackupFiles::uniquePart(10, killed)),
-                                    workDatabase(QStringLiteral("replaced"), BackupFiles::workMark() + QLatin1Char('.') + earlier.left(10))})
+        witness.open(ConnectionString::withCatalog(testDb.params(), QStringLiteral("postgres")), QStringLiteral("TILL9"));
+        for (const QString &work : atWork)
+            ASSERT_TRUE(PostgresBackup::holdWork(witness, work));
+        // Killed the moment it had made them: named, nothing else. Of this station (also one whose number
+        // another program has now, and one of an earlier process that had this one's) and of another.
+        const QString killedHere = workDatabase(QStringLiteral("restore"), BackupFiles::workMark(killed) + QLatin1Char('.') + BackupFiles::uniquePart(10, killed));
+        for (const QString &name : {killedHere, workDatabase(QStringLiteral("replaced"), BackupFiles::workMark() + QLatin1Char('.') + earlier.left(10)),
+                                    workDatabase(QStringLiteral("restore"), BackupFiles::workMark(other) + QLatin1Char('.') + notTheInstanceOf(other).left(10)),
+                                    workDatabase(QStringLiteral("restore"), QStringLiteral("OTHERSTATION.") + QString::number(killed) + QStringLiteral(".abcdef0123"))})
             admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(name));
         for (const QString &name : keptOnServer)
             admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(name));
-        // What an earlier version left, marked by its comment.
+        // What an earlier version left, marked by its comment: it took no lock.
         leftOnServer(stem + QStringLiteral("_restore_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_replaced_killed01"), BackupFiles::workMark(killed));
         leftOnServer(stem + QStringLiteral("_restore_other001"), QStringLiteral("OTHERSTATION.") + QString::number(killed));
@@ -517,6 +575,13 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + PostgresBackup::quoteIdentifier(testDb.params().catalog) + QStringLiteral(" IS '") +
                          PostgresBackup::workComment(BackupFiles::workMark(killed)) + QLatin1Char('\''));
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + PostgresBackup::quoteIdentifier(testDb.params().catalog) + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
+        // The server still at work in one of them, as in the vacuum of a restore killed meanwhile; and in one
+        // of a restore at work.
+        stillVacuuming.open(ConnectionString::withCatalog(testDb.params(), killedHere), QStringLiteral("Marqueta restore"));
+        witness.close();
+        witness.open(ConnectionString::withCatalog(testDb.params(), keptOnServer[1]), QStringLiteral("TILL9"));
+        for (const QString &work : atWork)
+            ASSERT_TRUE(PostgresBackup::holdWork(witness, work));
     }
 
     dialect().backupDatabase(testDb.params(), target);
@@ -525,7 +590,7 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         expected << QFileInfo(path).fileName();
     expected.sort();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
-    QStringList keptNames{QStringLiteral("_restore_other001")};
+    QStringList keptNames;
     for (const QString &name : keptOnServer)
         keptNames << name.mid(stem.size());
     keptNames.sort();
@@ -533,17 +598,22 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreOfThisStationLeftIsClearedByTheNext
         EXPECT_EQ(onServer(), keptNames);
         EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).toBool());
         EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"), {testDb.params().catalog}).isNull());
+        EXPECT_EQ(witness.scalar(QStringLiteral("SELECT 1")).toInt(), 1) << "a live restore's session was ended";
     }
 
     // A restore clears them as well: the copy a killed restore was swapping in, the database it was loading.
-    if (TestDatabase::onPostgres())
+    if (TestDatabase::onPostgres()) {
         leftOnServer(stem + QStringLiteral("_restore_killed02"), BackupFiles::workMark(killed));
-    else
+    } else {
         write(killedRestore, "half a database");
+        write(renumberedRestore, "half a database");
+    }
     restore(target);
     EXPECT_FALSE(QFileInfo::exists(killedRestore));
+    EXPECT_FALSE(QFileInfo::exists(renumberedRestore));
     if (TestDatabase::onPostgres()) {
         EXPECT_EQ(onServer(), keptNames);
+        witness.close();
         for (const QString &name : keptNames)
             admin.execDirect(QStringLiteral("DROP DATABASE ") + PostgresBackup::quoteIdentifier(stem + name));
     }
@@ -775,10 +845,11 @@ TEST(BackupRefusals, aConnectionThatRacedTheSwapTriesAgainAndAMissingDatabaseDoe
     }
 }
 
-// A database that a restore closed to new connections, by the restore's mark on it: a connection of this
-// station opens it again only when the mark is of a process of this station that no longer runs (the
-// restore was killed); a restore still at work here, or one of another station, is left alone and named.
-TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgainOnlyWhenThatRestoreWasThisStationsAndDied)
+// A database that a restore closed to new connections, by the restore's mark on it: a connection opens it
+// again when no session on the server holds the lock of the mark's work (the restore was killed, or its
+// station switched off), of this station or another, whatever process now has the number in the mark;
+// a restore at work, of any station, is left alone and named.
+TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgainOnlyWhenThatRestoreIsGone)
 {
     if (!TestDatabase::onPostgres())
         GTEST_SKIP() << "the embedded database's restore holds its lock file, which goes with the process";
@@ -793,21 +864,42 @@ TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgai
         return std::pair{q.value(0).toBool(), q.value(1).toString()};
     };
     const QString ended = QString::number(endedProcess());
+    // A program of this station that has the number of a killed restore now.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(running.waitForStarted());
+    const auto stopRunning = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const qint64 other = running.processId();
     const struct {
         const char *name;
         QString comment; // empty: none
+        bool atWork;     // a session holds the lock of its work
         QString words;   // empty: opened
     } cases[] = {
-        {"this station's restore, killed", PostgresBackup::workComment(thisStation() + QLatin1Char('.') + ended), QString()},
-        {"this station's restore, at work", PostgresBackup::workComment(BackupFiles::ownWork()), restoringWords(thisStation())},
-        // An earlier process that had this process's number (a restart gave it again), killed.
-        {"this station's restore under this number, of an earlier process", PostgresBackup::workComment(BackupFiles::workMark()), QString()},
-        {"another station's restore", PostgresBackup::workComment(QStringLiteral("OTHERSTATION.") + ended), restoringWords(QStringLiteral("OTHERSTATION"))},
-        {"closed by no restore", QString(), QStringLiteral("-")},
+        {"this station's restore, killed", PostgresBackup::workComment(thisStation() + QLatin1Char('.') + ended + QStringLiteral(".abcdef")), false, QString()},
+        {"this station's restore, killed, its number now another program's",
+         PostgresBackup::workComment(BackupFiles::workMark(other) + QLatin1Char('.') + notTheInstanceOf(other).left(6)), false, QString()},
+        {"this station's restore, at work", PostgresBackup::workComment(BackupFiles::ownWork()), true, restoringWords(thisStation())},
+        // An earlier version's, which took no lock, under this process's number.
+        {"this station's restore under this number, of an earlier process", PostgresBackup::workComment(BackupFiles::workMark()), false, QString()},
+        {"another station's restore, at work", PostgresBackup::workComment(QStringLiteral("OTHERSTATION.") + ended + QStringLiteral(".abcdef")), true,
+         restoringWords(QStringLiteral("OTHERSTATION"))},
+        {"another station's restore, killed or switched off", PostgresBackup::workComment(QStringLiteral("OTHERSTATION.") + ended + QStringLiteral(".abcdef")),
+         false, QString()},
+        {"closed by no restore", QString(), false, QStringLiteral("-")},
     };
     db().close();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // The restore's session: on the maintenance database, as a restore's is.
+        Database restoring;
+        if (c.atWork) {
+            restoring.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+            ASSERT_TRUE(PostgresBackup::holdWork(restoring, c.comment.mid(PostgresBackup::workComment(QString()).size())));
+        }
         admin.execDirect(QStringLiteral("COMMENT ON DATABASE ") + database + QStringLiteral(" IS ") +
                          (c.comment.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + c.comment + QLatin1Char('\'')));
         admin.execDirect(QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
@@ -843,14 +935,15 @@ TEST(RestoreInItsOwnProcess, restoresTheBackup)
     const QString connection = qEnvironmentVariable("MARQUETA_KILL_CONNECTION");
     const QString backup = qEnvironmentVariable("MARQUETA_KILL_BACKUP");
     if (connection.isEmpty() || backup.isEmpty())
-        GTEST_SKIP() << "run by aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionOfItsStation";
+        GTEST_SKIP() << "run by aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionWhateverHasItsNumberNow";
     const ConnectionParams params = ConnectionString::parse(connection);
     SqlDialect::forProvider(params.provider)->restoreDatabase(params, backup);
 }
 
 // A restore killed (SIGKILL) while the database takes no connections leaves nothing running that would
-// open it again: the next connection of this station does, and finds the database as it was.
-TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionOfItsStation)
+// open it again: the next connection does, also once another program has the killed restore's number,
+// and finds the database as it was.
+TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConnectionWhateverHasItsNumberNow)
 {
     if (!TestDatabase::onPostgres())
         GTEST_SKIP() << "the embedded database's restore holds its lock file, which goes with the process";
@@ -867,6 +960,10 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
     qint64 killed = 0;
     killRestoreWhen(target, [&](qint64) { return !takesConnections(); }, &killed);
     ASSERT_FALSE(takesConnections()) << "the restore was not killed while it kept the stations out";
+    const std::unique_ptr<QProcess> renumbered = programWithNumber(killed);
+    if (::geteuid() == 0) {
+        ASSERT_NE(renumbered, nullptr) << "no program could be given the killed restore's number " << killed;
+    }
 
     // The tool it started may still be loading the copy it will never swap in: that goes.
     const auto dropLoaded = qScopeGuard([&] {
@@ -883,13 +980,17 @@ TEST_F(BackupTest, aRestoreKilledWhileItKeepsTheStationsOutIsUndoneByTheNextConn
     EXPECT_EQ(backOffice.scalar(QStringLiteral("SELECT count(*) FROM SysLog")).toInt(), before);
     Database till;
     EXPECT_NO_THROW(till.open(params, QStringLiteral("TILL2")));
+    if (renumbered) {
+        renumbered->kill();
+        renumbered->waitForFinished();
+    }
     testDb.open();
 }
 
 // A PostgreSQL restore killed once it has made the database it loads into (and while its tool loads it):
 // the database carries the restore's work in its name from the moment it exists, the tool dies with the
-// program, and the next restore of this station drops it, lets the stations in again, and restores. A
-// database of work that a live program of this station is doing stays.
+// program, and the next restore drops it, lets the stations in again, and restores, also once another
+// program has the killed restore's number. A database of a restore at work in another program stays.
 TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothingAfterTheNextRestore)
 {
     if (!TestDatabase::onPostgres())
@@ -910,8 +1011,11 @@ TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothing
     QProcess running;
     running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
     ASSERT_TRUE(running.waitForStarted());
-    const QString live = PostgresBackup::workDatabase(params.catalog, QStringLiteral("restore"),
-                                                      BackupFiles::workMark(running.processId()) + QStringLiteral(".0123456789"));
+    const QString liveWork = BackupFiles::workMark(running.processId()) + QLatin1Char('.') + BackupFiles::uniquePart(10, running.processId());
+    const QString live = PostgresBackup::workDatabase(params.catalog, QStringLiteral("restore"), liveWork);
+    Database witness;
+    witness.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
+    ASSERT_TRUE(PostgresBackup::holdWork(witness, liveWork));
     admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(live));
     const auto cleanup = qScopeGuard([&] {
         running.kill();
@@ -922,12 +1026,20 @@ TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothing
     qint64 child = 0;
     killRestoreWhen(target, [&](qint64 process) { return !workOf(process).isEmpty(); }, &child);
     ASSERT_EQ(workOf(child).size(), 1) << "the restore was not killed once it had made its load database";
+    const std::unique_ptr<QProcess> renumbered = programWithNumber(child);
+    if (::geteuid() == 0) {
+        ASSERT_NE(renumbered, nullptr) << "no program could be given the killed restore's number " << child;
+    }
 
     testDb.open();
     restore(target);
     EXPECT_EQ(workOf(child), QStringList());
     EXPECT_EQ(workOf(running.processId()), QStringList{live});
     EXPECT_EQ(rows(), 200000);
+    if (renumbered) {
+        renumbered->kill();
+        renumbered->waitForFinished();
+    }
 }
 
 // A fresh load has no planner statistics and no visibility map; until autovacuum came by, the first
