@@ -1062,13 +1062,17 @@ TEST_F(BackupTest, aRestoredDatabaseHasThePlannersStatisticsOfItsTables)
     for (const char *table : {"syslog", "system"}) {
         SCOPED_TRACE(table);
         const QString name = QLatin1String(table);
-        QSqlQuery c = db().exec(QStringLiteral("SELECT reltuples, relallvisible, relpages FROM pg_class WHERE relname = ?"), {name});
+        QSqlQuery c = db().exec(QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = ?"), {name});
         ASSERT_TRUE(c.next());
         EXPECT_EQ(c.value(0).toLongLong(), db().scalar(QStringLiteral("SELECT count(*) FROM ") + name).toLongLong());
-        EXPECT_EQ(c.value(1).toInt(), c.value(2).toInt()) << "every page visible to all";
-        QSqlQuery t = db().exec(QStringLiteral("SELECT last_analyze IS NOT NULL OR last_autoanalyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = ?"), {name});
+        // The restore's own VACUUM ran on the copy. How many pages it could mark visible to all depends on
+        // what else the server runs at that moment (an autovacuum's ANALYZE in the copy holds back the
+        // horizon), so the test asks that it ran, not what it managed.
+        QSqlQuery t = db().exec(QStringLiteral("SELECT last_vacuum IS NOT NULL, last_analyze IS NOT NULL OR last_autoanalyze IS NOT NULL "
+                                               "FROM pg_stat_user_tables WHERE relname = ?"), {name});
         ASSERT_TRUE(t.next());
-        EXPECT_TRUE(t.value(0).toBool());
+        EXPECT_TRUE(t.value(0).toBool()) << "vacuumed by the restore";
+        EXPECT_TRUE(t.value(1).toBool());
     }
     EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = 'syslog'")).toInt(), 0);
 }
