@@ -500,6 +500,8 @@ public:
     }
 
     QString foldedCase(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
+    // "C" orders by the bytes, as SQLite's BINARY does, whatever the locale the server was made with.
+    QString exactSpelling(const QString &expression) const override { return expression + QStringLiteral(" COLLATE \"C\""); }
     QString sameIgnoringCase(const QString &left, const QString &right) const override
     {
         return QStringLiteral("lower(") + left + QStringLiteral(") = lower(") + right + QLatin1Char(')');

@@ -152,6 +152,10 @@ public:
     // The text of column with its case folded as equalsIgnoringCase() folds it: rows that compare equal
     // share it (for GROUP BY).
     virtual QString foldedCase(const QString &column) const = 0;
+    // The text expression as it is spelt, byte for byte: GROUP BY, DISTINCT and ORDER BY over it keep
+    // "CARD" and "Card" apart and give them one order on every engine, whatever the column's collation
+    // (SQLite's NOCASE) or the server's locale. Select it as written here to group by it.
+    virtual QString exactSpelling(const QString &expression) const = 0;
     // equalsIgnoringCase(column) for the text, with its values, written so that an index keyed by
     // ignoringCaseKey(column) finds the rows instead of a scan of the table. The same rows either way.
     struct Condition {

@@ -601,21 +601,26 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         };
         qint64 stationSum = 0;
         bool first = true;
-        QString station;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayStation, PayMode, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
-                                                "GROUP BY PayStation, PayMode ORDER BY PayStation, PayMode"),
+        QString shownStation;
+        // Stations and modes by their exact spelling, as the waiters' cash-ups and the card slips take them:
+        // a mode spelt "CARD" is not the tills' "Card", and the day's slips add up line by line.
+        const QString station = db.dialect().exactSpelling(QStringLiteral("PayStation"));
+        const QString mode = db.dialect().exactSpelling(QStringLiteral("PayMode"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY %1, %2 ORDER BY %1, %2")
+                                     .arg(station, mode),
                                  day);
         while (rows.next()) {
             const QString thisStation = rows.value(0).toString();
-            const bool newStation = first || thisStation != station;
+            const bool newStation = first || thisStation != shownStation;
             if (newStation && !first) {
                 subTotal(stationSum);
                 stationSum = 0;
             }
-            station = thisStation;
+            shownStation = thisStation;
             first = false;
             const qint64 amount = cents(rows.value(2).toDouble()) - cents(rows.value(3).toDouble());
-            const QString shown = newStation ? station : QStringLiteral(" ");
+            const QString shown = newStation ? shownStation : QStringLiteral(" ");
             const QString text = right(money(fromCents(amount)), 11);
             s.line(left(shown, 9) + left(rows.value(1).toString(), 20) + text);
             s.row(shown, rows.value(1).toString(), text);
@@ -626,8 +631,12 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     {
         qint64 total = 0;
         bool first = true;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayMode, COALESCE(PayStat, ''), SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
-                                                "GROUP BY PayMode, COALESCE(PayStat, '') ORDER BY 1, 2"),
+        // The same modes over all stations, each spelling apart as above.
+        const QString mode = db.dialect().exactSpelling(QStringLiteral("PayMode"));
+        const QString kind = db.dialect().exactSpelling(QStringLiteral("COALESCE(PayStat, '')"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY %1, %2 ORDER BY %1, %2")
+                                     .arg(mode, kind),
                                  day);
         while (rows.next()) {
             const QString heading = first ? QStringLiteral("SUMMARY") : none();
