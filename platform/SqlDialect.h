@@ -42,6 +42,13 @@ public:
     // only where the engine has it (see schema::createIndexSql). Empty for an index the engine does
     // not need (a case-free twin where the plain index compares without case already).
     QString createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently = false) const;
+    // The condition of a partial index (the one its rows keep), as a statement asks it to be served by
+    // the index; empty for an index of every row.
+    QString indexCondition(const schema::IndexDef &index) const;
+    // True when the column holds the constant text in any case, keyed as ignoringCaseKey(column) keys
+    // it (NOCASE on SQLite, lower() on PostgreSQL, the text folded). The text is one of the program's
+    // own, not a value typed (those are bound: equalsIgnoringCase).
+    QString textIgnoringCase(const schema::CaseFreeText &condition) const;
     // The key of an index that compares column without regard to case, as equalsIgnoringCase() does for
     // the characters of codes ("StkCode COLLATE NOCASE", "lower(StkCode)"). Only built-in functions: the
     // tills and other tools writing the table must be able to keep the index.

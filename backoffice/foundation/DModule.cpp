@@ -429,6 +429,17 @@ void TDM::CreateModFields()
                 ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
             }
         }
+        // What an earlier version indexed and nothing asks any more only slows the tills' writes.
+        for (const char *retired : schema::retiredIndexes()) {
+            if (!indexes->contains(QString::fromLatin1(retired).toLower()))
+                continue;
+            try {
+                DBConnect.execDirect(QStringLiteral("DROP INDEX ") + (postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
+                                     QStringLiteral("IF EXISTS ") + QLatin1String(retired));
+            } catch (const DbError &e) {
+                ShowNotify(QStringLiteral("Index DROP Error: ") + e.message(), 1, 1, true);
+            }
+        }
     }
     // The item searches look for the typed text anywhere in description, code and department. On PostgreSQL a
     // trigram index answers them without reading every item; where the server lacks the extension the
@@ -515,10 +526,11 @@ void TDM::DBDefaultValues()
          QStringLiteral("(SELECT UOMIdx FROM (") + each + QStringLiteral(") e) IS NULL"),
          QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkUOM IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkAvail IS NULL)"),
          // What older tills left finds no row in most shops, and an EXISTS that finds none reads all it
-         // could have found: these three ask exactly what their partial indexes hold.
+         // could have found: these three ask exactly what their partial indexes hold. The old till name
+         // in any case, as the old server's collation matched it, on both engines.
          QStringLiteral("EXISTS (SELECT 1 FROM DOPrint WHERE %1)").arg(QLatin1String(schema::SlipWithoutTillCondition)),
-         QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE %1)").arg(QLatin1String(schema::OldTillInvoiceCondition)),
-         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE %1)").arg(QLatin1String(schema::OldTillTenderCondition))},
+         QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE %1)").arg(db.dialect().textIgnoringCase(schema::OldTillInvoiceCondition)),
+         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE %1)").arg(db.dialect().textIgnoringCase(schema::OldTillTenderCondition))},
         {QStringLiteral("Each")});
 
     // 1. The first user, at every station: without one the Users page refuses to store the user's new PIN.
@@ -666,7 +678,7 @@ void TDM::DBDefaultValues()
     if (work[PrintsWithoutTill])
         db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE %1").arg(QLatin1String(schema::SlipWithoutTillCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillInvoices])
-        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE %1").arg(QLatin1String(schema::OldTillInvoiceCondition)), {QStringLiteral("TILL1")});
+        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE %1").arg(db.dialect().textIgnoringCase(schema::OldTillInvoiceCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillTenders])
-        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE %1").arg(QLatin1String(schema::OldTillTenderCondition)), {QStringLiteral("TILL1")});
+        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE %1").arg(db.dialect().textIgnoringCase(schema::OldTillTenderCondition)), {QStringLiteral("TILL1")});
 }

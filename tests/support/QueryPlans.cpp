@@ -51,7 +51,7 @@ const QHash<QString, const schema::IndexDef *> &indexesByName()
 bool isPartial(const QString &index)
 {
     const schema::IndexDef *def = indexesByName().value(index.toLower());
-    return def && def->where;
+    return def && def->partial();
 }
 
 bool isGrowing(const QString &table)
