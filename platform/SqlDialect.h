@@ -299,3 +299,10 @@ QDate toDate(const QVariant &value);
 
 // Any non-zero value is true, as the tills always wrote flags.
 bool sqlFlag(const QVariant &value);
+
+// A stored value as the text it shows, blank for a null on every engine: PostgreSQL's driver gives a
+// null number as a null of its type, whose text is "0".
+inline QString sqlText(const QVariant &value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value.toString();
+}

@@ -114,6 +114,17 @@ TEST_F(AccountReportsTest, theStatementRunsItsBalanceFromTheBroughtForwardAndAge
               QStringList{QStringLiteral("AGE ANALYSIS|Current|-30.00|> 30 Days|100.00|> 60 Days|-120.00|> 90 Days|0.00|Overdue|300.00|TOTAL DUE|250.00")});
 }
 
+// A payment an older till wrote without its receipt number reads the same on both engines: blank.
+TEST_F(AccountReportsTest, aPaymentWithoutItsReceiptNumberShowsItBlank)
+{
+    history("ACC01", Today.addDays(-10), 200, "I", 0, "501");
+    history("ACC01", Today.addDays(-5), -40, "P");
+    db().exec(QStringLiteral("UPDATE DbtHistory SET DbtReceipt = NULL, DbtHistInvNo = NULL"));
+    EXPECT_EQ(rows(statement(Today.addDays(-30)), BandKind::Detail),
+              (QStringList{QStringLiteral("20/06/2026|Invoice|Invoice No: |200.00|0.00|200.00"),
+                           QStringLiteral("25/06/2026|Payment|Receipt No: |0.00|40.00|160.00")}));
+}
+
 TEST_F(AccountReportsTest, theAgeBucketsTurnAtThirtySixtyNinetyAndOneHundredAndTwentyDays)
 {
     struct Case {

@@ -151,7 +151,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
         const qint64 magnitude = cents < 0 ? -cents : cents;
         if (type == QLatin1String("P")) {
             row.credit = fromCents(magnitude);
-            row.description = QStringLiteral("Receipt No: ") + q.value(4).toString();
+            row.description = QStringLiteral("Receipt No: ") + sqlText(q.value(4));
             row.type = QStringLiteral("Payment");
         } else if (type == QLatin1String("C")) {
             row.credit = fromCents(magnitude);
@@ -163,7 +163,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
             row.type = QStringLiteral("JNL Debit");
         } else {
             row.debit = fromCents(cents);
-            row.description = QStringLiteral("Invoice No: ") + q.value(6).toString();
+            row.description = QStringLiteral("Invoice No: ") + sqlText(q.value(6));
             row.type = QStringLiteral("Invoice");
         }
         row.printed = roundCents(row.debit) != 0 || roundCents(row.credit) != 0;
