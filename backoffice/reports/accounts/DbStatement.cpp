@@ -39,11 +39,16 @@ SqlDialect::Condition DbStatementRules::historySql(const SqlDialect &dialect, co
 {
     SqlDialect::Condition history = dialect.equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), account);
     history.sql = QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory WHERE ") + history.sql;
-    if (from.isValid()) {
-        history.sql += QStringLiteral(" AND DbtHistDate >= ?");
-        history.values << from.startOfDay();
+    if (!from.isValid()) {
+        history.sql += QStringLiteral(" ORDER BY DbtHistId");
+        return history;
     }
-    history.sql += QStringLiteral(" ORDER BY DbtHistId");
+    // The range from the date on through the account-and-date index, then sorted: the "+" keeps the
+    // account's own index (in the written order already) from being chosen to spare that sort, which it
+    // is wherever statistics say how many movements an account has (a technician's ANALYZE), and which
+    // reads every movement of the account's years.
+    history.sql += QStringLiteral(" AND DbtHistDate >= ? ORDER BY +DbtHistId");
+    history.values << from.startOfDay();
     return history;
 }
 
