@@ -163,6 +163,21 @@ public:
     // "CARD" and "Card" apart and give them one order on every engine, whatever the column's collation
     // (SQLite's NOCASE) or the server's locale. Select it as written here to group by it.
     virtual QString exactSpelling(const QString &expression) const = 0;
+    // The key that groups and orders a text column without regard to the case of A-Z, the same groups
+    // in the same order on both engines: on SQLite the NOCASE collation every text column has (a covering
+    // index keyed on the column still gives the order), on PostgreSQL the column with A-Z folded as NOCASE
+    // folds them, ordered by its bytes. Use it in GROUP BY and ORDER BY alike, and show the group by
+    // groupSpelling().
+    virtual QString groupIgnoringCase(const QString &column) const = 0;
+    // The spelling a group of groupIgnoringCase(column) shows: the first of its spellings by their bytes,
+    // on every engine (a bare column would show any row's).
+    QString groupSpelling(const QString &column) const { return QStringLiteral("MIN(") + exactSpelling(column) + QLatin1Char(')'); }
+    // The same spelling for every group of a statement that groups finer than by the column (a department
+    // and its items): the first over all the rows whose keys (groupIgnoringCase) are those of the group.
+    QString groupSpellingOver(const QString &column, const QStringList &keys) const
+    {
+        return QStringLiteral("MIN(") + groupSpelling(column) + QStringLiteral(") OVER (PARTITION BY ") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     // equalsIgnoringCase(column) for the text, with its values, written so that an index keyed by
     // ignoringCaseKey(column) finds the rows instead of a scan of the table. The same rows either way.
     struct Condition {

@@ -457,10 +457,13 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         turnoverTotal += cents(amount);
     };
     {
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
-                                                "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+        // A department is one whatever the case its items spell it in.
+        const QString dept = db.dialect().groupIgnoringCase(QStringLiteral("S.StkDept"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("S.StkDept")) +
+                                     QStringLiteral(", SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
+                                                    "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
                                      db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetStkMast"), QStringLiteral("S.StkCode")) +
-                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept ORDER BY S.StkDept"),
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY ") + dept + QStringLiteral(" ORDER BY ") + dept,
                                  day);
         while (rows.next())
             turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
@@ -602,13 +605,14 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         qint64 stationSum = 0;
         bool first = true;
         QString shownStation;
-        // Stations and modes by their exact spelling, as the waiters' cash-ups and the card slips take them:
-        // a mode spelt "CARD" is not the tills' "Card", and the day's slips add up line by line.
-        const QString station = db.dialect().exactSpelling(QStringLiteral("PayStation"));
+        // Modes by their exact spelling, as the waiters' cash-ups and the card slips take them: a mode spelt
+        // "CARD" is not the tills' "Card", and the day's slips add up line by line. A station is one whatever
+        // the case of its name, as the till lists have it.
+        const QString station = db.dialect().groupIgnoringCase(QStringLiteral("PayStation"));
         const QString mode = db.dialect().exactSpelling(QStringLiteral("PayMode"));
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %3, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
                                                 "GROUP BY %1, %2 ORDER BY %1, %2")
-                                     .arg(station, mode),
+                                     .arg(station, mode, db.dialect().groupSpellingOver(QStringLiteral("PayStation"), {station})),
                                  day);
         while (rows.next()) {
             const QString thisStation = rows.value(0).toString();
@@ -753,10 +757,15 @@ bool CashupDayend::PrintSummarySales()
         };
         bool first = true;
         QString dept;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "JOIN Stock S ON ") +
-                                     db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) +
-                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept, D.InvDetDesc ORDER BY S.StkDept, D.InvDetDesc"),
+        // Departments and items each one whatever the case they are spelt in, as the day end counts them.
+        const SqlDialect &dialect = db.dialect();
+        const QString deptKey = dialect.groupIgnoringCase(QStringLiteral("S.StkDept"));
+        const QString keys = deptKey + QStringLiteral(", ") + dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT ") + dialect.groupSpellingOver(QStringLiteral("S.StkDept"), {deptKey}) + QStringLiteral(", ") +
+                                     dialect.groupSpelling(QStringLiteral("D.InvDetDesc")) +
+                                     QStringLiteral(", SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+                                     dialect.sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) +
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys,
                                  dayRange(day));
         while (rows.next()) {
             const QString thisDept = rows.value(0).toString();
@@ -771,8 +780,11 @@ bool CashupDayend::PrintSummarySales()
         }
         total();
         lines << QStringLiteral("<NormalBold>MODIFIERS<Normal>");
-        QSqlQuery mods = db.exec(QStringLiteral("SELECT D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "WHERE D.InvDetPLU = '' AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc ORDER BY D.InvDetDesc"),
+        const QString modifier = dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc"));
+        QSqlQuery mods = db.exec(QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("D.InvDetDesc")) +
+                                     QStringLiteral(", SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
+                                                    "WHERE D.InvDetPLU = '' AND H.InvDate >= ? AND H.InvDate < ? GROUP BY ") +
+                                     modifier + QStringLiteral(" ORDER BY ") + modifier,
                                  dayRange(day));
         while (mods.next())
             itemLine(mods.value(0).toString(), mods.value(1).toDouble());
