@@ -1,9 +1,14 @@
 // Rows that differ only in the case of their letters (a payment mode, a till, a waiter, a department, an
 // item code) give the day end, the cash-up, the reports and the exports the same figures on both engines:
 // each figure follows one rule, case-free or the exact spelling, named beside it here.
+#include "backoffice/cashup/dashboard/DashboardFigures.h"
 #include "backoffice/cashup/uCashupDayend.h"
 #include "backoffice/exports/SalesExports.h"
+#include "backoffice/reports/management/ItemTurnCompareRules.h"
+#include "backoffice/reports/management/Itm7DayListRules.h"
 #include "backoffice/reports/management/TurnoverSummary.h"
+#include "backoffice/reports/other/OtherRules.h"
+#include "backoffice/reports/sales/DetailTurnListRules.h"
 #include "backoffice/reports/sales/SalesListRules.h"
 #include "backoffice/reports/vat/VatRules.h"
 #include "tests/cashup/CashupDay.h"
@@ -42,6 +47,8 @@ struct CaseFigures : CashupFixture {
         till.writeSale(sale(7002, "ANNA", "Till1", {dept(item("SALAD1", "Side Salad", 1, 30), "GRILL")}, {{QStringLiteral("CARD"), 33, 3}}));
         till.writeSale(sale(7003, "Anna", "TILL1", {dept(item("salad1", "Side Salad", 1, 40), "grill")}, {{QStringLiteral("Cash"), 50, 10}}));
         till.writeSale(sale(7004, "Ben", "Till1", {dept(item("4001", "Coca-Cola 330ml", 2, 20), "Cold Drinks")}, {{QStringLiteral("card"), 40, 0}}));
+        db().exec(QStringLiteral("UPDATE InvHead SET InvSalesRep = CASE WHEN InvNo = 7002 THEN 'SAM' ELSE 'Sam' END, InvComm = 5, InvAutoTp = 1"));
+        db().exec(QStringLiteral("UPDATE InvDetails SET InvDetDesc = 'SIDE SALAD' WHERE InvDetInvNo = 7003"));
     }
 
     // The rows of a report as "a|b|c", without its field names (which PostgreSQL gives in lower case).
@@ -71,7 +78,7 @@ struct CaseFigures : CashupFixture {
 };
 
 // The tills wrote "Card", "CARD" and "card", "TILL1" and "Till1", "Anna" and "ANNA", "Grill", "GRILL" and
-// "grill", "SALAD1" and "salad1". A mode is one by its exact spelling wherever a slip counts it (the tills'
+// "grill", "SALAD1" and "salad1", "Side Salad" and "SIDE SALAD", "Sam" and "SAM". A mode is one by its exact spelling wherever a slip counts it (the tills'
 // modes, the cash-up's known ones: the day's slips add up line by line); a till, a waiter, a department and
 // an item are one whatever their case, shown in the first of their spellings; an export writes each row as
 // the item list or the till spells it.
@@ -112,24 +119,24 @@ TEST_F(CaseFigures, everySlipReportAndExportCountsRowsThatDifferOnlyInCaseAlikeO
          },
          QString::fromLatin1(expanded({"    Description                     Qty", "----------------------------   --------", "<NormalBold>Cold Drinks<Normal>",
                                        "    Coca-Cola 330ml                   2", "                               --------", "                       Total          2", " ",
-                                       "<NormalBold>GRILL<Normal>", "    Beef Burger                       1", "    Side Salad                        2",
+                                       "<NormalBold>GRILL<Normal>", "    Beef Burger                       1", "    SIDE SALAD                        2",
                                        "                               --------", "                       Total          3", " ", "<NormalBold>MODIFIERS<Normal>",
                                        "                               --------"}))
              .split(QStringLiteral("\r\n"))
              .mid(0, 15)},
         {"item turnover by department (case-free)", [&] { return reportRows(sales.itemTurnoverByDept(day)); },
-         {"Cold Drinks|4001|Coca-Cola 330ml|2|40|0|20|40", "GRILL|1001|Beef Burger|1|100|0|100|100", "GRILL|SALAD1|Side Salad|2|70|0|35|70"}},
+         {"Cold Drinks|4001|Coca-Cola 330ml|2|40|0|20|40", "GRILL|1001|Beef Burger|1|100|0|100|100", "GRILL|SALAD1|SIDE SALAD|2|70|0|35|70"}},
         {"the item turnover list (case-free)", [&] { return reportRows(sales.itemTurnoverList(day)); },
-         {"1001|Beef Burger|1|100|0|100|100|0", "4001|Coca-Cola 330ml|2|40|0|20|40|0", "SALAD1|Side Salad|2|70|0|35|70|0"}},
+         {"1001|Beef Burger|1|100|0|100|100|0", "4001|Coca-Cola 330ml|2|40|0|20|40|0", "SALAD1|SIDE SALAD|2|70|0|35|70|0"}},
         {"the top items (case-free)", [&] { return reportRows(sales.topItems(day)); },
-         {"4001|Coca-Cola 330ml|2|40|20", "SALAD1|Side Salad|2|70|35", "1001|Beef Burger|1|100|100"}},
+         {"4001|Coca-Cola 330ml|2|40|20", "SALAD1|SIDE SALAD|2|70|35", "1001|Beef Burger|1|100|100"}},
         {"turnover by cashier (case-free)", [&] { return reportRows(sales.cashierTurnover(day)); },
          {"ANNA|TILL1|170|3|3|56.666666666666664|56.666666666666664", "Ben|Till1|40|2|1|20|40"}},
         {"the cashiers' invoices (each as written, in case-free order)",
          [&] { return reportRows(sales.cashierTurnoverDetail(day)); },
          {"Anna|TILL1|7001|1|100|2026-05-10T08:41:00.000Z", "ANNA|Till1|7002|1|30|2026-05-10T08:42:00.000Z",
           "Anna|TILL1|7003|1|40|2026-05-10T08:43:00.000Z", "Ben|Till1|7004|2|40|2026-05-10T08:44:00.000Z"}},
-        {"turnover by till point (case-free)", [&] { return reportRows(sales.tillTurnover(day)); }, {"TILL1|ANNA||0|170|3", "TILL1|Ben||0|40|1"}},
+        {"turnover by till point (case-free)", [&] { return reportRows(sales.tillTurnover(day)); }, {"TILL1|ANNA||3|170|3", "TILL1|Ben||1|40|1"}},
         {"the payment types (case-free)", [&] { return reportRows(sales.paymentTypes(day)); }, {"CARD|170", "Cash|40"}},
         {"the payment types' tenders (each as written, in case-free order)", [&] { return reportRows(sales.paymentTypeDetail(day)); },
          {"Card|2026-05-10T08:41:00.000Z|7001|Anna|100|0|100", "CARD|2026-05-10T08:42:00.000Z|7002|ANNA|33|3|30",
@@ -160,8 +167,61 @@ TEST_F(CaseFigures, everySlipReportAndExportCountsRowsThatDifferOnlyInCaseAlikeO
              return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts) : QStringList();
          },
          {"Date,Invoice,Item,Department,Qty,PayMode,Total,Phone,Client", "2026-05-10,7001,Beef Burger,Grill,1.000,Card,100.00,,",
-          "2026-05-10,7002,Side Salad,GRILL,1.000,CARD,33.00,,", "2026-05-10,7003,Side Salad,GRILL,1.000,Cash,50.00,,",
+          "2026-05-10,7002,Side Salad,GRILL,1.000,CARD,33.00,,", "2026-05-10,7003,SIDE SALAD,GRILL,1.000,Cash,50.00,,",
           "2026-05-10,7004,Coca-Cola 330ml,Cold Drinks,2.000,card,40.00,,"}},
+        {"the dashboard's modes, cashiers and tills (case-free, the earliest row's spelling)",
+         [&] {
+             DashboardFigures figures(db(), Day, 200);
+             figures.DoQuery();
+             QStringList rows;
+             for (const NamedAmount &m : figures.payModes)
+                 rows << QStringLiteral("mode %1|%2").arg(m.name).arg(m.amount);
+             for (const CashierStat &c : figures.cashiers)
+                 rows << QStringLiteral("cashier %1|%2|%3").arg(c.cashier).arg(c.bills).arg(c.turnover);
+             for (const NamedAmount &t : figures.stations)
+                 rows << QStringLiteral("till %1|%2").arg(t.name).arg(t.amount);
+             return rows;
+         },
+         {"mode Card|170", "mode Cash|40", "cashier Anna|3|170", "cashier Ben|1|40", "till TILL1|210"}},
+        {"the item detail turnover (items case-free)",
+         [&] {
+             DetailTurnoverFilter filter;
+             filter.from = filter.to = Day;
+             QStringList rows;
+             for (const DetailTurnoverGroup &g : DetailTurnListRules(db()).compute(filter).groups)
+                 for (const DetailTurnoverRow &r : g.rows)
+                     rows << QStringLiteral("%1|%2|%3|%4").arg(g.description, r.plu, r.description).arg(r.noSold);
+             return rows;
+         },
+         {"Beef Burger|1001|Beef Burger|1", "Coca-Cola 330ml|4001|Coca-Cola 330ml|2", "SIDE SALAD|SALAD1|SIDE SALAD|2"}},
+        {"the daily item turnover and the 14-day list (items case-free)",
+         [&] {
+             QStringList rows;
+             for (const ItemDayTurnover &r : ItemTurnCompareRules(db()).compute(Day).rows)
+                 rows << QStringLiteral("day %1|%2|%3").arg(r.description).arg(r.qty).arg(r.total);
+             for (const ItemFortnightRow &r : Itm7DayListRules(db()).compute(Day).rows)
+                 rows << QStringLiteral("14 days %1|%2").arg(r.description).arg(r.days[0].value_or(-1));
+             return rows;
+         },
+         {"day Beef Burger|1|100", "day Coca-Cola 330ml|2|40", "day SIDE SALAD|2|70", "14 days Beef Burger|1", "14 days Coca-Cola 330ml|2",
+          "14 days SIDE SALAD|2"}},
+        {"the sales reps' commission (case-free)",
+         [&] {
+             QStringList rows;
+             for (const CommissionRow &r : OtherRules(db()).commission(Day, Day.addDays(1), QStringLiteral("All")).rows)
+                 rows << QStringLiteral("%1|%2|%3").arg(r.rep).arg(r.commPerc).arg(r.positive);
+             return rows;
+         },
+         {"SAM|5|210"}},
+        {"the tips extract (waiters case-free)",
+         [&] {
+             ExtractTips(db());
+             QStringList rows;
+             for (QSqlQuery q = db().exec(QStringLiteral("SELECT TipWaiter, TipAuto FROM TipTrack ORDER BY TipId")); q.next();)
+                 rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+             return rows;
+         },
+         {"ANNA|3", "Ben|1"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.printed(), c.expected) << c.figure;

@@ -68,12 +68,15 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
-        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
+        // A rep is one whatever the case of the name, shown in one spelling.
+        const QString byRep = m_db.dialect().groupIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(", COALESCE(H.InvComm, 0)");
+        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT ") + m_db.dialect().groupSpelling(QStringLiteral("H.InvSalesRep"))
+                                         + QStringLiteral(", COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
                                          + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
                                          + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
                                          + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
-                                                          " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
+                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY ") + byRep
+                                         + QStringLiteral(" ORDER BY ") + byRep,
                                      period);
              q.next();) {
             CommissionRow row{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
@@ -217,7 +220,8 @@ int ExtractTips(Database &db)
     Transaction transaction(db);
     // A waiter's tips of a day are one row, whatever the case each till gave the name.
     QVector<std::tuple<QString, QDateTime, double>> tips;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(InvCashier), InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvCashier")) +
+                                   QStringLiteral(", InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
                                QStringLiteral(", InvDate ORDER BY 1, 2"));
          q.next();)
         tips.push_back({q.value(0).toString(), SqlDates::toDateTime(q.value(1)), q.value(2).toDouble()});
