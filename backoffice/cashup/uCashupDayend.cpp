@@ -122,21 +122,24 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     // its locale says, so only the program's own folding matches the waiter list on every engine.
     const QString wanted = waiter ? waiterKey(*waiter) : QString();
     // The day's tenders through the date index; the last column says the row is of the day.
+    // After it, the key that orders an invoice's tenders by mode in one order on both engines (NOCASE's),
+    // then as written.
     const QString columns = QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange, PayId, PayCsu, ");
-    QString sql = columns + QStringLiteral("1 FROM InvTender WHERE PayDate >= ? AND PayDate < ?");
+    const QString modeKey = QStringLiteral(", ") + dialect.groupIgnoringCase(QStringLiteral("PayMode")) + QStringLiteral(" AS ModeKey");
+    QString sql = columns + QStringLiteral("1") + modeKey + QStringLiteral(" FROM InvTender WHERE PayDate >= ? AND PayDate < ?");
     QVariantList values = dayRange(day);
     if (read) {
         // And the open tenders of any other day (a date before, or none) through the open tenders' own
         // index: the two as one condition ("on the day OR open") no index serves, and it read every tender
         // ever written. Together exactly the rows of that condition, each once.
-        sql += QStringLiteral(" UNION ALL ") + columns + QStringLiteral("0 FROM InvTender WHERE ") + QLatin1String(OpenTender) +
+        sql += QStringLiteral(" UNION ALL ") + columns + QStringLiteral("0") + modeKey + QStringLiteral(" FROM InvTender WHERE ") + QLatin1String(OpenTender) +
                QStringLiteral(" AND (PayDate IS NULL OR PayDate < ? OR PayDate >= ?)");
         values += dayRange(day);
     }
 
     // The per-mode sums are made here rather than by the server, so that a mode matches by its exact
     // spelling on every engine, whatever the column's collation.
-    QSqlQuery tenders = db.exec(sql + QStringLiteral(" ORDER BY PayInvNo, PayMode, PayId"), values);
+    QSqlQuery tenders = db.exec(sql + QStringLiteral(" ORDER BY PayInvNo, ModeKey, PayId"), values);
     while (tenders.next()) {
         const QString name = tenders.value(0).toString();
         if (waiter && waiterKey(name) != wanted)
@@ -669,7 +672,8 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     {
         static const char *const labels[6] = {"Cash", "Card", "EFT", "Voucher", "PT5", "PT6"};
         QSqlQuery rows = db.exec(QStringLiteral("SELECT SuCashier, SuDate, SuTime, SuCashT, SuCashB, SuCardT, SuCardB, SuPT3T, SuPT3B, SuPT4T, SuPT4B, "
-                                                "SuPT5T, SuPT5B, SuPT6T, SuPT6B FROM SuAudit WHERE SuDate >= ? AND SuDate < ? ORDER BY SuCashier, SuId"),
+                                                "SuPT5T, SuPT5B, SuPT6T, SuPT6B FROM SuAudit WHERE SuDate >= ? AND SuDate < ? ORDER BY ") +
+                                     db.dialect().groupIgnoringCase(QStringLiteral("SuCashier")) + QStringLiteral(", SuId"),
                                  day);
         while (rows.next()) {
             const QString cashier = rows.value(0).toString();

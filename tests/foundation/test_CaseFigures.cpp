@@ -9,6 +9,7 @@
 #include "backoffice/reports/management/TurnoverSummary.h"
 #include "backoffice/reports/other/OtherRules.h"
 #include "backoffice/reports/sales/DetailTurnListRules.h"
+#include "backoffice/reports/stock/StockRules.h"
 #include "backoffice/reports/sales/SalesListRules.h"
 #include "backoffice/reports/vat/VatRules.h"
 #include "tests/cashup/CashupDay.h"
@@ -225,6 +226,58 @@ TEST_F(CaseFigures, everySlipReportAndExportCountsRowsThatDifferOnlyInCaseAlikeO
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.printed(), c.expected) << c.figure;
+}
+
+// Lists whose rows differ only in case, or in case before anything else, come in one order on both engines
+// (NOCASE's), and the stock reports count the codes the recipes and links spell otherwise as one item.
+TEST_F(CaseFigures, listsAndStockReportsOfRowsThatDifferOnlyInCaseReadAlikeOnBothEngines)
+{
+    TillSimulator till(db(), 22);
+    for (const char *cashier : {"Ben", "anna"}) {
+        TillSimulator::Audit audit;
+        audit.when = QDateTime(Day, QTime(20, 0));
+        audit.cashier = QLatin1String(cashier);
+        audit.cashT = audit.cashB = 10;
+        till.writeAudit(audit);
+    }
+    till.writeSale(sale(7005, "Anna", "TILL1", {item("1001", "Beef Burger", 1, 15)}, {{QStringLiteral("Cash"), 10, 0}, {QStringLiteral("card"), 5, 0}}));
+    for (const char *code : {"za1", "ZB1"})
+        db().insert(QStringLiteral("Stock"), {{QStringLiteral("StkCode"), QLatin1String(code)}, {QStringLiteral("StkDesc"), QStringLiteral("Unsold")}});
+    db().insert(QStringLiteral("StockSlave"), {{QStringLiteral("StkSlvMaster"), QStringLiteral("Salad1")}, {QStringLiteral("StkSlvCode"), QStringLiteral("4001")},
+                                               {QStringLiteral("StkSlvQty"), 1.0}});
+    for (const char *code : {"FLOUR", "flour"}) {
+        db().insert(QStringLiteral("RMUsage"), {{QStringLiteral("RMUCode"), QLatin1String(code)}, {QStringLiteral("RMUDesc"), QStringLiteral("Flour")},
+                                                {QStringLiteral("RMUQty"), 2.0}, {QStringLiteral("RMUCost"), 3.0}, {QStringLiteral("RMUDate"), Day.startOfDay()}});
+        db().insert(QStringLiteral("RMUProd"), {{QStringLiteral("RMUStkCode"), QLatin1String(code)}, {QStringLiteral("RMUProduct"), QStringLiteral("BREAD")},
+                                                {QStringLiteral("RMUProdDesc"), QStringLiteral("Bread")}, {QStringLiteral("RMUDesc"), QStringLiteral("Flour")},
+                                                {QStringLiteral("RMUQty"), 2.0}, {QStringLiteral("RMUCost"), 3.0}, {QStringLiteral("RMUProdQty"), 1.0},
+                                                {QStringLiteral("RMUDate"), Day.startOfDay()}});
+    }
+    const ReportPeriod day = ReportPeriod::day(Day);
+    const QStringList dayEnd = cashup->ComposeDayEnd(QStringLiteral("D"), Day, clock).lines;
+    const QStringList annaCashup = cashup->ComposeCashup(cashup->LoadTakings(Day, QStringLiteral("Anna")), 1, Day, clock, 0).lines;
+    struct Case {
+        const char *list;
+        std::function<QStringList()> printed;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the day end's till cash-ups by cashier",
+         [&] { return between(dayEnd, QStringLiteral("   -------------"), QStringLiteral("<CutPaper>")).mid(0, 4); },
+         {"<NormalBold>anna (10/05/2026 20:00)<Normal>", "   Cash             10.00    10.00   0.00", "<NormalBold>Ben (10/05/2026 20:00)<Normal>",
+          "   Cash             10.00    10.00   0.00"}},
+        {"a waiter's tenders of one invoice by mode",
+         [&] { return between(annaCashup, QStringLiteral("Invoice#  Type"), QStringLiteral("---------------")).mid(4); },
+         {"7005      card           5.00      0.00", "7005      Cash          10.00      0.00"}},
+        {"the dormant items by code", [&] { return reportRows(SalesListRules(db()).dormantItems(day)).mid(10); }, {"za1|Unsold", "ZB1|Unsold"}},
+        {"the linked items' sales (codes case-free)", [&] { return reportRows(SalesListRules(db()).linkedItemSales(day)); },
+         {"SALAD1|Side Salad|4001|Coca-Cola 330ml|2|1|2"}},
+        {"the raw material usage (codes case-free)", [&] { return reportRows(StockRules(db()).rawMaterialUsage(day)); }, {"FLOUR|Flour|4|6"}},
+        {"the production report (codes case-free)", [&] { return reportRows(StockRules(db()).production(day)); },
+         {"FLOUR|Bread|BREAD|Flour|4|6|2|2|1.5"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.printed(), c.expected) << c.list;
 }
 
 } // namespace

@@ -20,24 +20,6 @@ const QString LinesOfInvoices = QStringLiteral(" FROM InvDetails D JOIN InvHead 
 // The invoice columns the line exception lists show beside each line.
 const QString LineHead = QStringLiteral("H.InvNo, H.InvDate, H.InvTime, H.InvCashier, H.InvTill, H.InvDetailKey, H.InvVatPerc, ");
 
-// Case-free groups of text columns: "SELECT <shown> ... GROUP BY <keys> ORDER BY <keys>", each column
-// grouped and ordered without regard to case and shown in one spelling, alike on both engines: the first
-// columns (a department) in one spelling over all their groups, as the report's group bands show them.
-struct CaseFreeGroups {
-    QStringList shown, keys;
-    CaseFreeGroups(const SqlDialect &dialect, const QStringList &columns)
-    {
-        for (const QString &column : columns)
-            keys << dialect.groupIgnoringCase(column);
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            shown << (i + 1 < columns.size() ? dialect.groupSpellingOver(columns[i], keys.mid(0, i + 1)) : dialect.groupSpelling(columns[i]))
-                         + QStringLiteral(" AS ") + columns[i].section(QLatin1Char('.'), -1);
-    }
-    QString select() const { return shown.join(QStringLiteral(", ")); }
-    QString key(int i) const { return keys.at(i); }
-    QString allKeys() const { return keys.join(QStringLiteral(", ")); }
-};
-
 } // namespace
 
 QString SalesListRules::orderTypeName(const QString &invStat, int *key)
@@ -283,7 +265,7 @@ ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
                           QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S WHERE NOT EXISTS (SELECT 1") + LinesOfInvoices
                               + m_db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) + QStringLiteral(" AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(") ORDER BY S.StkCode, S.ID"),
+                              + QStringLiteral(") ORDER BY ") + m_db.dialect().groupIgnoringCase(QStringLiteral("S.StkCode")) + QStringLiteral(", S.ID"),
                           days.values());
 }
 
@@ -297,15 +279,18 @@ ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
     observeStatement(anyRecipe, {});
     QVariantList values{m_db.scalar(anyRecipe).toInt()};
     values << days.values();
+    // A master item and its linked item are each one whatever the case the tills and the links spell them in.
+    const QString master = dialect.groupIgnoringCase(QStringLiteral("D.InvDetPLU")), linked = dialect.groupIgnoringCase(QStringLiteral("L.StkSlvCode"));
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
+                          QStringLiteral("SELECT ") + dialect.groupSpellingOver(QStringLiteral("D.InvDetPLU"), {master}) + QStringLiteral(" AS Master, MIN(M.StkDesc) AS MasterDesc, ")
+                              + dialect.groupSpelling(QStringLiteral("L.StkSlvCode")) + QStringLiteral(" AS StkSlvCode, MIN(C.StkDesc) AS SlaveDesc,"
                                          " SUM(D.InvDetQty) AS IQty, MAX(L.StkSlvQty) AS RecipeQty, SUM(D.InvDetQty * L.StkSlvQty) AS SQty"
                                          " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN StockSlave L ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ? = 1 AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
+                              + QStringLiteral(" GROUP BY ") + master + QStringLiteral(", ") + linked + QStringLiteral(" ORDER BY ") + master + QStringLiteral(", ") + linked,
                           values);
 }
 

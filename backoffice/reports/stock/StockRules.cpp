@@ -181,11 +181,13 @@ ReportData StockRules::writeOffs(const WriteOffFilter &f) const
 
 ReportData StockRules::production(const ReportPeriod &days) const
 {
+    // Each code and description is one whatever its case.
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("RMUStkCode"), QStringLiteral("RMUProdDesc"), QStringLiteral("RMUProduct"), QStringLiteral("RMUDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc, SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost,"
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost,"
                                          " SUM(RMUProdQty) AS RMTPQty FROM RMUProd WHERE ")
                               + periodCondition(QStringLiteral("RMUDate"))
-                              + QStringLiteral(" GROUP BY RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc ORDER BY RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc"),
+                              + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.allKeys(),
                           days.values(),
                           {{},
                            {},
@@ -195,9 +197,10 @@ ReportData StockRules::production(const ReportPeriod &days) const
 
 ReportData StockRules::rawMaterialUsage(const ReportPeriod &days) const
 {
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("RMUCode"), QStringLiteral("RMUDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT RMUCode, RMUDesc, SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost FROM RMUsage WHERE ")
-                              + periodCondition(QStringLiteral("RMUDate")) + QStringLiteral(" GROUP BY RMUCode, RMUDesc ORDER BY RMUCode, RMUDesc"),
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost FROM RMUsage WHERE ")
+                              + periodCondition(QStringLiteral("RMUDate")) + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.allKeys(),
                           days.values());
 }
 
