@@ -169,6 +169,15 @@ public:
     // folds them, ordered by its bytes. Use it in GROUP BY and ORDER BY alike, and show the group by
     // groupSpelling().
     virtual QString groupIgnoringCase(const QString &column) const = 0;
+    // "a, b, ..." of groupIgnoringCase(column) for each column: an ORDER BY of text columns in one order on
+    // both engines.
+    QString orderIgnoringCase(const QStringList &columns) const
+    {
+        QStringList keys;
+        for (const QString &column : columns)
+            keys << groupIgnoringCase(column);
+        return keys.join(QStringLiteral(", "));
+    }
     // The spelling a group of groupIgnoringCase(column) shows: the first of its spellings by their bytes,
     // on every engine (a bare column would show any row's).
     QString groupSpelling(const QString &column) const { return QStringLiteral("MIN(") + exactSpelling(column) + QLatin1Char(')'); }

@@ -17,6 +17,7 @@
 #include "tests/support/TillSimulator.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -270,6 +271,9 @@ TEST_F(CaseFigures, listsAndStockReportsOfRowsThatDifferOnlyInCaseReadAlikeOnBot
          [&] { return between(annaCashup, QStringLiteral("Invoice#  Type"), QStringLiteral("---------------")).mid(4); },
          {"7005      card           5.00      0.00", "7005      Cash          10.00      0.00"}},
         {"the dormant items by code", [&] { return reportRows(SalesListRules(db()).dormantItems(day)).mid(10); }, {"za1|Unsold", "ZB1|Unsold"}},
+        {"the stock holding by description and code",
+         [&] { return reportRows(StockRules(db()).holding(QString())).filter(QStringLiteral("|Unsold|")).replaceInStrings(QRegularExpression(QStringLiteral("\\|Unsold\\|.*")), QString()); },
+         {"za1", "ZB1"}},
         {"the linked items' sales (codes case-free)", [&] { return reportRows(SalesListRules(db()).linkedItemSales(day)); },
          {"SALAD1|Side Salad|4001|Coca-Cola 330ml|2|1|2"}},
         {"the raw material usage (codes case-free)", [&] { return reportRows(StockRules(db()).rawMaterialUsage(day)); }, {"FLOUR|Flour|4|6"}},

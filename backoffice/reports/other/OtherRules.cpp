@@ -190,7 +190,8 @@ ReportData OtherRules::tips(const ReportPeriod &days) const
                                          " COALESCE(TipAuto, 0) AS TipAuto, COALESCE(TipXtra, 0) AS TipXtra FROM TipTrack WHERE ")
                               + periodCondition(QStringLiteral("TipDate"))
                               + QStringLiteral(" AND (TipPt2 <> 0 OR TipPt3 <> 0 OR TipPt4 <> 0 OR TipPt5 <> 0 OR TipPt6 <> 0 OR TipAuto <> 0 OR TipXtra <> 0)"
-                                               " ORDER BY TipWaiter, TipCUSerial, TipId"),
+                                               " ORDER BY ")
+                              + m_db.dialect().orderIgnoringCase({QStringLiteral("TipWaiter")}) + QStringLiteral(", TipCUSerial, TipId"),
                           days.values(),
                           {{QStringLiteral("TipDate")},
                            {},
@@ -211,7 +212,9 @@ ReportData OtherRules::log(const LogPrintFilter &f) const
 
 ReportData OtherRules::clients() const
 {
-    return readReportRows(m_db, QStringLiteral("SELECT CltName, CltPhone, CltLastOrd, CltSpend FROM Clients ORDER BY CltName, CltID"), {},
+    return readReportRows(m_db, QStringLiteral("SELECT CltName, CltPhone, CltLastOrd, CltSpend FROM Clients ORDER BY ")
+                                    + m_db.dialect().orderIgnoringCase({QStringLiteral("CltName")}) + QStringLiteral(", CltID"),
+                          {},
                           {{QStringLiteral("CltLastOrd")}, {}, {}});
 }
 
