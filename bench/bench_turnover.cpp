@@ -43,7 +43,7 @@ int main(int argc, char **argv)
             form.ReportDate = FirstDay.addDays(Days - 20).startOfDay();
             const QDate day = form.ReportDate.date();
             compare("item turnover comparison (one day)", engine.name, form, db, [&] {
-                bench::readAll(db, ItemTurnCompareRules::detailSql(), ReportPeriod::day(day).values());
+                bench::readAll(db, ItemTurnCompareRules::detailSql(db.dialect()), ReportPeriod::day(day).values());
                 for (const QDate d : {day, day.addDays(-6), day.addDays(-30)})
                     bench::readAll(db, ItemTurnCompareRules::totalsSql(), ReportPeriod::day(d).values());
             });

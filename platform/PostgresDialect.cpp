@@ -500,6 +500,14 @@ public:
     }
 
     QString foldedCase(const QString &column) const override { return QStringLiteral("lower(") + column + QLatin1Char(')'); }
+    // "C" orders by the bytes, as SQLite's BINARY does, whatever the locale the server was made with.
+    QString exactSpelling(const QString &expression) const override { return expression + QStringLiteral(" COLLATE \"C\""); }
+    // lower() would fold every letter where NOCASE folds A-Z alone: "JOSÉ" and "José" would be one on
+    // one engine and two on the other.
+    QString groupIgnoringCase(const QString &column) const override
+    {
+        return exactSpelling(QStringLiteral("translate(") + column + QStringLiteral(", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"));
+    }
     QString sameIgnoringCase(const QString &left, const QString &right) const override
     {
         return QStringLiteral("lower(") + left + QStringLiteral(") = lower(") + right + QLatin1Char(')');

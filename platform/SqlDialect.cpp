@@ -22,12 +22,14 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     QString key;
     switch (index.key) {
     case schema::IndexKey::Plain:
-        return schema::createIndexSql(index, ifMissing, concurrently && postgres);
     case schema::IndexKey::Unique:
         key = QLatin1String(index.columns);
         break;
     case schema::IndexKey::Covering:
-        return postgres ? QString() : schema::createIndexSql(index, ifMissing);
+        if (postgres)
+            return QString();
+        key = QLatin1String(index.columns);
+        break;
     case schema::IndexKey::NullsFirst: {
         QStringList keys;
         for (const QString &column : QString::fromLatin1(index.columns).split(QLatin1Char(',')))
@@ -52,7 +54,22 @@ QString SqlDialect::createIndexSql(const schema::IndexDef &index, bool ifMissing
     }
     return QStringLiteral("CREATE ") + (index.key == schema::IndexKey::UniqueIgnoringCase || index.key == schema::IndexKey::Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") + (concurrently && postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
            (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) + QStringLiteral(" ON ") +
-           QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')') + schema::whereClause(index);
+           QLatin1String(index.table) + QStringLiteral(" (") + key + QLatin1Char(')') +
+           (index.partial() ? QStringLiteral(" WHERE ") + indexCondition(index) : QString());
+}
+
+QString SqlDialect::indexCondition(const schema::IndexDef &index) const
+{
+    return index.whereText.column ? textIgnoringCase(index.whereText) : QLatin1String(index.where);
+}
+
+QString SqlDialect::textIgnoringCase(const schema::CaseFreeText &condition) const
+{
+    // A constant of the program's, written into the statement: an engine matches a partial index only to
+    // a condition written as the index states it, never to a bound value.
+    QString text = QString::fromLatin1(condition.text).toLower();
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return ignoringCaseKey(QLatin1String(condition.column)) + QStringLiteral(" = '") + text + QLatin1Char('\'');
 }
 
 QString SqlDialect::addColumnSql(const QString &table, const QString &column, const QString &type) const

@@ -42,6 +42,13 @@ public:
     // only where the engine has it (see schema::createIndexSql). Empty for an index the engine does
     // not need (a case-free twin where the plain index compares without case already).
     QString createIndexSql(const schema::IndexDef &index, bool ifMissing, bool concurrently = false) const;
+    // The condition of a partial index (the one its rows keep), as a statement asks it to be served by
+    // the index; empty for an index of every row.
+    QString indexCondition(const schema::IndexDef &index) const;
+    // True when the column holds the constant text in any case, keyed as ignoringCaseKey(column) keys
+    // it (NOCASE on SQLite, lower() on PostgreSQL, the text folded). The text is one of the program's
+    // own, not a value typed (those are bound: equalsIgnoringCase).
+    QString textIgnoringCase(const schema::CaseFreeText &condition) const;
     // The key of an index that compares column without regard to case, as equalsIgnoringCase() does for
     // the characters of codes ("StkCode COLLATE NOCASE", "lower(StkCode)"). Only built-in functions: the
     // tills and other tools writing the table must be able to keep the index.
@@ -152,6 +159,34 @@ public:
     // The text of column with its case folded as equalsIgnoringCase() folds it: rows that compare equal
     // share it (for GROUP BY).
     virtual QString foldedCase(const QString &column) const = 0;
+    // The text expression as it is spelt, byte for byte: GROUP BY, DISTINCT and ORDER BY over it keep
+    // "CARD" and "Card" apart and give them one order on every engine, whatever the column's collation
+    // (SQLite's NOCASE) or the server's locale. Select it as written here to group by it.
+    virtual QString exactSpelling(const QString &expression) const = 0;
+    // The key that groups and orders a text column without regard to the case of A-Z, the same groups
+    // in the same order on both engines: on SQLite the NOCASE collation every text column has (a covering
+    // index keyed on the column still gives the order), on PostgreSQL the column with A-Z folded as NOCASE
+    // folds them, ordered by its bytes. Use it in GROUP BY and ORDER BY alike, and show the group by
+    // groupSpelling().
+    virtual QString groupIgnoringCase(const QString &column) const = 0;
+    // "a, b, ..." of groupIgnoringCase(column) for each column: an ORDER BY of text columns in one order on
+    // both engines.
+    QString orderIgnoringCase(const QStringList &columns) const
+    {
+        QStringList keys;
+        for (const QString &column : columns)
+            keys << groupIgnoringCase(column);
+        return keys.join(QStringLiteral(", "));
+    }
+    // The spelling a group of groupIgnoringCase(column) shows: the first of its spellings by their bytes,
+    // on every engine (a bare column would show any row's).
+    QString groupSpelling(const QString &column) const { return QStringLiteral("MIN(") + exactSpelling(column) + QLatin1Char(')'); }
+    // The same spelling for every group of a statement that groups finer than by the column (a department
+    // and its items): the first over all the rows whose keys (groupIgnoringCase) are those of the group.
+    QString groupSpellingOver(const QString &column, const QStringList &keys) const
+    {
+        return QStringLiteral("MIN(") + groupSpelling(column) + QStringLiteral(") OVER (PARTITION BY ") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     // equalsIgnoringCase(column) for the text, with its values, written so that an index keyed by
     // ignoringCaseKey(column) finds the rows instead of a scan of the table. The same rows either way.
     struct Condition {
@@ -311,3 +346,10 @@ QDate toDate(const QVariant &value);
 
 // Any non-zero value is true, as the tills always wrote flags.
 bool sqlFlag(const QVariant &value);
+
+// A stored value as the text it shows, blank for a null on every engine: PostgreSQL's driver gives a
+// null number as a null of its type, whose text is "0".
+inline QString sqlText(const QVariant &value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value.toString();
+}

@@ -242,6 +242,8 @@ public:
     }
 
     QString foldedCase(const QString &column) const override { return QStringLiteral("casefold(") + column + QLatin1Char(')'); }
+    QString exactSpelling(const QString &expression) const override { return expression + QStringLiteral(" COLLATE BINARY"); }
+    QString groupIgnoringCase(const QString &column) const override { return column + QStringLiteral(" COLLATE NOCASE"); }
 
     // casefold() on both sides would read every row of the inner table for each row of the outer one.
     QString sameIgnoringCase(const QString &left, const QString &right) const override

@@ -67,8 +67,8 @@ const std::vector<IndexDef> &allIndexes()
         // The start-up's checks for what older tills left (a stored slip without its till, the old till
         // name): none in a shop whose tills never had them, found without reading years of rows.
         {"IX_DOPrint_NoTill", "DOPrint", "PrTill", IndexKey::Plain, SlipWithoutTillCondition},
-        {"IX_InvHead_OldTill", "InvHead", "InvTill", IndexKey::Plain, OldTillInvoiceCondition},
-        {"IX_InvTender_OldTill", "InvTender", "PayStation", IndexKey::Plain, OldTillTenderCondition},
+        {"IX_InvHead_OldTillCase", "InvHead", "InvTill", IndexKey::Plain, nullptr, OldTillInvoiceCondition},
+        {"IX_InvTender_OldTillCase", "InvTender", "PayStation", IndexKey::Plain, nullptr, OldTillTenderCondition},
         {"IX_SuAudit_SuDate", "SuAudit", "SuDate"},
         {"IX_DOPrint_Type", "DOPrint", "PrType, PrDate"},
         {"IX_CUReport_CUSerial", "CUReport", "CUSerial"},
@@ -114,15 +114,11 @@ const std::vector<IndexDef> &allIndexes()
     return indexes;
 }
 
-QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently)
+const std::vector<const char *> &retiredIndexes()
 {
-    return QStringLiteral("CREATE INDEX ") + (concurrently ? QStringLiteral("CONCURRENTLY ") : QString()) + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + QLatin1String(index.name) +
-           QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')') + whereClause(index);
-}
-
-QString whereClause(const IndexDef &index)
-{
-    return index.where ? QStringLiteral(" WHERE ") + QLatin1String(index.where) : QString();
+    // The old till name's, when it was matched in its exact spelling.
+    static const std::vector<const char *> names = {"IX_InvHead_OldTill", "IX_InvTender_OldTill"};
+    return names;
 }
 
 } // namespace schema

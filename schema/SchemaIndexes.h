@@ -21,6 +21,14 @@ namespace schema {
 // (SqlDialect::createIndexSql).
 enum class IndexKey { Plain, IgnoringCase, UniqueIgnoringCase, NullsFirst, IgnoringCaseTwin, Unique, Covering };
 
+// A text column equal to a constant text without regard to case: each dialect writes it as its
+// case-free indexes key the column (SqlDialect::textIgnoringCase), for a partial index and for the
+// statements it serves alike.
+struct CaseFreeText {
+    const char *column = nullptr;
+    const char *text = nullptr;
+};
+
 struct IndexDef {
     const char *name;
     const char *table;
@@ -29,6 +37,9 @@ struct IndexDef {
     // A partial index: only the rows this condition keeps (a few among years of them), so that a statement
     // asking the same condition, written exactly so, finds them without reading the table. Null: every row.
     const char *where = nullptr;
+    // Or the rows whose column holds a text in any case (SqlDialect::indexCondition gives either).
+    CaseFreeText whereText{};
+    bool partial() const { return where || whereText.column; }
 };
 
 // Conditions that a daily statement asks and a partial index answers, written once for both: an engine
@@ -39,17 +50,15 @@ inline constexpr const char *OpenTenderCondition = "(PayCsu IS NULL OR PayCsu = 
 // Who is clocked in now: a clocking without its clock-out.
 inline constexpr const char *ClockedInCondition = "ClkOut IS NULL";
 // What older tills left, which the start-up puts right: stored slips without their till, and sales and
-// tenders under the till name "TILL01" (now "TILL1").
+// tenders under the till name "TILL01" (now "TILL1"), in any case, as the old server matched it.
 inline constexpr const char *SlipWithoutTillCondition = "PrTill IS NULL";
-inline constexpr const char *OldTillInvoiceCondition = "InvTill = 'TILL01'";
-inline constexpr const char *OldTillTenderCondition = "PayStation = 'TILL01'";
+inline constexpr CaseFreeText OldTillInvoiceCondition{"InvTill", "TILL01"};
+inline constexpr CaseFreeText OldTillTenderCondition{"PayStation", "TILL01"};
 
 const std::vector<IndexDef> &allIndexes();
+// Indexes that earlier versions made and none uses now (a partial index whose condition changed
+// lives on under a new name): the start-up drops them where it finds them.
+const std::vector<const char *> &retiredIndexes();
 
-// "CREATE INDEX [CONCURRENTLY] [IF NOT EXISTS] name ON table (columns) [WHERE condition]" of a plain index.
-// CONCURRENTLY (PostgreSQL only, outside a transaction) builds it without holding up the tills' writes to the table.
-QString createIndexSql(const IndexDef &index, bool ifMissing, bool concurrently = false);
-// " WHERE condition" of a partial index; empty for one of every row.
-QString whereClause(const IndexDef &index);
 
 } // namespace schema

@@ -122,21 +122,24 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
     // its locale says, so only the program's own folding matches the waiter list on every engine.
     const QString wanted = waiter ? waiterKey(*waiter) : QString();
     // The day's tenders through the date index; the last column says the row is of the day.
+    // After it, the key that orders an invoice's tenders by mode in one order on both engines (NOCASE's),
+    // then as written.
     const QString columns = QStringLiteral("SELECT PayWaiter, PayInvNo, PayMode, PayAmount, PayChange, PayId, PayCsu, ");
-    QString sql = columns + QStringLiteral("1 FROM InvTender WHERE PayDate >= ? AND PayDate < ?");
+    const QString modeKey = QStringLiteral(", ") + dialect.groupIgnoringCase(QStringLiteral("PayMode")) + QStringLiteral(" AS ModeKey");
+    QString sql = columns + QStringLiteral("1") + modeKey + QStringLiteral(" FROM InvTender WHERE PayDate >= ? AND PayDate < ?");
     QVariantList values = dayRange(day);
     if (read) {
         // And the open tenders of any other day (a date before, or none) through the open tenders' own
         // index: the two as one condition ("on the day OR open") no index serves, and it read every tender
         // ever written. Together exactly the rows of that condition, each once.
-        sql += QStringLiteral(" UNION ALL ") + columns + QStringLiteral("0 FROM InvTender WHERE ") + QLatin1String(OpenTender) +
+        sql += QStringLiteral(" UNION ALL ") + columns + QStringLiteral("0") + modeKey + QStringLiteral(" FROM InvTender WHERE ") + QLatin1String(OpenTender) +
                QStringLiteral(" AND (PayDate IS NULL OR PayDate < ? OR PayDate >= ?)");
         values += dayRange(day);
     }
 
     // The per-mode sums are made here rather than by the server, so that a mode matches by its exact
     // spelling on every engine, whatever the column's collation.
-    QSqlQuery tenders = db.exec(sql + QStringLiteral(" ORDER BY PayInvNo, PayMode, PayId"), values);
+    QSqlQuery tenders = db.exec(sql + QStringLiteral(" ORDER BY PayInvNo, ModeKey, PayId"), values);
     while (tenders.next()) {
         const QString name = tenders.value(0).toString();
         if (waiter && waiterKey(name) != wanted)
@@ -457,10 +460,13 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         turnoverTotal += cents(amount);
     };
     {
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
-                                                "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+        // A department is one whatever the case its items spell it in.
+        const QString dept = db.dialect().groupIgnoringCase(QStringLiteral("S.StkDept"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("S.StkDept")) +
+                                     QStringLiteral(", SUM(D.InvDetQty), SUM(D.InvDetTotal) FROM InvDetails D "
+                                                    "JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
                                      db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetStkMast"), QStringLiteral("S.StkCode")) +
-                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept ORDER BY S.StkDept"),
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY ") + dept + QStringLiteral(" ORDER BY ") + dept,
                                  day);
         while (rows.next())
             turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
@@ -601,21 +607,27 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
         };
         qint64 stationSum = 0;
         bool first = true;
-        QString station;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayStation, PayMode, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
-                                                "GROUP BY PayStation, PayMode ORDER BY PayStation, PayMode"),
+        QString shownStation;
+        // Modes by their exact spelling, as the waiters' cash-ups and the card slips take them: a mode spelt
+        // "CARD" is not the tills' "Card", and the day's slips add up line by line. A station is one whatever
+        // the case of its name, as the till lists have it.
+        const QString station = db.dialect().groupIgnoringCase(QStringLiteral("PayStation"));
+        const QString mode = db.dialect().exactSpelling(QStringLiteral("PayMode"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %3, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY %1, %2 ORDER BY %1, %2")
+                                     .arg(station, mode, db.dialect().groupSpellingOver(QStringLiteral("PayStation"), {station})),
                                  day);
         while (rows.next()) {
             const QString thisStation = rows.value(0).toString();
-            const bool newStation = first || thisStation != station;
+            const bool newStation = first || thisStation != shownStation;
             if (newStation && !first) {
                 subTotal(stationSum);
                 stationSum = 0;
             }
-            station = thisStation;
+            shownStation = thisStation;
             first = false;
             const qint64 amount = cents(rows.value(2).toDouble()) - cents(rows.value(3).toDouble());
-            const QString shown = newStation ? station : QStringLiteral(" ");
+            const QString shown = newStation ? shownStation : QStringLiteral(" ");
             const QString text = right(money(fromCents(amount)), 11);
             s.line(left(shown, 9) + left(rows.value(1).toString(), 20) + text);
             s.row(shown, rows.value(1).toString(), text);
@@ -626,8 +638,12 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     {
         qint64 total = 0;
         bool first = true;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT PayMode, COALESCE(PayStat, ''), SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
-                                                "GROUP BY PayMode, COALESCE(PayStat, '') ORDER BY 1, 2"),
+        // The same modes over all stations, each spelling apart as above.
+        const QString mode = db.dialect().exactSpelling(QStringLiteral("PayMode"));
+        const QString kind = db.dialect().exactSpelling(QStringLiteral("COALESCE(PayStat, '')"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, SUM(PayAmount), SUM(PayChange) FROM InvTender WHERE PayDate >= ? AND PayDate < ? "
+                                                "GROUP BY %1, %2 ORDER BY %1, %2")
+                                     .arg(mode, kind),
                                  day);
         while (rows.next()) {
             const QString heading = first ? QStringLiteral("SUMMARY") : none();
@@ -656,7 +672,8 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
     {
         static const char *const labels[6] = {"Cash", "Card", "EFT", "Voucher", "PT5", "PT6"};
         QSqlQuery rows = db.exec(QStringLiteral("SELECT SuCashier, SuDate, SuTime, SuCashT, SuCashB, SuCardT, SuCardB, SuPT3T, SuPT3B, SuPT4T, SuPT4B, "
-                                                "SuPT5T, SuPT5B, SuPT6T, SuPT6B FROM SuAudit WHERE SuDate >= ? AND SuDate < ? ORDER BY SuCashier, SuId"),
+                                                "SuPT5T, SuPT5B, SuPT6T, SuPT6B FROM SuAudit WHERE SuDate >= ? AND SuDate < ? ORDER BY ") +
+                                     db.dialect().groupIgnoringCase(QStringLiteral("SuCashier")) + QStringLiteral(", SuId"),
                                  day);
         while (rows.next()) {
             const QString cashier = rows.value(0).toString();
@@ -744,10 +761,15 @@ bool CashupDayend::PrintSummarySales()
         };
         bool first = true;
         QString dept;
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT S.StkDept, D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "JOIN Stock S ON ") +
-                                     db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) +
-                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY S.StkDept, D.InvDetDesc ORDER BY S.StkDept, D.InvDetDesc"),
+        // Departments and items each one whatever the case they are spelt in, as the day end counts them.
+        const SqlDialect &dialect = db.dialect();
+        const QString deptKey = dialect.groupIgnoringCase(QStringLiteral("S.StkDept"));
+        const QString keys = deptKey + QStringLiteral(", ") + dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc"));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT ") + dialect.groupSpellingOver(QStringLiteral("S.StkDept"), {deptKey}) + QStringLiteral(", ") +
+                                     dialect.groupSpelling(QStringLiteral("D.InvDetDesc")) +
+                                     QStringLiteral(", SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
+                                     dialect.sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) +
+                                     QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ? GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys,
                                  dayRange(day));
         while (rows.next()) {
             const QString thisDept = rows.value(0).toString();
@@ -762,8 +784,11 @@ bool CashupDayend::PrintSummarySales()
         }
         total();
         lines << QStringLiteral("<NormalBold>MODIFIERS<Normal>");
-        QSqlQuery mods = db.exec(QStringLiteral("SELECT D.InvDetDesc, SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
-                                                "WHERE D.InvDetPLU = '' AND H.InvDate >= ? AND H.InvDate < ? GROUP BY D.InvDetDesc ORDER BY D.InvDetDesc"),
+        const QString modifier = dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc"));
+        QSqlQuery mods = db.exec(QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("D.InvDetDesc")) +
+                                     QStringLiteral(", SUM(D.InvDetQty) FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo "
+                                                    "WHERE D.InvDetPLU = '' AND H.InvDate >= ? AND H.InvDate < ? GROUP BY ") +
+                                     modifier + QStringLiteral(" ORDER BY ") + modifier,
                                  dayRange(day));
         while (mods.next())
             itemLine(mods.value(0).toString(), mods.value(1).toDouble());

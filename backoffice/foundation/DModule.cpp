@@ -376,7 +376,12 @@ void TDM::CreateIndexes(const QSet<QString> &usable)
     // Once all exist nothing runs: the statements would print a notice at every start, and a station's
     // login may lack the right to run them.
     const bool searchMissing = postgres && !usable.contains(search);
-    if (missing.empty() && !searchMissing)
+    // What an earlier version indexed and nothing asks any more only slows the tills' writes.
+    QStringList retired;
+    for (const char *name : schema::retiredIndexes())
+        if (usable.contains(QString::fromLatin1(name).toLower()))
+            retired << QString::fromLatin1(name);
+    if (missing.empty() && !searchMissing && retired.isEmpty())
         return;
 
     // Several stations may start at the same moment. One of them builds what is missing while the others go
@@ -420,6 +425,16 @@ void TDM::CreateIndexes(const QSet<QString> &usable)
             DBConnect.execDirect(dialect.createIndexSql(*index, true, postgres));
         } catch (const DbError &e) {
             ShowNotify(QStringLiteral("Index CREATE Error: ") + e.message(), 1, 1, true);
+        }
+    }
+    for (const QString &name : retired) {
+        if (!made.contains(name.toLower()))
+            continue;
+        try {
+            DBConnect.execDirect(QStringLiteral("DROP INDEX ") + (postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
+                                 QStringLiteral("IF EXISTS ") + name);
+        } catch (const DbError &e) {
+            ShowNotify(QStringLiteral("Index DROP Error: ") + e.message(), 1, 1, true);
         }
     }
     if (searchMissing && !made.contains(search)) {
@@ -612,10 +627,11 @@ void TDM::DBDefaultValues()
          QStringLiteral("(SELECT UOMIdx FROM (") + each + QStringLiteral(") e) IS NULL"),
          QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkUOM IS NULL)"), QStringLiteral("EXISTS (SELECT 1 FROM Stock WHERE StkAvail IS NULL)"),
          // What older tills left finds no row in most shops, and an EXISTS that finds none reads all it
-         // could have found: these three ask exactly what their partial indexes hold.
+         // could have found: these three ask exactly what their partial indexes hold. The old till name
+         // in any case, as the old server's collation matched it, on both engines.
          QStringLiteral("EXISTS (SELECT 1 FROM DOPrint WHERE %1)").arg(QLatin1String(schema::SlipWithoutTillCondition)),
-         QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE %1)").arg(QLatin1String(schema::OldTillInvoiceCondition)),
-         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE %1)").arg(QLatin1String(schema::OldTillTenderCondition))},
+         QStringLiteral("EXISTS (SELECT 1 FROM InvHead WHERE %1)").arg(db.dialect().textIgnoringCase(schema::OldTillInvoiceCondition)),
+         QStringLiteral("EXISTS (SELECT 1 FROM InvTender WHERE %1)").arg(db.dialect().textIgnoringCase(schema::OldTillTenderCondition))},
         {QStringLiteral("Each")});
 
     // 1. The first user, at every station: without one the Users page refuses to store the user's new PIN.
@@ -767,7 +783,7 @@ void TDM::DBDefaultValues()
     if (work[PrintsWithoutTill])
         db.exec(QStringLiteral("UPDATE DOPrint SET PrTill = ? WHERE %1").arg(QLatin1String(schema::SlipWithoutTillCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillInvoices])
-        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE %1").arg(QLatin1String(schema::OldTillInvoiceCondition)), {QStringLiteral("TILL1")});
+        db.exec(QStringLiteral("UPDATE InvHead SET InvTill = ? WHERE %1").arg(db.dialect().textIgnoringCase(schema::OldTillInvoiceCondition)), {QStringLiteral("TILL1")});
     if (work[OldTillTenders])
-        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE %1").arg(QLatin1String(schema::OldTillTenderCondition)), {QStringLiteral("TILL1")});
+        db.exec(QStringLiteral("UPDATE InvTender SET PayStation = ? WHERE %1").arg(db.dialect().textIgnoringCase(schema::OldTillTenderCondition)), {QStringLiteral("TILL1")});
 }

@@ -147,6 +147,15 @@ StagedRowReading::~StagedRowReading()
     --stagedReadings;
 }
 
+CaseFreeGroups::CaseFreeGroups(const SqlDialect &dialect, const QStringList &columns)
+{
+    for (const QString &column : columns)
+        m_keys << dialect.groupIgnoringCase(column);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_shown << (i + 1 < columns.size() ? dialect.groupSpellingOver(columns[i], m_keys.mid(0, i + 1)) : dialect.groupSpelling(columns[i]))
+                       + QStringLiteral(" AS ") + columns[i].section(QLatin1Char('.'), -1);
+}
+
 ReportData readReportRows(const Database &db, const QString &sql, const QVariantList &values, const RowShape &shape)
 {
     observeStatement(sql, values);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class Database;
+class SqlDialect;
 
 // A row as read, by field name (without regard to case), for working out derived columns.
 class RowValues
@@ -68,6 +69,20 @@ public:
     ~StagedRowReading();
     StagedRowReading(const StagedRowReading &) = delete;
     StagedRowReading &operator=(const StagedRowReading &) = delete;
+};
+
+// Case-free groups of text columns: "SELECT <select()> ... GROUP BY <allKeys()> ORDER BY <allKeys()>", each
+// column grouped and ordered without regard to case (SqlDialect::groupIgnoringCase) and shown in one
+// spelling, alike on both engines; the first columns (a department) in one spelling over all their groups,
+// as a report's group bands show them. Each shown as its column's name ("D.InvDetDept AS InvDetDept").
+struct CaseFreeGroups {
+    CaseFreeGroups(const SqlDialect &dialect, const QStringList &columns);
+    QString select() const { return m_shown.join(QStringLiteral(", ")); }
+    QString key(int i) const { return m_keys.at(i); }
+    QString allKeys() const { return m_keys.join(QStringLiteral(", ")); }
+
+private:
+    QStringList m_shown, m_keys;
 };
 
 // Runs the statement with its bound values and reads every row. Throws DbError.

@@ -33,7 +33,11 @@ TfrmSalesRepChoice::TfrmSalesRepChoice(QWidget *parent) : QDialog(parent)
 void TfrmSalesRepChoice::FormShow(const Database &db)
 {
     lstReps->clear();
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT InvSalesRep FROM InvHead WHERE InvSalesRep <> ''")); q.next();)
+    // Each rep once whatever the case of the name, as the commission report groups them.
+    const QString rep = db.dialect().groupIgnoringCase(QStringLiteral("InvSalesRep"));
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvSalesRep")) +
+                               QStringLiteral(" FROM InvHead WHERE InvSalesRep <> '' GROUP BY ") + rep + QStringLiteral(" ORDER BY ") + rep);
+         q.next();)
         lstReps->addItem(q.value(0).toString());
     rbAll->setChecked(true);
 }

@@ -114,6 +114,17 @@ TEST_F(AccountReportsTest, theStatementRunsItsBalanceFromTheBroughtForwardAndAge
               QStringList{QStringLiteral("AGE ANALYSIS|Current|-30.00|> 30 Days|100.00|> 60 Days|-120.00|> 90 Days|0.00|Overdue|300.00|TOTAL DUE|250.00")});
 }
 
+// A payment an older till wrote without its receipt number reads the same on both engines: blank.
+TEST_F(AccountReportsTest, aPaymentWithoutItsReceiptNumberShowsItBlank)
+{
+    history("ACC01", Today.addDays(-10), 200, "I", 0, "501");
+    history("ACC01", Today.addDays(-5), -40, "P");
+    db().exec(QStringLiteral("UPDATE DbtHistory SET DbtReceipt = NULL, DbtHistInvNo = NULL"));
+    EXPECT_EQ(rows(statement(Today.addDays(-30)), BandKind::Detail),
+              (QStringList{QStringLiteral("20/06/2026|Invoice|Invoice No: |200.00|0.00|200.00"),
+                           QStringLiteral("25/06/2026|Payment|Receipt No: |0.00|40.00|160.00")}));
+}
+
 TEST_F(AccountReportsTest, theAgeBucketsTurnAtThirtySixtyNinetyAndOneHundredAndTwentyDays)
 {
     struct Case {
@@ -238,6 +249,28 @@ TEST_F(AccountReportsTest, aStatementFindsTheAccountsMovementsThroughAnIndex)
     queryplans::StatementLog log(db());
     const Statement s = DbStatementRules(db()).compute(QStringLiteral("ACC01"), Today.addDays(-30), Today);
     EXPECT_DOUBLE_EQ(s.broughtForward, 300);
+    EXPECT_EQ(queryplans::wholeReads(db(), log.statements()), QStringList());
+}
+
+// A technician may run ANALYZE on the embedded file: with the statistics of years of movements the
+// statement still reads its rows from the date on through the account-and-date index, not every movement
+// the account ever had through the account's own.
+TEST_F(AccountReportsTest, aStatementReadsItsMonthThroughTheAccountAndDateIndexAfterAnalyze)
+{
+    history("ACC01", Today.addDays(-800), 300, "I", 0, "90");
+    history("ACC01", Today.addDays(-10), -40, "P", 7);
+    history("ACC02", Today.addDays(-10), 80, "I", 0, "91");
+    queryplans::analyzeAsYearsOf(db(), QStringLiteral("DbtHistory"), 2000000, 20000);
+    if (!TestDatabase::onPostgres()) {
+        // PostgreSQL plans three rows by its own statistics: a sequential read, which wholeReads sees past.
+        const SqlDialect::Condition month = DbStatementRules::historySql(db().dialect(), QStringLiteral("ACC01"), Today.addDays(-30));
+        const QString steps = queryplans::stepsOf(db(), month.sql).join(QLatin1Char('|'));
+        EXPECT_TRUE(steps.startsWith(QLatin1String("SEARCH DbtHistory USING INDEX IX_DbtHistory_AccountDate (DbtHistAccNo=? AND DbtHistDate>?)"))) << steps.toStdString();
+    }
+    queryplans::StatementLog log(db());
+    const Statement s = DbStatementRules(db()).compute(QStringLiteral("ACC01"), Today.addDays(-30), Today);
+    EXPECT_DOUBLE_EQ(s.broughtForward, 300);
+    ASSERT_EQ(s.rows.size(), 1);
     EXPECT_EQ(queryplans::wholeReads(db(), log.statements()), QStringList());
 }
 

@@ -233,8 +233,9 @@ TEST_F(DataModuleTest, aLaterStartSeedsAndFillsWhatWasEmptiedSinceTheFirst)
         {"UPDATE UOM SET UOMIdx = NULL", "SELECT COUNT(*) FROM UOM WHERE UOMIdx IS NOT NULL", 1},
         {"UPDATE Stock SET StkAvail = NULL, StkLabel = NULL, StkUOM = NULL", "SELECT StkAvail || '/' || StkLabel || '/' || StkUOM FROM Stock", QStringLiteral("1111111/0/1")},
         {"UPDATE DOPrint SET PrTill = NULL", "SELECT PrTill FROM DOPrint", QStringLiteral("TILL1")},
-        {"UPDATE InvHead SET InvTill = 'TILL01'", "SELECT InvTill FROM InvHead", QStringLiteral("TILL1")},
-        {"UPDATE InvTender SET PayStation = 'TILL01'", "SELECT PayStation FROM InvTender", QStringLiteral("TILL1")},
+        // The old till name in any case, on both engines.
+        {"UPDATE InvHead SET InvTill = 'till01'", "SELECT InvTill FROM InvHead", QStringLiteral("TILL1")},
+        {"UPDATE InvTender SET PayStation = 'Till01'", "SELECT PayStation FROM InvTender", QStringLiteral("TILL1")},
         {"UPDATE PosCfg SET PolePort = NULL, FrameRate = NULL", "SELECT PolePort || '/' || FrameRate FROM PosCfg", QStringLiteral("None/5")},
         {"UPDATE System SET TradeDate = NULL, DeferTime = NULL", "SELECT COUNT(*) FROM System WHERE TradeDate IS NOT NULL AND DeferTime = 30", 1},
         {"UPDATE UserProfile SET AdminMain = NULL", "SELECT AdminMain FROM UserProfile", 0},
@@ -509,8 +510,8 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
     const QString name = QStringLiteral("IX_InvDetails_Stamp");
     const SqlDialect &dialect = dm.DBConnect.dialect();
     const bool postgres = dialect.engine() == SqlDialect::Engine::PostgreSQL;
-    // A plain index, and a partial one that must come back with its condition.
-    for (const char *index : {"IX_InvDetails_Stamp", "IX_InvTender_Open"}) {
+    // A plain index, and partial ones that must come back with their condition.
+    for (const char *index : {"IX_InvDetails_Stamp", "IX_InvTender_Open", "IX_InvHead_OldTillCase"}) {
         const QString added = QLatin1String(index);
         ASSERT_TRUE(dialect.indexExists(dm.DBConnect.handle(), added));
         dm.DBConnect.execDirect(QStringLiteral("DROP INDEX ") + added);
@@ -522,9 +523,13 @@ TEST_F(DataModuleTest, theMigrationGivesAnOlderDatabaseTheIndexesAddedSince)
                                                   : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
                                          {added})
                                  .toString();
-        EXPECT_EQ(made.contains(QLatin1String("WHERE"), Qt::CaseInsensitive), added.endsWith(QLatin1String("_Open"))) << made.toStdString();
+        EXPECT_EQ(made.contains(QLatin1String("WHERE"), Qt::CaseInsensitive), added != name) << made.toStdString();
     }
-    EXPECT_TRUE(messages.isEmpty());
+    // The old till name's index of an earlier version, which matched only its exact spelling, goes.
+    dm.DBConnect.execDirect(QStringLiteral("CREATE INDEX IX_InvHead_OldTill ON InvHead (InvTill) WHERE InvTill = 'TILL01'"));
+    dm.CreateModFields();
+    EXPECT_FALSE(dialect.indexExists(dm.DBConnect.handle(), QStringLiteral("IX_InvHead_OldTill")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 
     if (postgres) {
         // What a concurrent build that failed half-way leaves behind: the name taken by an invalid index.

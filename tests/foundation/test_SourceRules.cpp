@@ -35,14 +35,6 @@ const struct {
     {"WkKind", "the kind of captured work, a word the program writes itself"},
 };
 
-// Files with exact comparisons of their own, with why.
-const struct {
-    const char *file, *column, *why;
-} ExactIn[] = {
-    {"backoffice/foundation/DModule.cpp", "InvTill", "the start-up renames the old tills' own spelling \"TILL01\""},
-    {"backoffice/foundation/DModule.cpp", "PayStation", "the start-up renames the old tills' own spelling \"TILL01\""},
-};
-
 QSet<QString> textColumns()
 {
     QSet<QString> names;
@@ -53,14 +45,6 @@ QSet<QString> textColumns()
     for (const auto &exact : Exact)
         names.remove(QString::fromLatin1(exact.column).toLower());
     return names;
-}
-
-bool exactIn(const QString &file, const QString &column)
-{
-    for (const auto &exact : ExactIn)
-        if (file == QLatin1String(exact.file) && column.compare(QLatin1String(exact.column), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // The bare comparisons of text columns in one string literal: "column = ?", "column <> 'Text'",
@@ -153,8 +137,7 @@ TEST(CaseRuleSql, theProgramsCompareTextColumnsOnlyThroughTheCaseRule)
     const int files = eachSourceLine([&](const QString &file, int lineNo, const QString &text) {
         for (QRegularExpressionMatchIterator lit = literal.globalMatch(text); lit.hasNext();)
             for (const Comparison &c : bareComparisons(lit.next().captured(1), columns))
-                if (!exactIn(file, c.column))
-                    bare << QStringLiteral("%1:%2: %3").arg(file).arg(lineNo).arg(c.text);
+                bare << QStringLiteral("%1:%2: %3").arg(file).arg(lineNo).arg(c.text);
     });
     EXPECT_GT(files, 100) << "the sources were found";
     EXPECT_TRUE(bare.isEmpty()) << "compare these through SqlDialect::equalsIgnoringCase (or its Indexed form), sameIgnoringCase or likeIgnoringCase:\n"

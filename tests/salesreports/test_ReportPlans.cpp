@@ -211,8 +211,8 @@ TEST_F(PeriodLinesOfInvoices, theLinesReadByTheRunOfNumbersAreThoseTheJoinFindsA
 } // namespace
 
 // A long period's payment types summed each at once, on cores of their own, give the one statement's rows
-// to the last bit: every type, one spelled in another case (as the engine groups it), the tenders of no type, and sums of amounts no
-// binary fraction holds.
+// to the last bit: every type, one spelled in another case (one type on both engines), the tenders of no type, and sums of amounts
+// no binary fraction holds.
 TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesSummedAtOnceGiveTheOneStatementsFiguresToTheLastBit)
 {
     const QStringList modes = {QStringLiteral("Card"), QStringLiteral("card"), QStringLiteral("Cash"), QString(), QStringLiteral("EFT")};
@@ -230,13 +230,15 @@ TEST_F(PeriodLinesOfInvoices, aLongPeriodsPaymentTypesSummedAtOnceGiveTheOneStat
     for (const ReportPeriod &period : {ReportPeriod::days(FirstDay, FirstDay.addDays(199)), ReportPeriod::days(FirstDay.addDays(10), FirstDay.addDays(150)),
                                        ReportPeriod::days(FirstDay.addDays(20), FirstDay.addDays(40))}) {
         const ReportData read = lists.paymentTypes(period);
-        const ReportData one = readReportRows(db(), QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
+        const QString mode = db().dialect().groupIgnoringCase(QStringLiteral("PayMode"));
+        const ReportData one = readReportRows(db(), QStringLiteral("SELECT ") + db().dialect().groupSpelling(QStringLiteral("PayMode"))
+                                                        + QStringLiteral(" AS PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
                                                         + periodCondition(db(), period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp"))
-                                                        + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode"),
+                                                        + QStringLiteral(" GROUP BY ") + mode + QStringLiteral(" ORDER BY ") + mode,
                                               period.values());
         ASSERT_EQ(read.fields(), one.fields());
         ASSERT_EQ(read.rowCount(), one.rowCount());
-        ASSERT_GE(read.rowCount(), 4); // "Card" and "card" are one type where the column compares without case
+        ASSERT_EQ(read.rowCount(), 4); // "Card" and "card" are one type
         for (int row = 0; row < one.rowCount(); ++row) {
             EXPECT_EQ(read.value(row, 0), one.value(row, 0)) << row;
             EXPECT_EQ(read.value(row, 1).toDouble(), one.value(row, 1).toDouble()) << row; // not near: the same bits

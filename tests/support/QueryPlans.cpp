@@ -51,7 +51,7 @@ const QHash<QString, const schema::IndexDef *> &indexesByName()
 bool isPartial(const QString &index)
 {
     const schema::IndexDef *def = indexesByName().value(index.toLower());
-    return def && def->where;
+    return def && def->partial();
 }
 
 bool isGrowing(const QString &table)
@@ -192,6 +192,33 @@ QStringList stepsOf(const Database &db, const QString &sql)
     q.exec(QStringLiteral("DEALLOCATE plan_of"));
     q.exec(QStringLiteral("RESET plan_cache_mode"));
     return steps;
+}
+
+void analyzeAsYearsOf(Database &db, const QString &table, qint64 rows, qint64 perRow)
+{
+    db.execDirect(QStringLiteral("ANALYZE"));
+    if (onPostgres(db))
+        return;
+    // sqlite_stat1 holds "rows, rows per value of the first column, of the first two, ..." for each index;
+    // a later column is taken as all but unique.
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = ? COLLATE NOCASE AND idx IS NOT NULL"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    QVector<std::pair<QString, QString>> stats;
+    while (q.next()) {
+        const int columns = int(q.value(1).toString().split(QLatin1Char(' ')).size()) - 1;
+        QStringList stat{QString::number(rows), QString::number(perRow)};
+        for (int i = 1; i < columns; ++i)
+            stat << QString::number(i + 1 == columns ? 1 : std::max<qint64>(1, perRow / 100));
+        stats.push_back({q.value(0).toString(), stat.join(QLatin1Char(' '))});
+    }
+    for (const auto &[index, stat] : stats)
+        db.exec(QStringLiteral("UPDATE sqlite_stat1 SET stat = ? WHERE idx = ?"), {stat, index});
+    db.exec(QStringLiteral("UPDATE sqlite_stat1 SET stat = ? WHERE tbl = ? COLLATE NOCASE AND idx IS NULL"), {QString::number(rows), table});
+    // The planner reads the statistics again.
+    db.execDirect(QStringLiteral("ANALYZE sqlite_schema"));
 }
 
 StatementLog::StatementLog(Database &db) : m_db(db)

@@ -35,6 +35,12 @@ private:
     QStringList m_statements;
 };
 
+// Runs ANALYZE on db, then gives the planner the statistics of table as if it held rows rows, perRow of
+// them for each value of the first column of every index (an account's movements over the years): what a
+// technician's ANALYZE of a shop's file tells the planner, without writing years of rows. On PostgreSQL
+// the plain ANALYZE only: its statistics are the server's own.
+void analyzeAsYearsOf(Database &db, const QString &table, qint64 rows, qint64 perRow);
+
 // The tables that every trading day adds to: the tills' sales, tenders, clockings and audits, the day
 // end's stored slips and log, the debtors' movements.
 const QStringList &growingTables();

@@ -45,7 +45,10 @@ void titleByDefault(TReportForm &form)
 void TfrmDebtorList::compute(const Database &db)
 {
     titleByDefault(*this);
-    ReportData raw = readAccountRows(db, QStringLiteral("SELECT DbtAcc, DbtCompany, DbtTel, DbtCrLim, DbtDisc, DbtLimMode, DbtBalance FROM Debtors ORDER BY DbtAcc, DbtID"), {},
+    // The accounts in one order on both engines, whatever the case of their letters.
+    ReportData raw = readAccountRows(db, QStringLiteral("SELECT DbtAcc, DbtCompany, DbtTel, DbtCrLim, DbtDisc, DbtLimMode, DbtBalance FROM Debtors ORDER BY ")
+                                             + db.dialect().orderIgnoringCase({QStringLiteral("DbtAcc")}) + QStringLiteral(", DbtID"),
+                                     {},
                                      debtorColumns());
     m_rows = ReportData({QStringLiteral("DbtAcc"), QStringLiteral("DbtCompany"), QStringLiteral("DbtTel"), QStringLiteral("DbtCrLim"), QStringLiteral("DbtDisc"),
                          QStringLiteral("CreditMode"), QStringLiteral("DbtBalance"), QStringLiteral("CreditLeft")});
@@ -68,7 +71,9 @@ void TfrmDebtorList::build(StandardReport &report)
 void TfrmCreditorList::compute(const Database &db)
 {
     titleByDefault(*this);
-    m_rows = readAccountRows(db, QStringLiteral("SELECT SuppAcc, SuppCompany, SuppContact, SuppAdd1, SuppTel FROM Supplier ORDER BY SuppAcc, SuppID"), {},
+    m_rows = readAccountRows(db, QStringLiteral("SELECT SuppAcc, SuppCompany, SuppContact, SuppAdd1, SuppTel FROM Supplier ORDER BY ")
+                                     + db.dialect().orderIgnoringCase({QStringLiteral("SuppAcc")}) + QStringLiteral(", SuppID"),
+                             {},
                              creditorColumns());
 }
 
@@ -84,7 +89,8 @@ void TfrmCreditorStat::compute(const Database &db)
     // Unpaid by a cent or more, in cents; the balance status does not take the credits off.
     ReportData raw = readAccountRows(db,
                                      QStringLiteral("SELECT PurSupplier, PurDate, PurNo, PurTotal, PurPaid, COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0) AS Balance "
-                                                    "FROM PurHead WHERE COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0) > 0.0001 ORDER BY PurSupplier, PurNo, PurID"),
+                                                    "FROM PurHead WHERE COALESCE(PurTotal, 0) - COALESCE(PurPaid, 0) > 0.0001 ORDER BY ")
+                                         + db.dialect().orderIgnoringCase({QStringLiteral("PurSupplier"), QStringLiteral("PurNo")}) + QStringLiteral(", PurID"),
                                      {}, balanceColumns());
     // Each supplier's rows carry the number of its block, which decides their shade.
     QStringList fields = raw.fields();

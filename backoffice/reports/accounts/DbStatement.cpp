@@ -39,11 +39,16 @@ SqlDialect::Condition DbStatementRules::historySql(const SqlDialect &dialect, co
 {
     SqlDialect::Condition history = dialect.equalsIgnoringCaseIndexed(QStringLiteral("DbtHistAccNo"), account);
     history.sql = QStringLiteral("SELECT DbtHistId, DbtHistDate, DbtHistAmount, DbtType, DbtReceipt, DbtReason, DbtHistInvNo FROM DbtHistory WHERE ") + history.sql;
-    if (from.isValid()) {
-        history.sql += QStringLiteral(" AND DbtHistDate >= ?");
-        history.values << from.startOfDay();
+    if (!from.isValid()) {
+        history.sql += QStringLiteral(" ORDER BY DbtHistId");
+        return history;
     }
-    history.sql += QStringLiteral(" ORDER BY DbtHistId");
+    // The range from the date on through the account-and-date index, then sorted: the "+" keeps the
+    // account's own index (in the written order already) from being chosen to spare that sort, which it
+    // is wherever statistics say how many movements an account has (a technician's ANALYZE), and which
+    // reads every movement of the account's years.
+    history.sql += QStringLiteral(" AND DbtHistDate >= ? ORDER BY +DbtHistId");
+    history.values << from.startOfDay();
     return history;
 }
 
@@ -151,7 +156,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
         const qint64 magnitude = cents < 0 ? -cents : cents;
         if (type == QLatin1String("P")) {
             row.credit = fromCents(magnitude);
-            row.description = QStringLiteral("Receipt No: ") + q.value(4).toString();
+            row.description = QStringLiteral("Receipt No: ") + sqlText(q.value(4));
             row.type = QStringLiteral("Payment");
         } else if (type == QLatin1String("C")) {
             row.credit = fromCents(magnitude);
@@ -163,7 +168,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
             row.type = QStringLiteral("JNL Debit");
         } else {
             row.debit = fromCents(cents);
-            row.description = QStringLiteral("Invoice No: ") + q.value(6).toString();
+            row.description = QStringLiteral("Invoice No: ") + sqlText(q.value(6));
             row.type = QStringLiteral("Invoice");
         }
         row.printed = roundCents(row.debit) != 0 || roundCents(row.credit) != 0;

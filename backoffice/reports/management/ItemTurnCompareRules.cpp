@@ -20,9 +20,12 @@ ItemDayTurnover read(const QSqlQuery &q, int first)
 }
 } // namespace
 
-QString ItemTurnCompareRules::detailSql()
+QString ItemTurnCompareRules::detailSql(const SqlDialect &dialect)
 {
-    return QStringLiteral("SELECT InvDetDesc, ") + Figures + DayLines + QStringLiteral(" GROUP BY InvDetDesc ORDER BY InvDetDesc");
+    // An item is one whatever the case the tills wrote its description in.
+    const QString desc = dialect.groupIgnoringCase(QStringLiteral("InvDetDesc"));
+    return QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("InvDetDesc")) + QStringLiteral(", ") + Figures + DayLines +
+           QStringLiteral(" GROUP BY ") + desc + QStringLiteral(" ORDER BY ") + desc;
 }
 
 QString ItemTurnCompareRules::totalsSql()
@@ -54,7 +57,7 @@ ItemTurnCompare ItemTurnCompareRules::compute(const QDate &reportDate) const
     r.day = reportDate;
     r.titleLine = QStringLiteral("Daily Turnover Summary for ") + DateText::dayText(reportDate);
     r.dayCaption = QStringLiteral("Summary as per Date (") + DateText::dayText(reportDate) + QStringLiteral(")");
-    for (QSqlQuery q = m_db.exec(detailSql(), ReportPeriod::day(reportDate).values()); q.next();) {
+    for (QSqlQuery q = m_db.exec(detailSql(m_db.dialect()), ReportPeriod::day(reportDate).values()); q.next();) {
         ItemDayTurnover row = read(q, 1);
         row.description = q.value(0).toString();
         r.rows.push_back(row);

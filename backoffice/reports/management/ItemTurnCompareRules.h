@@ -42,7 +42,7 @@ public:
     ItemTurnCompare compute(const QDate &reportDate) const;
 
     // The statement of the detail rows and its bound values (the benchmark times it bare).
-    static QString detailSql();
+    static QString detailSql(const SqlDialect &dialect);
     static QString totalsSql();
 
 private:

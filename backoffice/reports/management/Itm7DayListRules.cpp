@@ -7,12 +7,14 @@
 
 QString Itm7DayListRules::sql(const SqlDialect &dialect)
 {
-    QString sql = QStringLiteral("SELECT InvDetDesc");
+    // An item is one whatever the case the tills wrote its description in.
+    const QString desc = dialect.groupIgnoringCase(QStringLiteral("InvDetDesc"));
+    QString sql = QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("InvDetDesc")) + QStringLiteral(" AS InvDetDesc");
     for (int k = 1; k <= Days; ++k)
         sql += QStringLiteral(", SUM(CASE WHEN InvDateTimeStamp >= ? AND InvDateTimeStamp < ? THEN InvDetQty END) AS D%1").arg(k);
     sql += QStringLiteral(" FROM InvDetails WHERE InvDateTimeStamp >= ? AND InvDateTimeStamp < ?"
                           " AND InvDetPLU <> '9999999997' AND InvDetPLU <> '@!' AND NOT (") +
-           dialect.likeIgnoringCase(QStringLiteral("InvDetPLU")) + QStringLiteral(") GROUP BY InvDetDesc ORDER BY InvDetDesc");
+           dialect.likeIgnoringCase(QStringLiteral("InvDetPLU")) + QStringLiteral(") GROUP BY ") + desc + QStringLiteral(" ORDER BY ") + desc;
     return sql;
 }
 

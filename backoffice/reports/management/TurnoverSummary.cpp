@@ -27,10 +27,13 @@ const std::array<QString, 7> &DayOfWeekTurnover::dayNames()
 
 QVector<DeptTurnoverRow> TurnoverSummaryRules::departments(const ReportPeriod &period, bool excludeInfoLines) const
 {
+    // A department is one whatever the case the tills wrote it in.
     QVector<DeptTurnoverRow> rows;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvDetDept, SUM(InvDetTotal), COUNT(InvDetPLU) FROM InvDetails WHERE ")
+    const QString dept = m_db.dialect().groupIgnoringCase(QStringLiteral("InvDetDept"));
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + m_db.dialect().groupSpelling(QStringLiteral("InvDetDept"))
+                                + QStringLiteral(", SUM(InvDetTotal), COUNT(InvDetPLU) FROM InvDetails WHERE ")
                                 + periodCondition(QStringLiteral("InvDateTimeStamp")) + (excludeInfoLines ? NoInfoLines : QString())
-                                + QStringLiteral(" GROUP BY InvDetDept ORDER BY InvDetDept"),
+                                + QStringLiteral(" GROUP BY ") + dept + QStringLiteral(" ORDER BY ") + dept,
                             period.values());
     while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt()});

@@ -68,12 +68,15 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
-        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
+        // A rep is one whatever the case of the name, shown in one spelling.
+        const QString byRep = m_db.dialect().groupIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(", COALESCE(H.InvComm, 0)");
+        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT ") + m_db.dialect().groupSpelling(QStringLiteral("H.InvSalesRep"))
+                                         + QStringLiteral(", COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
                                          + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
                                          + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
                                          + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
-                                                          " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
+                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY ") + byRep
+                                         + QStringLiteral(" ORDER BY ") + byRep,
                                      period);
              q.next();) {
             CommissionRow row{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
@@ -187,7 +190,8 @@ ReportData OtherRules::tips(const ReportPeriod &days) const
                                          " COALESCE(TipAuto, 0) AS TipAuto, COALESCE(TipXtra, 0) AS TipXtra FROM TipTrack WHERE ")
                               + periodCondition(QStringLiteral("TipDate"))
                               + QStringLiteral(" AND (TipPt2 <> 0 OR TipPt3 <> 0 OR TipPt4 <> 0 OR TipPt5 <> 0 OR TipPt6 <> 0 OR TipAuto <> 0 OR TipXtra <> 0)"
-                                               " ORDER BY TipWaiter, TipCUSerial, TipId"),
+                                               " ORDER BY ")
+                              + m_db.dialect().orderIgnoringCase({QStringLiteral("TipWaiter")}) + QStringLiteral(", TipCUSerial, TipId"),
                           days.values(),
                           {{QStringLiteral("TipDate")},
                            {},
@@ -208,7 +212,9 @@ ReportData OtherRules::log(const LogPrintFilter &f) const
 
 ReportData OtherRules::clients() const
 {
-    return readReportRows(m_db, QStringLiteral("SELECT CltName, CltPhone, CltLastOrd, CltSpend FROM Clients ORDER BY CltName, CltID"), {},
+    return readReportRows(m_db, QStringLiteral("SELECT CltName, CltPhone, CltLastOrd, CltSpend FROM Clients ORDER BY ")
+                                    + m_db.dialect().orderIgnoringCase({QStringLiteral("CltName")}) + QStringLiteral(", CltID"),
+                          {},
                           {{QStringLiteral("CltLastOrd")}, {}, {}});
 }
 
@@ -217,7 +223,8 @@ int ExtractTips(Database &db)
     Transaction transaction(db);
     // A waiter's tips of a day are one row, whatever the case each till gave the name.
     QVector<std::tuple<QString, QDateTime, double>> tips;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(InvCashier), InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvCashier")) +
+                                   QStringLiteral(", InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
                                QStringLiteral(", InvDate ORDER BY 1, 2"));
          q.next();)
         tips.push_back({q.value(0).toString(), SqlDates::toDateTime(q.value(1)), q.value(2).toDouble()});

@@ -44,8 +44,13 @@ DetailTurnoverFilter DetailTurnoverFilter::fromGlobals()
 
 std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurnoverFilter &f) const
 {
+    // An item's description and code are each one whatever the case the tills wrote them in, a description
+    // in one spelling over all its rows.
     const SqlDialect &dialect = m_db.dialect();
-    QString sql = QStringLiteral("SELECT H.InvDate, D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty), SUM(D.InvDetTotal), SUM(D.InvDetCost * D.InvDetQty)"
+    const QString desc = dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc")), plu = dialect.groupIgnoringCase(QStringLiteral("D.InvDetPLU"));
+    QString sql = QStringLiteral("SELECT H.InvDate, ") + dialect.groupSpellingOver(QStringLiteral("D.InvDetPLU"), {desc, plu}) + QStringLiteral(", ") +
+                  dialect.groupSpellingOver(QStringLiteral("D.InvDetDesc"), {desc}) +
+                  QStringLiteral(", SUM(D.InvDetQty), SUM(D.InvDetTotal), SUM(D.InvDetCost * D.InvDetQty)"
                                  " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN Stock S ON ") +
                   dialect.sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) + QStringLiteral(" WHERE H.InvDate >= ? AND H.InvDate < ?");
     QVariantList values = ReportPeriod::days(f.from, f.to).values();
@@ -67,7 +72,8 @@ std::pair<QString, QVariantList> DetailTurnListRules::statement(const DetailTurn
         sql += QStringLiteral(" AND ") + dialect.equalsIgnoringCase(QStringLiteral("substr(H.InvTill, 5, 3)"));
         values << f.tillStation;
     }
-    sql += QStringLiteral(" GROUP BY H.InvDate, D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU, H.InvDate");
+    sql += QStringLiteral(" GROUP BY H.InvDate, ") + plu + QStringLiteral(", ") + desc + QStringLiteral(" ORDER BY ") + desc + QStringLiteral(", ") + plu +
+           QStringLiteral(", H.InvDate");
     return {sql, values};
 }
 

@@ -41,20 +41,24 @@ QString SalesListRules::orderTypeName(const QString &invStat, int *key)
 
 ReportData SalesListRules::itemTurnoverByDept(const ReportPeriod &period) const
 {
+    // A department, an item code and a description are each one whatever the case the tills wrote them in.
     const PeriodLines lines = linesOfPeriod(m_db, period, QStringLiteral("InvDateTimeStamp"));
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("D.InvDetDept"), QStringLiteral("D.InvDetPLU"), QStringLiteral("D.InvDetDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetDept, D.InvDetPLU, D.InvDetDesc, ") + ItemSums + lines.from
-                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"
-                                               " HAVING ABS(SUM(D.InvDetQty)) > 0.0000005 ORDER BY D.InvDetDept, D.InvDetPLU, D.InvDetDesc"),
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", ") + ItemSums + lines.from
+                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY ") + g.allKeys()
+                              + QStringLiteral(" HAVING ABS(SUM(D.InvDetQty)) > 0.0000005 ORDER BY ") + g.allKeys(),
                           lines.values, {{}, {}, {AvgSell, Profit}});
 }
 
 ReportData SalesListRules::itemTurnoverList(const ReportPeriod &period) const
 {
     const PeriodLines lines = linesOfPeriod(m_db, period, QStringLiteral("InvDateTimeStamp"));
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("D.InvDetPLU"), QStringLiteral("D.InvDetDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, ") + ItemSums + lines.from
-                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY D.InvDetPLU, D.InvDetDesc ORDER BY D.InvDetDesc, D.InvDetPLU"),
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", ") + ItemSums + lines.from
+                              + QStringLiteral(" AND D.InvDetPLU <> '@!' GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.key(1)
+                              + QStringLiteral(", ") + g.key(0),
                           lines.values, {{}, {}, {AvgSell, Profit, CostPerc}});
 }
 
@@ -83,23 +87,29 @@ ReportData SalesListRules::tillTurnover(const ReportPeriod &days) const
     // The till writes its station's number in characters 5 to 7 of InvTill; a till of no station is left out.
     // The invoices are summed by till and cashier first, in the order of the index that holds them, and
     // only those sums matched with the stations: the station's name is no longer sorted in at every invoice.
+    // A till and a cashier are each one whatever the case of their letters.
+    const SqlDialect &dialect = m_db.dialect();
+    const CaseFreeGroups g(dialect, {QStringLiteral("H.InvTill"), QStringLiteral("H.InvCashier")});
     return readReportRows(m_db,
                           QStringLiteral("SELECT X.InvTill, X.InvCashier, P.PosName, SUM(X.AutoTips) AS AutoTips, SUM(X.Total) AS Total, CAST(SUM(X.NInv) AS BIGINT) AS NInv"
-                                         " FROM (SELECT H.InvTill, H.InvCashier, SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total, COUNT(*) AS NInv"
+                                         " FROM (SELECT ") + g.select() + QStringLiteral(", SUM(H.InvAutoTp) AS AutoTips, SUM(H.InvTotal) AS Total, COUNT(*) AS NInv"
                                          " FROM InvHead H WHERE ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" GROUP BY H.InvTill, H.InvCashier) X JOIN PosCfg P ON P.PosStn = substr(X.InvTill, 5, 3)"
-                                               " GROUP BY X.InvTill, X.InvCashier, P.PosName ORDER BY X.InvTill, X.InvCashier, P.PosName"),
+                              + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(") X JOIN PosCfg P ON P.PosStn = substr(X.InvTill, 5, 3)"
+                                               " GROUP BY X.InvTill, X.InvCashier, P.PosName ORDER BY ")
+                              + dialect.groupIgnoringCase(QStringLiteral("X.InvTill")) + QStringLiteral(", ") + dialect.groupIgnoringCase(QStringLiteral("X.InvCashier"))
+                              + QStringLiteral(", P.PosName"),
                           days.values());
 }
 
 ReportData SalesListRules::cashierTurnover(const ReportPeriod &period) const
 {
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("InvCashier"), QStringLiteral("InvTill")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT InvCashier, InvTill, SUM(InvTotal) AS ITotal, SUM(InvNumItems) AS IItems, COUNT(*) AS NInv"
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(InvTotal) AS ITotal, SUM(InvNumItems) AS IItems, COUNT(*) AS NInv"
                                          " FROM InvHead WHERE ")
                               + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp"))
-                              + QStringLiteral(" GROUP BY InvCashier, InvTill ORDER BY InvCashier, InvTill"),
+                              + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.allKeys(),
                           period.values(),
                           {{},
                            {},
@@ -114,7 +124,9 @@ ReportData SalesListRules::cashierTurnoverDetail(const ReportPeriod &period) con
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT InvCashier, InvTill, InvNo, InvNumItems, InvTotal, InvDateTimeStamp FROM InvHead WHERE ")
-                              + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" ORDER BY InvCashier, InvTill, InvNo"),
+                              + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" ORDER BY ")
+                              + m_db.dialect().groupIgnoringCase(QStringLiteral("InvCashier")) + QStringLiteral(", ")
+                              + m_db.dialect().groupIgnoringCase(QStringLiteral("InvTill")) + QStringLiteral(", InvNo"),
                           period.values(), {{}, {QStringLiteral("InvDateTimeStamp")}, {}});
 }
 
@@ -151,9 +163,13 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
 
 ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
 {
-    const QString sum = QStringLiteral("SELECT PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
+    // A type is one whatever the case of its letters, on both engines, shown in one spelling.
+    const SqlDialect &dialect = m_db.dialect();
+    const QString byMode = QStringLiteral(" GROUP BY ") + dialect.groupIgnoringCase(QStringLiteral("PayMode"));
+    const QString sum = QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("PayMode"))
+                        + QStringLiteral(" AS PayMode, SUM(PayAmount - COALESCE(PayChange, 0)) AS PTotal FROM InvTender WHERE ")
                         + periodCondition(m_db, period, QStringLiteral("InvTender"), QStringLiteral("PayDateTimeStamp"));
-    const QString whole = sum + QStringLiteral(" GROUP BY PayMode ORDER BY PayMode");
+    const QString whole = sum + byMode + QStringLiteral(" ORDER BY ") + dialect.groupIgnoringCase(QStringLiteral("PayMode"));
     if (m_db.dialect().engine() != SqlDialect::Engine::SQLite || period.from.daysTo(period.to) <= 92)
         return readReportRows(m_db, whole, period.values());
 
@@ -168,11 +184,10 @@ ReportData SalesListRules::paymentTypes(const ReportPeriod &period) const
                                                    " SELECT Mode FROM M WHERE Mode IS NOT NULL"),
                                     {}};
     Database::SharedReading read = m_db.readSharesAtOnce(modes, [&](const QVector<QVariantList> &listed) {
-        QVector<Database::Statement> shares{{sum + QStringLiteral(" AND PayMode IS NULL GROUP BY PayMode"), period.values()}};
+        QVector<Database::Statement> shares{{sum + QStringLiteral(" AND PayMode IS NULL") + byMode, period.values()}};
         for (const QVariantList &mode : listed)
-            // One type as the column's own comparison groups it (without case here).
-            shares.push_back({sum + QStringLiteral(" AND ") + m_db.dialect().sameIgnoringCase(QStringLiteral("PayMode"), QStringLiteral("?"))
-                                  + QStringLiteral(" GROUP BY PayMode"),
+            // One type as the whole statement groups it (without case).
+            shares.push_back({sum + QStringLiteral(" AND ") + dialect.sameIgnoringCase(QStringLiteral("PayMode"), QStringLiteral("?")) + byMode,
                               period.values() << mode.value(0)});
         return shares;
     });
@@ -188,7 +203,8 @@ ReportData SalesListRules::paymentTypeDetail(const ReportPeriod &period) const
     return readReportRows(m_db,
                           QStringLiteral("SELECT PayMode, PayDateTimeStamp, PayInvNo, PayWaiter, PayAmount, COALESCE(PayChange, 0) AS PayChange,"
                                          " PayAmount - COALESCE(PayChange, 0) AS ITotal FROM InvTender WHERE ")
-                              + periodCondition(QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" ORDER BY PayMode, PayInvNo, PayId"),
+                              + periodCondition(QStringLiteral("PayDateTimeStamp")) + QStringLiteral(" ORDER BY ")
+                              + m_db.dialect().groupIgnoringCase(QStringLiteral("PayMode")) + QStringLiteral(", PayInvNo, PayId"),
                           period.values(), {{}, {QStringLiteral("PayDateTimeStamp")}, {}});
 }
 
@@ -229,13 +245,14 @@ ReportData SalesListRules::topItems(const ReportPeriod &days) const
     const PeriodLines lines = linesOfPeriod(m_db, days, QStringLiteral("InvDate"));
     QVariantList values = lines.values;
     values << QStringLiteral("DISC01");
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("D.InvDetPLU"), QStringLiteral("D.InvDetDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetPLU, D.InvDetDesc, SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(D.InvDetQty) AS TQty, SUM(D.InvDetPrice * D.InvDetQty) AS TPrice")
                               + lines.from
                               + QStringLiteral(" AND D.InvDetTotal >= 0 AND D.InvDetPLU IS NOT NULL AND D.InvDetPLU <> '' AND D.InvDetPLU <> '@!'"
-                                               " GROUP BY D.InvDetPLU, D.InvDetDesc HAVING NOT (")
-                              + m_db.dialect().equalsIgnoringCase(QStringLiteral("D.InvDetPLU"))
-                              + QStringLiteral(") ORDER BY TQty DESC, D.InvDetPLU, D.InvDetDesc")
+                                               " GROUP BY ") + g.allKeys() + QStringLiteral(" HAVING NOT (")
+                              + m_db.dialect().equalsIgnoringCase(m_db.dialect().groupSpelling(QStringLiteral("D.InvDetPLU")))
+                              + QStringLiteral(") ORDER BY TQty DESC, ") + g.allKeys()
                               + m_db.dialect().limitClause(30),
                           values,
                           {{}, {}, {{QStringLiteral("AvgPrice"), [](const RowValues &r) { return ratio(r.number(QStringLiteral("TPrice")), r.number(QStringLiteral("TQty"))); }}}});
@@ -248,7 +265,7 @@ ReportData SalesListRules::dormantItems(const ReportPeriod &days) const
                           QStringLiteral("SELECT S.StkCode, S.StkDesc FROM Stock S WHERE NOT EXISTS (SELECT 1") + LinesOfInvoices
                               + m_db.dialect().sameIgnoringCase(QStringLiteral("D.InvDetPLU"), QStringLiteral("S.StkCode")) + QStringLiteral(" AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(") ORDER BY S.StkCode, S.ID"),
+                              + QStringLiteral(") ORDER BY ") + m_db.dialect().groupIgnoringCase(QStringLiteral("S.StkCode")) + QStringLiteral(", S.ID"),
                           days.values());
 }
 
@@ -262,15 +279,18 @@ ReportData SalesListRules::linkedItemSales(const ReportPeriod &days) const
     observeStatement(anyRecipe, {});
     QVariantList values{m_db.scalar(anyRecipe).toInt()};
     values << days.values();
+    // A master item and its linked item are each one whatever the case the tills and the links spell them in.
+    const QString master = dialect.groupIgnoringCase(QStringLiteral("D.InvDetPLU")), linked = dialect.groupIgnoringCase(QStringLiteral("L.StkSlvCode"));
     return readReportRows(m_db,
-                          QStringLiteral("SELECT D.InvDetPLU AS Master, M.StkDesc AS MasterDesc, L.StkSlvCode, C.StkDesc AS SlaveDesc,"
+                          QStringLiteral("SELECT ") + dialect.groupSpellingOver(QStringLiteral("D.InvDetPLU"), {master}) + QStringLiteral(" AS Master, MIN(M.StkDesc) AS MasterDesc, ")
+                              + dialect.groupSpelling(QStringLiteral("L.StkSlvCode")) + QStringLiteral(" AS StkSlvCode, MIN(C.StkDesc) AS SlaveDesc,"
                                          " SUM(D.InvDetQty) AS IQty, MAX(L.StkSlvQty) AS RecipeQty, SUM(D.InvDetQty * L.StkSlvQty) AS SQty"
                                          " FROM InvDetails D JOIN InvHead H ON D.InvDetInvNo = H.InvNo JOIN StockSlave L ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("L.StkSlvMaster"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock M ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("M.StkCode"), QStringLiteral("D.InvDetPLU")) + QStringLiteral(" LEFT JOIN Stock C ON ")
                               + dialect.sameIgnoringCase(QStringLiteral("C.StkCode"), QStringLiteral("L.StkSlvCode")) + QStringLiteral(" WHERE ? = 1 AND ")
                               + periodCondition(m_db, days, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                              + QStringLiteral(" GROUP BY D.InvDetPLU, M.StkDesc, L.StkSlvCode, C.StkDesc ORDER BY D.InvDetPLU, L.StkSlvCode"),
+                              + QStringLiteral(" GROUP BY ") + master + QStringLiteral(", ") + linked + QStringLiteral(" ORDER BY ") + master + QStringLiteral(", ") + linked,
                           values);
 }
 

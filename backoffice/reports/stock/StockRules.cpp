@@ -53,7 +53,7 @@ ReportData StockRules::holding(const QString &dept) const
     const QString where = deptCondition(dept, values);
     return readReportRows(m_db,
                           QStringLiteral("SELECT StkCode, StkDesc, StkDept, ") + Levels + QStringLiteral(", COALESCE(StkCost, 0) AS StkCost FROM Stock WHERE 1 = 1")
-                              + where + QStringLiteral(" ORDER BY StkDesc, StkCode"),
+                              + where + QStringLiteral(" ORDER BY ") + m_db.dialect().orderIgnoringCase({QStringLiteral("StkDesc"), QStringLiteral("StkCode")}),
                           values,
                           {{},
                            {},
@@ -130,7 +130,7 @@ ReportData StockRules::reorder(const QString &dept) const
                           QStringLiteral("SELECT StkDept, StkCode, StkDesc, COALESCE(StkLevel, 0) AS StkLevel, StkLowLevel,"
                                          " StkLowLevel - COALESCE(StkLevel, 0) AS Short FROM Stock"
                                          " WHERE COALESCE(StkLowLevel, 0) <> 0 AND COALESCE(StkLevel, 0) < StkLowLevel")
-                              + where + QStringLiteral(" ORDER BY StkDept, StkDesc, StkCode"),
+                              + where + QStringLiteral(" ORDER BY ") + m_db.dialect().orderIgnoringCase({QStringLiteral("StkDept"), QStringLiteral("StkDesc"), QStringLiteral("StkCode")}),
                           values);
 }
 
@@ -140,7 +140,7 @@ ReportData StockRules::countSheet(const QString &dept) const
     const QString where = deptCondition(dept, values);
     return readReportRows(m_db,
                           QStringLiteral("SELECT StkDept, StkCode, StkDesc FROM Stock WHERE COALESCE(StkSCount, 0) <> 0") + where
-                              + QStringLiteral(" ORDER BY StkDept, StkDesc, StkCode"),
+                              + QStringLiteral(" ORDER BY ") + m_db.dialect().orderIgnoringCase({QStringLiteral("StkDept"), QStringLiteral("StkDesc"), QStringLiteral("StkCode")}),
                           values);
 }
 
@@ -162,7 +162,8 @@ ReportData StockRules::adjustments(const ReportPeriod &days) const
 {
     return readReportRows(m_db,
                           QStringLiteral("SELECT AdjDate, AdjCode, AdjDesc, AdjPrevLev, AdjType, AdjQty, AdjNewLev, AdjUser FROM StkAdjustHist WHERE ")
-                              + periodCondition(QStringLiteral("AdjDate")) + QStringLiteral(" ORDER BY AdjDate, AdjDesc, AdjCode"),
+                              + periodCondition(QStringLiteral("AdjDate")) + QStringLiteral(" ORDER BY AdjDate, ")
+                              + m_db.dialect().orderIgnoringCase({QStringLiteral("AdjDesc"), QStringLiteral("AdjCode")}),
                           days.values(), {{}, {}, {dayOf("AdjDate")}});
 }
 
@@ -176,16 +177,18 @@ ReportData StockRules::writeOffs(const WriteOffFilter &f) const
         sql += QStringLiteral(" AND ") + like.sql;
         values << like.values;
     }
-    return readReportRows(m_db, sql + QStringLiteral(" ORDER BY WO_Desc, WO_Date, WO_Id"), values);
+    return readReportRows(m_db, sql + QStringLiteral(" ORDER BY ") + m_db.dialect().orderIgnoringCase({QStringLiteral("WO_Desc")}) + QStringLiteral(", WO_Date, WO_Id"), values);
 }
 
 ReportData StockRules::production(const ReportPeriod &days) const
 {
+    // Each code and description is one whatever its case.
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("RMUStkCode"), QStringLiteral("RMUProdDesc"), QStringLiteral("RMUProduct"), QStringLiteral("RMUDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc, SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost,"
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost,"
                                          " SUM(RMUProdQty) AS RMTPQty FROM RMUProd WHERE ")
                               + periodCondition(QStringLiteral("RMUDate"))
-                              + QStringLiteral(" GROUP BY RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc ORDER BY RMUStkCode, RMUProdDesc, RMUProduct, RMUDesc"),
+                              + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.allKeys(),
                           days.values(),
                           {{},
                            {},
@@ -195,9 +198,10 @@ ReportData StockRules::production(const ReportPeriod &days) const
 
 ReportData StockRules::rawMaterialUsage(const ReportPeriod &days) const
 {
+    const CaseFreeGroups g(m_db.dialect(), {QStringLiteral("RMUCode"), QStringLiteral("RMUDesc")});
     return readReportRows(m_db,
-                          QStringLiteral("SELECT RMUCode, RMUDesc, SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost FROM RMUsage WHERE ")
-                              + periodCondition(QStringLiteral("RMUDate")) + QStringLiteral(" GROUP BY RMUCode, RMUDesc ORDER BY RMUCode, RMUDesc"),
+                          QStringLiteral("SELECT ") + g.select() + QStringLiteral(", SUM(RMUQty) AS RMTQty, SUM(RMUCost) AS RMTCost FROM RMUsage WHERE ")
+                              + periodCondition(QStringLiteral("RMUDate")) + QStringLiteral(" GROUP BY ") + g.allKeys() + QStringLiteral(" ORDER BY ") + g.allKeys(),
                           days.values());
 }
 

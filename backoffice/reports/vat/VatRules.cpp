@@ -31,12 +31,17 @@ ReportData VatRules::byDepartment(const ReportPeriod &days) const
 {
     // The lines are summed by item first (every line of an item finds the same department), so that a long
     // period is read in the item order of the lines' index rather than sorted line by line.
+    // A department is one whatever the case its items spell it in.
     const PeriodLines lines = linesOfPeriod(m_db, days, QStringLiteral("InvDate"));
+    const SqlDialect &dialect = m_db.dialect();
+    const QString dept = dialect.groupIgnoringCase(QStringLiteral("S.StkDept"));
     return readReportRows(m_db,
-                          QStringLiteral("SELECT S.StkDept, SUM(X.TOver) AS TOver, SUM(X.TVat) AS TVat FROM (SELECT D.InvDetPLU AS PLU,"
-                                         " SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat")
+                          QStringLiteral("SELECT ") + dialect.groupSpelling(QStringLiteral("S.StkDept"))
+                              + QStringLiteral(" AS StkDept, SUM(X.TOver) AS TOver, SUM(X.TVat) AS TVat FROM (SELECT D.InvDetPLU AS PLU,"
+                                               " SUM(D.InvDetTotal) AS TOver, SUM(D.InvDetVatAmt) AS TVat")
                               + lines.from + QStringLiteral(" GROUP BY D.InvDetPLU) X JOIN Stock S ON ")
-                              + m_db.dialect().sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("X.PLU")) + QStringLiteral(" GROUP BY S.StkDept ORDER BY S.StkDept"),
+                              + dialect.sameIgnoringCase(QStringLiteral("S.StkCode"), QStringLiteral("X.PLU")) + QStringLiteral(" GROUP BY ") + dept
+                              + QStringLiteral(" ORDER BY ") + dept,
                           lines.values);
 }
 
