@@ -74,6 +74,18 @@ std::unique_ptr<QProcess> programWithNumber(qint64 pid)
     return nullptr;
 }
 
+// A program of this station at work for as long as a test needs one (its number is taken), ended when it goes.
+struct RunningProgram {
+    QProcess process;
+    RunningProgram() { process.start(QStringLiteral("sleep"), {QStringLiteral("120")}); }
+    ~RunningProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    qint64 id() const { return process.processId(); }
+};
+
 struct BackupTest : ::testing::Test {
     TestDatabase testDb;
     QTemporaryDir folder;
@@ -501,14 +513,9 @@ TEST_F(BackupTest, whatAKilledBackupOrRestoreLeftIsClearedByTheNextOne)
 {
     const qint64 killed = endedProcess();
     // Another program of this station: at work, and the holder of a killed one's number.
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
-    ASSERT_TRUE(running.waitForStarted());
-    const auto stopRunning = qScopeGuard([&] {
-        running.kill();
-        running.waitForFinished();
-    });
-    const qint64 other = running.processId();
+    RunningProgram running;
+    ASSERT_TRUE(running.process.waitForStarted());
+    const qint64 other = running.id();
     const QString target = file(QStringLiteral("SHOP-Bak1.bak"));
     const QString database = SqliteBackup::databaseFile(testDb.params());
     const QString killedBackup = BackupFiles::temporaryBeside(target, killed);
@@ -660,17 +667,12 @@ TEST_F(BackupTest, aBackupKilledAtAnyWriteSyncOrRenameLeavesARestorableFileUnder
     for (const QString &place : places)
         before << std::pair{place, read(place)} << std::pair{BackupDigest::fileOf(place), read(BackupDigest::fileOf(place))};
     // In each folder, a temporary of a program of this station still at work and one of another station.
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
-    ASSERT_TRUE(running.waitForStarted());
-    const auto stopRunning = qScopeGuard([&] {
-        running.kill();
-        running.waitForFinished();
-    });
+    RunningProgram running;
+    ASSERT_TRUE(running.process.waitForStarted());
     QStringList others;
     for (const QString &place : places) {
-        others << QFileInfo(BackupFiles::temporaryBeside(place, running.processId())).fileName()
-               << QFileInfo(place).fileName() + QStringLiteral(".part-OTHERSTATION.") + QString::number(running.processId()) + QStringLiteral(".0123456789ab");
+        others << QFileInfo(BackupFiles::temporaryBeside(place, running.id())).fileName()
+               << QFileInfo(place).fileName() + QStringLiteral(".part-OTHERSTATION.") + QString::number(running.id()) + QStringLiteral(".0123456789ab");
         for (const QString &name : others.mid(others.size() - 2))
             before << std::pair{QFileInfo(place).dir().filePath(name), QByteArray("someone else's")};
     }
@@ -865,14 +867,9 @@ TEST_F(BackupTest, aConnectionRefusedWhileARestoreKeepsTheStationsOutOpensItAgai
     };
     const QString ended = QString::number(endedProcess());
     // A program of this station that has the number of a killed restore now.
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
-    ASSERT_TRUE(running.waitForStarted());
-    const auto stopRunning = qScopeGuard([&] {
-        running.kill();
-        running.waitForFinished();
-    });
-    const qint64 other = running.processId();
+    RunningProgram running;
+    ASSERT_TRUE(running.process.waitForStarted());
+    const qint64 other = running.id();
     const struct {
         const char *name;
         QString comment; // empty: none
@@ -1008,18 +1005,15 @@ TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothing
                 names << q.value(0).toString();
         return names;
     };
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("120")});
-    ASSERT_TRUE(running.waitForStarted());
-    const QString liveWork = BackupFiles::workMark(running.processId()) + QLatin1Char('.') + BackupFiles::uniquePart(10, running.processId());
+    RunningProgram running;
+    ASSERT_TRUE(running.process.waitForStarted());
+    const QString liveWork = BackupFiles::workMark(running.id()) + QLatin1Char('.') + BackupFiles::uniquePart(10, running.id());
     const QString live = PostgresBackup::workDatabase(params.catalog, QStringLiteral("restore"), liveWork);
     Database witness;
     witness.open(ConnectionString::withCatalog(params, QStringLiteral("postgres")), QStringLiteral("Marqueta restore"));
     ASSERT_TRUE(PostgresBackup::holdWork(witness, liveWork));
     admin.execDirect(QStringLiteral("CREATE DATABASE ") + PostgresBackup::quoteIdentifier(live));
     const auto cleanup = qScopeGuard([&] {
-        running.kill();
-        running.waitForFinished();
         admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + PostgresBackup::quoteIdentifier(live) + QStringLiteral(" WITH (FORCE)"));
     });
 
@@ -1034,7 +1028,7 @@ TEST_F(BackupTest, aPostgresRestoreKilledAfterMakingItsLoadDatabaseLeavesNothing
     testDb.open();
     restore(target);
     EXPECT_EQ(workOf(child), QStringList());
-    EXPECT_EQ(workOf(running.processId()), QStringList{live});
+    EXPECT_EQ(workOf(running.id()), QStringList{live});
     EXPECT_EQ(rows(), 200000);
     if (renumbered) {
         renumbered->kill();
