@@ -33,8 +33,10 @@ TfrmSalesRepChoice::TfrmSalesRepChoice(QWidget *parent) : QDialog(parent)
 void TfrmSalesRepChoice::FormShow(const Database &db)
 {
     lstReps->clear();
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT InvSalesRep FROM InvHead WHERE InvSalesRep <> ''")); q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT InvSalesRep FROM InvHead WHERE InvSalesRep <> ''"));
+    while (q.next())
         lstReps->addItem(q.value(0).toString());
+    db.throwIfReadFailed(q);
     rbAll->setChecked(true);
 }
 

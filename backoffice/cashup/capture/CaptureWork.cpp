@@ -169,6 +169,7 @@ QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) 
                             slipKey(waiter) << type);
     while (q.next())
         out.push_back({q.value(0).toLongLong(), qint64(q.value(1).toDouble()), q.value(2).toDouble(), q.value(3).toDouble()});
+    m_db.throwIfReadFailed(q);
     return out;
 }
 
@@ -203,8 +204,10 @@ void CaptureWork::setPetty(const QVector<double> &amounts)
 QVector<double> CaptureWork::petty() const
 {
     QVector<double> out;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkQty FROM StationWork WHERE WkStation = ? AND WkKind = ? ORDER BY WkRow"), pettyKey()); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkQty FROM StationWork WHERE WkStation = ? AND WkKind = ? ORDER BY WkRow"), pettyKey());
+    while (q.next())
         out.push_back(q.value(0).toDouble());
+    m_db.throwIfReadFailed(q);
     return out;
 }
 

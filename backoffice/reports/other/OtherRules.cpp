@@ -18,8 +18,10 @@ bool allReasons(const QString &reason)
 QStringList OtherRules::pettyReasons() const
 {
     QStringList reasons{QStringLiteral("All")};
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PDesc FROM PettyReason ORDER BY PId")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PDesc FROM PettyReason ORDER BY PId"));
+    while (q.next())
         reasons << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return reasons;
 }
 
@@ -59,12 +61,13 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
     if (c.oneRep) {
         QVariantList values = period;
         values << rep;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), ") + positive + QStringLiteral(", ") + negative
-                                         + QStringLiteral(" FROM InvHead H WHERE ") + periodCondition(QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(" ORDER BY H.InvNo"),
-                                     values);
-             q.next();)
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), ") + positive + QStringLiteral(", ") + negative
+                                    + QStringLiteral(" FROM InvHead H WHERE ") + periodCondition(QStringLiteral("H.InvDate"))
+                                    + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(" ORDER BY H.InvNo"),
+                                values);
+        while (q.next())
             c.rows.push_back({QString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+        m_db.throwIfReadFailed(q);
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
@@ -217,10 +220,11 @@ int ExtractTips(Database &db)
     Transaction transaction(db);
     // A waiter's tips of a day are one row, whatever the case each till gave the name.
     QVector<std::tuple<QString, QDateTime, double>> tips;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(InvCashier), InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
-                               QStringLiteral(", InvDate ORDER BY 1, 2"));
-         q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(InvCashier), InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
+                          QStringLiteral(", InvDate ORDER BY 1, 2"));
+    while (q.next())
         tips.push_back({q.value(0).toString(), SqlDates::toDateTime(q.value(1)), q.value(2).toDouble()});
+    db.throwIfReadFailed(q);
     for (const auto &[cashier, date, total] : tips) {
         const int updated = db.update(QStringLiteral("TipTrack"), {{QStringLiteral("TipAuto"), total}},
                                       db.dialect().equalsIgnoringCase(QStringLiteral("TipWaiter")) + QStringLiteral(" AND TipDate = ?"), {cashier, date});
