@@ -53,6 +53,7 @@ QVector<QVector<QVariant>> rowsOf(QSqlQuery &q, qsizetype fields)
             row[i] = q.value(i);
         rows.push_back(std::move(row));
     }
+    throwIfReadFailed(q);
     return rows;
 }
 } // namespace

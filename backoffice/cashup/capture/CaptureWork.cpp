@@ -151,6 +151,7 @@ void CaptureWork::loadCardTenders(const QString &waiter)
     while (q.next())
         if (q.value(4).toString() == QLatin1String("Card") && sameWaiter(q.value(2).toString(), waiter))
             found.push_back({q.value(0).toLongLong(), {station, q.value(1).toDouble(), waiter, QStringLiteral("C"), q.value(3).toLongLong()}});
+    m_db.throwIfReadFailed(q);
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QVector<QVariantList> rows;
     rows.reserve(found.size());

@@ -71,14 +71,14 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
-        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
-                                         + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
-                                         + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
-                                         + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
-                                                          " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
-                                     period);
-             q.next();) {
+        QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
+                                    + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
+                                    + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
+                                    + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
+                                    + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY H.InvSalesRep, COALESCE(H.InvComm, 0)"
+                                                     " ORDER BY H.InvSalesRep, COALESCE(H.InvComm, 0)"),
+                                period);
+        while (q.next()) {
             CommissionRow row{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
             const double target = q.value(4).toDouble() * c.factor;
             if (roundCents(target) != 0 && roundCents(row.positive + row.negative) != 0) {
@@ -87,6 +87,7 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
             }
             c.rows.push_back(row);
         }
+        m_db.throwIfReadFailed(q);
     }
     for (const CommissionRow &r : c.rows) {
         c.positive += r.positive;
