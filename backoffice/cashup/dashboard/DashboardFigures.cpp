@@ -246,15 +246,17 @@ void DashboardFigures::readStations()
     // A till's station number is characters 5 to 7 of its name; a till without a station row is
     // shown by its own name.
     QHash<QString, QString> names;
-    QSqlQuery q = exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg"));
-    while (q.next()) {
-        const QString key = q.value(0).toString().trimmed().toCaseFolded();
-        if (!names.contains(key))
-            names.insert(key, q.value(1).toString());
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg"));
+        while (q.next()) {
+            const QString key = q.value(0).toString().trimmed().toCaseFolded();
+            if (!names.contains(key))
+                names.insert(key, q.value(1).toString());
+        }
+        m_db.throwIfReadFailed(q);
     }
-    m_db.throwIfReadFailed(q);
     KeyedGroups<double> tills;
-    q = exec(QStringLiteral("SELECT InvTill, SUM(InvTotal), MIN(InvID) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvTill"),
+    QSqlQuery q = exec(QStringLiteral("SELECT InvTill, SUM(InvTotal), MIN(InvID) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvTill"),
                             dayRange(m_date));
     while (q.next())
         tills.add(q.value(0).toString(), q.value(2).toLongLong()) += q.value(1).toDouble();

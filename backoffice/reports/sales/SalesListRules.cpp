@@ -290,17 +290,19 @@ ReportData ConsolidatedTurnover::run(const ReportPeriod &sales, const ReportPeri
     m_db.exec(QStringLiteral("DELETE FROM Consoldated"));
 
     std::map<QDate, std::pair<double, int>> purchases;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDate, SUM(PurTotal), COUNT(PurNo) FROM PurHead WHERE ")
-                                + periodCondition(QStringLiteral("PurDate")) + QStringLiteral(" GROUP BY PurDate"),
-                            purchaseDays.values());
-    while (q.next()) {
-        auto &day = purchases[SqlDates::toDate(q.value(0))];
-        day.first += q.value(1).toDouble();
-        day.second += q.value(2).toInt();
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDate, SUM(PurTotal), COUNT(PurNo) FROM PurHead WHERE ")
+                                    + periodCondition(QStringLiteral("PurDate")) + QStringLiteral(" GROUP BY PurDate"),
+                                purchaseDays.values());
+        while (q.next()) {
+            auto &day = purchases[SqlDates::toDate(q.value(0))];
+            day.first += q.value(1).toDouble();
+            day.second += q.value(2).toInt();
+        }
+        m_db.throwIfReadFailed(q);
     }
-    m_db.throwIfReadFailed(q);
     QVector<QVariantList> rows;
-    q = m_db.exec(QStringLiteral("SELECT InvDate, SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE ")
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvDate, SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE ")
                                 + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvDate ORDER BY InvDate"),
                             sales.values());
     while (q.next()) {
