@@ -332,6 +332,7 @@ bool readRows(QSqlQuery &query, QVector<QVariantList> &into, QStringList *fields
         for (int i = 0; i < record.count(); ++i)
             *fields << record.fieldName(i);
     const int width = record.count();
+    // A failed read is the caller's failure: false.
     while (query.next()) {
         QVariantList row;
         row.reserve(width);
@@ -583,6 +584,12 @@ Database::SharedReading Database::readSharesOnThreads(const Statement &listing, 
     if (const QString failure = moment.firstFailure(); !failure.isEmpty())
         throw DbError(failure);
     return read;
+}
+
+void throwIfReadFailed(const QSqlQuery &query)
+{
+    if (query.lastError().isValid())
+        throw DbError(errorText(query.lastError()));
 }
 
 void Database::throwIfReadFailed(const QSqlQuery &query) const

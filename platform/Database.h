@@ -57,6 +57,11 @@ private:
     std::shared_ptr<Connection> m_connection; // none when it runs on the shared one
 };
 
+// Throws DbError with the engine's text when the rows of query stopped because reading them failed, not
+// because there were no more: for a query run on a connection of its own (a backup's, the catalogue's).
+// A query run through a Database is asked through Database::throwIfReadFailed. Called after the last next().
+void throwIfReadFailed(const QSqlQuery &query);
+
 class Database
 {
 public:

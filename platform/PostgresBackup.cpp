@@ -195,11 +195,12 @@ void endWithItsStation(const Database &admin)
 QStringList stationsOn(const Database &admin, const QString &database)
 {
     QStringList stations;
-    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT DISTINCT coalesce(nullif(application_name, ''), 'process ' || pid) FROM pg_stat_activity "
-                                                 "WHERE datname = ? AND pid <> pg_backend_pid() AND backend_type = 'client backend' ORDER BY 1"),
-                                  {database});
-         q.next();)
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT DISTINCT coalesce(nullif(application_name, ''), 'process ' || pid) FROM pg_stat_activity "
+                                            "WHERE datname = ? AND pid <> pg_backend_pid() AND backend_type = 'client backend' ORDER BY 1"),
+                             {database});
+    while (q.next())
         stations << q.value(0).toString();
+    admin.throwIfReadFailed(q);
     return stations;
 }
 
@@ -234,12 +235,14 @@ QString restoreWorkOf(const QString &name, const QString &comment, const QString
 void dropLeftovers(const Database &admin, const QString &catalog)
 {
     QList<std::pair<QString, QString>> marked;
-    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database")); q.next();) {
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database"));
+    while (q.next()) {
         const QString name = q.value(0).toString();
         const QString work = restoreWorkOf(name, q.value(1).toString(), catalog);
         if (!work.isEmpty())
             marked << std::pair{name, work};
     }
+    admin.throwIfReadFailed(q);
     // Asked once the list is read: the connection runs one statement at a time.
     QStringList left;
     for (const auto &[name, work] : marked)

@@ -223,6 +223,7 @@ public:
         QHash<QString, int> widths;
         while (q.next())
             widths.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+        throwIfReadFailed(q);
         return widths;
     }
 
@@ -262,6 +263,7 @@ public:
                     found.widths.insert(name, width);
             }
         }
+        throwIfReadFailed(q);
         return found;
     }
 

@@ -105,6 +105,7 @@ QSet<QString> SqlDialect::firstColumnLowered(const QSqlDatabase &db, const QStri
     QSet<QString> texts;
     while (q.next())
         texts.insert(q.value(0).toString().toLower());
+    throwIfReadFailed(q);
     return texts;
 }
 

@@ -76,6 +76,8 @@ public:
         QStringList problems;
         while (q.next())
             problems << q.value(0).toString();
+        if (q.lastError().isValid())
+            return QStringLiteral("The backup file is damaged: ") + errorText(q.lastError());
         if (problems != QStringList{QStringLiteral("ok")})
             return QStringLiteral("The backup file is damaged: ") + problems.mid(0, 3).join(QStringLiteral("; "));
         if (content == Content::Any)

@@ -21,8 +21,10 @@ qint64 CarcassBreakdown::grams(double kg)
 QVector<CarcassBreakdown::Template> CarcassBreakdown::templates() const
 {
     QVector<Template> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT CarcID, CarcName FROM CarcGroup ORDER BY CarcID")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CarcID, CarcName FROM CarcGroup ORDER BY CarcID"));
+    while (q.next())
         list << Template{q.value(0).toLongLong(), q.value(1).toString()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -56,11 +58,12 @@ QVector<CarcassBreakdown::Cut> CarcassBreakdown::cuts(qint64 templateId) const
 {
     QVector<Cut> list;
     const SqlStatement work = weights().leftJoin(QStringLiteral("C.CarcDId"));
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT C.CarcDId, C.CarcDCode, C.CarcDesc, C.CarcHeadID, COALESCE(W.WkQty, 0) FROM CarcComps C") + work.sql +
-                                     QStringLiteral(" WHERE C.CarcHeadID = ? ORDER BY C.CarcDId"),
-                                 work.values + QVariantList{templateId});
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT C.CarcDId, C.CarcDCode, C.CarcDesc, C.CarcHeadID, COALESCE(W.WkQty, 0) FROM CarcComps C") + work.sql +
+                                QStringLiteral(" WHERE C.CarcHeadID = ? ORDER BY C.CarcDId"),
+                            work.values + QVariantList{templateId});
+    while (q.next())
         list << Cut{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toDouble()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -166,8 +169,10 @@ const QString HeadColumns = QStringLiteral("SELECT CHId, ChSerial, ChName, ChDat
 QVector<CarcassBreakdown::Head> CarcassBreakdown::history() const
 {
     QVector<Head> list;
-    for (QSqlQuery q = m_db.exec(HeadColumns + QStringLiteral(" ORDER BY ChSerial DESC, CHId DESC")); q.next();)
+    QSqlQuery q = m_db.exec(HeadColumns + QStringLiteral(" ORDER BY ChSerial DESC, CHId DESC"));
+    while (q.next())
         list << headOf(q);
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -182,7 +187,9 @@ std::optional<CarcassBreakdown::Head> CarcassBreakdown::head(const Database &db,
 QVector<CarcassBreakdown::Detail> CarcassBreakdown::details(const Database &db, int serial)
 {
     QVector<Detail> list;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT CcCode, CcDesc, CcWeight FROM CCDetails WHERE CcHeadLink = ? ORDER BY CcID"), {serial}); q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CcCode, CcDesc, CcWeight FROM CCDetails WHERE CcHeadLink = ? ORDER BY CcID"), {serial});
+    while (q.next())
         list << Detail{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()};
+    db.throwIfReadFailed(q);
     return list;
 }

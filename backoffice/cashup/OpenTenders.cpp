@@ -31,5 +31,6 @@ QStringList UncashedWaiters(const Database &db)
                              QStringLiteral(" GROUP BY PayWaiter"));
     while (rows.next())
         open.add(rows.value(0).toString(), rows.value(1).toLongLong());
+    db.throwIfReadFailed(rows);
     return open.names();
 }

@@ -171,6 +171,7 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
             known->change += tender.change;
         }
     }
+    db.throwIfReadFailed(tenders);
 
     // Every line that is not an item line ("I", in any case: the engines would otherwise disagree).
     QVariantList lineValues{QStringLiteral("I")};
@@ -190,6 +191,7 @@ void addTakings(QHash<QString, WaiterTakings> &all, const Database &db, const QD
             t.waiter = name;
         t.credits.push_back({credits.value(1).toString(), credits.value(2).toString(), credits.value(3).toDouble(), credits.value(4).toDouble()});
     }
+    db.throwIfReadFailed(credits);
 }
 
 // Marks these tenders cashed up: runs of consecutive ids as one range each, the rest in lists.
@@ -470,6 +472,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
                                  day);
         while (rows.next())
             turnoverLine(rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toDouble());
+        db.throwIfReadFailed(rows);
     }
     turnoverLine(QStringLiteral("MODIFIERS"), figures.value(ModifierQty).toDouble(), figures.value(ModifierTotal).toDouble());
     turnoverLine(QStringLiteral("DISCOUNTS"), figures.value(DiscountQty).toDouble(), figures.value(DiscountTotal).toDouble());
@@ -515,6 +518,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
             s.row(rows.value(0).toString(), time, amount);
             removed += cents(rows.value(2).toDouble());
         }
+        db.throwIfReadFailed(rows);
         s.line(QStringLiteral("                               ---------"));
         s.row(none(), none(), dashes(9));
         s.line(QStringLiteral("                    Sub-Total  ") + right(money(fromCents(removed)), 9));
@@ -546,6 +550,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
             totals += cents(rows.value(0).toDouble());
             discounts += cents(rows.value(2).toDouble());
         }
+        db.throwIfReadFailed(rows);
         s.line(QStringLiteral("                                      -------- ------"));
         s.row(none(), none(), dashes(8), dashes(6));
         const QString total = right(mask(QStringLiteral("####0.00"), fromCents(totals)), 8);
@@ -584,6 +589,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
             s.row(desc.left(40), qty, total);
             cancelled += cents(rows.value(4).toDouble());
         }
+        db.throwIfReadFailed(rows);
         s.line(QStringLiteral("                            ------------"));
         s.row(none(), none(), none(), dashes(12));
         const QString total = right(money(fromCents(cancelled)), 12);
@@ -633,6 +639,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
             s.row(shown, rows.value(1).toString(), text);
             stationSum += amount;
         }
+        db.throwIfReadFailed(rows);
         subTotal(stationSum);
     }
     {
@@ -657,6 +664,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
             s.row(heading, modeText, text);
             total += amount;
         }
+        db.throwIfReadFailed(rows);
         s.line(QStringLiteral("                            ============"));
         s.row(none(), none(), QStringLiteral("============"));
         const QString text = right(money(fromCents(total)), 12);
@@ -693,6 +701,7 @@ ComposedSlip CashupDayend::ComposeDayEnd(const QString &mode, const QDate &slipD
                 s.row(label, t, b, d);
             }
         }
+        db.throwIfReadFailed(rows);
     }
     s.line(QStringLiteral(" "));
     for (int i = 0; i < GlobVars::SlipFeedLines; ++i)
@@ -782,6 +791,7 @@ bool CashupDayend::PrintSummarySales()
             }
             itemLine(rows.value(1).toString(), rows.value(2).toDouble());
         }
+        db.throwIfReadFailed(rows);
         total();
         lines << QStringLiteral("<NormalBold>MODIFIERS<Normal>");
         const QString modifier = dialect.groupIgnoringCase(QStringLiteral("D.InvDetDesc"));
@@ -792,6 +802,7 @@ bool CashupDayend::PrintSummarySales()
                                  dayRange(day));
         while (mods.next())
             itemLine(mods.value(0).toString(), mods.value(1).toDouble());
+        db.throwIfReadFailed(mods);
         total();
         const QDateTime now = m_dm.Now();
         lines << QStringLiteral("<JLeft>---------------------------------------") << QStringLiteral("Print Date/Time: ") + dayText(now.date()) + QLatin1Char(' ') + timeText(now);
@@ -860,6 +871,7 @@ CashupDayend::DayEndResult CashupDayend::runDayEnd()
             if (!host.isEmpty())
                 stations << host;
         }
+        db.throwIfReadFailed(rows);
     }
     if (!stations.isEmpty()) {
         problem = QStringLiteral("Day End Error\r\rPOS stations connected to Server:\r") + stations.join(QStringLiteral(", "));
@@ -870,6 +882,7 @@ CashupDayend::DayEndResult CashupDayend::runDayEnd()
         QSqlQuery rows = db.exec(QStringLiteral("SELECT TblName, TblWName FROM OpenTables"));
         while (rows.next())
             tabs << rows.value(0).toString() + QStringLiteral(" (") + rows.value(1).toString() + QLatin1Char(')');
+        db.throwIfReadFailed(rows);
         if (!tabs.isEmpty()) {
             problem = QStringLiteral("Day End Error\r\rThere are open tabs:\r") + tabs.join(QStringLiteral(", "));
             dayEndLog(QStringLiteral("Day End Error: There are open tabs"));

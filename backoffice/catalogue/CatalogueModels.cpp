@@ -53,6 +53,7 @@ QVector<QVector<QVariant>> rowsOf(QSqlQuery &q, qsizetype fields)
             row[i] = q.value(i);
         rows.push_back(std::move(row));
     }
+    throwIfReadFailed(q);
     return rows;
 }
 } // namespace
@@ -233,8 +234,10 @@ void QuickEditModel::search(const QString &text)
 QStringList QuickEditModel::departments() const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 

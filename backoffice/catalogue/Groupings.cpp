@@ -17,11 +17,12 @@ QVector<Groupings::Member> Groupings::members(const QString &masterCode) const
 {
     QVector<Member> list;
     const SqlDialect::Condition ofMaster = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("StkSlvMaster"), masterCode);
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkSlvId, StkSlvMaster, StkSlvCode, StkSlvQty, StkSlvDesc FROM StockSlave WHERE ") + ofMaster.sql +
-                                     QStringLiteral(" ORDER BY StkSlvCode"),
-                                 ofMaster.values);
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkSlvId, StkSlvMaster, StkSlvCode, StkSlvQty, StkSlvDesc FROM StockSlave WHERE ") + ofMaster.sql +
+                                QStringLiteral(" ORDER BY StkSlvCode"),
+                            ofMaster.values);
+    while (q.next())
         list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(), q.value(3).toDouble()});
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -41,8 +42,10 @@ QVector<Groupings::Item> Groupings::available(const QString &masterCode, const Q
     }
     sql += QStringLiteral(" ORDER BY StkDesc, StkCode");
     QVector<Item> list;
-    for (QSqlQuery q = m_db.exec(sql, values); q.next();)
+    QSqlQuery q = m_db.exec(sql, values);
+    while (q.next())
         list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble()});
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -50,8 +53,10 @@ QVector<Groupings::Item> Groupings::masters(const QString &searchText) const
 {
     const SqlStatement s = CatalogueSearch::masterItems(m_db, searchText);
     QVector<Item> list;
-    for (QSqlQuery q = m_db.exec(s.sql, s.values); q.next();)
+    QSqlQuery q = m_db.exec(s.sql, s.values);
+    while (q.next())
         list.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(5).toDouble()});
+    m_db.throwIfReadFailed(q);
     return list;
 }
 

@@ -223,17 +223,20 @@ double ItemCatalogue::recipeCost(const QString &code) const
 QStringList ItemCatalogue::departments() const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 
 QVector<PackSize> ItemCatalogue::packSizes() const
 {
     QVector<PackSize> sizes;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + PackIndex + QStringLiteral(", UOMName, UOMSymbol, UOMUnits FROM UOM ORDER BY UOMUnits, UOMId"));
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + PackIndex + QStringLiteral(", UOMName, UOMSymbol, UOMUnits FROM UOM ORDER BY UOMUnits, UOMId"));
+    while (q.next())
         sizes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+    m_db.throwIfReadFailed(q);
     return sizes;
 }
 
@@ -542,8 +545,10 @@ void ItemCatalogue::placeOnTouchScreen(const ItemRecord &item)
                     QStringLiteral("QTdIdx = ?"), {index});
         // A page reused after its department was taken off keeps the buttons it still has: only missing ones are made.
         QSet<int> present;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTIdx FROM QTSelect WHERE QTDIdx = ?"), {index}); q.next();)
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTIdx FROM QTSelect WHERE QTDIdx = ?"), {index});
+        while (q.next())
             present.insert(q.value(0).toInt());
+        m_db.throwIfReadFailed(q);
         QStringList groups;
         QVariantList values;
         for (int k = 1; k <= ButtonsPerPage; ++k) {
@@ -576,8 +581,10 @@ void ItemCatalogue::placeOnTouchScreen(const ItemRecord &item)
 QVector<ItemCatalogue::BulkItem> ItemCatalogue::bulkItems() const
 {
     QVector<BulkItem> items;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkCode, StkDesc FROM Stock ORDER BY StkDesc")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkCode, StkDesc FROM Stock ORDER BY StkDesc"));
+    while (q.next())
         items.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    m_db.throwIfReadFailed(q);
     return items;
 }
 
@@ -769,8 +776,10 @@ QVariant ItemCatalogue::codeOfDescription(const QString &desc) const
 int ItemCatalogue::repairBulkLinks()
 {
     QVector<std::pair<qint64, QString>> linked;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkLinkDesc FROM Stock WHERE StkLinkDesc IS NOT NULL AND StkLinkDesc <> ''")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, StkLinkDesc FROM Stock WHERE StkLinkDesc IS NOT NULL AND StkLinkDesc <> ''"));
+    while (q.next())
         linked.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    m_db.throwIfReadFailed(q);
     int repaired = 0;
     Transaction transaction(m_db);
     for (const auto &[id, desc] : linked) {

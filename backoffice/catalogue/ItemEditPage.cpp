@@ -303,11 +303,12 @@ void ItemEditPage::showRecipe(const QString &code)
         return;
     QVector<QStringList> rows;
     const SqlDialect::Condition ofProduct = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("RMStock"), code);
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT RMRawItem, RMRawDesc, RMQty, RMCost FROM RMComps WHERE ") + ofProduct.sql + QStringLiteral(" ORDER BY RMRawItem"),
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT RMRawItem, RMRawDesc, RMQty, RMCost FROM RMComps WHERE ") + ofProduct.sql + QStringLiteral(" ORDER BY RMRawItem"),
                                  ofProduct.values);
-         q.next();)
+    while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble(), 'f', 3),
                         ItemCatalogue::formatPrice(q.value(3).toDouble())});
+    m_db.throwIfReadFailed(q);
     m_recipeLines->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 4; ++c)

@@ -25,8 +25,10 @@ TfrmPriceIncrease::TfrmPriceIncrease(Database &db, QWidget *parent) : QDialog(pa
     m_all = new QRadioButton(QStringLiteral("All inventory items"), selection);
     m_selectDept = new QRadioButton(QStringLiteral("Select department"), selection);
     m_dept = new QComboBox(selection);
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         m_dept->addItem(q.value(0).toString());
+    db.throwIfReadFailed(q);
     m_dept->setCurrentIndex(-1);
     selectionLayout->addWidget(m_all);
     selectionLayout->addWidget(m_selectDept);

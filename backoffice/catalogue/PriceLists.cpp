@@ -125,12 +125,14 @@ PriceLists::Result PriceLists::apply(const Request &r)
             sql += QStringLiteral(" WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PrDept"));
             values << r.dept;
         }
-        for (QSqlQuery q = m_db.exec(sql, values); q.next();) {
+        QSqlQuery q = m_db.exec(sql, values);
+        while (q.next()) {
             Row row{q.value(0).toLongLong(), {}};
             for (int i = 0; i < columns.size(); ++i)
                 row.prices.push_back(q.value(1 + i));
             rows.push_back(row);
         }
+        m_db.throwIfReadFailed(q);
         Transaction transaction(m_db);
         for (const Row &row : rows) {
             SqlValues set;

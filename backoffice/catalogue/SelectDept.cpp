@@ -29,8 +29,10 @@ TfrmSelectDept::TfrmSelectDept(Database &db, QWidget *parent) : QDialog(parent),
 void TfrmSelectDept::refresh()
 {
     m_list->clear();
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         m_list->addItem(q.value(0).toString());
+    m_db.throwIfReadFailed(q);
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }

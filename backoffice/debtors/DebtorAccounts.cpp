@@ -38,6 +38,7 @@ QVector<Debtor> DebtorAccounts::list() const
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Debtors ORDER BY DbtID"));
     while (q.next())
         all.push_back(fromRow(q));
+    m_db.throwIfReadFailed(q);
     return all;
 }
 

@@ -38,6 +38,7 @@ QVector<PaymentDebtor> DebtorPayments::debtors() const
     QSqlQuery q = m_dm.DBConnect.exec(QStringLiteral("SELECT DbtAcc, DbtCompany, DbtAdd1, DbtAdd2, DbtAdd3 FROM Debtors ORDER BY DbtID"));
     while (q.next())
         all.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    m_dm.DBConnect.throwIfReadFailed(q);
     return all;
 }
 
@@ -74,6 +75,7 @@ QVector<OpenInvoice> DebtorPayments::openInvoices(const QString &account) const
         if (roundCents(i.total) != roundCents(i.paid))
             rows.push_back(std::move(i));
     }
+    m_dm.DBConnect.throwIfReadFailed(q);
     return rows;
 }
 
@@ -182,6 +184,7 @@ DebtorPayments::Result DebtorPayments::PayToBalance(const OpenInvoice &current, 
                                   ofAccount.values);
             while (q.next())
                 due.push_back({q.value(0).toLongLong(), roundCents(q.value(1).toDouble()), roundCents(q.value(2).toDouble())});
+            db.throwIfReadFailed(q);
         }
         qint64 left = amountCents;
         for (const Due &d : due) {

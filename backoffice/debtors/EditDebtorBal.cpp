@@ -56,6 +56,7 @@ void TfrmEditDebtorBal::FormShow()
         QSqlQuery q = m_dm.DBConnect.exec(QStringLiteral("SELECT DbtID, DbtAcc, DbtCompany, DbtBalance FROM Debtors ORDER BY DbtID"));
         while (q.next())
             m_rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), roundMoney(q.value(3).toDouble())});
+        m_dm.DBConnect.throwIfReadFailed(q);
     });
     const QSignalBlocker blocker(grid);
     grid->setRowCount(int(m_rows.size()));

@@ -211,6 +211,7 @@ SalesExports::Result SalesExports::writeRawData(const QDate &from, const QDate &
                                rows.value(8).toString()});
             ++result.lines;
         }
+        m_db.throwIfReadFailed(rows);
     });
 }
 
@@ -257,6 +258,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
             row.payId = rows.value(9).toLongLong();
             staged.append(std::move(row));
         }
+        m_db.throwIfReadFailed(rows);
     }
     std::sort(staged.begin(), staged.end(), beforeInLineOrder);
     {
@@ -279,6 +281,7 @@ QVector<XlExtractRow> SalesExports::xlRows(const QDate &from, const QDate &to, c
             line.payId = rows.value(7).toLongLong();
             lines.append(std::move(line));
         }
+        m_db.throwIfReadFailed(rows);
         std::sort(lines.begin(), lines.end(), beforeInLineOrder);
         QHash<std::pair<QDate, QString>, qsizetype> sums;
         for (const StagedRow &line : lines) {

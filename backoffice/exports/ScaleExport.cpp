@@ -57,6 +57,7 @@ ScaleExport::Result ScaleExport::run() const
         while (rows.next())
             items.append({rows.value(0).toString(), rows.value(1).toDouble(), rows.value(2).toLongLong(), rows.value(3).toInt(),
                           rows.value(4).toString(), rows.value(5).toString()});
+        m_db.throwIfReadFailed(rows);
         // Code order by the characters themselves, the same on every engine and server collation.
         std::sort(items.begin(), items.end(), [](const ScaleItem &a, const ScaleItem &b) {
             const int byCode = a.code.compare(b.code);

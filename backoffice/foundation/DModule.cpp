@@ -308,14 +308,15 @@ QString TDM::heldMoreThanOnce(const schema::IndexDef &index) const
     const int shown = 20;
     QStringList held;
     int more = 0;
-    for (QSqlQuery q = DBConnect.exec(QStringLiteral("SELECT MIN(%1), COUNT(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %3 HAVING COUNT(*) > 1 ORDER BY MIN(%1)")
-                                          .arg(column, QLatin1String(index.table), folded));
-         q.next();) {
+    QSqlQuery q = DBConnect.exec(QStringLiteral("SELECT MIN(%1), COUNT(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %3 HAVING COUNT(*) > 1 ORDER BY MIN(%1)")
+                                     .arg(column, QLatin1String(index.table), folded));
+    while (q.next()) {
         if (held.size() < shown)
             held << QStringLiteral("\"%1\" %2 times").arg(q.value(0).toString()).arg(q.value(1).toInt());
         else
             ++more;
     }
+    DBConnect.throwIfReadFailed(q);
     if (held.isEmpty())
         return QString();
     if (more > 0)

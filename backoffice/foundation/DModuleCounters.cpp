@@ -249,6 +249,7 @@ TDM::AdjItem TDM::qStkAdjBeforePost(const QString &desc, const AdjItem &fallback
     while (rows.next())
         if (rows.value(2).toString() == desc)
             return {rows.value(0).toString(), rows.value(1).toDouble()};
+    DBConnect.throwIfReadFailed(rows);
     return fallback;
 }
 

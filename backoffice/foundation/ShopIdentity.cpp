@@ -134,6 +134,7 @@ int refusedTries(TDM &dm)
     int refused = 0;
     while (rows.next() && rows.value(0).toInt() == LogRefused)
         ++refused;
+    db.throwIfReadFailed(rows);
     return refused;
 }
 

@@ -84,6 +84,7 @@ void TfrmPosConfig::fill()
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg ORDER BY PosStn"));
     while (query.next())
         model->appendRow({new QStandardItem(query.value(0).toString()), new QStandardItem(query.value(1).toString())});
+    m_db.throwIfReadFailed(query);
 }
 
 TfrmActivePos::TfrmActivePos(const Database &db, const QString &stationName, QWidget *parent)
@@ -100,4 +101,5 @@ void TfrmActivePos::fill()
     QSqlQuery query = m_db.exec(sql, {m_stationName});
     while (query.next())
         model->appendRow(new QStandardItem(query.value(QStringLiteral("hostname")).toString()));
+    m_db.throwIfReadFailed(query);
 }

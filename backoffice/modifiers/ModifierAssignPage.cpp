@@ -69,8 +69,10 @@ void ModifierAssignPage::showPage()
     m_dept->setEnabled(false);
     m_dept->clear();
     showingDbErrors([&] {
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+        while (q.next())
             m_dept->addItem(q.value(0).toString());
+        m_db.throwIfReadFailed(q);
     });
     DoModifierSearch();
 }

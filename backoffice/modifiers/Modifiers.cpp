@@ -21,8 +21,10 @@ QString lineColumn(int i)
 QVector<Modifiers::Group> Modifiers::groups() const
 {
     QVector<Group> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT MidIId, ModID, ModName FROM ModHead ORDER BY MidIId")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT MidIId, ModID, ModName FROM ModHead ORDER BY MidIId"));
+    while (q.next())
         list << groupOf(q);
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -64,9 +66,10 @@ void Modifiers::deleteGroup(int modId)
 QVector<Modifiers::Entry> Modifiers::entries(int modId) const
 {
     QVector<Entry> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ModDId, ModHead, ModDDesc, ModAmt, ModPlu FROM ModDets WHERE ModHead = ? ORDER BY ModDId"), {modId});
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ModDId, ModHead, ModDDesc, ModAmt, ModPlu FROM ModDets WHERE ModHead = ? ORDER BY ModDId"), {modId});
+    while (q.next())
         list << Entry{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toString()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -114,23 +117,25 @@ QVector<Modifiers::Group> Modifiers::available(const QString &itemCode) const
 {
     QVector<Group> list;
     const SqlDialect &dialect = m_db.dialect();
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT M.MidIId, M.ModID, M.ModName FROM ModHead M WHERE NOT EXISTS (SELECT 1 FROM Popups P WHERE ") +
-                                     dialect.sameIgnoringCase(QStringLiteral("P.PopModifiers"), QStringLiteral("M.ModName")) + QStringLiteral(" AND ") +
-                                     dialect.equalsIgnoringCase(QStringLiteral("P.PopStock")) + QStringLiteral(") ORDER BY M.MidIId"),
-                                 {itemCode});
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT M.MidIId, M.ModID, M.ModName FROM ModHead M WHERE NOT EXISTS (SELECT 1 FROM Popups P WHERE ") +
+                                dialect.sameIgnoringCase(QStringLiteral("P.PopModifiers"), QStringLiteral("M.ModName")) + QStringLiteral(" AND ") +
+                                dialect.equalsIgnoringCase(QStringLiteral("P.PopStock")) + QStringLiteral(") ORDER BY M.MidIId"),
+                            {itemCode});
+    while (q.next())
         list << groupOf(q);
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
 QStringList Modifiers::assigned(const QString &itemCode) const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PopModifiers FROM Popups WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PopStock")) +
-                                     QStringLiteral(" ORDER BY PopID"),
-                                 {itemCode});
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PopModifiers FROM Popups WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("PopStock")) +
+                                QStringLiteral(" ORDER BY PopID"),
+                            {itemCode});
+    while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 
@@ -178,8 +183,10 @@ SqlStatement Modifiers::modifierSearch(const Database &db, const QString &text, 
 QVector<Modifiers::Instruction> Modifiers::instructions() const
 {
     QVector<Instruction> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InId, InDesc, InAmt FROM GenInstruct ORDER BY InId")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InId, InDesc, InAmt FROM GenInstruct ORDER BY InId"));
+    while (q.next())
         list << Instruction{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 

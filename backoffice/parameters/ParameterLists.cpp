@@ -41,6 +41,7 @@ void ParameterList::load()
         }
         rows << row;
     }
+    m_db.throwIfReadFailed(query);
     beginResetModel();
     m_rows = rows;
     m_pending = -1;

@@ -34,7 +34,8 @@ void GrvLinesModel::load(const QString &number)
 {
     QVector<GrvLine> lines;
     const SqlStatement s = m_purchases.captureLines(number);
-    for (QSqlQuery q = m_db.exec(s.sql, s.values); q.next();) {
+    QSqlQuery q = m_db.exec(s.sql, s.values);
+    while (q.next()) {
         GrvLine line;
         line.id = q.value(0).toLongLong();
         line.invNo = q.value(1).toString();
@@ -46,6 +47,7 @@ void GrvLinesModel::load(const QString &number)
         line.retail = q.value(9).toDouble();
         lines.push_back(line);
     }
+    m_db.throwIfReadFailed(q);
     beginResetModel();
     m_number = number;
     m_lines = std::move(lines);

@@ -108,8 +108,8 @@ bool Purchases::btnUnstageClick(qint64 purId)
         QVector<QVariantList> packs;
         QHash<QString, qsizetype> at;
         const SqlDialect::Condition ofGrv = m_db.dialect().equalsIgnoringCaseIndexed(QStringLiteral("PurDetInvNo"), purNo);
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"), ofGrv.values);
-             q.next();) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"), ofGrv.values);
+        while (q.next()) {
             const QString code = q.value(0).toString();
             const auto found = at.constFind(code);
             if (found != at.constEnd()) {
@@ -119,6 +119,7 @@ bool Purchases::btnUnstageClick(qint64 purId)
             at.insert(code, packs.size());
             packs.push_back({code, q.value(1).toDouble()});
         }
+        m_db.throwIfReadFailed(q);
         // Each item's own pack size; one without a size counts its packs as single units.
         StockLevels::updateFromValues(m_db, QStringLiteral("Stock"), QStringLiteral("StkCode"),
                                       QStringLiteral("StkBLevel = COALESCE(StkBLevel, 0) + COALESCE(StkUomUnits, 1) * v.column2"),
@@ -136,9 +137,10 @@ bool Purchases::btnUnstageClick(qint64 purId)
 QVector<Purchases::Purchasable> Purchases::purchasable() const
 {
     QVector<Purchasable> items;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkCost, StkVAT, StkUOM FROM Stock WHERE StkPurch <> 0 ORDER BY StkDesc, StkCode"));
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StkCode, StkDesc, StkCost, StkVAT, StkUOM FROM Stock WHERE StkPurch <> 0 ORDER BY StkDesc, StkCode"));
+    while (q.next())
         items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), sqlFlag(q.value(3)), q.value(4).isNull() ? -1 : q.value(4).toInt()});
+    m_db.throwIfReadFailed(q);
     return items;
 }
 
@@ -281,12 +283,13 @@ Purchases::SaveResult Purchases::SaveInvBtnClick(const GrvHead &head)
         };
         QVector<Line> lines;
         QStringList codes;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty, PurDetPrice FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"),
-                                     ofGrv.values);
-             q.next();) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDetStkCode, PurDetQty, PurDetPrice FROM PurDets WHERE ") + ofGrv.sql + QStringLiteral(" ORDER BY PurDetID"),
+                                ofGrv.values);
+        while (q.next()) {
             lines.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
             codes << q.value(0).toString();
         }
+        m_db.throwIfReadFailed(q);
         codes.removeDuplicates();
         QHash<QString, ItemCost> items;
         StockLevels::forEachIn(m_db, QStringLiteral("SELECT StkCode, StkCost, StkUOM FROM Stock WHERE StkCode IN "), codes, true, [&](const QSqlQuery &q) {

@@ -86,11 +86,13 @@ SupplierPayments::Saved SupplierPayments::btnGrvPaySaveClick()
         Transaction transaction(m_db);
         QVector<QVariantList> history, paid;
         // The tenders as they stand, held until the commit: what is written is what is added.
-        for (QSqlQuery q = work.read(QStringLiteral("P.PurID, P.PurNo, P.PurSupplier, P.PurName, W.WkQty"), tendered, QStringLiteral("P.PurID")); q.next();) {
+        QSqlQuery q = work.read(QStringLiteral("P.PurID, P.PurNo, P.PurSupplier, P.PurName, W.WkQty"), tendered, QStringLiteral("P.PurID"));
+        while (q.next()) {
             const double tender = q.value(4).toDouble();
             history.push_back({today, q.value(2).toString(), q.value(3).toString(), tender, q.value(1).toString(), QStringLiteral("P")});
             paid.push_back({q.value(0).toLongLong(), tender});
         }
+        m_db.throwIfReadFailed(q);
         if (paid.isEmpty()) {
             // Paid meanwhile from this station's other window: nothing is paid twice.
             error(nothing, true);

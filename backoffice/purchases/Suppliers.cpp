@@ -69,8 +69,10 @@ std::optional<SupplierRecord> Suppliers::byAccount(const QString &acc) const
 QStringList Suppliers::companies() const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT SuppCompany FROM Supplier ORDER BY SuppCompany")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SuppCompany FROM Supplier ORDER BY SuppCompany"));
+    while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 

@@ -246,10 +246,12 @@ Recipes::Produced Recipes::btnRMProdClick()
         };
         QVector<Product> products;
         QHash<QString, qsizetype> at;
-        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty"), entered, QStringLiteral("S.StkDesc, S.StkCode")); q.next();) {
+        QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty"), entered, QStringLiteral("S.StkDesc, S.StkCode"));
+        while (q.next()) {
             at.insert(q.value(0).toString(), products.size());
             products.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
         }
+        m_db.throwIfReadFailed(q);
         // Produced meanwhile from this station's other window: nothing is produced twice.
         if (products.isEmpty())
             return Produced::Leave;

@@ -17,8 +17,10 @@ namespace {
 QStringList column(const Database &db, const QString &sql, const QVariantList &values = {})
 {
     QStringList names;
-    for (QSqlQuery q = db.exec(sql, values); q.next();)
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
         names << q.value(0).toString();
+    db.throwIfReadFailed(q);
     return names;
 }
 } // namespace
@@ -92,13 +94,15 @@ void TfrmReportFilter::FormShow(const Database &db)
     // The tills that are set up as stations: PosStn holds a station number other than 0. Each is kept
     // with its number, which the sales carry; a station without a name is shown by its number.
     cbTill->clear();
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT PosName, PosStn FROM PosCfg ORDER BY PosName")); q.next();) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT PosName, PosStn FROM PosCfg ORDER BY PosName"));
+    while (q.next()) {
         const QString station = q.value(1).toString().trimmed();
         if (station.toInt() == 0)
             continue;
         const QString name = q.value(0).toString().trimmed();
         cbTill->addItem(name.isEmpty() ? QStringLiteral("Station ") + station : name, station);
     }
+    db.throwIfReadFailed(q);
     cbTill->setCurrentIndex(-1);
     fillLookup(cbOperator, column(db, QStringLiteral("SELECT Name FROM Users ORDER BY Name")));
     for (QComboBox *box : {cbDept, cbItem, cbTill, cbOperator})

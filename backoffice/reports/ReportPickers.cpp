@@ -42,8 +42,10 @@ void pickerError(const QString &text, QWidget *focus, bool wait)
 QStringList departmentNames(const Database &db)
 {
     QStringList names;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         names << q.value(0).toString();
+    db.throwIfReadFailed(q);
     return names;
 }
 

@@ -35,10 +35,11 @@ void TfrmSalesRepChoice::FormShow(const Database &db)
     lstReps->clear();
     // Each rep once whatever the case of the name, as the commission report groups them.
     const QString rep = db.dialect().groupIgnoringCase(QStringLiteral("InvSalesRep"));
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvSalesRep")) +
-                               QStringLiteral(" FROM InvHead WHERE InvSalesRep <> '' GROUP BY ") + rep + QStringLiteral(" ORDER BY ") + rep);
-         q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvSalesRep")) +
+                          QStringLiteral(" FROM InvHead WHERE InvSalesRep <> '' GROUP BY ") + rep + QStringLiteral(" ORDER BY ") + rep);
+    while (q.next())
         lstReps->addItem(q.value(0).toString());
+    db.throwIfReadFailed(q);
     rbAll->setChecked(true);
 }
 

@@ -37,6 +37,7 @@ QVector<DeliveryArea> DeliveryAreas::list() const
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT AreaID, AreaName, AreaAmt FROM Areas ORDER BY AreaID"));
     while (q.next())
         areas.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble()});
+    m_db.throwIfReadFailed(q);
     return areas;
 }
 

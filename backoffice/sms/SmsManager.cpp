@@ -52,6 +52,7 @@ QStringList SmsManager::areaNames() const
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT AreaName FROM Areas ORDER BY AreaID"));
     while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 

@@ -153,6 +153,7 @@ void SmsClientsModel::load(const Database &db, const ClientQuery &query)
     QSqlQuery q = db.exec(query.sql, query.values);
     while (q.next())
         rows.append({q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(), q.value(4)});
+    db.throwIfReadFailed(q);
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
@@ -390,6 +391,7 @@ void SmsLogPage::showPage()
             model->appendRow({new QStandardItem(DateText::format(SqlDates::toDateTime(q.value(0)), QStringLiteral("dd/MM/yyyy HH:mm"))),
                               new QStandardItem(q.value(1).toString()), count, new QStandardItem(q.value(3).toString())});
         }
+        m_db.throwIfReadFailed(q);
     });
     for (int row = 0; row < model->rowCount(); ++row)
         for (int column = 0; column < 4; ++column)

@@ -72,10 +72,11 @@ Specials::Refusal Specials::add(Period &period, const QVector<Item> &items)
 QVector<Specials::Promotion> Specials::promotions() const
 {
     QVector<Promotion> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT SpId, SpCode, SpDesc, SpStart, SpEnd, SpPrice1, SpMode, SpDays, spQty FROM Specials ORDER BY SpId"));
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT SpId, SpCode, SpDesc, SpStart, SpEnd, SpPrice1, SpMode, SpDays, spQty FROM Specials ORDER BY SpId"));
+    while (q.next())
         list << Promotion{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), SqlDates::toDateTime(q.value(3)),
                           SqlDates::toDateTime(q.value(4)), q.value(5).toDouble(), q.value(6).toInt(), q.value(7).toString(), q.value(8).toString()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 

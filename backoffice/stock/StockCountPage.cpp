@@ -117,8 +117,10 @@ bool StockCountPage::start()
         return false;
     const bool ok = showingDbErrors([&] {
         cmbDeptList->clear();
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+        while (q.next())
             cmbDeptList->addItem(q.value(0).toString());
+        m_db.throwIfReadFailed(q);
     });
     if (!ok)
         return false;

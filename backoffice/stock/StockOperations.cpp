@@ -89,7 +89,8 @@ bool StockOperations::applyAdjustments()
         // the update changes, and what is applied is consumed with it.
         QVector<std::pair<QString, double>> deltas;
         QVector<QVariantList> history;
-        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel"), captured, QStringLiteral("S.ID")); q.next();) {
+        QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, W.WkSign, S.StkBLevel"), captured, QStringLiteral("S.ID"));
+        while (q.next()) {
             const QString code = q.value(0).toString();
             const double qty = q.value(2).toDouble();
             const QString sign = q.value(3).toString();
@@ -98,6 +99,7 @@ bool StockOperations::applyAdjustments()
             deltas.push_back({code, delta});
             history.push_back({code, q.value(1).toString(), qty, sign, today, GlobVars::CurrentUser, before, before + delta});
         }
+        m_db.throwIfReadFailed(q);
         if (history.isEmpty()) {
             // Applied meanwhile from this station's other window: nothing of it is stored twice.
             error(nothing, true);
@@ -200,8 +202,10 @@ StockOperations::CountResult StockOperations::applyCount(int point, const QStrin
             double count, before;
         };
         QVector<Counted> items;
-        for (QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, S.") + level, counted, QStringLiteral("S.ID")); q.next();)
+        QSqlQuery q = work.read(QStringLiteral("S.StkCode, S.StkDesc, W.WkQty, S.") + level, counted, QStringLiteral("S.ID"));
+        while (q.next())
             items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+        m_db.throwIfReadFailed(q);
         if (items.isEmpty()) {
             error(nothing, true);
             return r;

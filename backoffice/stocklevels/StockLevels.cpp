@@ -82,6 +82,7 @@ void forEachIn(const Database &db, const QString &select, const QVariantList &ke
         QSqlQuery q = db.exec(select + marks(count) + lockClause, keys.mid(start, count));
         while (q.next())
             row(q);
+        db.throwIfReadFailed(q);
     }
 }
 

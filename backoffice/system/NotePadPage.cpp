@@ -220,10 +220,12 @@ void NotePadPage::load(int selectId)
     m_ids.clear();
     const QSignalBlocker quiet(grdNotes);
     grdNotes->clear();
-    for (QSqlQuery q = m_dm.DBConnect.exec(QStringLiteral("SELECT NoteID, NoteName FROM NotePad ORDER BY NoteID")); q.next();) {
+    QSqlQuery q = m_dm.DBConnect.exec(QStringLiteral("SELECT NoteID, NoteName FROM NotePad ORDER BY NoteID"));
+    while (q.next()) {
         m_ids << q.value(0).toInt();
         grdNotes->addItem(q.value(1).toString());
     }
+    m_dm.DBConnect.throwIfReadFailed(q);
     const int row = selectId < 0 ? 0 : int(m_ids.indexOf(selectId));
     grdNotes->setCurrentRow(m_ids.isEmpty() ? -1 : std::max(row, 0));
     showCurrent();

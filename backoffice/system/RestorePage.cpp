@@ -50,8 +50,10 @@ QStringList DatabaseRestore::otherStations() const
     QStringList stations;
     if (sql.isEmpty())
         return stations;
-    for (QSqlQuery q = db.exec(sql, {HostInfo::computerName()}); q.next();)
+    QSqlQuery q = db.exec(sql, {HostInfo::computerName()});
+    while (q.next())
         stations << q.value(0).toString();
+    db.throwIfReadFailed(q);
     return stations;
 }
 

@@ -40,8 +40,10 @@ QRect TouchGeometry::buttonRect(int index, const Grid &grid, const QSize &area)
 QVector<TouchLayout::Department> TouchLayout::departments() const
 {
     QVector<Department> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID, DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         list << Department{q.value(0).toLongLong(), q.value(1).toString()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
@@ -99,19 +101,22 @@ bool TouchLayout::hasItems() const
 QVector<TouchLayout::Category> TouchLayout::categories() const
 {
     QVector<Category> list;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTdIdx, QTdDesc, QtdName FROM QTDSelect WHERE NOT (") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTdDesc")) +
-                                     QStringLiteral(") ORDER BY QTdIdx, QTdId"),
-                                 {TouchButton::FreeCaption});
-         q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT QTdIdx, QTdDesc, QtdName FROM QTDSelect WHERE NOT (") + m_db.dialect().equalsIgnoringCase(QStringLiteral("QTdDesc")) +
+                                QStringLiteral(") ORDER BY QTdIdx, QTdId"),
+                            {TouchButton::FreeCaption});
+    while (q.next())
         list << Category{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+    m_db.throwIfReadFailed(q);
     return list;
 }
 
 QStringList TouchLayout::inventoryDepartments() const
 {
     QStringList names;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DeptName FROM Dept ORDER BY DeptName"));
+    while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 

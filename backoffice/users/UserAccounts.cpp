@@ -76,6 +76,7 @@ QStringList UserAccounts::stationList() const
     QSqlQuery tills = m_db.exec(QStringLiteral("SELECT PosStn FROM PosCfg"));
     while (tills.next())
         stations << tills.value(0).toString();
+    m_db.throwIfReadFailed(tills);
     // Station numbers in the order a person counts them: 2 before 10.
     std::stable_sort(stations.begin(), stations.end(), [](const QString &a, const QString &b) {
         bool aNumber = false, bNumber = false;
@@ -98,6 +99,7 @@ QStringList UserAccounts::profileNames() const
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT Name FROM UserProfile ORDER BY Name"));
     while (q.next())
         names << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return names;
 }
 

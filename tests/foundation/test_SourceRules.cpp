@@ -3,6 +3,10 @@
 // engines' one case rule (SqlDialect's case-free equality, its LIKE, the catalogue's search): SQLite's
 // text columns ignore case and PostgreSQL's do not, so a bare "=", "<>", "IN" or "LIKE" on one of them
 // gives each engine different rows.
+// Reads read to the end: every loop over a query's rows is followed in its function by asking the query
+// whether they stopped because reading failed (throwIfReadFailed, or its lastError()), so that a broken
+// read is never taken for the last row. A loop that tells it its own way says so in a comment holding
+// "A failed read" on the line before it.
 // One clock: pages and rules take "now" from the data module's clock (TDM::Now, TDM::programNow), so a
 // test can set the day; only the clocks themselves read the station's.
 #include "schema/SchemaTables.h"
@@ -197,6 +201,65 @@ TEST(OneClockSource, onlyTheClocksReadTheStationsTime)
     });
     EXPECT_TRUE(reads.isEmpty()) << "take the time from the data module (dm.Now(), or TDM::programNow() where none is at hand):\n"
                                  << reads.join(QLatin1Char('\n')).toStdString();
+}
+
+// The loops over a query's rows in one file's lines that no later line of their function asks about a
+// failed read: "file:line: text". A function ends at a closing brace in the first column.
+QStringList unaskedReads(const QString &file, const QStringList &lines)
+{
+    static const QRegularExpression loop(QStringLiteral(R"re((?:\bwhile\s*\(\s*(\w+)\.next\(\)|\bfor\s*\(.*;\s*(\w+)\.next\(\)\s*;\s*\)|^\s*(\w+)\.next\(\)\s*;\s*\)))re"));
+    QStringList unasked;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = loop.match(lines[i]);
+        if (!m.hasMatch())
+            continue;
+        if (i > 0 && lines[i - 1].contains(QLatin1String("A failed read"), Qt::CaseInsensitive))
+            continue;
+        const QString name = m.captured(1) + m.captured(2) + m.captured(3);
+        const QRegularExpression asked(QStringLiteral("throwIfReadFailed\\(\\s*%1\\s*\\)|\\b%1\\.lastError\\(\\)").arg(name));
+        bool found = false;
+        for (int k = i + 1; k < lines.size() && !found && !lines[k].startsWith(QLatin1Char('}')); ++k)
+            found = asked.match(lines[k]).hasMatch();
+        if (!found)
+            unasked << QStringLiteral("%1:%2: %3").arg(file).arg(i + 1).arg(lines[i].trimmed());
+    }
+    return unasked;
+}
+
+TEST(ReadsReadToTheEnd, everyLoopOverAQueryAsksWhetherItsReadFailed)
+{
+    QHash<QString, QStringList> files;
+    const int read = eachSourceLine([&](const QString &file, int, const QString &text) { files[file] << text; });
+    EXPECT_GT(read, 100) << "the sources were found";
+    QStringList unasked;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        unasked << unaskedReads(it.key(), it.value());
+    unasked.sort();
+    EXPECT_TRUE(unasked.isEmpty()) << "after the loop, ask the query with throwIfReadFailed (Database's, or the free one for a query of a connection of its own):\n"
+                                   << unasked.join(QLatin1Char('\n')).toStdString();
+}
+
+// The scan itself: what it takes as unasked, and what it lets through.
+TEST(ReadsReadToTheEnd, theScanTellsAskedLoopsFromUnaskedOnes)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        int unasked;
+    } cases[] = {
+        {"asked after", {"    while (q.next())", "        n++;", "    m_db.throwIfReadFailed(q);", "}"}, 0},
+        {"asked by the free rule", {"    while (q.next())", "        n++;", "    throwIfReadFailed(q);", "}"}, 0},
+        {"its error read", {"    while (q.next())", "        n++;", "    if (q.lastError().isValid())", "}"}, 0},
+        {"never asked", {"    while (q.next())", "        n++;", "    return n;", "}"}, 1},
+        {"asked in the next function", {"    while (q.next())", "        n++;", "}", "    db.throwIfReadFailed(q);"}, 1},
+        {"another query asked", {"    while (q.next())", "        n++;", "    db.throwIfReadFailed(rows);", "}"}, 1},
+        {"a for loop", {"    for (QSqlQuery q = db.exec(sql); q.next();)", "        n++;", "}"}, 1},
+        {"a for loop over two lines", {"    for (QSqlQuery q = db.exec(sql);", "         q.next();)", "        n++;", "}"}, 1},
+        {"a loop that tells it its own way", {"    // A failed read is told by the caller.", "    while (q.next())", "        n++;", "}"}, 0},
+        {"not a query's rows", {"    while (it.hasNext())", "        it.next();", "}"}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(unaskedReads(QStringLiteral("f.cpp"), c.lines).size(), c.unasked) << c.name;
 }
 
 } // namespace

@@ -43,6 +43,7 @@ void TfrmCashupAudit::compute(const Database &db)
         r.type6Counted = roundCents(q.value(15).toDouble());
         read.push_back({q.value(16).toLongLong(), r});
     }
+    db.throwIfReadFailed(q);
     // By cashier (names that differ only in case are one cashier) and time, the same on every engine.
     std::stable_sort(read.begin(), read.end(), [](const auto &a, const auto &b) {
         const QString ka = a.second.cashier.toCaseFolded(), kb = b.second.cashier.toCaseFolded();

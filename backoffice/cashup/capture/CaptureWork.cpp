@@ -151,6 +151,7 @@ void CaptureWork::loadCardTenders(const QString &waiter)
     while (q.next())
         if (q.value(4).toString() == QLatin1String("Card") && sameWaiter(q.value(2).toString(), waiter))
             found.push_back({q.value(0).toLongLong(), {station, q.value(1).toDouble(), waiter, QStringLiteral("C"), q.value(3).toLongLong()}});
+    m_db.throwIfReadFailed(q);
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QVector<QVariantList> rows;
     rows.reserve(found.size());
@@ -169,6 +170,7 @@ QVector<CapSlip> CaptureWork::slips(const QString &waiter, const QString &type) 
                             slipKey(waiter) << type);
     while (q.next())
         out.push_back({q.value(0).toLongLong(), qint64(q.value(1).toDouble()), q.value(2).toDouble(), q.value(3).toDouble()});
+    m_db.throwIfReadFailed(q);
     return out;
 }
 
@@ -203,8 +205,10 @@ void CaptureWork::setPetty(const QVector<double> &amounts)
 QVector<double> CaptureWork::petty() const
 {
     QVector<double> out;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkQty FROM StationWork WHERE WkStation = ? AND WkKind = ? ORDER BY WkRow"), pettyKey()); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT WkQty FROM StationWork WHERE WkStation = ? AND WkKind = ? ORDER BY WkRow"), pettyKey());
+    while (q.next())
         out.push_back(q.value(0).toDouble());
+    m_db.throwIfReadFailed(q);
     return out;
 }
 

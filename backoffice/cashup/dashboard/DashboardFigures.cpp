@@ -147,6 +147,7 @@ void DashboardFigures::readInvoices()
             r.types456[size_t(i)] = q.value(9 + i).toDouble();
         invoices.push_back(r);
     }
+    m_db.throwIfReadFailed(q);
 }
 
 void DashboardFigures::readPayModes()
@@ -157,6 +158,7 @@ void DashboardFigures::readPayModes()
                             dayRange(m_date));
     while (q.next())
         groups.add(q.value(0).toString(), q.value(2).toLongLong()) += q.value(1).toDouble();
+    m_db.throwIfReadFailed(q);
     payModes = groups.rows<NamedAmount>([](const QString &name, const double &sum) { return NamedAmount{name, sum}; });
 }
 
@@ -179,6 +181,7 @@ void DashboardFigures::readCredits()
         s.d += q.value(2).toDouble();
         s.o += q.value(3).toDouble();
     }
+    m_db.throwIfReadFailed(q);
     credits = groups.rows<CreditRow>([](const QString &type, const Sums &s) { return CreditRow{type, s.c, s.d, s.o}; });
     for (const CreditRow &r : credits) {
         const QString t = r.trnType.toUpper();
@@ -202,6 +205,7 @@ void DashboardFigures::readCashiers()
         s.bills += q.value(1).toInt();
         s.turnover += q.value(2).toDouble();
     }
+    m_db.throwIfReadFailed(q);
     cashiers = groups.rows<CashierStat>([](const QString &name, const CashierStat &s) { return CashierStat{name, s.bills, s.turnover}; });
 }
 
@@ -213,11 +217,13 @@ void DashboardFigures::readPayouts()
     while (q.next())
         payouts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                            q.value(6).toString(), q.value(5).toDouble()});
+    m_db.throwIfReadFailed(q);
     KeyedGroups<double> groups;
     QSqlQuery s = exec(QStringLiteral("SELECT CpStation, SUM(CpAmount), MIN(CpID) FROM CashRemove WHERE CPDate >= ? AND CPDate < ? GROUP BY CpStation"),
                             dayRange(m_date));
     while (s.next())
         groups.add(s.value(0).toString(), s.value(2).toLongLong()) += s.value(1).toDouble();
+    m_db.throwIfReadFailed(s);
     payoutStations = groups.rows<NamedAmount>([](const QString &name, const double &sum) { return NamedAmount{name, sum}; });
 }
 
@@ -240,16 +246,21 @@ void DashboardFigures::readStations()
     // A till's station number is characters 5 to 7 of its name; a till without a station row is
     // shown by its own name.
     QHash<QString, QString> names;
-    for (QSqlQuery q = exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg")); q.next();) {
-        const QString key = q.value(0).toString().trimmed().toCaseFolded();
-        if (!names.contains(key))
-            names.insert(key, q.value(1).toString());
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT PosStn, PosName FROM PosCfg"));
+        while (q.next()) {
+            const QString key = q.value(0).toString().trimmed().toCaseFolded();
+            if (!names.contains(key))
+                names.insert(key, q.value(1).toString());
+        }
+        m_db.throwIfReadFailed(q);
     }
     KeyedGroups<double> tills;
     QSqlQuery q = exec(QStringLiteral("SELECT InvTill, SUM(InvTotal), MIN(InvID) FROM InvHead WHERE InvDate >= ? AND InvDate < ? GROUP BY InvTill"),
                             dayRange(m_date));
     while (q.next())
         tills.add(q.value(0).toString(), q.value(2).toLongLong()) += q.value(1).toDouble();
+    m_db.throwIfReadFailed(q);
     struct Station {
         QString posName, till;
         double amount;
@@ -346,6 +357,7 @@ DashboardFigures::MonthGraph DashboardFigures::DoYoYQuery(int year) const
         std::array<double, 12> &months = day.year() == year ? g.thisYear : g.lastYear;
         months[size_t(day.month() - 1)] += q.value(1).toDouble();
     }
+    m_db.throwIfReadFailed(q);
     for (int m = 0; m < 12; ++m)
         g.max = std::max({g.max, g.thisYear[size_t(m)], g.lastYear[size_t(m)]});
     for (int m = 0; m < 12; ++m) {
@@ -379,6 +391,7 @@ QVector<Clocking> readClockings(QSqlQuery q)
         }
         read.push_back({c.name.toCaseFolded(), c});
     }
+    throwIfReadFailed(q);
     // By name (without regard to case, the same on every engine), clock-in and clock-out.
     std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
         return std::tie(a.key, a.c.in, a.c.out, a.c.id) < std::tie(b.key, b.c.in, b.c.out, b.c.id);

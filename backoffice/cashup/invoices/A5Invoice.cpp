@@ -52,6 +52,7 @@ void TfrmA5Invoice::compute(const Database &db)
         const QString desc = plu == QLatin1String(" ") ? QStringLiteral("    ") + q.value(1).toString() : q.value(1).toString();
         m_lines.append({plu, desc, q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()});
     }
+    db.throwIfReadFailed(q);
 }
 
 void TfrmA5Invoice::build(StandardReport &report)

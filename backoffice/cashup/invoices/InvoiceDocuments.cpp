@@ -130,6 +130,7 @@ QStringList InvoiceDocuments::ComposeInvoiceSlip(int invNo, int mode, const QDat
                               {invNo});
         while (q.next())
             details.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()});
+        db.throwIfReadFailed(q);
     }
     if (details.isEmpty())
         return {};
@@ -222,6 +223,7 @@ QStringList InvoiceDocuments::ComposeInvoiceSlip(int invNo, int mode, const QDat
                      padRight(mask("### ##0.00", tenders.value(1).toDouble()), 10);
             first = false;
         }
+        db.throwIfReadFailed(tenders);
         s << QStringLiteral("<NormalBold>") +
                  padLeft(roundCents(totals.change) >= 0 ? QStringLiteral("         Tip/Change") : QStringLiteral("         Refunded"), 22) +
                  padRight(mask("### ##0.00", std::fabs(totals.change)), 10) + QStringLiteral("<Comp><JLeft>");

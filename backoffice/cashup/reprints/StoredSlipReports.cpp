@@ -15,6 +15,7 @@ void TStoredSlipReport::compute(const Database &db)
     QSqlQuery q = db.exec(sql, {Serial});
     while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    db.throwIfReadFailed(q);
 }
 
 void TStoredSlipReport::build(StandardReport &report)

@@ -35,6 +35,7 @@ QVector<StoredSlip> StoredSlips(const Database &db, const QString &type)
         s.serial = q.value(5).toInt();
         slips.push_back(s);
     }
+    db.throwIfReadFailed(q);
     return slips;
 }
 

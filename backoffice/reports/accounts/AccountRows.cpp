@@ -42,5 +42,6 @@ ReportData readAccountRows(const Database &db, const QString &sql, const QVarian
         }
         data.append(row);
     }
+    db.throwIfReadFailed(q);
     return data;
 }

@@ -98,6 +98,7 @@ qint64 DbStatementRules::broughtForwardCents(const QString &account, const QDate
         total += sum;
         nearHalves += q.value(2).toLongLong();
     }
+    m_db.throwIfReadFailed(q);
     if (nearHalves > 0) {
         QSqlQuery rest = m_db.exec(QStringLiteral("SELECT DbtHistDate, DbtHistAmount, ") + counted + QStringLiteral(" FROM DbtHistory WHERE ") + ofAccount.sql +
                                        QStringLiteral(" AND (DbtHistDate < ? OR DbtHistDate IS NULL) AND ") + nearHalf,
@@ -107,6 +108,7 @@ qint64 DbStatementRules::broughtForwardCents(const QString &account, const QDate
             buckets[size_t(bucketOf(SqlDates::toDate(rest.value(0)), today))] += change;
             total += change;
         }
+        m_db.throwIfReadFailed(rest);
     }
     return total;
 }
@@ -174,6 +176,7 @@ Statement DbStatementRules::compute(const QString &acc, const QDate &asAt, const
         row.printed = roundCents(row.debit) != 0 || roundCents(row.credit) != 0;
         later.push_back({row, cents});
     }
+    m_db.throwIfReadFailed(q);
     qint64 running = broughtForward;
     s.rows.reserve(later.size());
     for (auto &[row, cents] : later) {

@@ -132,6 +132,7 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
     ReportData data(fields);
+    // A failed read is told by rowsCutShort, with the report's own words.
     while (query.next()) {
         QVariant *row = data.m_rows.appendRow();
         for (int i = 0; i < fields.size(); ++i)

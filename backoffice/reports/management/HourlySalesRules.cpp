@@ -15,8 +15,10 @@ QString HourlySalesRules::sql()
 QVector<HourlySalesLine> HourlySalesRules::compute(const QDate &from, const QDate &to) const
 {
     QVector<HourlySalesLine> lines;
-    for (QSqlQuery q = m_db.exec(sql(), ReportPeriod::days(from, to).values()); q.next();)
+    QSqlQuery q = m_db.exec(sql(), ReportPeriod::days(from, to).values());
+    while (q.next())
         lines.push_back({SqlDates::toDate(q.value(0)), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
                          q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString()});
+    m_db.throwIfReadFailed(q);
     return lines;
 }

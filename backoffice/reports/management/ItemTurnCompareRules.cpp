@@ -57,11 +57,13 @@ ItemTurnCompare ItemTurnCompareRules::compute(const QDate &reportDate) const
     r.day = reportDate;
     r.titleLine = QStringLiteral("Daily Turnover Summary for ") + DateText::dayText(reportDate);
     r.dayCaption = QStringLiteral("Summary as per Date (") + DateText::dayText(reportDate) + QStringLiteral(")");
-    for (QSqlQuery q = m_db.exec(detailSql(m_db.dialect()), ReportPeriod::day(reportDate).values()); q.next();) {
+    QSqlQuery q = m_db.exec(detailSql(m_db.dialect()), ReportPeriod::day(reportDate).values());
+    while (q.next()) {
         ItemDayTurnover row = read(q, 1);
         row.description = q.value(0).toString();
         r.rows.push_back(row);
     }
+    m_db.throwIfReadFailed(q);
     r.totals = dayTotals(reportDate);
     // 6 and 30 days back, as the shops have always compared (not a calendar week or month).
     r.weekAgo = compare(QStringLiteral("Week Ago"), r.totals, reportDate.addDays(-6));

@@ -36,7 +36,8 @@ ItemFortnight Itm7DayListRules::compute(const QDate &reportDate) const
                   + DateText::dayText(reportDate.addDays(Days - 1));
     for (int k = 0; k < Days; ++k)
         r.captions[k] = DateText::dayText(reportDate.addDays(k));
-    for (QSqlQuery q = m_db.exec(sql(m_db.dialect()), values(reportDate)); q.next();) {
+    QSqlQuery q = m_db.exec(sql(m_db.dialect()), values(reportDate));
+    while (q.next()) {
         ItemFortnightRow row;
         row.description = q.value(0).toString();
         for (int k = 0; k < Days; ++k)
@@ -44,5 +45,6 @@ ItemFortnight Itm7DayListRules::compute(const QDate &reportDate) const
                 row.days[k] = q.value(k + 1).toDouble();
         r.rows.push_back(row);
     }
+    m_db.throwIfReadFailed(q);
     return r;
 }

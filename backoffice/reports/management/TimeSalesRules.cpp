@@ -17,7 +17,8 @@ TimeSales TimeSalesRules::compute(const QDate &from, const QDate &to, bool byDat
 {
     TimeSales r;
     r.byDate = byDate;
-    for (QSqlQuery q = m_db.exec(sql(byDate), ReportPeriod::days(from, to).values()); q.next();) {
+    QSqlQuery q = m_db.exec(sql(byDate), ReportPeriod::days(from, to).values());
+    while (q.next()) {
         TimeSlotRow row;
         int c = 0;
         if (byDate)
@@ -37,5 +38,6 @@ TimeSales TimeSalesRules::compute(const QDate &from, const QDate &to, bool byDat
             day.turnover += row.turnover;
         }
     }
+    m_db.throwIfReadFailed(q);
     return r;
 }

@@ -37,6 +37,7 @@ QVector<DeptTurnoverRow> TurnoverSummaryRules::departments(const ReportPeriod &p
                             period.values());
     while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt()});
+    m_db.throwIfReadFailed(q);
     return rows;
 }
 

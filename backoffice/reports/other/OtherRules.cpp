@@ -18,8 +18,10 @@ bool allReasons(const QString &reason)
 QStringList OtherRules::pettyReasons() const
 {
     QStringList reasons{QStringLiteral("All")};
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PDesc FROM PettyReason ORDER BY PId")); q.next();)
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT PDesc FROM PettyReason ORDER BY PId"));
+    while (q.next())
         reasons << q.value(0).toString();
+    m_db.throwIfReadFailed(q);
     return reasons;
 }
 
@@ -59,26 +61,27 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
     if (c.oneRep) {
         QVariantList values = period;
         values << rep;
-        for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), ") + positive + QStringLiteral(", ") + negative
-                                         + QStringLiteral(" FROM InvHead H WHERE ") + periodCondition(QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(" ORDER BY H.InvNo"),
-                                     values);
-             q.next();)
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT H.InvSalesRep, COALESCE(H.InvComm, 0), ") + positive + QStringLiteral(", ") + negative
+                                    + QStringLiteral(" FROM InvHead H WHERE ") + periodCondition(QStringLiteral("H.InvDate"))
+                                    + QStringLiteral(" AND ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(" ORDER BY H.InvNo"),
+                                values);
+        while (q.next())
             c.rows.push_back({QString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+        m_db.throwIfReadFailed(q);
         repTarget = m_db.scalar(QStringLiteral("SELECT RepTarget FROM SalesReps WHERE ") + m_db.dialect().equalsIgnoringCase(QStringLiteral("RepName")), {rep}).toDouble();
     } else {
         // Invoices without a rep earn no commission and are left out.
         // A rep is one whatever the case of the name, shown in one spelling.
         const QString byRep = m_db.dialect().groupIgnoringCase(QStringLiteral("H.InvSalesRep")) + QStringLiteral(", COALESCE(H.InvComm, 0)");
-        for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT ") + m_db.dialect().groupSpelling(QStringLiteral("H.InvSalesRep"))
-                                         + QStringLiteral(", COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
-                                         + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
-                                         + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
-                                         + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
-                                         + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY ") + byRep
-                                         + QStringLiteral(" ORDER BY ") + byRep,
-                                     period);
-             q.next();) {
+        QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT ") + m_db.dialect().groupSpelling(QStringLiteral("H.InvSalesRep"))
+                                    + QStringLiteral(", COALESCE(H.InvComm, 0), SUM(") + positive + QStringLiteral("), SUM(") + negative
+                                    + QStringLiteral("), MAX(COALESCE(R.RepTarget, 0)) FROM InvHead H LEFT JOIN SalesReps R ON ")
+                                    + m_db.dialect().sameIgnoringCase(QStringLiteral("R.RepName"), QStringLiteral("H.InvSalesRep")) + QStringLiteral(" WHERE ")
+                                    + periodCondition(m_db, range, QStringLiteral("InvHead"), QStringLiteral("H.InvDate"))
+                                    + QStringLiteral(" AND H.InvSalesRep IS NOT NULL AND H.InvSalesRep <> '' GROUP BY ") + byRep
+                                    + QStringLiteral(" ORDER BY ") + byRep,
+                                period);
+        while (q.next()) {
             CommissionRow row{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
             const double target = q.value(4).toDouble() * c.factor;
             if (roundCents(target) != 0 && roundCents(row.positive + row.negative) != 0) {
@@ -87,6 +90,7 @@ Commission OtherRules::commission(const QDate &from, const QDate &to, const QStr
             }
             c.rows.push_back(row);
         }
+        m_db.throwIfReadFailed(q);
     }
     for (const CommissionRow &r : c.rows) {
         c.positive += r.positive;
@@ -223,11 +227,12 @@ int ExtractTips(Database &db)
     Transaction transaction(db);
     // A waiter's tips of a day are one row, whatever the case each till gave the name.
     QVector<std::tuple<QString, QDateTime, double>> tips;
-    for (QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvCashier")) +
-                                   QStringLiteral(", InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
-                               QStringLiteral(", InvDate ORDER BY 1, 2"));
-         q.next();)
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + db.dialect().groupSpelling(QStringLiteral("InvCashier")) +
+                              QStringLiteral(", InvDate, SUM(InvAutoTp) FROM InvHead GROUP BY ") + db.dialect().foldedCase(QStringLiteral("InvCashier")) +
+                          QStringLiteral(", InvDate ORDER BY 1, 2"));
+    while (q.next())
         tips.push_back({q.value(0).toString(), SqlDates::toDateTime(q.value(1)), q.value(2).toDouble()});
+    db.throwIfReadFailed(q);
     for (const auto &[cashier, date, total] : tips) {
         const int updated = db.update(QStringLiteral("TipTrack"), {{QStringLiteral("TipAuto"), total}},
                                       db.dialect().equalsIgnoringCase(QStringLiteral("TipWaiter")) + QStringLiteral(" AND TipDate = ?"), {cashier, date});

@@ -89,7 +89,8 @@ DetailTurnover DetailTurnListRules::compute(const DetailTurnoverFilter &f) const
     r.headerLines << QStringLiteral("Dept: ") + f.dept << QStringLiteral("Till: ") + f.till;
 
     const auto [sql, values] = statement(f);
-    for (QSqlQuery q = m_db.exec(sql, values); q.next();) {
+    QSqlQuery q = m_db.exec(sql, values);
+    while (q.next()) {
         DetailTurnoverRow row;
         row.date = SqlDates::toDate(q.value(0));
         row.plu = q.value(1).toString();
@@ -108,5 +109,6 @@ DetailTurnover DetailTurnListRules::compute(const DetailTurnoverFilter &f) const
             t->cost += row.cost;
         }
     }
+    m_db.throwIfReadFailed(q);
     return r;
 }

@@ -143,10 +143,10 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
 {
     // An empty order type and "4" are both "Sit In": one row. Other values follow the five, in order.
     std::map<std::pair<int, QString>, OrderTypeRow> rows;
-    for (QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
-                                     + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
-                                 period.values());
-         q.next();) {
+    QSqlQuery q = execReportStatement(m_db, QStringLiteral("SELECT InvStat, COUNT(*), SUM(InvTotal) FROM InvHead WHERE ")
+                                + periodCondition(m_db, period, QStringLiteral("InvHead"), QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvStat"),
+                            period.values());
+    while (q.next()) {
         int key = 0;
         const QString name = orderTypeName(q.value(0).toString(), &key);
         OrderTypeRow &row = rows[{key, key < 5 ? QString() : name}];
@@ -155,6 +155,7 @@ QVector<OrderTypeRow> SalesListRules::orderTypes(const ReportPeriod &period) con
         row.invoices += q.value(1).toInt();
         row.turnover += q.value(2).toDouble();
     }
+    m_db.throwIfReadFailed(q);
     QVector<OrderTypeRow> list;
     for (const auto &[key, row] : rows)
         list.push_back(row);
@@ -309,24 +310,28 @@ ReportData ConsolidatedTurnover::run(const ReportPeriod &sales, const ReportPeri
     m_db.exec(QStringLiteral("DELETE FROM Consoldated"));
 
     std::map<QDate, std::pair<double, int>> purchases;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDate, SUM(PurTotal), COUNT(PurNo) FROM PurHead WHERE ")
-                                     + periodCondition(QStringLiteral("PurDate")) + QStringLiteral(" GROUP BY PurDate"),
-                                 purchaseDays.values());
-         q.next();) {
-        auto &day = purchases[SqlDates::toDate(q.value(0))];
-        day.first += q.value(1).toDouble();
-        day.second += q.value(2).toInt();
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT PurDate, SUM(PurTotal), COUNT(PurNo) FROM PurHead WHERE ")
+                                    + periodCondition(QStringLiteral("PurDate")) + QStringLiteral(" GROUP BY PurDate"),
+                                purchaseDays.values());
+        while (q.next()) {
+            auto &day = purchases[SqlDates::toDate(q.value(0))];
+            day.first += q.value(1).toDouble();
+            day.second += q.value(2).toInt();
+        }
+        m_db.throwIfReadFailed(q);
     }
     QVector<QVariantList> rows;
-    for (QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvDate, SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE ")
-                                     + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvDate ORDER BY InvDate"),
-                                 sales.values());
-         q.next();) {
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT InvDate, SUM(InvTotal), COUNT(InvNo) FROM InvHead WHERE ")
+                                + periodCondition(QStringLiteral("InvDateTimeStamp")) + QStringLiteral(" GROUP BY InvDate ORDER BY InvDate"),
+                            sales.values());
+    while (q.next()) {
         const QDateTime date = SqlDates::toDateTime(q.value(0));
         const auto purchase = purchases.find(date.date());
         const bool bought = purchase != purchases.end();
         rows.push_back({date, q.value(1).toDouble(), q.value(2).toInt(), bought ? purchase->second.first : 0.0, bought ? purchase->second.second : 0});
     }
+    m_db.throwIfReadFailed(q);
     if (!rows.isEmpty())
         m_db.insertRows(QStringLiteral("Consoldated"),
                         {QStringLiteral("ConsDate"), QStringLiteral("ConsSales"), QStringLiteral("ConsCount"), QStringLiteral("ConsPurch"),

@@ -232,8 +232,10 @@ const QString HeadColumns = QStringLiteral("SELECT StMID, StMDept, StMPoint, StM
 QVector<StockCountHead> StockRules::counts() const
 {
     QVector<StockCountHead> heads;
-    for (QSqlQuery q = m_db.exec(HeadColumns + QStringLiteral(" ORDER BY StMID DESC")); q.next();)
+    QSqlQuery q = m_db.exec(HeadColumns + QStringLiteral(" ORDER BY StMID DESC"));
+    while (q.next())
         heads.push_back(headOf(q));
+    m_db.throwIfReadFailed(q);
     return heads;
 }
 
