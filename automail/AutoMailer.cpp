@@ -100,6 +100,7 @@ void AutoMailer::ReadDBTables()
         mailNames[i] = addresses.value(0).toString().left(50);
         mailAddresses[i] = addresses.value(1).toString().left(50);
     }
+    db.throwIfReadFailed(addresses);
 
     settings.schedule = {};
     settings.flags = {};

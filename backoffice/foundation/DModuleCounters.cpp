@@ -111,6 +111,7 @@ void TDM::LoadMailArray()
         if (!name.isEmpty())
             mailTo += address + QLatin1Char(',');
     }
+    DBConnect.throwIfReadFailed(rows);
     mailTo.chop(1);
     RepVars::MailTo = mailTo;
 }

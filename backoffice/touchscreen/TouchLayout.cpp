@@ -62,6 +62,7 @@ TouchLayout::DepartmentSet TouchLayout::loadDepartmentButtons() const
         b.face = q.value(4).toInt();
         b.font = b.hover = q.value(5).toInt();
     }
+    m_db.throwIfReadFailed(q);
     return buttons;
 }
 
@@ -133,6 +134,7 @@ TouchLayout::ItemSet TouchLayout::loadItemButtons(int deptIdx) const
         b.face = q.value(2).toInt();
         b.font = b.hover = q.value(3).toInt();
     }
+    m_db.throwIfReadFailed(q);
     return buttons;
 }
 

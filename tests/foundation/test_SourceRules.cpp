@@ -207,7 +207,7 @@ TEST(OneClockSource, onlyTheClocksReadTheStationsTime)
 // failed read: "file:line: text". A function ends at a closing brace in the first column.
 QStringList unaskedReads(const QString &file, const QStringList &lines)
 {
-    static const QRegularExpression loop(QStringLiteral(R"re((?:\bwhile\s*\(\s*(\w+)\.next\(\)|\bfor\s*\(.*;\s*(\w+)\.next\(\)\s*;\s*\)|^\s*(\w+)\.next\(\)\s*;\s*\)))re"));
+    static const QRegularExpression loop(QStringLiteral(R"re((?:\bwhile\s*\(\s*(\w+)\.next\(\)|\bfor\s*\(.*;\s*(\w+)\.next\(\)\s*;\s*\)|^\s*(\w+)\.next\(\)\s*;\s*\)|&&\s*(\w+)\.next\(\)))re"));
     QStringList unasked;
     for (int i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = loop.match(lines[i]);
@@ -215,7 +215,7 @@ QStringList unaskedReads(const QString &file, const QStringList &lines)
             continue;
         if (i > 0 && lines[i - 1].contains(QLatin1String("A failed read"), Qt::CaseInsensitive))
             continue;
-        const QString name = m.captured(1) + m.captured(2) + m.captured(3);
+        const QString name = m.captured(1) + m.captured(2) + m.captured(3) + m.captured(4);
         const QRegularExpression asked(QStringLiteral("throwIfReadFailed\\(\\s*%1\\s*\\)|\\b%1\\.lastError\\(\\)").arg(name));
         bool found = false;
         for (int k = i + 1; k < lines.size() && !found && !lines[k].startsWith(QLatin1Char('}')); ++k)
@@ -255,6 +255,8 @@ TEST(ReadsReadToTheEnd, theScanTellsAskedLoopsFromUnaskedOnes)
         {"another query asked", {"    while (q.next())", "        n++;", "    db.throwIfReadFailed(rows);", "}"}, 1},
         {"a for loop", {"    for (QSqlQuery q = db.exec(sql); q.next();)", "        n++;", "}"}, 1},
         {"a for loop over two lines", {"    for (QSqlQuery q = db.exec(sql);", "         q.next();)", "        n++;", "}"}, 1},
+        {"a loop that reads at most a count", {"    for (int i = 0; i < 8 && q.next(); ++i)", "        n++;", "}"}, 1},
+        {"a loop that reads at most a count, asked", {"    for (int i = 0; i < 8 && q.next(); ++i)", "        n++;", "    db.throwIfReadFailed(q);", "}"}, 0},
         {"a loop that tells it its own way", {"    // A failed read is told by the caller.", "    while (q.next())", "        n++;", "}"}, 0},
         {"not a query's rows", {"    while (it.hasNext())", "        it.next();", "}"}, 0},
     };
