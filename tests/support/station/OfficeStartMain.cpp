@@ -3,6 +3,7 @@
 // and on the line "start" runs the data module's start-up steps on that database (schema check, default
 // rows, migration). It writes "building <statement>" before each index it builds, "message: <text>" for
 // each message the start would show, and "started" at the end. It ends when its input ends.
+#include "StationProgram.h"
 #include "backoffice/foundation/DModule.h"
 #include "common/ConnectionSettings.h"
 #include "common/GlobVars.h"
@@ -14,27 +15,19 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-void say(const QString &line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
-
-} // namespace
+using station::say;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::cerr << "usage: marqueta_office_start <connection string>" << std::endl;
+    const QString connection = station::connectionArgument(argc, argv, "marqueta_office_start");
+    if (connection.isEmpty())
         return 2;
-    }
     setNotifyAnswerHook([](const NotifyRequest &request) {
         say(QStringLiteral("message: ") + QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('|')).simplified());
         return false;
     });
-    Utils::ConnectionString = QString::fromLocal8Bit(argv[1]);
+    Utils::ConnectionString = connection;
     GlobVars::DBName = ConnectionString::parse(Utils::ConnectionString).catalog;
     TDM dm;
     try {

@@ -9,6 +9,7 @@
 //                     the lock file beside it would (the sqlite3 shell), reads from it, and answers "open"
 //   close             closes its own connection, keeping a plain one open, and answers "closed"
 // Any failure is answered "error: <text>". It ends when its input ends.
+#include "StationProgram.h"
 #include "platform/Database.h"
 #include "platform/HostInfo.h"
 
@@ -20,25 +21,17 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-void say(const QString &line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
-
-} // namespace
+using station::say;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::cerr << "usage: marqueta_other_station <connection string>" << std::endl;
+    const QString connection = station::connectionArgument(argc, argv, "marqueta_other_station");
+    if (connection.isEmpty())
         return 2;
-    }
     Database db;
     try {
-        db.open(QString::fromLocal8Bit(argv[1]), HostInfo::computerName());
+        db.open(connection, HostInfo::computerName());
     } catch (const DbError &e) {
         say(QStringLiteral("error: ") + e.message().simplified());
         return 1;
