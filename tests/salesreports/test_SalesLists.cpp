@@ -171,6 +171,40 @@ TEST_F(SalesLists, tillTurnoverTakesWholeTradingDaysAndLeavesOutTillsOfNoStation
     EXPECT_EQ(joined(bandTexts(doc, BandKind::GroupFooter)), QStringLiteral("Sub-Total|174.50\nSub-Total|50.00"));
 }
 
+TEST_F(SalesLists, tillTurnoverThroughItsLauncherShowsAStationOfNoNameOverAPeriodWiderThanTheSales)
+{
+    // One station, its name left empty, and a period of two months around the sales: the menu's run.
+    struct Stations {
+        Database &db;
+        ~Stations()
+        {
+            db.exec(QStringLiteral("DELETE FROM PosCfg"));
+            db.insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QStringLiteral("Front")}, {QStringLiteral("PosStn"), QStringLiteral("1")}});
+            db.insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QStringLiteral("Patio")}, {QStringLiteral("PosStn"), QStringLiteral("2")}});
+        }
+    } restore{db()};
+    db().exec(QStringLiteral("DELETE FROM PosCfg"));
+    db().insert(QStringLiteral("PosCfg"), {{QStringLiteral("PosName"), QString()}, {QStringLiteral("PosStn"), QStringLiteral("1")}});
+    setDialogAnswerHook([](QDialog &d) {
+        auto *f = qobject_cast<TfrmReportDTFilter *>(&d);
+        EXPECT_NE(f, nullptr);
+        f->DateFrom->setDate(QDate(2025, 3, 1));
+        f->DateTo->setDate(QDate(2025, 4, 30));
+        EXPECT_TRUE(f->cbAllTimes->isChecked());
+        f->btnOK->click();
+        return d.result();
+    });
+    TQRStandardPreview *preview = UReports::launch(QStringLiteral("ShowTurnoverByTillPointReport"), db());
+    setDialogAnswerHook(nullptr);
+    ASSERT_NE(preview, nullptr);
+    const ReportDocument &doc = preview->document();
+    EXPECT_TRUE(allTexts(doc, BandKind::PageHeader).contains(QStringLiteral("Turnover Summary by TillPoint from 2025-03-01 00:00 to 2025-04-30 23:59")));
+    EXPECT_EQ(joined(bandTexts(doc, BandKind::GroupHeader)), QStringLiteral("TILL1  ()"));
+    EXPECT_EQ(joined(bandTexts(doc, BandKind::Detail)), QStringLiteral("Anna|2|0.00|104.50\nBen|1|0.00|70.00"));
+    EXPECT_EQ(joined(bandTexts(doc, BandKind::GroupFooter)), QStringLiteral("Sub-Total|174.50"));
+    preview->close();
+}
+
 TEST_F(SalesLists, theVoidListTotalsTheLinesItShows)
 {
     struct Case {
