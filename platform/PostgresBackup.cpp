@@ -17,6 +17,7 @@
 #include "ProcessInfo.h"
 
 #include <QCollator>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -227,6 +229,25 @@ QString restoreWorkOf(const QString &name, const QString &comment, const QString
     return QString();
 }
 
+// Whether the server still holds the lock of a restore's work. A restore of this station whose process
+// is gone (killed, or its number another program's now) may still hold it for an instant: the server ends
+// a session once it notices its client is gone, or once the statement it runs is done. So for this
+// station's dead work the server is given a few seconds to let go before its word is taken.
+bool restoreStillRuns(const Database &admin, const QString &work)
+{
+    if (!PostgresBackup::workRuns(admin, work))
+        return false;
+    if (!BackupFiles::isLeftover(work))
+        return true;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(50);
+        if (!PostgresBackup::workRuns(admin, work))
+            return false;
+    }
+    return true;
+}
+
 // Drops whole the databases that a restore left when it was killed, of this station or another (the copy
 // it was loading, or the one it had just replaced), ending what the server still runs in them (a tool's
 // load, a vacuum that goes on after its program was killed), and lets stations into catalog again when
@@ -246,7 +267,7 @@ void dropLeftovers(const Database &admin, const QString &catalog)
     // Asked once the list is read: the connection runs one statement at a time.
     QStringList left;
     for (const auto &[name, work] : marked)
-        if (!PostgresBackup::workRuns(admin, work))
+        if (!restoreStillRuns(admin, work))
             left << name;
     if (left.removeAll(catalog) > 0)
         openAgain(admin, catalog);
@@ -483,7 +504,7 @@ KeptOut afterRefusal(const ConnectionParams &params, QString *station)
         if (!comment.startsWith(WorkComment))
             return KeptOut::Closed;
         const QString work = comment.mid(WorkComment.size());
-        if (workRuns(admin, work)) {
+        if (restoreStillRuns(admin, work)) {
             if (station)
                 *station = work.section(QLatin1Char('.'), 0, 0);
             return KeptOut::Restoring;
