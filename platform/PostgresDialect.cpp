@@ -536,7 +536,7 @@ public:
                                                      "AND (p.relid IS NULL OR p.relid = i.indrelid OR p.index_relid = i.indexrelid))"));
     }
     // A plain DROP INDEX waits for the whole table and holds every till's write behind it meanwhile.
-    QString dropAbandonedIndexSql(const QString &index) const override { return QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + index; }
+    QString dropIndexSql(const QString &index) const override { return QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + index; }
     QString lockSchemaChangeSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('marqueta start schema'))"); }
 
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }

@@ -270,8 +270,8 @@ public:
         Q_UNUSED(db);
         return {};
     }
-    // Removes such an index without holding up the writes to its table.
-    virtual QString dropAbandonedIndexSql(const QString &index) const { return QStringLiteral("DROP INDEX IF EXISTS ") + index; }
+    // Removes an index (one such, or one nothing asks for any more) without holding up the writes to its table.
+    virtual QString dropIndexSql(const QString &index) const { return QStringLiteral("DROP INDEX IF EXISTS ") + index; }
     // The first statement of a transaction in which a start adds a table or column or widens one, when it
     // is still missing once this statement returns: a second station starting at the same moment waits
     // here until the first commits, and its check then finds the change made. Empty where the transaction

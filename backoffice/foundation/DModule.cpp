@@ -407,7 +407,7 @@ void TDM::CreateIndexes(const QSet<QString> &usable)
     }
     auto clearAbandoned = [&](const QString &name) {
         if (abandoned.contains(name.toLower()))
-            DBConnect.execDirect(dialect.dropAbandonedIndexSql(name));
+            DBConnect.execDirect(dialect.dropIndexSql(name));
     };
     for (const schema::IndexDef *index : missing) {
         const QString name = QString::fromLatin1(index->name);
@@ -432,8 +432,7 @@ void TDM::CreateIndexes(const QSet<QString> &usable)
         if (!made.contains(name.toLower()))
             continue;
         try {
-            DBConnect.execDirect(QStringLiteral("DROP INDEX ") + (postgres ? QStringLiteral("CONCURRENTLY ") : QString()) +
-                                 QStringLiteral("IF EXISTS ") + name);
+            DBConnect.execDirect(dialect.dropIndexSql(name));
         } catch (const DbError &e) {
             ShowNotify(QStringLiteral("Index DROP Error: ") + e.message(), 1, 1, true);
         }
