@@ -532,11 +532,12 @@ TEST_F(DatabaseTest, sharesReadAtOnceWhileATillAddsTendersHoldTheTendersOfOneMom
     ASSERT_TRUE(till.waitFor(40)) << till.failure().toStdString();
     for (const MomentCase &c : momentCases()) {
         QSet<int> moments;
-        // At least sixty readings, and on until the till has written a few hundred tenders meanwhile.
+        // At least sixty readings, and on until the till has written a few hundred tenders meanwhile and they
+        // have fallen between readings at ten moments or more (a loaded machine runs the two in bursts).
         const int before = till.written();
         QElapsedTimer clock;
         clock.start();
-        for (int round = 0; round < 60 || (till.written() < before + 300 && clock.elapsed() < 20000); ++round) {
+        for (int round = 0; round < 60 || ((till.written() < before + 300 || moments.size() < 10) && clock.elapsed() < 20000); ++round) {
             const QMap<QString, int> read = c.read(*db);
             const int k = read.value(QStringLiteral("all"));
             moments << k;
